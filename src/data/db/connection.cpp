@@ -1,0 +1,183 @@
+#include "data/db/connection.h"
+
+#include "data/db/statement.h"
+#include "data/db/xbase_functions.h"
+
+#include <sqlite3.h>
+
+namespace tivra::db {
+
+bool Error::isBusy() const
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+bool Connection::open(const QString &path, int busyTimeoutMs)
+{
+    close();
+    clearError();
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                         : QString::fromUtf8(sqlite3_errstr(rc)));
+        close();
+        return false;
+    }
+    path_ = path;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // Rollback journal (WAL needs shared memory on one host) and full syncs: a cut in power
+    // must not lose a saved request.
+    if (!registerXBaseFunctions(db_))
+        setErrorFromHandle(SQLITE_ERROR);
+    if (error_.code != 0
+        || !execScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"))) {
+        const Error kept = error_;
+        close();
+        error_ = kept;
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+void Connection::close()
+{
+    if (db_) {
+        // Statements are owned by RAII objects; a statement still alive here is a bug, but
+        // sqlite3_close_v2 keeps the handle until it is finalized instead of failing.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    depth_ = 0;
+}
+
+bool Connection::execScript(const QString &sql)
+{
+    if (!db_) {
+        setError(SQLITE_MISUSE, QStringLiteral("Banco de dados não está aberto"));
+        return false;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = utf8.constData();
+    while (tail && *tail) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(db_, tail, -1, &stmt, &next);
+        if (rc != SQLITE_OK) {
+            setErrorFromHandle(rc);
+            return false;
+        }
+        tail = next;
+        if (!stmt) // blanks or a comment
+            continue;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            setErrorFromHandle(rc);
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        sqlite3_finalize(stmt);
+    }
+    return true;
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int Connection::changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+void Connection::setError(int code, const QString &message)
+{
+    error_.code = code;
+    error_.message = message;
+}
+
+void Connection::setErrorFromHandle(int code)
+{
+    setError(code, db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                       : QString::fromUtf8(sqlite3_errstr(code)));
+}
+
+static QString savepointName(int depth)
+{
+    return QStringLiteral("tivra_sp%1").arg(depth);
+}
+
+bool Connection::begin(TxMode mode)
+{
+    if (db_ && depth_ > 0 && sqlite3_get_autocommit(db_)) {
+        // A statement (COMMIT typed in the console, a failed COMMIT) ended our transaction.
+        depth_ = 0;
+    }
+    QString sql;
+    if (depth_ == 0) {
+        sql = mode == TxMode::Immediate   ? QStringLiteral("BEGIN IMMEDIATE")
+              : mode == TxMode::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
+                                          : QStringLiteral("BEGIN");
+    } else {
+        sql = QStringLiteral("SAVEPOINT ") + savepointName(depth_);
+    }
+    if (!execScript(sql))
+        return false;
+    ++depth_;
+    return true;
+}
+
+bool Connection::commit()
+{
+    if (depth_ <= 0) {
+        setError(SQLITE_MISUSE, QStringLiteral("Nenhuma transação aberta"));
+        return false;
+    }
+    const bool outer = depth_ == 1;
+    const QString sql = outer ? QStringLiteral("COMMIT")
+                              : QStringLiteral("RELEASE ") + savepointName(depth_ - 1);
+    if (!execScript(sql)) {
+        // A busy COMMIT leaves the transaction open: the caller may retry or roll back.
+        return false;
+    }
+    --depth_;
+    return true;
+}
+
+bool Connection::rollback()
+{
+    if (depth_ <= 0) {
+        setError(SQLITE_MISUSE, QStringLiteral("Nenhuma transação aberta"));
+        return false;
+    }
+    bool ok;
+    if (depth_ == 1) {
+        ok = sqlite3_get_autocommit(db_) || execScript(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = savepointName(depth_ - 1);
+        ok = execScript(QStringLiteral("ROLLBACK TO ") + name + QStringLiteral("; RELEASE ")
+                        + name);
+    }
+    --depth_;
+    return ok;
+}
+
+bool Connection::hasTable(const QString &name)
+{
+    Statement st(*this, QStringLiteral(
+                            "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND "
+                            "name = ?1 COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_temp_master "
+                            "WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE"));
+    return st.ok() && st.bind(1, name) && st.step() == Statement::Step::Row;
+}
+
+} // namespace tivra::db

@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+
+struct sqlite3;
+
+namespace tivra::db {
+
+// Threading: a Connection and everything made from it belong to the GUI thread that opened it.
+// SQLite is built serialized, but our transaction depth and error text are not guarded.
+
+// Outcome of the last failed call, kept apart from SQLite's own errmsg so that a later
+// successful call does not wipe the text a caller wants to report.
+struct Error
+{
+    int code = 0; // SQLite result code, 0 = none
+    QString message;
+    bool isBusy() const; // the database is locked by another process
+};
+
+enum class TxMode { Deferred, Immediate, Exclusive };
+
+// One open database file. Owns the sqlite3 handle; closes it on destruction.
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens (creating when missing) and applies the program's settings: rollback journal,
+    // synchronous=FULL, short busy time-out, xBase functions. ":memory:" gives a private database.
+    bool open(const QString &path, int busyTimeoutMs = 300);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    QString path() const { return path_; }
+    sqlite3 *handle() const { return db_; }
+
+    // Runs every statement of the text in turn, without parameters; stops at the first failure.
+    // For fixed DDL and statements typed by a user; the program's own statements bind values.
+    bool execScript(const QString &sql);
+
+    qint64 lastInsertRowId() const;
+    int changes() const; // rows touched by the last INSERT/UPDATE/DELETE
+
+    const Error &lastError() const { return error_; }
+    void setError(int code, const QString &message);
+    void setErrorFromHandle(int code);
+    void clearError() { error_ = {}; }
+
+    // Nesting transactions: the outermost level is BEGIN/COMMIT, inner levels are savepoints.
+    // Prefer the Transaction guard; the data source's BeginTrans/CommitTrans use these directly.
+    bool begin(TxMode mode = TxMode::Deferred);
+    bool commit();
+    bool rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Whether the table (or view) exists in the main or temp schema; name without case.
+    bool hasTable(const QString &name);
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString path_;
+    Error error_;
+    int depth_ = 0;
+};
+
+} // namespace tivra::db

@@ -1,0 +1,255 @@
+#include "data/db/statement.h"
+
+#include "data/db/connection.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace tivra::db {
+
+Statement::Statement(Connection &connection, const QString &sql) : conn_(&connection), sql_(sql)
+{
+    if (!connection.isOpen()) {
+        connection.setError(SQLITE_MISUSE, QStringLiteral("Banco de dados não está aberto"));
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()),
+                                      &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+        connection.setErrorFromHandle(rc);
+        stmt_ = nullptr;
+        return;
+    }
+    if (!stmt_) {
+        connection.setError(SQLITE_MISUSE, QStringLiteral("Comando SQL vazio"));
+        return;
+    }
+    // A second statement would silently never run: refuse it. Preparing the rest tells a
+    // comment or blanks (no statement) from real SQL.
+    if (tail && *tail) {
+        sqlite3_stmt *extra = nullptr;
+        const int rc2 = sqlite3_prepare_v2(connection.handle(), tail, -1, &extra, nullptr);
+        const bool hasMore = rc2 != SQLITE_OK || extra != nullptr;
+        sqlite3_finalize(extra);
+        if (hasMore) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            connection.setError(SQLITE_MISUSE,
+                                QStringLiteral("Mais de um comando SQL no mesmo texto"));
+        }
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : conn_(other.conn_), stmt_(other.stmt_), sql_(std::move(other.sql_))
+{
+    other.stmt_ = nullptr;
+}
+
+int Statement::parameterCount() const
+{
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+}
+
+int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
+{
+    if (!value.isValid())
+        return sqlite3_bind_null(stmt, index1);
+    switch (value.typeId()) {
+    case QMetaType::Nullptr:
+        return sqlite3_bind_null(stmt, index1);
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index1, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index1, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index1, value.toDouble());
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        if (!d.isValid()) // the empty date
+            return sqlite3_bind_null(stmt, index1);
+        const QByteArray iso = d.toString(Qt::ISODate).toUtf8();
+        return sqlite3_bind_text(stmt, index1, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return sqlite3_bind_null(stmt, index1);
+        const QByteArray text = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return sqlite3_bind_text(stmt, index1, text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        // Text, also when empty: SQLite takes a null pointer as NULL, so never pass one.
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index1, text.isNull() ? "" : text.constData(),
+                                 int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+bool Statement::bind(int index1, const QVariant &value)
+{
+    if (!stmt_)
+        return false;
+    const int rc = bindValue(stmt_, index1, value);
+    if (rc != SQLITE_OK) {
+        conn_->setErrorFromHandle(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Statement::bind(const QString &name, const QVariant &value)
+{
+    if (!stmt_)
+        return false;
+    const int index = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    if (index == 0) {
+        conn_->setError(SQLITE_RANGE, QStringLiteral("Parâmetro inexistente: ") + name);
+        return false;
+    }
+    return bind(index, value);
+}
+
+bool Statement::bindAll(const QVariantList &values)
+{
+    if (!stmt_)
+        return false;
+    if (values.size() != parameterCount()) {
+        conn_->setError(SQLITE_RANGE, QStringLiteral("O comando espera %1 parâmetro(s), recebeu %2")
+                                          .arg(parameterCount())
+                                          .arg(values.size()));
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bind(i + 1, values.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void Statement::reset()
+{
+    if (stmt_)
+        sqlite3_reset(stmt_);
+}
+
+Statement::Step Statement::step()
+{
+    if (!stmt_)
+        return Step::Error;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    conn_->setErrorFromHandle(rc);
+    sqlite3_reset(stmt_); // leaves no read lock behind
+    return Step::Error;
+}
+
+bool Statement::exec()
+{
+    Step s;
+    while ((s = step()) == Step::Row) {
+    }
+    return s == Step::Done;
+}
+
+int Statement::columnCount() const
+{
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+static QString fromUtf8OrEmpty(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString Statement::columnName(int column) const
+{
+    return fromUtf8OrEmpty(sqlite3_column_name(stmt_, column));
+}
+
+QString Statement::declaredType(int column) const
+{
+    return fromUtf8OrEmpty(sqlite3_column_decltype(stmt_, column));
+}
+
+QString Statement::originTable(int column) const
+{
+    return fromUtf8OrEmpty(sqlite3_column_table_name(stmt_, column));
+}
+
+QString Statement::originColumn(int column) const
+{
+    return fromUtf8OrEmpty(sqlite3_column_origin_name(stmt_, column));
+}
+
+int Statement::columnStorage(int column) const
+{
+    return sqlite3_column_type(stmt_, column);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const int n = sqlite3_column_bytes(stmt, column);
+        QString s = QString::fromUtf8(p, n);
+        if (s.isNull())
+            s = QLatin1String(""); // empty text stays apart from NULL
+        return QVariant(s);
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(int column) const
+{
+    return stmt_ ? columnValue(stmt_, column) : QVariant();
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+bool Statement::readOnly() const
+{
+    return stmt_ && sqlite3_stmt_readonly(stmt_);
+}
+
+} // namespace tivra::db

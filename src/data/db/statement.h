@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+namespace tivra::db {
+
+class Connection;
+
+// One prepared statement. Threading: GUI thread only, like its Connection.
+//
+// Values cross as QVariant:
+//   bind:  invalid QVariant or null QDate -> NULL; QString (also empty) -> text, never NULL;
+//          bool -> 0/1; integers -> INTEGER; double -> REAL; QDate -> 'YYYY-MM-DD';
+//          QDateTime -> 'YYYY-MM-DD HH:MM:SS'; QByteArray -> BLOB.
+//   read:  NULL -> invalid QVariant; TEXT -> QString (empty, not null); INTEGER -> qint64;
+//          REAL -> double; BLOB -> QByteArray.
+class Statement
+{
+public:
+    enum class Step { Row, Done, Error };
+
+    // Prepares exactly one statement; text after it other than blanks and comments is refused.
+    Statement(Connection &connection, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&other) noexcept;
+
+    bool ok() const { return stmt_ != nullptr; }
+    QString sql() const { return sql_; }
+    sqlite3_stmt *handle() const { return stmt_; }
+
+    int parameterCount() const;
+    bool bind(int index1, const QVariant &value); // 1-based, as SQLite counts
+    bool bind(const QString &name, const QVariant &value); // ":name"
+    bool bindAll(const QVariantList &values);
+    void reset(); // to run again; bindings are kept
+
+    Step step();
+    // Steps to the end, for statements without rows; false on error.
+    bool exec();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString declaredType(int column) const; // "" for expressions
+    QString originTable(int column) const;  // "" for expressions and views
+    QString originColumn(int column) const;
+    int columnStorage(int column) const;    // SQLITE_INTEGER, ... of the current row
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    bool readOnly() const; // a statement that changes nothing (SELECT, most PRAGMAs)
+
+private:
+    Connection *conn_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+    QString sql_;
+};
+
+// Binds a value to one parameter of a raw statement; shared with code that steps sqlite3 itself.
+int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value);
+QVariant columnValue(sqlite3_stmt *stmt, int column);
+
+} // namespace tivra::db

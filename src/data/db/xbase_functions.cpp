@@ -1,0 +1,255 @@
+#include "data/db/xbase_functions.h"
+
+#include "base/cp1252.h"
+
+#include <QDate>
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace tivra::db {
+
+QString xbaseStr(double value, int length, int decimals)
+{
+    if (length <= 0)
+        return QString();
+    decimals = qBound(0, decimals, 15);
+    // xBase rounds halves away from zero; printf would round the binary value.
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    QString text = QString::number(rounded, 'f', decimals);
+    if (text == QLatin1String("-0") || (text.startsWith(QLatin1String("-0.")) && rounded == 0.0))
+        text.remove(0, 1);
+    if (text.size() > length)
+        return QString(length, QLatin1Char('*')); // does not fit, as xBase shows it
+    return text.rightJustified(length, QLatin1Char(' '));
+}
+
+// One for one, and only into letters the code page has: "ß" stays, "µ" stays.
+static QString mapLetters(const QString &text, bool upper)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const QChar m = upper ? c.toUpper() : c.toLower();
+        if (m != c && cp1252::fromUnicode(m) >= 0)
+            c = m;
+    }
+    return out;
+}
+
+QString xbaseUpper(const QString &text)
+{
+    return mapLetters(text, true);
+}
+
+QString xbaseLower(const QString &text)
+{
+    return mapLetters(text, false);
+}
+
+namespace {
+
+QString argText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
+                        SQLITE_TRANSIENT);
+}
+
+QDate argDate(sqlite3_value *v)
+{
+    if (isNull(v))
+        return QDate();
+    return QDate::fromString(argText(v).left(10), Qt::ISODate);
+}
+
+void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double value = sqlite3_value_double(argv[0]);
+    const int length = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
+    int decimals = 0;
+    if (argc > 2)
+        decimals = sqlite3_value_int(argv[2]);
+    else if (argc == 1 && value != std::trunc(value))
+        decimals = 2; // the program's SET DECIMALS
+    resultText(ctx, xbaseStr(value, length, decimals));
+}
+
+void fnDtos(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDate d = argDate(argv[0]);
+    resultText(ctx, d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(8, u' '));
+}
+
+void fnDtoc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDate d = argDate(argv[0]);
+    resultText(ctx, d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                                : QStringLiteral("  /  /    "));
+}
+
+void fnCtod(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString text = isNull(argv[0]) ? QString() : argText(argv[0]).trimmed();
+    QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) {
+        d = QDate::fromString(text, QStringLiteral("dd/MM/yy"));
+        if (d.isValid() && d.year() < 1920)
+            d = d.addYears(100);
+    }
+    if (d.isValid())
+        resultText(ctx, d.toString(Qt::ISODate));
+    else
+        sqlite3_result_null(ctx); // the empty date
+}
+
+template<int Part>
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDate d = argDate(argv[0]);
+    if (!d.isValid()) {
+        sqlite3_result_int(ctx, 0); // the empty date answers 0, as in xBase
+        return;
+    }
+    sqlite3_result_int(ctx, Part == 0 ? d.day() : Part == 1 ? d.month() : d.year());
+}
+
+template<bool Right>
+void fnSide(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = argText(argv[0]);
+    const int n = qMax(0, sqlite3_value_int(argv[1]));
+    resultText(ctx, Right ? text.right(n) : text.left(n));
+}
+
+template<bool Upper>
+void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = argText(argv[0]);
+    resultText(ctx, Upper ? xbaseUpper(text) : xbaseLower(text));
+}
+
+void fnAlltrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).trimmed());
+}
+
+// NULL counts as empty text, as the newer SQLite's own concat() does.
+void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QString out;
+    for (int i = 0; i < argc; ++i) {
+        if (!isNull(argv[i]))
+            out += argText(argv[i]);
+    }
+    resultText(ctx, out);
+}
+
+constexpr int kMaxRepeat = 1 << 20; // a typing slip must not ask for gigabytes
+
+void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    resultText(ctx, QString(qBound(0, sqlite3_value_int(argv[0]), kMaxRepeat), u' '));
+}
+
+void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString text = isNull(argv[0]) ? QString() : argText(argv[0]);
+    const int times = qBound(0, sqlite3_value_int(argv[1]), kMaxRepeat / qMax(1, int(text.size())));
+    resultText(ctx, text.repeated(times));
+}
+
+template<bool Left>
+void fnPad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const QString text = isNull(argv[0]) ? QString() : argText(argv[0]);
+    const int n = qBound(0, sqlite3_value_int(argv[1]), kMaxRepeat);
+    QChar fill = u' ';
+    if (argc > 2 && !isNull(argv[2])) {
+        const QString f = argText(argv[2]);
+        if (!f.isEmpty())
+            fill = f.at(0);
+    }
+    resultText(ctx, Left ? text.right(n).rightJustified(n, fill) : text.leftJustified(n, fill, true));
+}
+
+void fnEmpty(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    bool empty = false;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        empty = true;
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        empty = sqlite3_value_double(argv[0]) == 0.0;
+        break;
+    default:
+        empty = argText(argv[0]).trimmed().isEmpty();
+    }
+    sqlite3_result_int(ctx, empty ? 1 : 0);
+}
+
+struct FunctionDef
+{
+    const char *name;
+    int args; // -1 = any number
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+};
+
+const FunctionDef kFunctions[] = {
+    {"STR", 1, fnStr},          {"STR", 2, fnStr},         {"STR", 3, fnStr},
+    {"DTOS", 1, fnDtos},        {"DTOC", 1, fnDtoc},       {"CTOD", 1, fnCtod},
+    {"DAY", 1, fnDatePart<0>},  {"MONTH", 1, fnDatePart<1>}, {"YEAR", 1, fnDatePart<2>},
+    {"XLEFT", 2, fnSide<false>}, {"XRIGHT", 2, fnSide<true>},
+    {"UPPER", 1, fnCase<true>}, {"UCASE", 1, fnCase<true>},
+    {"LOWER", 1, fnCase<false>}, {"LCASE", 1, fnCase<false>},
+    {"ALLTRIM", 1, fnAlltrim},  {"CONCAT", -1, fnConcat},
+    {"SPACE", 1, fnSpace},      {"REPLICATE", 2, fnReplicate},
+    {"PADL", 2, fnPad<true>},   {"PADL", 3, fnPad<true>},
+    {"PADR", 2, fnPad<false>},  {"PADR", 3, fnPad<false>},
+    {"EMPTY", 1, fnEmpty},
+};
+
+} // namespace
+
+bool registerXBaseFunctions(sqlite3 *db)
+{
+    for (const FunctionDef &f : kFunctions) {
+        const int rc = sqlite3_create_function_v2(
+            db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+            f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace tivra::db

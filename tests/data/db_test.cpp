@@ -1,0 +1,176 @@
+#include "data/db/database.h"
+#include "temp_install.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using namespace tivra::db;
+
+namespace {
+
+QVariant scalar(Connection &c, const QString &sql, const QVariantList &args = {})
+{
+    Statement st(c, sql);
+    EXPECT_TRUE(st.ok()) << c.lastError().message.toStdString();
+    EXPECT_TRUE(st.bindAll(args)) << c.lastError().message.toStdString();
+    EXPECT_EQ(st.step(), Statement::Step::Row) << sql.toStdString();
+    return st.value(0);
+}
+
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(c.open(dir.file(QStringLiteral("tivra.db")))); }
+    test::TempInstall dir;
+    Connection c;
+};
+
+TEST_F(DbTest, SettingsOfEveryConnection)
+{
+    EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+    EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA busy_timeout")).toInt(), 300);
+}
+
+TEST_F(DbTest, BoundValuesKeepTheirKind)
+{
+    struct Case
+    {
+        const char *what;
+        QVariant in;
+        const char *storage;
+        QVariant out;
+    };
+    const Case cases[] = {
+        {"empty text stays text", QVariant(QString()), "text", QVariant(QStringLiteral(""))},
+        {"invalid is NULL", QVariant(), "null", QVariant()},
+        {"empty date is NULL", QVariant(QDate()), "null", QVariant()},
+        {"date is ISO text", QVariant(QDate(2024, 1, 31)), "text", QVariant(QStringLiteral("2024-01-31"))},
+        {"logical is 0/1", QVariant(true), "integer", QVariant(qint64(1))},
+        {"quotes kept", QVariant(QStringLiteral("d'água \"x\"")), "text",
+         QVariant(QStringLiteral("d'água \"x\""))},
+        {"real", QVariant(12.5), "real", QVariant(12.5)},
+    };
+    for (const Case &k : cases) {
+        Statement st(c, QStringLiteral("SELECT typeof(?1), ?1"));
+        ASSERT_TRUE(st.ok());
+        ASSERT_TRUE(st.bind(1, k.in));
+        ASSERT_EQ(st.step(), Statement::Step::Row);
+        EXPECT_EQ(st.value(0).toString(), QString::fromLatin1(k.storage)) << k.what;
+        EXPECT_EQ(st.value(1), k.out) << k.what;
+        EXPECT_EQ(st.value(1).isValid(), k.out.isValid()) << k.what;
+    }
+}
+
+TEST_F(DbTest, OneStatementPerStatement)
+{
+    EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1; DROP TABLE x")).ok());
+    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("Mais de um comando")));
+    EXPECT_TRUE(Statement(c, QStringLiteral("SELECT 1;  -- done\n")).ok());
+    EXPECT_FALSE(Statement(c, QStringLiteral("SELEC 1")).ok());
+    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("syntax error")));
+    Statement wrongCount(c, QStringLiteral("SELECT ?1, ?2"));
+    EXPECT_FALSE(wrongCount.bindAll({1}));
+}
+
+TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
+{
+    ASSERT_TRUE(c.execScript(QStringLiteral("CREATE TABLE t(v TEXT)")));
+    auto count = [&] { return scalar(c, QStringLiteral("SELECT count(*) FROM t")).toInt(); };
+    {
+        Transaction outer(c, TxMode::Immediate);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(c.execScript(QStringLiteral("INSERT INTO t VALUES('kept')")));
+        {
+            Transaction inner(c);
+            ASSERT_TRUE(inner.ok());
+            EXPECT_EQ(c.transactionDepth(), 2);
+            ASSERT_TRUE(c.execScript(QStringLiteral("INSERT INTO t VALUES('undone')")));
+        } // inner not committed: only its row goes
+        EXPECT_EQ(count(), 1);
+        {
+            Transaction inner(c);
+            ASSERT_TRUE(c.execScript(QStringLiteral("INSERT INTO t VALUES('also kept')")));
+            ASSERT_TRUE(inner.commit());
+        }
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(count(), 2);
+    {
+        Transaction lost(c);
+        ASSERT_TRUE(c.execScript(QStringLiteral("DELETE FROM t")));
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(c.transactionDepth(), 0);
+}
+
+TEST_F(DbTest, SecondWriterIsToldBusyWithoutWaitingLong)
+{
+    Connection other; // another workstation's process
+    ASSERT_TRUE(other.open(dir.file(QStringLiteral("tivra.db")), 0));
+    Transaction mine(c, TxMode::Immediate);
+    ASSERT_TRUE(mine.ok());
+    Transaction theirs(other, TxMode::Immediate);
+    EXPECT_FALSE(theirs.ok());
+    EXPECT_TRUE(other.lastError().isBusy());
+    EXPECT_EQ(other.transactionDepth(), 0);
+}
+
+TEST_F(DbTest, XBaseFunctions)
+{
+    const struct
+    {
+        const char *sql;
+        QVariant expected;
+    } cases[] = {
+        {"STR(5, 3)", QStringLiteral("  5")},
+        {"STR(7, 1, 0)", QStringLiteral("7")},
+        {"STR(12.345, 8, 2)", QStringLiteral("   12.35")},
+        {"STR(2.5, 1)", QStringLiteral("3")},
+        {"STR(-2.5, 3)", QStringLiteral(" -3")},
+        {"STR(1234, 3)", QStringLiteral("***")},
+        {"STR(42)", QStringLiteral("        42")},
+        {"DTOS('2024-01-31')", QStringLiteral("20240131")},
+        {"DTOS(NULL)", QStringLiteral("        ")},
+        {"DTOC('2024-01-31')", QStringLiteral("31/01/2024")},
+        {"CTOD('31/01/2024')", QStringLiteral("2024-01-31")},
+        {"CTOD('  /  /    ')", QVariant()},
+        {"UPPER('ação ß ÿ')", QStringLiteral("AÇÃO ß Ÿ")},
+        {"upper('café')", QStringLiteral("CAFÉ")},
+        {"LCASE('ÁGUA')", QStringLiteral("água")},
+        {"XRIGHT('abcdé', 2)", QStringLiteral("dé")},
+        {"XLEFT('abcdé', 2)", QStringLiteral("ab")},
+        {"XRIGHT(NULL, 2)", QVariant()},
+        {"DAY('2024-02-29')", qint64(29)},
+        {"MONTH('2024-02-29')", qint64(2)},
+        {"YEAR('2024-02-29 10:00:00')", qint64(2024)},
+        {"YEAR(NULL)", qint64(0)},
+        {"CONCAT('a', NULL, 'b', 1)", QStringLiteral("ab1")},
+        {"ALLTRIM('  x  ')", QStringLiteral("x")},
+        {"PADL('7', 3, '0')", QStringLiteral("007")},
+        {"PADR('ab', 4)", QStringLiteral("ab  ")},
+        {"EMPTY('   ')", qint64(1)},
+        {"EMPTY(0.0)", qint64(1)},
+        {"EMPTY('x')", qint64(0)},
+    };
+    for (const auto &k : cases) {
+        const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(k.sql);
+        EXPECT_EQ(scalar(c, sql), k.expected) << k.sql;
+    }
+}
+
+TEST_F(DbTest, XBaseFunctionsServeIndexExpressions)
+{
+    ASSERT_TRUE(c.execScript(QStringLiteral(
+        "CREATE TABLE s(sr_recno INTEGER PRIMARY KEY, status INTEGER, ccdfic TEXT);"
+        "CREATE INDEX s_k ON s(STR(status, 1, 0) || ccdfic, sr_recno);"
+        "INSERT INTO s(status, ccdfic) VALUES (2, 'B'), (1, 'Z'), (1, 'A');")));
+    Statement st(c, QStringLiteral("SELECT ccdfic FROM s ORDER BY STR(status, 1, 0) || ccdfic, sr_recno"));
+    QStringList order;
+    while (st.step() == Statement::Step::Row)
+        order << st.value(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("B")}));
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "base/function_registry.h"
+
+#include "base/runtime_error.h"
+
+#include <algorithm>
+
+namespace tivra {
+
+FunctionRegistry &FunctionRegistry::instance()
+{
+    static FunctionRegistry registry;
+    return registry;
+}
+
+void FunctionRegistry::add(const QString &name, Function function, Reach reach)
+{
+    entries_.insert(name.toUpper(), Entry{std::move(function), reach});
+}
+
+bool FunctionRegistry::contains(const QString &name) const
+{
+    return entries_.contains(name.toUpper());
+}
+
+bool FunctionRegistry::reachableFromTemplates(const QString &name) const
+{
+    const auto it = entries_.constFind(name.toUpper());
+    return it != entries_.cend() && it->reach == Reach::Templates;
+}
+
+QStringList FunctionRegistry::names() const
+{
+    QStringList list = entries_.keys();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+Value FunctionRegistry::call(const QString &name, const Args &args) const
+{
+    const auto it = entries_.constFind(name.toUpper());
+    if (it == entries_.cend())
+        throw RuntimeError(QStringLiteral("Função não definida: ") + name);
+    return it->function(args);
+}
+
+Value FunctionRegistry::callFromTemplate(const QString &name, const Args &args) const
+{
+    if (contains(name) && !reachableFromTemplates(name))
+        throw RuntimeError(QStringLiteral("Função não permitida em modelos: ") + name);
+    return call(name, args);
+}
+
+} // namespace tivra

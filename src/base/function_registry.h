@@ -1,0 +1,57 @@
+#pragma once
+#include "base/value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The program's public functions by name, for scripts, report templates and the console.
+// Names are case-insensitive. Each function is registered beside its definition, in a
+// register<Family>Functions(FunctionRegistry &) function at the end of its own .cpp file.
+//
+// Registration is explicit on purpose: static libraries drop object files nothing references,
+// so self-registering static objects would silently vanish. Each library offers one
+// register<Library>Functions() that calls the registrations of its files (base:
+// registerBaseFunctions() in base/base_functions.h); the program start calls each library's once.
+namespace tivra {
+
+using Args = ValueList;
+using Function = std::function<Value(const Args &args)>;
+
+class FunctionRegistry
+{
+public:
+    // Who may call a function. Templates arrive in packages from outside, so they reach only
+    // functions that neither touch files nor start programs.
+    enum class Reach { Scripts, Templates };
+
+    static FunctionRegistry &instance();
+
+    void add(const QString &name, Function function, Reach reach = Reach::Scripts);
+    bool contains(const QString &name) const;
+    bool reachableFromTemplates(const QString &name) const;
+    QStringList names() const; // upper case, sorted
+
+    // Throws RuntimeError when the name is unknown.
+    Value call(const QString &name, const Args &args = {}) const;
+    // Throws RuntimeError when the name is unknown or not open to templates.
+    Value callFromTemplate(const QString &name, const Args &args = {}) const;
+
+private:
+    struct Entry
+    {
+        Function function;
+        Reach reach;
+    };
+    QHash<QString, Entry> entries_;
+};
+
+// The argument at `index`, nil when it was not passed.
+inline Value arg(const Args &args, qsizetype index)
+{
+    return index < args.size() ? args.at(index) : Value();
+}
+
+} // namespace tivra

@@ -1,0 +1,70 @@
+#pragma once
+#include "base/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A settings file with the behaviour of the Windows profile functions, which QSettings lacks:
+// section and key names without letter case, the first matching section and key win, blanks
+// around names and values ignored, a value in matching quotes read without them. The file is
+// Windows-1252 text with CR LF lines; comments, unknown lines and the order of everything are
+// kept when it is written back. A missing file reads as an empty one.
+//
+// `path` is a path of this system; Windows names go through resolvePath() first.
+// Not thread-safe; the GUI thread owns settings.
+namespace tivra {
+
+class IniFile
+{
+public:
+    explicit IniFile(const QString &path);
+
+    QString path() const { return path_; }
+    // False when the file exists but could not be read; reads then answer their defaults.
+    bool isReadable() const { return readable_; }
+
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &fallback) const;
+    // The entry converted to the type of `fallback` (number, logical, date, text); `fallback`
+    // when the entry is missing. A nil fallback reads the entry as text.
+    Value read(const QString &section, const QString &key, const Value &fallback) const;
+
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+    bool contains(const QString &section, const QString &key) const;
+
+    // Changes the copy in memory; save() writes it.
+    void setValue(const QString &section, const QString &key, const QString &value);
+    // Numbers in their default form, logicals "T"/"F", dates dd/mm/yyyy, text as it is.
+    void write(const QString &section, const QString &key, const Value &value);
+    void remove(const QString &section, const QString &key);
+    void removeSection(const QString &section);
+
+    // Writes a new file beside the old one and renames it over, so a failed write leaves the old
+    // file whole. False on failure, with errorString() in Portuguese.
+    bool save();
+    QString errorString() const { return error_; }
+
+    // The text form write() stores.
+    static QString valueToText(const Value &value);
+
+private:
+    // Line ranges [begin, end) of a section's body; first match wins.
+    struct Range
+    {
+        qsizetype header = -1;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+    std::optional<Range> findSection(const QString &section) const;
+    qsizetype findKey(const Range &range, const QString &key) const;
+
+    QString path_;
+    QStringList lines_;
+    bool readable_ = true;
+    QString error_;
+};
+
+} // namespace tivra

@@ -1,0 +1,145 @@
+#include "base/value.h"
+
+namespace tivra {
+
+QChar Value::typeLetter() const
+{
+    static const char letters[] = "ULNCDTAHOB";
+    return QLatin1Char(letters[data_.index()]);
+}
+
+bool Value::toBool() const
+{
+    const bool *b = std::get_if<bool>(&data_);
+    return b && *b;
+}
+
+double Value::toNumber() const
+{
+    const Number *n = std::get_if<Number>(&data_);
+    return n ? n->value : 0.0;
+}
+
+int Value::decimals() const
+{
+    const Number *n = std::get_if<Number>(&data_);
+    return n ? n->decimals : -1;
+}
+
+QString Value::toText() const
+{
+    const QString *s = std::get_if<QString>(&data_);
+    return s ? *s : QString();
+}
+
+QDate Value::toDate() const
+{
+    if (const QDate *d = std::get_if<QDate>(&data_))
+        return *d;
+    if (const QDateTime *t = std::get_if<QDateTime>(&data_))
+        return t->date();
+    return {};
+}
+
+QDateTime Value::toTimestamp() const
+{
+    if (const QDateTime *t = std::get_if<QDateTime>(&data_))
+        return *t;
+    if (const QDate *d = std::get_if<QDate>(&data_))
+        return d->isValid() ? QDateTime(*d, QTime(0, 0)) : QDateTime();
+    return {};
+}
+
+std::shared_ptr<ValueObject> Value::toObject() const
+{
+    const auto *o = std::get_if<std::shared_ptr<ValueObject>>(&data_);
+    return o ? *o : nullptr;
+}
+
+const ValueList &Value::list() const
+{
+    static const ValueList empty;
+    const ValueList *l = mutableList();
+    return l ? *l : empty;
+}
+
+const ValueHash &Value::hash() const
+{
+    static const ValueHash empty;
+    const ValueHash *h = mutableHash();
+    return h ? *h : empty;
+}
+
+ValueList *Value::mutableList() const
+{
+    const auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_);
+    return l ? l->get() : nullptr;
+}
+
+ValueHash *Value::mutableHash() const
+{
+    const auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_);
+    return h ? h->get() : nullptr;
+}
+
+qsizetype Value::size() const
+{
+    if (const ValueList *l = mutableList())
+        return l->size();
+    if (const ValueHash *h = mutableHash())
+        return h->size();
+    return toText().size();
+}
+
+Value Value::at(qsizetype index) const
+{
+    const ValueList &l = list();
+    return index >= 0 && index < l.size() ? l.at(index) : Value();
+}
+
+Value Value::hashValue(const QString &key) const
+{
+    for (const auto &[k, v] : hash()) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+Value Value::eval(const ValueList &args) const
+{
+    const auto *b = std::get_if<std::shared_ptr<CodeBlock>>(&data_);
+    return b && *b && **b ? (**b)(args) : Value();
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (data_.index() != other.data_.index())
+        return false;
+    switch (type()) {
+    case Type::Nil:
+        return true;
+    case Type::Logical:
+        return toBool() == other.toBool();
+    case Type::Number:
+        return toNumber() == other.toNumber();
+    case Type::Text:
+        return toText() == other.toText();
+    case Type::Date:
+        return toDate() == other.toDate();
+    case Type::Timestamp:
+        return toTimestamp() == other.toTimestamp();
+    case Type::Array:
+        return mutableList() == other.mutableList();
+    case Type::Hash:
+        return mutableHash() == other.mutableHash();
+    case Type::Object:
+        return toObject() == other.toObject();
+    case Type::Block:
+        return std::get<std::shared_ptr<CodeBlock>>(data_)
+            == std::get<std::shared_ptr<CodeBlock>>(other.data_);
+    }
+    return false;
+}
+
+} // namespace tivra

@@ -1,0 +1,112 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <variant>
+
+// The xBase value, used only at the dynamic edges: functions called by name from scripts and
+// templates, INI defaults, value-list records. Typed C++ everywhere else.
+//
+// Arrays, hashes, objects and code blocks are shared by reference, as in xBase: a copy of a
+// Value holding an array sees the changes made through the original.
+namespace tivra {
+
+class Value;
+using ValueList = QList<Value>;
+// Hash entries keep their insertion order; keys compare exactly.
+using ValueHash = QList<std::pair<QString, Value>>;
+using CodeBlock = std::function<Value(const ValueList &args)>;
+
+// An object that scripts and value-list records can carry. Classes that can be created by name
+// register a factory in ClassRegistry.
+class ValueObject
+{
+public:
+    virtual ~ValueObject() = default;
+    virtual QString className() const = 0;
+    // The object's own data inside value-list and object records.
+    virtual QByteArray save() const { return {}; }
+    virtual void load(const QByteArray &data) { Q_UNUSED(data); }
+};
+
+class Value
+{
+public:
+    enum class Type { Nil, Logical, Number, Text, Date, Timestamp, Array, Hash, Object, Block };
+
+    Value() = default;
+    Value(bool b) : data_(b) {}
+    Value(int n) : data_(Number{double(n), -1}) {}
+    Value(qint64 n) : data_(Number{double(n), -1}) {}
+    Value(double n, int decimals = -1) : data_(Number{n, decimals}) {}
+    Value(const QString &s) : data_(s) {}
+    Value(const char *s) : data_(QString::fromUtf8(s)) {}
+    Value(const QDate &d) : data_(d) {}
+    Value(const QDateTime &t) : data_(t) {}
+    Value(const ValueList &list) : data_(std::make_shared<ValueList>(list)) {}
+    Value(const ValueHash &hash) : data_(std::make_shared<ValueHash>(hash)) {}
+    Value(std::shared_ptr<ValueObject> object) : data_(std::move(object)) {}
+    Value(CodeBlock block) : data_(std::make_shared<CodeBlock>(std::move(block))) {}
+
+    // A list of `count` nil elements.
+    static Value array(qsizetype count = 0) { return Value(ValueList(count)); }
+
+    Type type() const { return Type(data_.index()); }
+    // The xBase type letter: U L N C D T A H O B.
+    QChar typeLetter() const;
+    bool isNil() const { return type() == Type::Nil; }
+    bool isLogical() const { return type() == Type::Logical; }
+    bool isNumber() const { return type() == Type::Number; }
+    bool isText() const { return type() == Type::Text; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isTimestamp() const { return type() == Type::Timestamp; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isHash() const { return type() == Type::Hash; }
+    bool isObject() const { return type() == Type::Object; }
+    bool isBlock() const { return type() == Type::Block; }
+
+    // Each accessor answers the empty value of its type when the value is of another type.
+    bool toBool() const;
+    double toNumber() const;
+    // Decimals the number carries when written without a width; -1 when it carries none.
+    int decimals() const;
+    QString toText() const;
+    QDate toDate() const;
+    QDateTime toTimestamp() const;
+    std::shared_ptr<ValueObject> toObject() const;
+
+    // Elements of an array or hash; empty for any other value.
+    const ValueList &list() const;
+    const ValueHash &hash() const;
+    // The shared storage, to change it in place; null for any other value.
+    ValueList *mutableList() const;
+    ValueHash *mutableHash() const;
+    qsizetype size() const; // elements of an array or hash, characters of a text, else 0
+    Value at(qsizetype index) const; // 0-based; nil when out of range or not an array
+    Value hashValue(const QString &key) const;
+
+    // Calls a code block; nil for any other value.
+    Value eval(const ValueList &args = {}) const;
+
+    // Exact equality of type and content (arrays, objects and blocks: the same instance).
+    bool operator==(const Value &other) const;
+
+private:
+    struct Number
+    {
+        double value;
+        int decimals;
+    };
+    std::variant<std::monostate, bool, Number, QString, QDate, QDateTime,
+                 std::shared_ptr<ValueList>, std::shared_ptr<ValueHash>,
+                 std::shared_ptr<ValueObject>, std::shared_ptr<CodeBlock>>
+        data_;
+};
+
+} // namespace tivra

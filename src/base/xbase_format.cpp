@@ -1,0 +1,85 @@
+#include "base/xbase_format.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tivra {
+
+double roundHalfAway(double number, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(number) * scale * (1.0 + 1e-13)) / scale;
+    return number < 0 ? -rounded : rounded;
+}
+
+QString numberToText(double number, int width, int decimals)
+{
+    decimals = qMax(0, decimals);
+    double rounded = roundHalfAway(number, decimals);
+    if (rounded == 0)
+        rounded = 0; // no "-0.00"
+    const QString text = QString::number(rounded, 'f', decimals);
+    if (width > 0 && text.size() > width)
+        return QString(width, QLatin1Char('*'));
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+QString numberToText(double number, int decimals)
+{
+    if (decimals >= 0)
+        return numberToText(number, 0, decimals);
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return numberToText(number, 0, 0);
+    QString text = numberToText(number, 0, 10);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+double textToNumber(const QString &text, int *decimals)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?"));
+    const QRegularExpressionMatch m = re.match(text);
+    const QString whole = m.captured(2);
+    const QString fraction = m.captured(3);
+    if (decimals)
+        *decimals = int(fraction.size());
+    if (whole.isEmpty() && fraction.isEmpty())
+        return 0.0;
+    const QString digits = (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') + fraction;
+    const double value = digits.toDouble();
+    return m.captured(1) == QLatin1String("-") ? -value : value;
+}
+
+QString dateToText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+}
+
+int fullYear(int year)
+{
+    if (year >= 100)
+        return year;
+    return year < 20 ? 2000 + year : 1900 + year;
+}
+
+QDate textToDate(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QList<int> parts;
+    QList<qsizetype> lengths;
+    for (auto it = digits.globalMatch(text); it.hasNext() && parts.size() < 3;) {
+        const QString piece = it.next().captured();
+        parts.append(piece.toInt());
+        lengths.append(piece.size());
+    }
+    if (parts.size() < 3)
+        return {};
+    const int year = lengths.at(2) <= 2 ? fullYear(parts.at(2)) : parts.at(2);
+    return QDate(year, parts.at(1), parts.at(0));
+}
+
+} // namespace tivra

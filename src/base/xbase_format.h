@@ -1,0 +1,29 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// How the program writes and reads numbers and dates as text: day/month/four-digit year,
+// two-digit years in the century from 1920, numbers rounded half away from zero.
+namespace tivra {
+
+// Half away from zero, with a guard against binary error (1.005 → 1.01).
+double roundHalfAway(double number, int decimals);
+
+// The number rounded to `decimals` and right-aligned in `width`; a number that does not fit
+// is `width` asterisks.
+QString numberToText(double number, int width, int decimals);
+// The default written form, trimmed: `decimals` places when given (>= 0), else no decimals for
+// a whole number and the shortest form (at most ten places) for the others.
+QString numberToText(double number, int decimals = -1);
+// Leading numeric text, as Val(): blanks, sign, digits, point, digits; 0 when there is none.
+// `decimals`, when given, receives the number of digits written after the point.
+double textToNumber(const QString &text, int *decimals = nullptr);
+
+// "dd/mm/yyyy"; the empty date is "  /  /    ".
+QString dateToText(const QDate &date);
+// "dd/mm/yyyy" or "dd/mm/yy" (any non-digit separates); the empty date when it is no date.
+QDate textToDate(const QString &text);
+// A two-digit year in the window that starts at 1920.
+int fullYear(int year);
+
+} // namespace tivra

@@ -1,0 +1,87 @@
+#include "base/dialogs.h"
+
+#include "base/dialogs_qt.h"
+
+#include <QDialog>
+
+namespace tivra {
+
+namespace {
+
+DialogService *installed = nullptr;
+
+DialogReply ask(DialogKind kind, const QString &text, const QString &title)
+{
+    DialogRequest request;
+    request.kind = kind;
+    request.text = text;
+    request.title = title.isEmpty() ? defaultDialogTitle() : title;
+    return dialogService().show(request);
+}
+
+} // namespace
+
+QString dialogKindName(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Alert: return QStringLiteral("Alert");
+    case DialogKind::Info: return QStringLiteral("Info");
+    case DialogKind::Stop: return QStringLiteral("Stop");
+    case DialogKind::YesNo: return QStringLiteral("YesNo");
+    case DialogKind::NoYes: return QStringLiteral("NoYes");
+    case DialogKind::YesNoCancel: return QStringLiteral("YesNoCancel");
+    case DialogKind::Input: return QStringLiteral("Input");
+    case DialogKind::Notice: return QStringLiteral("Notice");
+    case DialogKind::Window: return QStringLiteral("Window");
+    }
+    return QString();
+}
+
+DialogService &dialogService()
+{
+    static QtDialogService onScreen;
+    return installed ? *installed : onScreen;
+}
+
+DialogService *setDialogService(DialogService *service)
+{
+    DialogService *previous = installed;
+    installed = service;
+    return previous;
+}
+
+QString CNOMEUSU() { return QStringLiteral("BQS"); }
+QString NOMEUSU() { return CNOMEUSU(); }
+QString defaultDialogTitle() { return QStringLiteral("AVISO!"); }
+
+void MsgAlert(const QString &text, const QString &title) { ask(DialogKind::Alert, text, title); }
+void MsgInfo(const QString &text, const QString &title) { ask(DialogKind::Info, text, title); }
+void MsgStop(const QString &text, const QString &title) { ask(DialogKind::Stop, text, title); }
+
+bool MsgYesNo(const QString &text, const QString &title)
+{
+    return ask(DialogKind::YesNo, text, title).result == 1;
+}
+
+bool MsgNoYes(const QString &text, const QString &title)
+{
+    return ask(DialogKind::NoYes, text, title).result == 1;
+}
+
+Answer MsgYesNoCancel(const QString &text, const QString &title)
+{
+    const int result = ask(DialogKind::YesNoCancel, text, title).result;
+    return result == 1 ? Answer::Yes : result == 0 ? Answer::No : Answer::Cancel;
+}
+
+int runModal(QDialog &window)
+{
+    DialogRequest request;
+    request.kind = DialogKind::Window;
+    request.window = &window;
+    request.title = window.windowTitle();
+    request.text = window.objectName();
+    return dialogService().show(request).result;
+}
+
+} // namespace tivra

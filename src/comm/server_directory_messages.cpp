@@ -1,12 +1,12 @@
 #include "comm/server_directory_messages.h"
 
-#include <QDebug>
+#include "base/dialogs.h"
 
 namespace tivra::serverdir {
 
-void tellStop(const QString &text) { qWarning().noquote() << text; }
+void tellStop(const QString &text) { MsgStop(text); }
 
-void tellAlert(const QString &text) { qWarning().noquote() << text; }
+void tellAlert(const QString &text) { MsgAlert(text, QStringLiteral("Atenção")); }
 
 void tellMissingFile(const QString &siteAddress, const QString &folder)
 {

@@ -1,6 +1,7 @@
 #include "comm/server_directory.h"
 #include "comm/server_directory_file.h"
 
+#include "dialog_script.h"
 #include "temp_install.h"
 
 #include <QFile>
@@ -29,6 +30,8 @@ TLoginXPZ loaded(const test::TempInstall &install)
 TEST(ServerDirectory, ReadsServersAndSystemsAndIgnoresTheShortLastBlock)
 {
     test::TempInstall install;
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Servidor não encontrado")); // REG's S09
     const TLoginXPZ dir = loaded(install);
     ASSERT_EQ(dir.aServers.size(), 3);
     ASSERT_EQ(dir.aSofts.size(), 6); // the 150-byte tail is not a seventh
@@ -51,7 +54,11 @@ TEST(ServerDirectory, ReadsServersAndSystemsAndIgnoresTheShortLastBlock)
 TEST(ServerDirectory, LookUpBySystemNetworkAndDate)
 {
     test::TempInstall install;
-    const TLoginXPZ dir = loaded(install);
+    const TLoginXPZ dir = [&] {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Servidor não encontrado"));
+        return loaded(install);
+    }();
     struct Case
     {
         const char *system, *central;
@@ -68,10 +75,15 @@ TEST(ServerDirectory, LookUpBySystemNetworkAndDate)
         {"TIVRA", "", QDate(2024, 6, 1), "/atualiza"},
     };
     for (const Case &c : cases) {
+        test::DialogScript dialogs;
+        if (!*c.path)
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível localizar IP/DNS do servidor.\r\nSigla: "));
         const GHTSofts e = dir.Get(QString::fromLatin1(c.system), QString::fromLatin1(c.central), c.today);
         EXPECT_EQ(e.Path, QString::fromUtf8(c.path)) << c.system << ' ' << c.central;
         ASSERT_TRUE(e.Servidor) << c.system;
     }
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: TIV Rede: 009"));
     const GHTSofts unknown = dir.Get(QStringLiteral("TIV"), QStringLiteral("009"), QDate(2024, 6, 1));
     EXPECT_TRUE(unknown.NomeSoft.isEmpty());
     EXPECT_EQ(unknown.Servidor->FTP(), QStringLiteral("ftp."));
@@ -121,6 +133,9 @@ TEST(ServerDirectory, WriterAndReaderAgreeAndAWrongKeyReadsNothing)
 TEST(ServerDirectory, MissingFileIsNotLoaded)
 {
     test::TempInstall install;
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O arquivo de scripts não foi encontrado no sistema"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("O nome do arquivo de scripts está vazio"));
     TLoginXPZ dir(install.file(QStringLiteral("login.xpz")));
     EXPECT_FALSE(dir.Activate());
     TLoginXPZ unnamed{QString()};

@@ -1,0 +1,127 @@
+#include "comm/server_directory_refresh.h"
+
+#include "base/application.h"
+#include "base/dialogs.h"
+#include "comm/http_fetch.h"
+#include "comm/server_directory.h"
+#include "comm/server_directory_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tivra {
+
+namespace {
+
+const QString kTitle = QStringLiteral("BQS");
+const QString kNotLoaded = QStringLiteral("O arquivo de Logins não foi carregado corretamente\r\n");
+
+QByteArray directoryKey(TApplication &app)
+{
+    const QString key = app.ReadIni(QStringLiteral("Servidores"), QStringLiteral("Chave"), QString()).toText();
+    return key.isEmpty() ? serverdir::defaultKey() : key.toLatin1();
+}
+
+std::shared_ptr<TLoginXPZ> makeDirectory(TApplication &app)
+{
+    auto dir = std::make_shared<TLoginXPZ>(LOGINXPZ(), directoryKey(app));
+    dir->siteAddress = app.siteAddress();
+    return dir;
+}
+
+// The old file never left its place: say so in the words users know from a restored backup.
+void tellKeptOld()
+{
+    MsgAlert(kNotLoaded
+                 + (QFileInfo::exists(LOGINXPZ()) ? QStringLiteral("O backup do arquivo foi restaurado")
+                                                  : QStringLiteral("O backup do arquivo não foi encontrado.")),
+             kTitle);
+}
+
+bool replaceWorkingFile(const QByteArray &bytes)
+{
+    const QString working = LOGINXPZ();
+    if (QFileInfo::exists(working)) {
+        QFile::remove(OLDLOGINXPZ());
+        if (!QFile::copy(working, OLDLOGINXPZ()))
+            return false;
+    }
+    QSaveFile file(working);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+void loadServerDirectory(TApplication &app)
+{
+    if (!QFileInfo::exists(LOGINXPZ()))
+        return;
+    auto dir = makeDirectory(app);
+    if (dir->Activate())
+        app.oServers = dir;
+}
+
+bool AtualizaXPZ(TApplication &app, bool showSuccess)
+{
+    const QString url = app.siteAddress() + QStringLiteral("/login.xpz");
+    const HttpFetch fetch = httpGet(url, app.InternetCFG);
+    switch (fetch.status) {
+    case HttpFetch::Status::NoConnection:
+        MsgStop(QStringLiteral("Não foi possível estabelecer conexão internet segura"), kTitle);
+        return false;
+    case HttpFetch::Status::NotServed:
+        MsgStop(QStringLiteral("Não foi possível abrir seguramente arquivo de logins no servidor."), kTitle);
+        return false;
+    case HttpFetch::Status::Incomplete:
+        tellKeptOld();
+        return false;
+    case HttpFetch::Status::Ok:
+        break;
+    }
+    // A page that is not a directory (an error page served as success, another key) is refused.
+    QList<GHTServer1> servers;
+    QList<GHTSofts> softs;
+    if (!TLoginXPZ::parse(fetch.body, directoryKey(app), servers, softs)) {
+        tellKeptOld();
+        return false;
+    }
+    if (!replaceWorkingFile(fetch.body)) {
+        MsgStop(QStringLiteral("Erro ao criar o arquivo de Login"), kTitle);
+        MsgStop(QStringLiteral("Erro ao ler conteúdo do arquivo diretamente"), kTitle);
+        return false;
+    }
+    auto dir = makeDirectory(app);
+    if (!dir->Activate()) {
+        MsgStop(QStringLiteral("Não foi possível localizar arquivo de logins para carregar."), kTitle);
+        return false;
+    }
+    app.oServers = dir;
+    if (showSuccess)
+        MsgInfo(QStringLiteral("O Arquivo de Logins foi atualizado com êxito"), kTitle);
+    return true;
+}
+
+void FAZBACKUPLOGIN()
+{
+    if (!QFileInfo::exists(LOGINXPZ()))
+        return;
+    QFile::remove(OLDLOGINXPZ());
+    QFile::rename(LOGINXPZ(), OLDLOGINXPZ());
+}
+
+void RESTAURABACKUPLOGIN()
+{
+    if (!QFileInfo::exists(OLDLOGINXPZ())) {
+        MsgAlert(kNotLoaded + QStringLiteral("O backup do arquivo não foi encontrado."), kTitle);
+        return;
+    }
+    QFile::remove(LOGINXPZ());
+    QFile::rename(OLDLOGINXPZ(), LOGINXPZ());
+    MsgAlert(kNotLoaded
+                 + (QFileInfo::exists(LOGINXPZ()) ? QStringLiteral("O backup do arquivo foi restaurado")
+                                                  : QStringLiteral("Não foi possível restaurar o Backup do Arquivo")),
+             kTitle);
+}
+
+} // namespace tivra

@@ -1,0 +1,16 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+
+#include <functional>
+
+// The program's clock. Everything that defaults to "today" or "now" reads it here, so tests
+// fix the time instead of waiting for it.
+namespace tivra::clock {
+
+QDateTime now();
+QDate today();
+// Replaces the system clock; an empty function puts it back.
+void setNowForTesting(std::function<QDateTime()> now);
+
+} // namespace tivra::clock

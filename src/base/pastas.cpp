@@ -1,9 +1,8 @@
 #include "base/pastas.h"
 
 #include "base/application.h"
+#include "base/dialogs.h"
 #include "base/win_path.h"
-
-#include <QDebug>
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +23,7 @@ bool ensureFolder(const QString &path)
     const QString real = resolvePath(path);
     if (QFileInfo(real).isDir() || QDir().mkpath(real))
         return true;
-    qWarning().noquote() << QStringLiteral("O diretório ") + path + QStringLiteral(" não foi criado...");
+    MsgAlert(QStringLiteral("O diretório ") + path + QStringLiteral(" não foi criado..."));
     return false;
 }
 

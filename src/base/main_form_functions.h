@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// Program-wide functions over the main window's state; also reachable by name from scripts.
+// Each answers as for a central without any switch while there is no main window.
+namespace tivra {
+
+class TBQSADSDataSource;
+
+QString COD_CENTRAL();
+bool PAUTAONLINE(const QString &central);
+bool USAPROPOSTA();
+TBQSADSDataSource *GETADS();
+TBQSADSDataSource *MDATASOURCE();
+QString CSISTEMA();
+QString NOMELOJA(const QString &store);
+QString CNPJEMPRESA();
+QString PATHFAST();
+QString NOMEEDITALPROPOSTA();
+
+// Registers these and the stand-by functions the console and scripts expect.
+void registerMainFormFunctions();
+
+} // namespace tivra

@@ -1,0 +1,214 @@
+#include "data/sql/sql_result.h"
+
+#include "data/db/statement.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace tivra::sql {
+
+bool Column::isCharacter() const
+{
+    return type == QLatin1StringView("C") || type == QLatin1StringView("V")
+           || type == QLatin1StringView("Q");
+}
+
+bool Column::isText() const
+{
+    return isCharacter() || type == QLatin1StringView("M");
+}
+
+bool Column::isNumeric() const
+{
+    return type == QLatin1StringView("N") || type == QLatin1StringView("I")
+           || type == QLatin1StringView("B");
+}
+
+int Result::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList Result::names() const
+{
+    QStringList out;
+    for (const Column &c : columns)
+        out << c.name;
+    return out;
+}
+
+Column describeColumn(const QString &name, const QString &declaredType)
+{
+    Column c;
+    c.name = name;
+    const QString t = declaredType.toUpper();
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = size.match(t);
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int d = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (t.isEmpty()) {
+        c.type.clear(); // an expression: typed from its values
+    } else if (t.contains(QLatin1StringView("VARCHAR"))) {
+        c.type = QStringLiteral("V");
+        c.length = n;
+    } else if (t.contains(QLatin1StringView("CHAR"))) {
+        c.type = QStringLiteral("C");
+        c.length = n > 0 ? n : 1;
+    } else if (t.contains(QLatin1StringView("TEXT")) || t.contains(QLatin1StringView("MEMO"))
+               || t.contains(QLatin1StringView("CLOB"))) {
+        c.type = QStringLiteral("M");
+        c.length = 10;
+    } else if (t.contains(QLatin1StringView("DATE")) && !t.contains(QLatin1StringView("TIME"))) {
+        c.type = QStringLiteral("D");
+        c.length = 8;
+    } else if (t.contains(QLatin1StringView("LOGICAL")) || t.contains(QLatin1StringView("BOOL"))) {
+        c.type = QStringLiteral("L");
+        c.length = 1;
+    } else if (t.contains(QLatin1StringView("NUM")) || t.contains(QLatin1StringView("DEC"))) {
+        c.type = QStringLiteral("N");
+        c.length = n > 0 ? n : 10;
+        c.decimals = d;
+    } else if (t.contains(QLatin1StringView("INT"))) {
+        c.type = QStringLiteral("I");
+        c.length = 10;
+    } else if (t.contains(QLatin1StringView("REAL")) || t.contains(QLatin1StringView("DOUB"))
+               || t.contains(QLatin1StringView("FLOA"))) {
+        c.type = QStringLiteral("B");
+        c.length = 19;
+        c.decimals = 4;
+    } else if (t.contains(QLatin1StringView("TIME"))) {
+        c.type = QStringLiteral("C");
+        c.length = 19;
+    } else {
+        c.type = QStringLiteral("C");
+        c.length = n;
+    }
+    return c;
+}
+
+QVariant emptyValue(const Column &c)
+{
+    if (c.isCharacter())
+        return QVariant(QString(c.length, u' '));
+    if (c.type == QLatin1StringView("M"))
+        return QVariant(QStringLiteral(""));
+    if (c.type == QLatin1StringView("N") || c.type == QLatin1StringView("B"))
+        return QVariant(0.0);
+    if (c.type == QLatin1StringView("I"))
+        return QVariant(qint64(0));
+    if (c.type == QLatin1StringView("D"))
+        return QVariant(QDate());
+    if (c.type == QLatin1StringView("L"))
+        return QVariant(false);
+    return QVariant();
+}
+
+QVariant loadValue(const Column &c, const QVariant &stored)
+{
+    if (c.type.isEmpty())
+        return stored;
+    if (!stored.isValid())
+        return emptyValue(c);
+    if (c.isCharacter()) {
+        const QString s = stored.toString();
+        return s.size() >= c.length ? QVariant(s) : QVariant(s.leftJustified(c.length, u' '));
+    }
+    if (c.type == QLatin1StringView("N") || c.type == QLatin1StringView("B"))
+        return stored.typeId() == QMetaType::Double ? stored : QVariant(stored.toDouble());
+    if (c.type == QLatin1StringView("I"))
+        return stored.typeId() == QMetaType::LongLong ? stored : QVariant(stored.toLongLong());
+    if (c.type == QLatin1StringView("D"))
+        return QVariant(QDate::fromString(stored.toString().left(10), Qt::ISODate));
+    if (c.type == QLatin1StringView("L"))
+        return QVariant(stored.toString() == QLatin1StringView("T") || stored.toLongLong() != 0);
+    return stored;
+}
+
+namespace {
+
+// Expression columns take their type from what they hold, as the engine would report it.
+void typeFromValues(Column &c, int index, const QList<QVariantList> &rows)
+{
+    int longest = 0;
+    bool text = false, real = false, integer = false;
+    for (const QVariantList &row : rows) {
+        const QVariant &v = row.at(index);
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            text = true;
+            longest = qMax(longest, int(v.toString().size()));
+            break;
+        case QMetaType::Double:
+            real = true;
+            break;
+        case QMetaType::LongLong:
+            integer = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (text) {
+        c.type = QStringLiteral("C");
+        c.length = longest;
+    } else if (real) {
+        c.type = QStringLiteral("N");
+        c.length = 20;
+        c.decimals = 4;
+    } else if (integer) {
+        c.type = QStringLiteral("N");
+        c.length = 20;
+    } else {
+        c.type = QStringLiteral("C");
+        c.length = 0;
+    }
+}
+
+} // namespace
+
+bool fetchAll(db::Statement &st, Result &result)
+{
+    result = Result();
+    const int n = st.columnCount();
+    result.columns.reserve(n);
+    QList<int> untyped;
+    for (int i = 0; i < n; ++i) {
+        Column c = describeColumn(st.columnName(i), st.declaredType(i));
+        c.table = st.originTable(i);
+        c.origin = st.originColumn(i);
+        if (c.type.isEmpty())
+            untyped << i;
+        result.columns << c;
+    }
+    sqlite3_stmt *raw = st.handle();
+    db::Statement::Step s;
+    while ((s = st.step()) == db::Statement::Step::Row) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << loadValue(result.columns.at(i), db::columnValue(raw, i));
+        result.rows << std::move(row);
+    }
+    st.reset();
+    for (int i : untyped) {
+        typeFromValues(result.columns[i], i, result.rows);
+        Column &c = result.columns[i];
+        if (c.isCharacter()) {
+            for (QVariantList &row : result.rows) {
+                if (!row.at(i).isValid())
+                    row[i] = QVariant(QString(c.length, u' '));
+                else if (row.at(i).typeId() == QMetaType::QString)
+                    row[i] = QVariant(row.at(i).toString().leftJustified(c.length, u' '));
+            }
+        }
+    }
+    return s == db::Statement::Step::Done;
+}
+
+} // namespace tivra::sql

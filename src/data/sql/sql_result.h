@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace tivra::db {
+class Statement;
+}
+
+namespace tivra::sql {
+
+// One column of a result as the record sets and grids see it. Types are xBase letters taken
+// from the declared column type: CHAR(n) -> C n, VARCHAR(n) -> V n, NUMERIC(n,d) -> N n d,
+// INTEGER -> I, REAL/DOUBLE -> B, DATE -> D 8, LOGICAL -> L 1, TEXT/MEMO -> M 10. Expressions
+// have no declared type: their letter comes from the values (C with the longest text, N, ...).
+struct Column
+{
+    QString name;
+    QString type;
+    int length = 0;
+    int decimals = 0;
+    QString table;  // base table of the column; empty for expressions
+    QString origin; // the column's name in that table
+
+    bool isCharacter() const; // C, V, Q: padded to their length when loaded
+    bool isText() const;      // character-like, memo included
+    bool isNumeric() const;
+};
+
+// The values of a loaded row: C/V -> QString padded to the length, M -> QString, N/B -> double,
+// I -> qint64, D -> QDate (null = the empty date), L -> bool. NULL becomes the empty value of
+// the column's type, except in expression columns whose type is unknown.
+struct Result
+{
+    QList<Column> columns;
+    QList<QVariantList> rows;
+
+    int columnIndex(const QString &name) const; // without case; -1 when absent
+    QStringList names() const;
+};
+
+Column describeColumn(const QString &name, const QString &declaredType);
+QVariant emptyValue(const Column &column);
+// The stored value converted for a row buffer, as described above.
+QVariant loadValue(const Column &column, const QVariant &stored);
+
+// Reads every row of a prepared statement that has been bound but not stepped. False when a
+// step fails (the connection keeps the error); the statement is reset in any case.
+bool fetchAll(db::Statement &statement, Result &result);
+
+} // namespace tivra::sql

@@ -1,0 +1,62 @@
+#include "data/work_area.h"
+
+namespace tivra {
+
+int WorkArea::FieldPos(const QString &name) const
+{
+    for (int i = 0; i < FCount(); ++i) {
+        if (FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int AliasRegistry::open(const QString &alias, std::shared_ptr<WorkArea> area, int number)
+{
+    close(alias);
+    if (number <= 0) {
+        number = 1;
+        while (areaInUse(number))
+            ++number;
+    } else if (areaInUse(number)) {
+        close(aliasOf(number)); // the chosen area is closed when in use
+    }
+    areas_.insert(alias.toUpper(), Entry{alias, number, std::move(area)});
+    return number;
+}
+
+void AliasRegistry::close(const QString &alias)
+{
+    areas_.remove(alias.toUpper());
+}
+
+bool AliasRegistry::isOpen(const QString &alias) const
+{
+    return areas_.contains(alias.toUpper());
+}
+
+bool AliasRegistry::areaInUse(int number) const
+{
+    for (const Entry &e : areas_) {
+        if (e.number == number)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<WorkArea> AliasRegistry::find(const QString &alias) const
+{
+    const auto it = areas_.constFind(alias.toUpper());
+    return it == areas_.constEnd() ? nullptr : it->area;
+}
+
+QString AliasRegistry::aliasOf(int number) const
+{
+    for (const Entry &e : areas_) {
+        if (e.number == number)
+            return e.alias;
+    }
+    return QString();
+}
+
+} // namespace tivra

@@ -1,10 +1,11 @@
 #include "ui/controls/picture.h"
 
+#include "base/xbase_format.h"
+
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace tivra {
 namespace {
@@ -32,13 +33,9 @@ bool isNumber(const QVariant &value)
     }
 }
 
-// Rounds half away from zero at `decimals` places, forgiving the binary error of values such as
-// 2.675 that are meant exactly.
 QString fixedDigits(double magnitude, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = std::round(magnitude * scale * (1.0 + 4 * std::numeric_limits<double>::epsilon()));
-    return QString::number(scaled / scale, 'f', decimals);
+    return QString::number(roundHalfAway(magnitude, decimals), 'f', decimals);
 }
 
 QString swapSeparators(QString text)
@@ -83,11 +80,11 @@ QString Picture::format(const QVariant &value, int decimals) const
     QString text;
     if (!value.isValid() || value.isNull()) {
         if (value.typeId() == QMetaType::QDate)
-            text = dateText(QDate());
+            text = dateToText(QDate());
         else if (isNumber(value))
             text = formatNumber(0, decimals);
     } else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
-        text = dateText(value.toDate());
+        text = dateToText(value.toDate());
     } else if (value.typeId() == QMetaType::Bool) {
         const bool yes = template_.startsWith(u'Y', Qt::CaseInsensitive);
         text = value.toBool() ? (yes ? QStringLiteral("Y") : QStringLiteral("T"))
@@ -192,7 +189,7 @@ QVariant Picture::parse(const QString &text, const QVariant &like) const
 {
     switch (like.typeId()) {
     case QMetaType::QDate:
-        return dateFromText(text);
+        return textToDate(text);
     case QMetaType::Bool: {
         const QString t = text.trimmed().toUpper();
         return t.startsWith(u'T') || t.startsWith(u'Y') || t.startsWith(u'S');
@@ -231,27 +228,6 @@ QVariant Picture::parse(const QString &text, const QVariant &like) const
 QString transform(const QVariant &value, const QString &picture, int decimals)
 {
     return Picture(picture).format(value, decimals);
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
-}
-
-QDate dateFromText(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(u'/');
-    if (parts.size() != 3)
-        return {};
-    bool okDay = false, okMonth = false, okYear = false;
-    const int day = parts[0].trimmed().toInt(&okDay);
-    const int month = parts[1].trimmed().toInt(&okMonth);
-    int year = parts[2].trimmed().toInt(&okYear);
-    if (!okDay || !okMonth || !okYear)
-        return {};
-    if (parts[2].trimmed().size() <= 2)
-        year += year < 20 ? 2000 : 1900;
-    return QDate(year, month, day);
 }
 
 } // namespace tivra

@@ -38,8 +38,4 @@ private:
 // The runtime's Transform(): `value` formatted with `picture`.
 QString transform(const QVariant &value, const QString &picture, int decimals = -1);
 
-// Dates read and written as dd/mm/yyyy; two-digit years fall in 1920..2019.
-QString dateText(const QDate &date);
-QDate dateFromText(const QString &text);
-
 } // namespace tivra

@@ -1,0 +1,69 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace tivra {
+
+// One field as controls and grids see it: name, xBase type letter (C N D L M), width, decimals.
+struct BoundField
+{
+    QString name;
+    QChar type = u'C';
+    int length = 0;
+    int decimals = 0;
+};
+
+// What controls and grids need of a dataset: its fields, its rows (fetched on demand, so a large
+// table is read a screen at a time), the current row, and searches in the current order.
+// Record sets, table cursors and in-memory tables of the data layer answer it through small
+// adapters. GUI thread only.
+//
+// Conditions are SQLite SQL with "?" parameters; values are always bound, never pasted.
+class BoundDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QList<BoundField> fields() const = 0;
+    virtual bool isOpen() const { return true; }
+
+    // Rows read so far; more come through fetchMore (answers how many were added).
+    virtual int rowCount() const = 0;
+    virtual bool canFetchMore() const { return false; }
+    virtual int fetchMore(int rows) { Q_UNUSED(rows); return 0; }
+    virtual QVariant value(int row, int field) const = 0;
+    virtual bool setValue(int row, int field, const QVariant &value);
+    // A new row is being appended and not yet written.
+    virtual bool isAppending() const { return false; }
+
+    // The ORDER BY text of the current order ("NOME", "VALOR DESC"); empty for the natural order.
+    virtual QString order() const = 0;
+    virtual bool setOrder(const QString &expression, bool descending) = 0;
+
+    // First row, in the current order, whose field begins with `prefix` ignoring case; -1 if none.
+    virtual int seek(int field, const QString &prefix) = 0;
+    // First row, in the current order, that meets the condition; -1 if none.
+    virtual int locate(const QString &condition, const QVariantList &parameters) = 0;
+    // Keeps only the rows that meet the condition (empty: every row).
+    virtual bool setFilter(const QString &condition, const QVariantList &parameters) = 0;
+
+    int fieldIndex(const QString &name) const; // without case; -1 when missing
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    QVariant fieldValue(const QString &name) const;
+    bool setFieldValue(const QString &name, const QVariant &value);
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void valueChanged(int row, int field);
+    // Order, filter or content changed: every row is to be read again.
+    void rowsReset();
+
+private:
+    int current_ = -1;
+};
+
+} // namespace tivra

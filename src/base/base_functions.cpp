@@ -1,6 +1,13 @@
 #include "base/base_functions.h"
 
+#include "base/accents.h"
+#include "base/calendar.h"
+#include "base/date_text.h"
 #include "base/function_registry.h"
+#include "base/numbers.h"
+#include "base/text_cleaning.h"
+#include "base/text_functions.h"
+#include "base/value_text.h"
 
 #include <mutex>
 
@@ -10,7 +17,14 @@ void registerBaseFunctions()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        [[maybe_unused]] FunctionRegistry &functions = FunctionRegistry::instance();
+        FunctionRegistry &functions = FunctionRegistry::instance();
+        registerCalendarFunctions(functions);
+        registerDateTextFunctions(functions);
+        registerTextFunctions(functions);
+        registerTextCleaningFunctions(functions);
+        registerAccentFunctions(functions);
+        registerValueTextFunctions(functions);
+        registerNumberFunctions(functions);
     });
 }
 

@@ -66,4 +66,22 @@ bool canEncode(const QString &text)
     return true;
 }
 
+namespace {
+template <typename Map>
+QString mapCase(const QString &text, Map map)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        const QChar mapped = map(ch);
+        if (mapped != ch && fromUnicode(mapped) >= 0)
+            ch = mapped;
+    }
+    return out;
+}
+} // namespace
+
+QString toUpper(const QString &text) { return mapCase(text, [](QChar c) { return c.toUpper(); }); }
+
+QString toLower(const QString &text) { return mapCase(text, [](QChar c) { return c.toLower(); }); }
+
 } // namespace tivra::cp1252

@@ -17,4 +17,9 @@ QChar toUnicode(unsigned char byte);
 int fromUnicode(QChar ch);
 bool canEncode(const QString &text);
 
+// Windows case mapping: one character for one, accented letters included; letters whose
+// other case lies outside the page (ß, µ) stay as they are, so fixed widths hold.
+QString toUpper(const QString &text);
+QString toLower(const QString &text);
+
 } // namespace tivra::cp1252

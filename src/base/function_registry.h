@@ -53,5 +53,30 @@ inline Value arg(const Args &args, qsizetype index)
 {
     return index < args.size() ? args.at(index) : Value();
 }
+// The argument of that type, `fallback` when it is missing or of another type.
+inline double argNumber(const Args &args, qsizetype index, double fallback = 0)
+{
+    const Value v = arg(args, index);
+    return v.isNumber() ? v.toNumber() : fallback;
+}
+inline int argInt(const Args &args, qsizetype index, int fallback = 0)
+{
+    return int(argNumber(args, index, fallback));
+}
+inline QString argText(const Args &args, qsizetype index, const QString &fallback = {})
+{
+    const Value v = arg(args, index);
+    return v.isText() ? v.toText() : fallback;
+}
+inline bool argBool(const Args &args, qsizetype index, bool fallback = false)
+{
+    const Value v = arg(args, index);
+    return v.isLogical() ? v.toBool() : fallback;
+}
+inline QDate argDate(const Args &args, qsizetype index, const QDate &fallback = {})
+{
+    const Value v = arg(args, index);
+    return v.isDate() || v.isTimestamp() ? v.toDate() : fallback;
+}
 
 } // namespace tivra

@@ -1,0 +1,70 @@
+#include "base/numbers.h"
+#include "base/value_text.h"
+#include "base/xbase_format.h"
+
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+TEST(Numbers, CuttingAgainstRounding)
+{
+    struct Case
+    {
+        double number;
+        int decimals;
+        double cut, rounded;
+    } cases[] = {
+        {-2.789, 2, -2.78, -2.79}, {2.789, 2, 2.78, 2.79}, {0.29, 2, 0.29, 0.29},
+        {1.005, 2, 1.0, 1.01},     {-1.5, 0, -1, -2},      {2.5, 0, 2, 3},
+        {0.86399, 5, 0.86399, 0.86399}, {123456.999, 0, 123456, 123457},
+    };
+    for (const Case &c : cases) {
+        EXPECT_DOUBLE_EQ(PRB_INT(c.number, 0, c.decimals), c.cut) << c.number;
+        EXPECT_DOUBLE_EQ(XROUND(c.number, c.decimals), c.rounded) << c.number;
+    }
+}
+
+TEST(Numbers, VersionNumbers)
+{
+    struct Case
+    {
+        const char *version;
+        double expected;
+    } cases[] = {
+        {"3.1.7", 3000001007}, {"3.0.1.7", 3000001007}, {"4.10.0.0", 4010000000},
+        {"5", 5000000000},     {"5.2", 5002000000},     {"", 0},
+        {"1.2.3.4", 1002003004},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CALCVERSAO(QString::fromUtf8(c.version)), c.expected) << c.version;
+    EXPECT_LT(CALCVERSAO(QStringLiteral("4.10.0.0")), CALCVERSAO(QStringLiteral("5.0.0.0")));
+}
+
+TEST(Numbers, DecimalsAndWrittenForms)
+{
+    EXPECT_TRUE(HASDECIMALS(2.5));
+    EXPECT_FALSE(HASDECIMALS(2.0));
+    EXPECT_FALSE(HASDECIMALS(2.0, 2)); // "2.00"
+    EXPECT_EQ(ASTR(2.5), QStringLiteral("3"));
+    EXPECT_EQ(ASTR(-2.345, 10, 2), QStringLiteral("-2.35"));
+    EXPECT_EQ(ASTR(123456, 3, 0), QStringLiteral("***"));
+    EXPECT_EQ(numberToText(-0.001, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(numberToText(0.1 + 0.2), QStringLiteral("0.3"));
+}
+
+TEST(Numbers, ListsShrinkOrKeepTheirLength)
+{
+    Value list(ValueList{Value(1), Value(2), Value(3)});
+    _ADEL(list, 1, false);
+    EXPECT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(0), Value(2));
+    EXPECT_TRUE(list.at(2).isNil());
+    _ADEL(list, 2, true);
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(1), Value());
+    _ADEL(list, 9, true); // out of range: unchanged
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_EQ(NEWARRAY(3).size(), 3);
+}

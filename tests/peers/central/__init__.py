@@ -1,0 +1,1 @@
+"""The simulated central of the purchasing network (see README.md)."""

@@ -1,0 +1,168 @@
+"""The central's answer to an uploaded order file.
+
+An order file that arrives as PEDIDOS/<store6><request10>.PED is read by
+the order layout.  A file that breaks the layout, names an unknown store or
+an item of no agenda is logged and rejected: nothing is written.  Otherwise
+each of its requests gets a central request code (CCDTIV) and its items the
+sequences 001, 002, ... and the store's second statement (BD/<store>_2.ZIP)
+is rewritten with the fixture lines followed by every answer so far, at
+the answer's stage:
+
+  imported  01 request (NITEMSA 0, SITUACAO 0, ORIGEM 0, CODIGO = the
+            request code of the file, TOTAL = the file's total), one 02 per
+            item with status 1 and the item's 7-digit order sequence echoed
+            in columns 55-61
+  analysed  as imported, NITEMSA = item count, 02 status 2, one "AV " event
+            per item
+  invoiced  as analysed, and per item a "VE " event (status 8) pointing at
+            the request's invoice -- except the last item of a request with
+            more than one item, which gets "CV " (cancelled, status 5) and
+            is not invoiced; the 02 status is the final one.  Then the
+            invoice 06 with one 04 per invoiced item and a receivable 10
+            with a bank bill for the invoice total.
+
+The rewritten zip's modification time is at least one minute after the
+previous one, so a client comparing listed times to the minute sees it as
+newer.
+"""
+
+import datetime
+import logging
+import os
+import threading
+import time
+from dataclasses import dataclass, field
+
+from .layouts_order import OrderError, parse_name, parse_order
+from .statements import StatementWriter
+from .textfiles import text_bytes, write_zip
+
+STAGES = ("imported", "analysed", "invoiced")
+log = logging.getLogger("central.answers")
+
+
+@dataclass
+class AnsweredRequest:
+    order: object                 # OrderRequest
+    ccdtiv: int
+    agenda_items: list            # AgendaItem per order item
+    event_codes: list             # (AV code, VE/CV code) per item
+    invoice: int
+    receivable: int
+    bill: int
+
+
+@dataclass
+class AnsweredOrder:
+    store: str
+    name: str
+    when: datetime.datetime
+    requests: list = field(default_factory=list)
+    stage: int = len(STAGES) - 1
+
+
+class Answers:
+    def __init__(self, exchange, stage="invoiced", clock=datetime.datetime.now):
+        self.ex = exchange
+        self.stage = STAGES.index(stage)
+        self.clock = clock
+        self.orders = []
+        self.rejected = []        # (file name, reason)
+        self._lock = threading.Lock()
+
+    def receive(self, path):
+        """Answer the order file at `path`; False when it was rejected."""
+        name = os.path.basename(path)
+        try:
+            store, _ = parse_name(name)
+            with open(path, "rb") as f:
+                requests = parse_order(f.read())
+            order = self._answer(store, name, requests)
+        except (OrderError, OSError, UnicodeDecodeError) as err:
+            log.warning("order %s rejected: %s", name, err)
+            with self._lock:
+                self.rejected.append((name, str(err)))
+            return False
+        with self._lock:
+            self.orders.append(order)
+            self._rewrite(store)
+        log.info("order %s answered (%d requests, %s)", name, len(order.requests),
+                 STAGES[order.stage])
+        return True
+
+    def advance(self, stage=None):
+        """Move every answered order to `stage` (default: the next one)."""
+        with self._lock:
+            for order in self.orders:
+                order.stage = (STAGES.index(stage) if stage
+                               else min(order.stage + 1, len(STAGES) - 1))
+            for store in {o.store for o in self.orders}:
+                self._rewrite(store)
+
+    def _answer(self, store, name, requests):
+        known = self.ex.cat.store(store)
+        if known is None:
+            raise OrderError("store %s is not a member of this central" % store)
+        codes = self.ex.codes
+        order = AnsweredOrder(store=store, name=name, when=self.clock(), stage=self.stage)
+        for r in requests:
+            if r.cnpj != known.cnpj:
+                log.warning("order %s: CNPJ %s differs from the store's %s",
+                            name, r.cnpj, known.cnpj)
+            found = [self.ex.cat.item_by_code(i.code) for i in r.items]
+            missing = [i.code for i, a in zip(r.items, found) if a is None]
+            if missing:
+                raise OrderError("request %s: items of no agenda: %s"
+                                 % (r.code, ", ".join(missing)))
+            order.requests.append(AnsweredRequest(
+                order=r, ccdtiv=codes.take("request"), agenda_items=found,
+                event_codes=[(codes.take("event"), codes.take("event")) for _ in found],
+                invoice=codes.take("invoice"), receivable=codes.take("receivable"),
+                bill=codes.take("bill")))
+        return order
+
+    def lines(self, order):
+        w = StatementWriter(order.store, self.ex.codes, order.when.date(),
+                            order.when.strftime("%H:%M:%S"))
+        for a in order.requests:
+            _request_lines(w, a, order.stage)
+        return w.lines
+
+    def _rewrite(self, store):
+        lines = list(self.ex.recent.get(store, []))
+        for order in self.orders:
+            if order.store == store:
+                lines.extend(self.lines(order))
+        base = store + "_2"
+        path = self.ex.path("BD", base + ".ZIP")
+        before = os.path.getmtime(path) if os.path.exists(path) else 0
+        write_zip(path, base + ".TXT", text_bytes(lines), self.clock())
+        stamp = max(time.time(), before + 60)
+        os.utime(path, (stamp, stamp))
+
+
+def _request_lines(w, a, stage):
+    r = a.order
+    n = len(r.items)
+    cancelled = n - 1 if n > 1 else -1
+    w.request(a.ccdtiv, r.date, r.agenda, 0, r.code, n, 0 if stage == 0 else n, r.total)
+    for k, (item, agenda_item) in enumerate(zip(r.items, a.agenda_items)):
+        status = (1, 2, 5 if k == cancelled else 8)[stage]
+        w.item(a.ccdtiv, k + 1, agenda_item.product.key, item.quantity, item.price,
+               agenda_item.days, status, "%07d" % item.sequence)
+    if stage == 0:
+        return
+    for k, item in enumerate(r.items):
+        w.event("AV", item.quantity, a.ccdtiv, k + 1, code=a.event_codes[k][0])
+    if stage == 1:
+        return
+    invoiced = []
+    for k, (item, agenda_item) in enumerate(zip(r.items, a.agenda_items)):
+        if k == cancelled:
+            w.event("CV", item.quantity, a.ccdtiv, k + 1, code=a.event_codes[k][1])
+        else:
+            w.event("VE", item.quantity, a.ccdtiv, k + 1, code=a.event_codes[k][1],
+                    invoice=a.invoice, document="NF %06d" % a.invoice)
+            invoiced.append((agenda_item.product.key, item.quantity, item.price))
+    _, total = w.invoice(invoiced, code=a.invoice)
+    w.receivable(total, "NF %06d" % a.invoice, code=a.receivable, bill=a.bill)

@@ -1,0 +1,196 @@
+"""The central's FTP server (pyftpdlib) with switchable faults.
+
+Faults (any combination; each is read again at every command that uses it):
+
+  refuse-stor    STOR is answered "550 Upload refused" and nothing is stored
+  refuse-rnto    RNTO is answered "550 Rename refused"; the file keeps its name
+  drop-data      RETR: the data connection is reset after half of the file;
+                 STOR: it is reset at the first block received, keeping half
+                 of that block.  The control connection gets "426".
+  slow           every data connection is throttled to `slow_rate` bytes per
+                 second in both directions
+  truncate-stor  STOR succeeds ("226") but only the first half of the file
+                 is kept (a short upload the client must notice by its size)
+
+They come from a fixed set (command line, or `FaultSwitch.set`) plus an
+optional control file holding fault names separated by blanks, commas or
+new lines; a missing control file adds nothing.
+"""
+
+import logging
+import os
+import socket
+import struct
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import FilesystemError
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import IOLoop, RetryError
+from pyftpdlib.servers import FTPServer
+
+FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "truncate-stor")
+log = logging.getLogger("central.ftp")
+
+
+class FaultSwitch:
+    def __init__(self, faults=(), control_file=None, slow_rate=16384):
+        self.control_file = control_file
+        self.slow_rate = slow_rate
+        self._fixed = frozenset()
+        self.set(faults)
+
+    def set(self, faults):
+        faults = frozenset(faults)
+        unknown = faults - set(FAULTS)
+        if unknown:
+            raise ValueError("unknown faults: %s" % ", ".join(sorted(unknown)))
+        self._fixed = faults
+
+    def active(self):
+        faults = set(self._fixed)
+        if self.control_file:
+            try:
+                with open(self.control_file, encoding="utf-8") as f:
+                    words = f.read().replace(",", " ").split()
+                faults.update(w for w in words if w in FAULTS)
+            except FileNotFoundError:
+                pass
+        return faults
+
+
+class CentralDTPHandler(ThrottledDTPHandler):
+    """A data connection that can be slowed down or dropped halfway."""
+
+    def __init__(self, sock, cmd_channel):
+        switch = cmd_channel.faults
+        faults = switch.active()
+        if "slow" in faults:
+            self.read_limit = self.write_limit = switch.slow_rate
+        self._drop = "drop-data" in faults
+        self._dropping = False
+        super().__init__(sock, cmd_channel)
+
+    def send(self, data):
+        if self._dropping:
+            return 0
+        if not self._drop or self.file_obj is None:
+            return super().send(data)
+        limit = os.fstat(self.file_obj.fileno()).st_size // 2
+        room = max(0, limit - self.tot_bytes_sent)
+        sent = super().send(data[:room]) if room else 0
+        if self.tot_bytes_sent >= limit:
+            self._dropping = True
+            self.ioloop.call_later(0, self._drop_now, _errback=self.handle_error)
+        return sent
+
+    def handle_read(self):
+        if not self._drop or self.file_obj is None:
+            return super().handle_read()
+        try:
+            chunk = self.recv(self.ac_in_buffer_size)
+        except RetryError:
+            return
+        except socket.error:
+            self.handle_error()
+            return
+        if not chunk:
+            self.transfer_finished = True
+            return
+        self.tot_bytes_received += len(chunk)
+        self.file_obj.write(chunk[:len(chunk) // 2])
+        self._drop_now()
+
+    handle_read_event = handle_read
+
+    def _drop_now(self):
+        if self._closed:
+            return
+        log.info("dropping the data connection (fault)")
+        try:  # reset, not an orderly close
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                   struct.pack("ii", 1, 0))
+        except OSError:
+            pass
+        self.transfer_finished = False
+        self._resp = ("426 Connection closed; transfer aborted.", logging.info)
+        self.close()
+
+
+class CentralFTPHandler(FTPHandler):
+    dtp_handler = CentralDTPHandler
+    faults = None            # FaultSwitch, set per server
+    on_order = None          # callable(path) for every arriving *.PED
+
+    def ftp_STOR(self, file, mode="w"):
+        if "refuse-stor" in self.faults.active():
+            self.respond("550 Upload refused.")
+            return None
+        return super().ftp_STOR(file, mode)
+
+    def ftp_RNTO(self, path):
+        # Answers an order before replying, so that a client that saw
+        # "250" finds the statements already written.
+        if "refuse-rnto" in self.faults.active():
+            self._rnfr = None
+            self.respond("550 Rename refused.")
+            return None
+        if not self._rnfr:
+            self.respond("503 Bad sequence of commands: use RNFR first.")
+            return None
+        source, self._rnfr = self._rnfr, None
+        try:
+            self.run_as_current_user(self.fs.rename, source, path)
+        except (OSError, FilesystemError) as err:
+            self.respond("550 %s." % (err.strerror or err))
+            return None
+        if path.upper().endswith(".PED"):
+            self.on_order(path)
+        self.respond("250 Renaming ok.")
+        return (source, path)
+
+    def on_file_received(self, file):
+        if "truncate-stor" in self.faults.active():
+            size = os.path.getsize(file)
+            os.truncate(file, size // 2)
+            log.info("kept %d of %d bytes of %s (fault)", size // 2, size, file)
+        elif file.upper().endswith(".PED"):
+            self.on_order(file)
+
+
+class FtpServer:
+    """pyftpdlib on a loopback port, one login, `home` as its root."""
+
+    def __init__(self, home, user, password, faults, on_order=lambda path: None,
+                 host="127.0.0.1", port=0):
+        quiet = logging.getLogger("pyftpdlib")
+        if not quiet.handlers:  # keeps pyftpdlib from configuring logging itself
+            quiet.addHandler(logging.NullHandler())
+        authorizer = DummyAuthorizer()
+        authorizer.add_user(user, password, home, perm="elradfmwMT")
+        handler = type("Handler", (CentralFTPHandler,), {
+            "authorizer": authorizer, "faults": faults,
+            "on_order": staticmethod(on_order), "banner": "Central de compras pronta.",
+            "permit_foreign_addresses": False,
+            "auth_failed_timeout": 0})  # a test peer: no delay after a wrong password
+        self._ioloop = IOLoop()
+        self._server = FTPServer((host, port), handler, ioloop=self._ioloop)
+        self.host, self.port = self._server.socket.getsockname()[:2]
+        self._stop = threading.Event()
+        self._thread = None
+
+    def serve(self):
+        """Serve on this thread until stop() is called."""
+        while not self._stop.is_set():
+            self._ioloop.loop(timeout=0.05, blocking=False)
+        self._server.close_all()
+
+    def start(self):
+        self._thread = threading.Thread(target=self.serve, name="central-ftp", daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._stop.set()
+        if self._thread is not None:
+            self._thread.join()
+            self._thread = None

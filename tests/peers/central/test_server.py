@@ -1,0 +1,136 @@
+import datetime
+import ftplib
+import io
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from central.central import Central
+from central import layouts_order as LO
+from central.textfiles import read_zip
+
+TODAY = datetime.date(2026, 3, 9)
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class ServerTests(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.central = Central(self.tmp.name, stores=1, products=20, items=5, today=TODAY)
+        self.central.layout().start()
+        self.ex = self.central.exchange
+
+    def tearDown(self):
+        self.central.stop()
+        self.tmp.cleanup()
+
+    def connect(self, password=None):
+        ftp = ftplib.FTP()
+        ftp.connect(self.central.host, self.central.port, timeout=10)
+        ftp.login(self.central.user, password or self.central.password)
+        ftp.cwd("/ZadErozodi/001")
+        self.addCleanup(ftp.close)
+        return ftp
+
+    def order(self):
+        store = self.central.catalogue.stores[0]
+        item = self.central.catalogue.current_agenda.items[0]
+        return store.code + "abcd000001", LO.write_order([LO.OrderRequest(
+            code="abcd000001", date=TODAY, total=item.price, cnpj=store.cnpj,
+            name=store.razao, agenda="0000000002", version="8.0.0.1",
+            items=[LO.OrderItem(item.code, 1, item.price, 1)])])
+
+    def test_wrong_password_is_refused(self):
+        with self.assertRaises(ftplib.error_perm):
+            self.connect("errada")
+
+    def test_list_retrieve_store_and_rename(self):
+        ftp = self.connect()
+        lines = []
+        ftp.retrlines("LIST PRODUTOS", lines.append)
+        self.assertEqual(sorted(x.split()[-1] for x in lines),
+                         ["A00000003.ZIP", "A00000004.ZIP", "L00000001.ZIP", "L00000002.ZIP"])
+        got = io.BytesIO()
+        ftp.retrbinary("RETR PAUTAS/C00000002.ZIP", got.write)
+        with open(self.ex.path("PAUTAS", "C00000002.ZIP"), "rb") as f:
+            self.assertEqual(got.getvalue(), f.read())
+
+        base, data = self.order()
+        ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        self.assertEqual(ftp.size("PEDIDOS/%s.ENV" % base), len(data))
+        self.assertEqual(self.central.answers.orders, [])
+        ftp.rename("PEDIDOS/%s.ENV" % base, "PEDIDOS/%s.PED" % base)
+        self.assertEqual(len(self.central.answers.orders), 1)
+        _, text = read_zip(self.ex.path("BD", "000101_2.ZIP"))
+        self.assertIn(b"\r\n01", text)
+        self.assertIn(b"abcd000001", text)
+
+    def test_faults(self):
+        ftp = self.connect()
+        base, data = self.order()
+        self.central.faults.set({"refuse-stor"})
+        with self.assertRaises(ftplib.error_perm):
+            ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        self.assertFalse(os.path.exists(self.ex.path("PEDIDOS", base + ".ENV")))
+
+        self.central.faults.set({"refuse-rnto"})
+        ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        with self.assertRaises(ftplib.error_perm):
+            ftp.rename("PEDIDOS/%s.ENV" % base, "PEDIDOS/%s.PED" % base)
+        self.assertTrue(os.path.exists(self.ex.path("PEDIDOS", base + ".ENV")))
+
+        self.central.faults.set({"truncate-stor"})
+        ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        self.assertEqual(ftp.size("PEDIDOS/%s.ENV" % base), len(data) // 2)
+
+        self.central.faults.set({"drop-data"})
+        with self.assertRaises((ftplib.error_temp, OSError, EOFError)):
+            got = io.BytesIO()
+            ftp.retrbinary("RETR PRODUTOS/L00000002.ZIP", got.write)
+
+    def test_control_file_switches_faults(self):
+        control = os.path.join(self.tmp.name, "faults")
+        self.central.faults.control_file = control
+        ftp = self.connect()
+        with open(control, "w") as f:
+            f.write("refuse-stor\n")
+        with self.assertRaises(ftplib.error_perm):
+            ftp.storbinary("STOR PEDIDOS/x.ENV", io.BytesIO(b"x"))
+        os.remove(control)
+        ftp.storbinary("STOR PEDIDOS/x.ENV", io.BytesIO(b"x"))
+
+
+class CommandLineTests(unittest.TestCase):
+    def test_start_ready_file_and_terminate(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            ready = os.path.join(tmp, "ready")
+            xpz = os.path.join(tmp, "login.xpz")
+            proc = subprocess.Popen(
+                [sys.executable, os.path.join(HERE, "central.py"), "--root",
+                 os.path.join(tmp, "root"), "--code", "002", "--stores", "1",
+                 "--products", "10", "--xpz", xpz, "--ready-file", ready],
+                stderr=subprocess.DEVNULL)
+            try:
+                deadline = time.monotonic() + 20
+                while not os.path.exists(ready) and proc.poll() is None \
+                        and time.monotonic() < deadline:
+                    time.sleep(0.02)  # waiting for readiness only
+                with open(ready) as f:
+                    host, port, user, password = f.read().split()
+                self.assertEqual(os.path.getsize(xpz), 800)
+                ftp = ftplib.FTP()
+                ftp.connect(host, int(port), timeout=10)
+                ftp.login(user, password)
+                self.assertIn("BD", ftp.nlst("/ZadErozodi/002"))
+                ftp.close()
+            finally:
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(proc.wait(timeout=20), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace tivra::db {
+class Connection;
+}
+
+// Copies of the database file kept beside it, made before anything rewrites tables in bulk
+// (a structure rebuild, a wipe), and the start-up check that tells the user when the file is
+// damaged.
+namespace tivra::backup {
+
+inline constexpr int kKeptCopies = 3;
+
+// "<folder>/<name>-yyyyMMdd-HHmmss.bak" copies of the database, oldest first.
+QStringList existingCopies(const QString &databasePath);
+
+// A consistent copy (VACUUM INTO) named after the program clock; the oldest copies beyond
+// `keep` are removed. A database without a file (":memory:") needs none: true, no path.
+// Must not run inside a transaction.
+bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep = kKeptCopies);
+
+struct IntegrityReport
+{
+    bool ok = true;
+    QString message; // for the user when !ok: what is wrong and where the copies are
+};
+
+// SQLite's quick check: reads every page once but compares no index with its table.
+IntegrityReport checkIntegrity(db::Connection &db);
+
+} // namespace tivra::backup

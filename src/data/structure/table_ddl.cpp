@@ -1,0 +1,99 @@
+#include "data/structure/table_ddl.h"
+
+#include "data/structure/tw_struct.h"
+
+
+namespace tivra::ddl {
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString columnType(const TWField &field)
+{
+    switch (field.type.unicode()) {
+    case u'C':
+        return QStringLiteral("CHAR(%1)").arg(field.length);
+    case u'N':
+        return QStringLiteral("NUMERIC(%1,%2)").arg(field.length).arg(field.decimals);
+    case u'D':
+        return QStringLiteral("DATE");
+    case u'L':
+        return QStringLiteral("LOGICAL");
+    default:
+        return QStringLiteral("TEXT"); // a memo: TEXT affinity keeps "123" as text
+    }
+}
+
+static QString columnDefinition(const TWField &field)
+{
+    QString constraints;
+    switch (field.type.unicode()) {
+    case u'C':
+        constraints = QStringLiteral(" NOT NULL DEFAULT '' COLLATE RTRIM");
+        break;
+    case u'N':
+    case u'L':
+        constraints = QStringLiteral(" NOT NULL DEFAULT 0");
+        break;
+    case u'D':
+        break; // NULL is the empty date
+    default:
+        constraints = QStringLiteral(" NOT NULL DEFAULT ''");
+    }
+    return quoted(field.name) + u' ' + columnType(field) + constraints;
+}
+
+QString createTableSql(const TWStruct &table, const QString &tableName)
+{
+    QStringList columns{QStringLiteral("sr_recno INTEGER PRIMARY KEY")};
+    for (const TWField &f : table.aFields)
+        columns << columnDefinition(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QLatin1String(", ")));
+}
+
+QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
+{
+    QList<IndexDefinition> out;
+    const QString tableName = table.tableName();
+    for (const TWTag &tag : table.tags()) {
+        const CompiledKey key = compileKeyExpression(tag.key, table);
+        if (!key.ok) {
+            if (error)
+                *error = QStringLiteral("Chave inválida na tag %1 de %2 (\"%3\"): %4")
+                             .arg(tag.name, table.cNameDBF, tag.key, key.error);
+            return {};
+        }
+        auto same = std::find_if(out.begin(), out.end(), [&](const IndexDefinition &d) {
+            return d.key.sql == key.sql;
+        });
+        if (same != out.end()) {
+            same->tags << tag.name;
+            continue;
+        }
+        IndexDefinition def;
+        def.name = tableName + u'_' + tag.name;
+        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3, sr_recno)").arg(quoted(def.name), quoted(tableName), key.sql);
+        def.key = key;
+        def.tags << tag.name;
+        out << def;
+    }
+    return out;
+}
+
+bool isTagIndexName(const QString &indexName, const QString &tableName)
+{
+    const QString prefix = tableName + u'_';
+    if (!indexName.startsWith(prefix, Qt::CaseInsensitive) || indexName.size() == prefix.size())
+        return false;
+    for (qsizetype i = prefix.size(); i < indexName.size(); ++i) {
+        if (!indexName.at(i).isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace tivra::ddl

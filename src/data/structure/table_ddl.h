@@ -1,0 +1,40 @@
+#pragma once
+#include "data/structure/key_expression.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tivra {
+
+class TWStruct;
+struct TWField;
+
+// How declared tables are laid out in SQLite. The declared column type carries the xBase type,
+// length and decimals (CHAR(6), NUMERIC(19,2), DATE, LOGICAL, TEXT for memos), so the stored
+// structure reads back from the table itself and statements see the widths of their columns.
+namespace ddl {
+
+QString quoted(const QString &identifier);
+QString columnType(const TWField &field);
+QString createTableSql(const TWStruct &table, const QString &tableName);
+
+// One SQLite index: tags of a table with the same key share it, whatever their direction (a
+// descending order walks the index backwards) or uniqueness (a unique tag is an order showing
+// the first row per key, never a constraint). Named after its first tag.
+struct IndexDefinition
+{
+    QString name;     // "<table>_<tag>"
+    QString sql;      // CREATE INDEX ... (key, sr_recno)
+    CompiledKey key;
+    QStringList tags; // tag names served by this index
+};
+
+// Every index the table's tags need, or an empty list and the reason when a key does not compile.
+QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error = nullptr);
+
+// Whether an index name is one of those the declarations manage for the table.
+bool isTagIndexName(const QString &indexName, const QString &tableName);
+
+} // namespace ddl
+} // namespace tivra

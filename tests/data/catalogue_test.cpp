@@ -1,0 +1,108 @@
+#include "data/catalogue/local_catalogue.h"
+#include "data/structure/key_expression.h"
+#include "data/structure/stored_structure.h"
+#include "data/structure/table_ddl.h"
+#include "data/structure/table_rebuild.h"
+#include "structure_fixture.h"
+
+#include <QMap>
+
+using namespace tivra;
+
+namespace {
+
+class CatalogueTest : public test::StructureFixture
+{
+protected:
+    void SetUp() override
+    {
+        StructureFixture::SetUp();
+        declareLocalTables(chk);
+    }
+};
+
+TEST_F(CatalogueTest, DeclaresTheTablesInCheckOrderWithTheirFieldsAndTags)
+{
+    QStringList names;
+    QMap<QChar, int> types;
+    int fields = 0, tags = 0, descending = 0, unique = 0;
+    QStringList kept;
+    for (const auto &t : chk.aControls()) {
+        names << t->tableName();
+        EXPECT_LE(t->tableName().size(), 10);
+        for (const TWField &f : t->aFields) {
+            ++types[f.type];
+            EXPECT_LE(f.name.size(), 10) << f.name.toStdString();
+        }
+        fields += int(t->aFields.size());
+        for (const TWTag &tag : t->tags()) {
+            ++tags;
+            descending += tag.descending;
+            unique += tag.unique;
+            const CompiledKey key = compileKeyExpression(tag.key, *t);
+            EXPECT_TRUE(key.ok) << t->cNameDBF.toStdString() << " " << tag.key.toStdString() << ": "
+                                << key.error.toStdString();
+        }
+        if (t->NaoApaga)
+            kept << t->cNameDBF;
+    }
+    EXPECT_EQ(names, QStringList({"lojas", "IProSel", "LOJSEQ", "Central", "finARec", "agrupNos", "tbNosso",
+                                  "SaldoAss", "cnsProd", "Marcas", "Produto", "Lista", "ItemLST", "solicit",
+                                  "Ponteiro", "DefCnd", "bCndFor", "tmpSol", "cotClas", "itemAna", "itemsol",
+                                  "NFSaida", "itemnfs", "bolsa"}));
+    EXPECT_EQ(fields, 245);
+    EXPECT_EQ(types.value(u'C'), 134);
+    EXPECT_EQ(types.value(u'N'), 83);
+    EXPECT_EQ(types.value(u'D'), 19);
+    EXPECT_EQ(types.value(u'L'), 5);
+    EXPECT_EQ(types.value(u'M'), 4);
+    EXPECT_EQ(tags, 78);
+    EXPECT_EQ(descending, 9);
+    EXPECT_EQ(unique, 4);
+    EXPECT_EQ(kept, QStringList({"lojas.dbf", "LOJSEQ.DBF", "Central.Dbf", "Ponteiro.Dbf"}));
+    EXPECT_TRUE(chk.Find(QStringLiteral("PONTEIRO.DBF"))->tags().isEmpty());
+}
+
+TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChangesNothing)
+{
+    ASSERT_TRUE(chk.CHKSTT(db));
+    for (const auto &r : chk.results())
+        EXPECT_EQ(r.outcome, TChkStru::Outcome::Created) << r.table.toStdString();
+
+    for (const auto &t : chk.aControls()) {
+        const QList<StoredField> fields = stored::fields(db, t->tableName());
+        ASSERT_EQ(fields.size(), t->aFields.size()) << t->cNameDBF.toStdString();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const TWField &f = t->aFields.at(i);
+            EXPECT_EQ(fields[i].name, f.name);
+            EXPECT_EQ(fields[i].type, f.type) << f.name.toStdString();
+            EXPECT_EQ(fields[i].length, f.length) << f.name.toStdString();
+            EXPECT_EQ(fields[i].decimals, f.decimals) << f.name.toStdString();
+        }
+        // Every tag is served by an index with its compiled key.
+        const QMap<QString, QString> indexes = stored::tagIndexes(db, t->tableName());
+        QStringList served;
+        for (const ddl::IndexDefinition &def : ddl::indexDefinitions(*t)) {
+            EXPECT_EQ(indexes.value(def.name), def.sql);
+            served += def.tags;
+        }
+        QStringList declared;
+        for (const TWTag &tag : t->tags())
+            declared << tag.name;
+        served.sort();
+        EXPECT_EQ(served, declared) << t->cNameDBF.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+                  .toInt(),
+              69);
+
+    const int version = schemaVersion();
+    TChkStru again;
+    declareLocalTables(again);
+    ASSERT_TRUE(again.CHKSTT(db));
+    for (const auto &r : again.results())
+        EXPECT_EQ(r.outcome, TChkStru::Outcome::Unchanged) << r.table.toStdString();
+    EXPECT_EQ(schemaVersion(), version);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "data/structure/database_backup.h"
+#include "data/structure/stored_structure.h"
+#include "data/structure/table_ddl.h"
+#include "structure_fixture.h"
+
+using namespace tivra;
+using Outcome = TChkStru::Outcome;
+
+namespace {
+
+// The table the cases change: a text key, a number, a date and two tags.
+TWStruct &declareItems(TChkStru &chk)
+{
+    TWStruct &t = chk.declare(QStringLiteral("items.dbf"));
+    t.AddFields({{"CODIGO", u'C', 10, 0, {}}, {"QTDE", u'N', 12, 0, {}}, {"DATA", u'D', 8, 0, {}}});
+    t.AddIndex(QStringLiteral("items.cdx"), {{"001", "CODIGO"}, {"002", "CODIGO+STR(QTDE,12)"}});
+    return t;
+}
+
+class StructureCheckTest : public test::StructureFixture
+{
+protected:
+    Outcome check()
+    {
+        TChkStru checker;
+        checker.alert = chk.alert;
+        declareItems(checker);
+        checker.CHKSTT(db);
+        return checker.results().value(0).outcome;
+    }
+
+    QStringList rows() { return column(QStringLiteral("SELECT sr_recno || '|' || CODIGO || '|' || QTDE FROM items ORDER BY 1")); }
+};
+
+TEST_F(StructureCheckTest, BringsEachStoredShapeToTheDeclaration)
+{
+    struct Case
+    {
+        const char *what;
+        const char *before; // SQL that makes the stored table; empty = no table
+        Outcome outcome;
+        QStringList rowsAfter;
+    } cases[] = {
+        {"absent table is created", "", Outcome::Created, {}},
+        {"wider text field is cut",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE);"
+         "INSERT INTO items VALUES (7, 'ABCDEFGHIJKLMNO', 3, NULL);",
+         Outcome::Rebuilt, {"7|ABCDEFGHIJ|3"}},
+        {"narrower text field keeps its values",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(5), QTDE NUMERIC(12,0), DATA DATE);"
+         "INSERT INTO items VALUES (2, 'ABCDE', 1, NULL), (5, 'XY', 2, NULL);",
+         Outcome::Rebuilt, {"2|ABCDE|1", "5|XY|2"}},
+        {"text field becomes a number",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(10), QTDE CHAR(8), DATA DATE);"
+         "INSERT INTO items VALUES (1, 'A', '12,5', NULL);",
+         Outcome::Rebuilt, {"1|A|12"}},
+        {"missing field is added empty",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(10), QTDE NUMERIC(12,0));"
+         "INSERT INTO items VALUES (1, 'A', 4);",
+         Outcome::Rebuilt, {"1|A|4"}},
+        {"extra stored field is left alone",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE, NOVO CHAR(3));"
+         "INSERT INTO items VALUES (1, 'ABCDEFGHIJKLMNO', 4, NULL, 'x');",
+         Outcome::LeftAlone, {"1|ABCDEFGHIJKLMNO|4"}},
+        {"missing index is made",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(10), QTDE NUMERIC(12,0), DATA DATE);"
+         "CREATE INDEX items_001 ON items (\"CODIGO\", sr_recno);",
+         Outcome::IndexesRebuilt, {}},
+        {"index with a changed key is made again",
+         "CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(10), QTDE NUMERIC(12,0), DATA DATE);"
+         "CREATE INDEX \"items_001\" ON \"items\" (\"CODIGO\", sr_recno);"
+         "CREATE INDEX \"items_002\" ON \"items\" (\"CODIGO\", sr_recno);"
+         "CREATE INDEX \"items_009\" ON \"items\" (\"QTDE\");",
+         Outcome::IndexesRebuilt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DROP TABLE IF EXISTS items"));
+        if (*c.before)
+            exec(QString::fromUtf8(c.before));
+        EXPECT_EQ(check(), c.outcome);
+        EXPECT_EQ(rows(), c.rowsAfter);
+        const QList<StoredField> fields = stored::fields(db, QStringLiteral("items"));
+        if (c.outcome != Outcome::LeftAlone) {
+            ASSERT_EQ(fields.size(), 3);
+            EXPECT_EQ(fields[0].length, 10);
+            EXPECT_EQ(fields[1].type, u'N');
+            EXPECT_EQ(fields[2].type, u'D');
+            TChkStru declared;
+            const auto defs = ddl::indexDefinitions(declareItems(declared));
+            EXPECT_EQ(stored::tagIndexes(db, QStringLiteral("items")),
+                      (QMap<QString, QString>{{defs[0].name, defs[0].sql}, {defs[1].name, defs[1].sql}}));
+        } else {
+            EXPECT_EQ(fields.size(), 4);
+        }
+        // The next start finds nothing to do and changes no schema.
+        const int version = schemaVersion();
+        EXPECT_EQ(check(), c.outcome == Outcome::LeftAlone ? Outcome::LeftAlone : Outcome::Unchanged);
+        EXPECT_EQ(schemaVersion(), version);
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+}
+
+TEST_F(StructureCheckTest, RebuildsOnlyAfterACopyOfTheDatabase)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE);"
+                        "INSERT INTO items VALUES (1, 'A', 1, NULL)"));
+    EXPECT_EQ(check(), Outcome::Rebuilt);
+    const QStringList copies = backup::existingCopies(db.path());
+    ASSERT_EQ(copies.size(), 1);
+    db::Connection copy;
+    ASSERT_TRUE(copy.open(copies.first()));
+    EXPECT_EQ(stored::fields(copy, QStringLiteral("items")).value(0).length, 15); // the old shape
+
+    EXPECT_EQ(check(), Outcome::Unchanged);
+    EXPECT_EQ(backup::existingCopies(db.path()).size(), 1);
+}
+
+// Faults while rebuilding: the old table keeps its shape and every row.
+TEST_F(StructureCheckTest, AFailedRebuildLeavesTheOldTableAsItWas)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                        " INSERT INTO items SELECT i, printf('%015d', i), i, NULL FROM n;"));
+    const QStringList before = rows();
+
+    struct Fault
+    {
+        const char *what;
+        const char *set;
+        const char *clear;
+    } faults[] = {
+        // The file may not grow: the copy of the rows fails half way.
+        {"disk full while copying", "PRAGMA max_page_count = %1", "PRAGMA max_page_count = 1000000"},
+        // Something already holds an index's name: the last step fails after the old table was dropped.
+        {"index name taken", "CREATE TABLE items_002 (x)", "DROP TABLE items_002"},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.what);
+        QString set = QString::fromUtf8(f.set);
+        if (set.contains(QLatin1String("%1")))
+            set = set.arg(scalar(QStringLiteral("PRAGMA page_count")).toInt() + 2);
+        exec(set);
+        alerts.clear();
+        EXPECT_EQ(check(), Outcome::Skipped);
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts.value(0).startsWith(QStringLiteral("Não será possível recriar o arquivo: items.dbf")));
+        EXPECT_EQ(stored::fields(db, QStringLiteral("items")).value(0).length, 15);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        exec(QString::fromUtf8(f.clear));
+    }
+    EXPECT_EQ(check(), Outcome::Rebuilt);
+    EXPECT_EQ(rows().size(), before.size());
+}
+
+TEST_F(StructureCheckTest, ATableAnotherProcessHoldsWaitsForTheNextStart)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE)"));
+    db::Connection other;
+    ASSERT_TRUE(other.open(db.path(), 0));
+    ASSERT_TRUE(other.begin(db::TxMode::Immediate));
+    EXPECT_EQ(check(), Outcome::Skipped);
+    EXPECT_TRUE(alerts.isEmpty());
+    other.rollback();
+    EXPECT_EQ(check(), Outcome::Rebuilt);
+}
+
+TEST_F(StructureCheckTest, StopsAfterTheCurrentTableWhenAsked)
+{
+    for (const char *name : {"a.dbf", "b.dbf", "c.dbf"})
+        chk.declare(QString::fromUtf8(name)).Add(QStringLiteral("X"), u'C', 1);
+    QStringList seen;
+    chk.progress = [&](int done, int total, const QString &text) {
+        seen << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(text.section(u'\n', 1));
+    };
+    chk.stopRequested = [&] { return seen.size() == 2; }; // Ctrl+Shift held during the second
+    EXPECT_FALSE(chk.CHKSTT(db));
+    EXPECT_EQ(seen, QStringList({"1/3 a.dbf", "2/3 b.dbf"}));
+    EXPECT_TRUE(stored::tableExists(db, QStringLiteral("b")));
+    EXPECT_FALSE(stored::tableExists(db, QStringLiteral("c")));
+}
+
+} // namespace

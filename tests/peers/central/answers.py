@@ -78,7 +78,8 @@ class Answers:
             with open(path, "rb") as f:
                 requests = parse_order(f.read())
             order = self._answer(store, name, requests)
-        except (OrderError, OSError, UnicodeDecodeError) as err:
+            self.lines(order)  # a value that fits no statement column rejects the file
+        except (OrderError, OSError, ValueError) as err:
             log.warning("order %s rejected: %s", name, err)
             with self._lock:
                 self.rejected.append((name, str(err)))

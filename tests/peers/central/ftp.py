@@ -7,8 +7,8 @@ Faults (any combination; each is read again at every command that uses it):
   drop-data      RETR: the data connection is reset after half of the file;
                  STOR: it is reset at the first block received, keeping half
                  of that block.  The control connection gets "426".
-  slow           every data connection is throttled to `slow_rate` bytes per
-                 second in both directions
+  slow           every data connection moves at most `slow_rate` bytes per
+                 second, in slices of a twentieth every 50 ms, both directions
   truncate-stor  STOR succeeds ("226") but only the first half of the file
                  is kept (a short upload the client must notice by its size)
 
@@ -25,7 +25,7 @@ import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import FilesystemError
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
 
@@ -59,23 +59,30 @@ class FaultSwitch:
         return faults
 
 
-class CentralDTPHandler(ThrottledDTPHandler):
+class CentralDTPHandler(DTPHandler):
     """A data connection that can be slowed down or dropped halfway."""
 
     def __init__(self, sock, cmd_channel):
         switch = cmd_channel.faults
         faults = switch.active()
-        if "slow" in faults:
-            self.read_limit = self.write_limit = switch.slow_rate
+        # Slow: at most a twentieth of the rate, then a 50 ms pause, so that
+        # even a small file takes visibly long.
+        self._slice = max(1, switch.slow_rate // 20) if "slow" in faults else 0
+        self._pause = None
         self._drop = "drop-data" in faults
         self._dropping = False
         super().__init__(sock, cmd_channel)
 
+    def use_sendfile(self):
+        return False
+
     def send(self, data):
         if self._dropping:
             return 0
+        if self._slice:
+            data = data[:self._slice]
         if not self._drop or self.file_obj is None:
-            return super().send(data)
+            return self._paced(super().send(data))
         limit = os.fstat(self.file_obj.fileno()).st_size // 2
         room = max(0, limit - self.tot_bytes_sent)
         sent = super().send(data[:room]) if room else 0
@@ -83,6 +90,25 @@ class CentralDTPHandler(ThrottledDTPHandler):
             self._dropping = True
             self.ioloop.call_later(0, self._drop_now, _errback=self.handle_error)
         return sent
+
+    def recv(self, buffer_size):
+        return self._paced(super().recv(min(buffer_size, self._slice or buffer_size)))
+
+    def _paced(self, result):
+        if self._slice and result:
+            def resume():
+                self._pause = None
+                if not self._closed:
+                    self.add_channel(events=self.ioloop.READ if self.receive
+                                     else self.ioloop.WRITE)
+            self.del_channel()
+            self._pause = self.ioloop.call_later(0.05, resume, _errback=self.handle_error)
+        return result
+
+    def close(self):
+        if self._pause is not None and not self._pause.cancelled:
+            self._pause.cancel()
+        super().close()
 
     def handle_read(self):
         if not self._drop or self.file_obj is None:
@@ -145,7 +171,7 @@ class CentralFTPHandler(FTPHandler):
             self.respond("550 %s." % (err.strerror or err))
             return None
         if path.upper().endswith(".PED"):
-            self.on_order(path)
+            self._order(path)
         self.respond("250 Renaming ok.")
         return (source, path)
 
@@ -155,7 +181,13 @@ class CentralFTPHandler(FTPHandler):
             os.truncate(file, size // 2)
             log.info("kept %d of %d bytes of %s (fault)", size // 2, size, file)
         elif file.upper().endswith(".PED"):
-            self.on_order(file)
+            self._order(file)
+
+    def _order(self, path):
+        try:
+            self.on_order(path)
+        except Exception:  # the server outlives a bad answer
+            log.exception("answering %s failed", path)
 
 
 class FtpServer:

@@ -109,7 +109,7 @@ from .fixedwidth import Field as F, Layout
 from .layouts_lists import PRODUCT
 
 REQUEST = Layout("01", (
-    F("CCDTIV", 3, 8, "Z"), F("DATA", 9, 18, "D10"), F("CCDLIS", 19, 28, "Z"),
+    F("CCDTIV", 3, 8, "Z"), F("DATA", 9, 18, "D10"), F("CCDLIS", 19, 28),
     F("ORIGEM", 29, 29, "I"), F("CODIGO", 30, 39), F("DTIMPORT", 40, 49, "D10"),
     F("HORIMPOR", 50, 57), F("NITEMS", 58, 60, "I"), F("NITEMSA", 61, 63, "I"),
     F("TOTAL", 64, 82, "N", 2), F("SITUACAO", 83, 83, "I"),

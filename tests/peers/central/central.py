@@ -91,7 +91,8 @@ class Central:
         """A login.xpz whose "TIV" entry for this central points here.
         The port is not part of the file; the program takes it from its
         own settings."""
-        write_directory(path, self.host, self.user, self.password,
+        host = self.host if self.server is not None else "127.0.0.1"
+        write_directory(path, host, self.user, self.password,
                         self.catalogue.code, base_path, key)
 
     def __enter__(self):
@@ -144,14 +145,17 @@ def main(argv=None):
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)
+    key = args.xpz_key.encode("cp1252")
     if args.layout_only:
+        if args.xpz:
+            central.write_xpz(args.xpz, args.base_path, key)
         return 0
     stop = threading.Event()
     for sig in (signal.SIGTERM, signal.SIGINT):
         signal.signal(sig, lambda *_: stop.set())
     central._listen()
     if args.xpz:
-        central.write_xpz(args.xpz, args.base_path, args.xpz_key.encode("cp1252"))
+        central.write_xpz(args.xpz, args.base_path, key)
     line = central.ready_line()
     if args.ready_file:
         tmp = args.ready_file + ".tmp"

@@ -184,7 +184,9 @@ def history(w, cat):
     """The first statement: requests the central made, their items and
     events, an invoice, receivables (one with a bill), movements, products
     and deletions.  Item statuses end at 3, 8 and 7 (request A), 6 (request
-    B); request C has total 0 (its items are skipped, its event is not)."""
+    B); request C has total 0 (its items are skipped, its event is not);
+    the second receivable is deleted; a deletion with an unknown tag and one
+    with an empty key delete nothing; request D is withdrawn."""
     old = cat.agendas[0]
     items = old.items
     t = cat.today
@@ -226,6 +228,27 @@ def history(w, cat):
     w.lines.append(PRODUCT_50.write(KEY="123456", DESCR="SEM TRAÇO: IGNORADO"))
     w.deletion("AREC", "%07d" % extra)
     w.deletion("XPTO", "0000001", "17")
+    w.deletion("AREC", "")
+    withdrawn(w, cat, date)
+
+
+def withdrawn(w, cat, date):
+    """Request D with its item, two events and an invoice, all deleted again
+    by 16/17 records of every other tag (SOL, ITEMSOL, IANA, ITEMANA, NFS,
+    INFS)."""
+    i = cat.agendas[0].items[0]
+    d = w.codes.take("request")
+    w.request(d, date, cat.agendas[0].code, 1, "", 1, 1, i.price)
+    w.item(d, 1, i.product.key, 1, i.price, i.days, 2, "0010001")
+    first = w.event("AV", 1, d, 1, date=date)
+    second = w.event("EE", 1, d, 1)
+    invoice, _ = w.invoice([(i.product.key, 1, i.price)])
+    w.deletion("IANA", "%07d" % first)
+    w.deletion("ITEMANA", "%07d" % second, "17")
+    w.deletion("ITEMSOL", "%06d001" % d)
+    w.deletion("SOL", "%06d" % d)
+    w.deletion("INFS", "%06d001" % invoice)
+    w.deletion("NFS", "%06d" % invoice)
 
 
 def recent(w, first):

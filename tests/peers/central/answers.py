@@ -21,23 +21,29 @@ the answer's stage:
             invoice 06 with one 04 per invoiced item and a receivable 10
             with a bank bill for the invoice total.
 
+Every change is also summed up in <root>/answers.json (see `publish`).
+
 The rewritten zip's modification time is at least one minute after the
 previous one, so a client comparing listed times to the minute sees it as
 newer.
 """
 
 import datetime
+import json
 import logging
 import os
 import threading
 import time
 from dataclasses import dataclass, field
 
+from . import layouts_statement as LS
 from .layouts_order import OrderError, parse_name, parse_order
 from .statements import StatementWriter
 from .textfiles import text_bytes, write_zip
 
 STAGES = ("imported", "analysed", "invoiced")
+RECORDS = {"01": LS.REQUEST, "02": LS.REQUEST_ITEM, "03": LS.EVENT,
+           "04": LS.INVOICE_ITEM, "06": LS.INVOICE, "10": LS.RECEIVABLE}
 log = logging.getLogger("central.answers")
 
 
@@ -83,10 +89,12 @@ class Answers:
             log.warning("order %s rejected: %s", name, err)
             with self._lock:
                 self.rejected.append((name, str(err)))
+                self.publish()
             return False
         with self._lock:
             self.orders.append(order)
             self._rewrite(store)
+            self.publish()
         log.info("order %s answered (%d requests, %s)", name, len(order.requests),
                  STAGES[order.stage])
         return True
@@ -99,6 +107,25 @@ class Answers:
                                else min(order.stage + 1, len(STAGES) - 1))
             for store in {o.store for o in self.orders}:
                 self._rewrite(store)
+            self.publish()
+
+    def publish(self):
+        """<root>/answers.json: every answer as the statement records sent
+        (fields by name, trimmed) and every rejected file with its reason,
+        for tests that run the central as a separate process."""
+        summary = {
+            "orders": [{
+                "file": o.name, "store": o.store, "stage": STAGES[o.stage],
+                "requests": [{"code": a.order.code, "ccdtiv": "%06d" % a.ccdtiv}
+                             for a in o.requests],
+                "records": [_fields(line) for line in self.lines(o)],
+            } for o in self.orders],
+            "rejected": [{"file": f, "reason": r} for f, r in self.rejected],
+        }
+        path = os.path.join(self.ex.root, "answers.json")
+        with open(path + ".tmp", "w", encoding="utf-8") as out:
+            json.dump(summary, out, ensure_ascii=False, indent=1)
+        os.replace(path + ".tmp", path)
 
     def _answer(self, store, name, requests):
         known = self.ex.cat.store(store)
@@ -140,6 +167,13 @@ class Answers:
         write_zip(path, base + ".TXT", text_bytes(lines), self.clock())
         stamp = max(time.time(), before + 60)
         os.utime(path, (stamp, stamp))
+
+
+def _fields(line):
+    layout = RECORDS[line[:2]]
+    values = {name: text.strip() for name, text in layout.read(line).items()}
+    values["type"] = line[:2]
+    return values
 
 
 def _request_lines(w, a, stage):

@@ -6,7 +6,8 @@ on loopback, answers uploaded orders with statements.
       [--ready-file PATH] [--layout-only]
 
 Once listening it writes "host port user password" (one line) to the ready
-file, or prints it on stdout, and serves until SIGTERM or SIGINT.
+file, or prints it on stdout, and serves until SIGTERM or SIGINT.  SIGUSR1
+moves every answered order one stage on (imported, analysed, invoiced).
 
 As a module (with tests/peers on sys.path):
 
@@ -56,6 +57,7 @@ class Central:
     def layout(self):
         os.makedirs(self.root, exist_ok=True)
         self.exchange.layout()
+        self.answers.publish()
         return self
 
     def start(self):
@@ -153,6 +155,7 @@ def main(argv=None):
     stop = threading.Event()
     for sig in (signal.SIGTERM, signal.SIGINT):
         signal.signal(sig, lambda *_: stop.set())
+    signal.signal(signal.SIGUSR1, lambda *_: central.answers.advance())
     central._listen()
     if args.xpz:
         central.write_xpz(args.xpz, args.base_path, key)

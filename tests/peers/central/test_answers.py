@@ -1,4 +1,5 @@
 import datetime
+import json
 import os
 import tempfile
 import unittest
@@ -70,6 +71,12 @@ class AnswerTests(unittest.TestCase):
         receivable = LS.RECEIVABLE.read(stages["invoiced"][9], typed=True)
         self.assertEqual(receivable["NVALOR"], invoice["VLRTOTAL"])
         self.assertNotEqual(receivable["LINHA"].strip(), "")
+        with open(os.path.join(self.tmp.name, "answers.json"), encoding="utf-8") as f:
+            summary = json.load(f)["orders"][0]
+        self.assertEqual(summary["stage"], "invoiced")
+        self.assertEqual([r["type"] for r in summary["records"]],
+                         ["01", "02", "02", "03", "03", "03", "03", "06", "04", "10"])
+        self.assertEqual(summary["records"][0]["CODIGO"], "abcd000001")
         # Codes stay the same whatever the stage.
         self.assertEqual(stages["imported"][0][:8], stages["invoiced"][0][:8])
         self.assertEqual(stages["analysed"][3][:29], stages["invoiced"][3][:29])

@@ -1,6 +1,7 @@
 import datetime
 import ftplib
 import io
+import json
 import os
 import signal
 import subprocess
@@ -10,6 +11,7 @@ import time
 import unittest
 
 from central.central import Central
+from central.dataset import Catalogue
 from central import layouts_order as LO
 from central.textfiles import read_zip
 
@@ -37,12 +39,7 @@ class ServerTests(unittest.TestCase):
         return ftp
 
     def order(self):
-        store = self.central.catalogue.stores[0]
-        item = self.central.catalogue.current_agenda.items[0]
-        return store.code + "abcd000001", LO.write_order([LO.OrderRequest(
-            code="abcd000001", date=TODAY, total=item.price, cnpj=store.cnpj,
-            name=store.razao, agenda="0000000002", version="8.0.0.1",
-            items=[LO.OrderItem(item.code, 1, item.price, 1)])])
+        return "000101abcd000001", order_bytes(self.central.catalogue)
 
     def test_wrong_password_is_refused(self):
         with self.assertRaises(ftplib.error_perm):
@@ -104,6 +101,21 @@ class ServerTests(unittest.TestCase):
         ftp.storbinary("STOR PEDIDOS/x.ENV", io.BytesIO(b"x"))
 
 
+def order_bytes(cat):
+    """An order of the first store for the first item of the current agenda."""
+    store, item = cat.stores[0], cat.current_agenda.items[0]
+    return LO.write_order([LO.OrderRequest(
+        code="abcd000001", date=TODAY, total=item.price, cnpj=store.cnpj,
+        name=store.razao, agenda="0000000002", version="8.0.0.1",
+        items=[LO.OrderItem(item.code, 1, item.price, 1)])])
+
+
+def stage(summary):
+    with open(summary, encoding="utf-8") as f:
+        orders = json.load(f)["orders"]
+    return orders[0]["stage"] if orders else None
+
+
 class CommandLineTests(unittest.TestCase):
     def test_start_ready_file_and_terminate(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -112,7 +124,8 @@ class CommandLineTests(unittest.TestCase):
             proc = subprocess.Popen(
                 [sys.executable, os.path.join(HERE, "central.py"), "--root",
                  os.path.join(tmp, "root"), "--code", "002", "--stores", "1",
-                 "--products", "10", "--xpz", xpz, "--ready-file", ready],
+                 "--products", "10", "--xpz", xpz, "--ready-file", ready,
+                 "--answer", "imported", "--today", "2026-03-09"],
                 stderr=subprocess.DEVNULL)
             try:
                 deadline = time.monotonic() + 20
@@ -126,7 +139,18 @@ class CommandLineTests(unittest.TestCase):
                 ftp.connect(host, int(port), timeout=10)
                 ftp.login(user, password)
                 self.assertIn("BD", ftp.nlst("/ZadErozodi/002"))
+                ftp.cwd("/ZadErozodi/002/PEDIDOS")
+                ftp.storbinary("STOR 000101abcd000001.ENV", io.BytesIO(order_bytes(
+                    Catalogue("002", stores=1, products=10, today=TODAY))))
+                ftp.rename("000101abcd000001.ENV", "000101abcd000001.PED")
                 ftp.close()
+                summary = os.path.join(tmp, "root", "answers.json")
+                self.assertEqual(stage(summary), "imported")
+                proc.send_signal(signal.SIGUSR1)
+                deadline = time.monotonic() + 20
+                while stage(summary) != "analysed" and time.monotonic() < deadline:
+                    time.sleep(0.02)  # waiting for the signal to be handled
+                self.assertEqual(stage(summary), "analysed")
             finally:
                 proc.send_signal(signal.SIGTERM)
                 self.assertEqual(proc.wait(timeout=20), 0)

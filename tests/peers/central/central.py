@@ -48,11 +48,11 @@ class Central:
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
         self.exchange = Exchange(self.root, self.catalogue, statement_records)
-        self.answers = Answers(self.exchange, answer, clock)
+        self.answering = answer != "none"
+        self.answers = Answers(self.exchange, answer if self.answering else "invoiced", clock)
         self.faults = FaultSwitch(faults, fault_file, slow_rate)
         self._port = port
         self.server = None
-        self.answering = answer != "none"
 
     def layout(self):
         os.makedirs(self.root, exist_ok=True)
@@ -62,10 +62,11 @@ class Central:
 
     def start(self):
         """Serve on a background thread."""
-        self._listen().start()
+        self.listen().start()
         return self
 
-    def _listen(self):
+    def listen(self):
+        """Bind the port; serve() or start() on the returned server."""
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
                                 self._order_arrived, port=self._port)
         return self.server
@@ -156,7 +157,7 @@ def main(argv=None):
     for sig in (signal.SIGTERM, signal.SIGINT):
         signal.signal(sig, lambda *_: stop.set())
     signal.signal(signal.SIGUSR1, lambda *_: central.answers.advance())
-    central._listen()
+    central.listen()
     if args.xpz:
         central.write_xpz(args.xpz, args.base_path, key)
     line = central.ready_line()

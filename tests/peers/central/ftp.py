@@ -139,7 +139,7 @@ class CentralDTPHandler(DTPHandler):
         except OSError:
             pass
         self.transfer_finished = False
-        self._resp = ("426 Connection closed; transfer aborted.", logging.info)
+        self._resp = ("426 Connection closed; transfer aborted.", log.info)
         self.close()
 
 
@@ -168,7 +168,7 @@ class CentralFTPHandler(FTPHandler):
         try:
             self.run_as_current_user(self.fs.rename, source, path)
         except (OSError, FilesystemError) as err:
-            self.respond("550 %s." % (err.strerror or err))
+            self.respond("550 %s." % (getattr(err, "strerror", None) or err))
             return None
         if path.upper().endswith(".PED"):
             self._order(path)

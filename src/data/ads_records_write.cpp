@@ -1,0 +1,347 @@
+// Writing the edit buffer back to the base table.
+#include "data/ads_data_source.h"
+#include "data/ads_records.h"
+#include "data/db/statement.h"
+#include "data/db/transaction.h"
+
+#include "base/clock.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace tivra {
+
+namespace {
+
+const QString kReadOnly =
+    QStringLiteral("As alterações estão de registro estão temporiamente bloqueadas neste sistema");
+const QString kNoKey =
+    QStringLiteral("Não foi possível estabelecer chave primária da tabela, 'Update' cancelado");
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + n + u'"';
+}
+
+QDate toDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+// The buffer value as the column stores it; false (with the reason) when it does not fit.
+bool toStored(const sql::Column &c, const QVariant &v, QVariant &out, QString &why)
+{
+    if (c.isCharacter()) {
+        QString s = v.toString();
+        if (c.type == QLatin1StringView("C") && c.length > 0)
+            s.truncate(c.length);
+        while (s.endsWith(u' '))
+            s.chop(1);
+        out = QVariant(s.isNull() ? QStringLiteral("") : s);
+    } else if (c.type == QLatin1StringView("M")) {
+        const QString s = v.toString();
+        out = QVariant(s.isNull() ? QStringLiteral("") : s);
+    } else if (c.type == QLatin1StringView("N")) {
+        double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
+        const double scale = std::pow(10.0, c.decimals);
+        x = std::round(x * scale) / scale;
+        const int intDigits = c.length - (c.decimals > 0 ? c.decimals + 1 : 0);
+        if (std::fabs(x) >= std::pow(10.0, intDigits)) {
+            why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")
+                      .arg(x)
+                      .arg(c.name)
+                      .arg(c.length)
+                      .arg(c.decimals);
+            return false;
+        }
+        out = c.decimals == 0 ? QVariant(qint64(x)) : QVariant(x);
+    } else if (c.type == QLatin1StringView("I")) {
+        out = QVariant(v.toLongLong());
+    } else if (c.type == QLatin1StringView("B")) {
+        out = QVariant(v.toDouble());
+    } else if (c.type == QLatin1StringView("D")) {
+        out = QVariant(toDate(v)); // the empty date binds as NULL
+    } else if (c.type == QLatin1StringView("L")) {
+        out = QVariant(v.toBool() ? 1 : 0);
+    } else {
+        out = v;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TBQSADSRecords::GetPrimary() const
+{
+    if (!chavePrimaria.isEmpty())
+        return chavePrimaria;
+    if (FieldPos(PrimaryField) > 0)
+        return PrimaryField;
+    for (const char *name : {"codigo", "ID"}) {
+        if (FieldPos(QString::fromLatin1(name)) > 0)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("CHAVENAOTEM");
+}
+
+// The row is named by the base table's record number when the result has it (unless the window
+// names its own key); otherwise by the key column, and then only when exactly one row carries
+// that key. 0 when no key column of the base table is in the result.
+int TBQSADSRecords::writeKeyPos() const
+{
+    const int recno = FieldPos(QStringLiteral("sr_recno"));
+    const int pos = recno > 0 && FieldWritable(recno) && chavePrimaria.isEmpty()
+                        ? recno
+                        : FieldPos(GetPrimary());
+    return pos > 0 && FieldWritable(pos) ? pos : 0;
+}
+
+// Rows that carry the date and time of their last change get them on every write.
+void TBQSADSRecords::stampChange(QStringList &names, QVariantList &values) const
+{
+    if (names.contains(QStringLiteral("dtalter"), Qt::CaseInsensitive))
+        return;
+    const QDateTime now = clock::now();
+    const int date = FieldPos(QStringLiteral("dtalter"));
+    if (date > 0 && FieldWritable(date)) {
+        names << result_.columns.at(date - 1).origin;
+        values << QVariant(clock::today());
+    }
+    const int time = FieldPos(QStringLiteral("horalter"));
+    if (time > 0 && FieldWritable(time)
+        && !names.contains(QStringLiteral("horalter"), Qt::CaseInsensitive)) {
+        names << result_.columns.at(time - 1).origin;
+        values << QVariant(now.time().toString(QStringLiteral("HH:mm:ss")));
+    }
+}
+
+bool TBQSADSRecords::checkWritable(const QString &what)
+{
+    if (ds_->ReadOnly) {
+        fail(kReadOnly);
+        return false;
+    }
+    if (!CanEdit()) {
+        fail(what + QStringLiteral(": a consulta não tem tabela base"));
+        return false;
+    }
+    return true;
+}
+
+bool TBQSADSRecords::Edit()
+{
+    if (RecCount() == 0 || lEof_ || lBof_) {
+        fail(QStringLiteral("Edição não permitida: não há registro atual"));
+        return false;
+    }
+    return true;
+}
+
+bool TBQSADSRecords::AddNew(bool blank)
+{
+    if (!settleBeforeMove())
+        return false;
+    lOnAppend_ = true;
+    lDirty_ = false;
+    modified_ = QList<bool>(FCount(), false);
+    if (blank)
+        Blank();
+    aSaved_ = aBuffer_;
+    return true;
+}
+
+bool TBQSADSRecords::Update()
+{
+    if (lOnAppend_)
+        return writeInsert();
+    if (lDirty_)
+        return writeUpdate();
+    return true;
+}
+
+int TBQSADSRecords::findRow(int column, const QVariant &value) const
+{
+    if (column < 0)
+        return 0;
+    const sql::Column &c = result_.columns.at(column);
+    for (int i = 0; i < RecCount(); ++i) {
+        const QVariant &v = result_.rows.at(i).at(column);
+        if (c.isText() ? v.toString().trimmed() == value.toString().trimmed() : v == value
+                || (c.isNumeric() && v.toDouble() == value.toDouble()))
+            return i + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+struct Assignments
+{
+    QStringList names;
+    QVariantList values;
+};
+
+} // namespace
+
+bool TBQSADSRecords::writeInsert()
+{
+    if (!checkWritable(QStringLiteral("Inclusão")))
+        return false;
+    Assignments a;
+    for (int i = 0; i < FCount(); ++i) {
+        if (!modified_.at(i) || !FieldWritable(i + 1))
+            continue;
+        QVariant stored;
+        QString why;
+        if (!toStored(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
+            fail(why);
+            return false;
+        }
+        a.names << result_.columns.at(i).origin;
+        a.values << stored;
+    }
+    stampChange(a.names, a.values);
+
+    QString sql = QStringLiteral("INSERT INTO ") + quoteName(clauses_.table);
+    if (a.names.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList quoted, marks;
+        for (const QString &n : a.names) {
+            quoted << quoteName(n);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" ( ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES( ")
+               + marks.join(QStringLiteral(", ")) + QStringLiteral(" )");
+    }
+    if (!ds_->RunDirect(sql, true, a.values))
+        return false;
+    InsertID = ds_->InsertID();
+    lOnAppend_ = false;
+    modified_ = QList<bool>(FCount(), false);
+    if (autoRefresh) {
+        fetch();
+        int row = 0;
+        const int recno = FieldPos(QStringLiteral("sr_recno"));
+        if (recno > 0 && FieldWritable(recno))
+            row = findRow(recno - 1, QVariant(InsertID));
+        load(row > 0 ? row : RecCount());
+        changed();
+    }
+    return true;
+}
+
+bool TBQSADSRecords::writeUpdate()
+{
+    if (!checkWritable(QStringLiteral("Alteração")))
+        return false;
+    Assignments a;
+    for (int i = 0; i < FCount(); ++i) {
+        if (!modified_.at(i) || !FieldWritable(i + 1))
+            continue; // a joined table's column or an expression is never written
+        QVariant stored;
+        QString why;
+        if (!toStored(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
+            fail(why);
+            return false;
+        }
+        a.names << result_.columns.at(i).origin;
+        a.values << stored;
+    }
+    if (a.names.isEmpty()) {
+        lDirty_ = false;
+        return true;
+    }
+    stampChange(a.names, a.values);
+    const int keyPos = writeKeyPos();
+    if (keyPos == 0) {
+        fail(kNoKey);
+        return false;
+    }
+    const sql::Column &key = result_.columns.at(keyPos - 1);
+    QVariant keyValue;
+    QString why;
+    toStored(key, aSaved_.at(keyPos - 1), keyValue, why);
+    QStringList sets;
+    for (const QString &n : a.names)
+        sets << quoteName(n) + QStringLiteral("=?");
+    const QString sql = QStringLiteral("UPDATE ") + quoteName(clauses_.table) + QStringLiteral(" SET ")
+                        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                        + quoteName(key.origin) + QStringLiteral("=?");
+    {
+        db::Transaction tx(ds_->connection());
+        if (!tx.ok() || !ds_->RunDirect(sql, true, a.values + QVariantList{keyValue}))
+            return false;
+        if (ds_->connection().changes() != 1) {
+            fail(kNoKey + QStringLiteral(" (") + QString::number(ds_->connection().changes())
+                 + QStringLiteral(" registros com ") + key.name + QStringLiteral(")"));
+            return false; // the guard rolls back
+        }
+        if (!tx.commit()) {
+            ds_->NewError(ds_->GetError());
+            return false;
+        }
+    }
+    const QVariant findBy = aBuffer_.at(keyPos - 1);
+    lDirty_ = false;
+    modified_ = QList<bool>(FCount(), false);
+    if (autoRefresh) {
+        fetch();
+        const int row = findRow(keyPos - 1, findBy);
+        load(row > 0 ? row : qMin(nRecno_, RecCount()));
+        changed();
+    } else {
+        aSaved_ = aBuffer_;
+    }
+    return true;
+}
+
+bool TBQSADSRecords::Delete()
+{
+    if (lOnAppend_)
+        return Cancel(); // the new row never reached the table
+    if (ds_->ReadOnly) {
+        fail(kReadOnly);
+        return false;
+    }
+    if (RecCount() == 0 || lEof_ || lBof_ || !CanEdit())
+        return false;
+    const int keyPos = writeKeyPos();
+    if (keyPos == 0) {
+        fail(kReadOnly + QStringLiteral(" [") + GetPrimary() + QStringLiteral(": não localizado]"));
+        return false;
+    }
+    const sql::Column &key = result_.columns.at(keyPos - 1);
+    QVariant keyValue;
+    QString why;
+    toStored(key, aSaved_.at(keyPos - 1), keyValue, why);
+    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(clauses_.table)
+                        + QStringLiteral(" WHERE ") + quoteName(key.origin) + QStringLiteral("=?");
+    {
+        db::Transaction tx(ds_->connection());
+        if (!tx.ok() || !ds_->RunDirect(sql, true, {keyValue}))
+            return false;
+        if (ds_->connection().changes() != 1) {
+            fail(kNoKey);
+            return false;
+        }
+        if (!tx.commit())
+            return false;
+    }
+    lDirty_ = false;
+    fetch();
+    load(qMin(nRecno_, RecCount()));
+    changed();
+    return true;
+}
+
+} // namespace tivra

@@ -1,0 +1,133 @@
+#include "base/ini_file.h"
+#include "data/splash_window.h"
+#include "data/structure/stored_structure.h"
+#include "dialog_script.h"
+#include "structure_fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProgressBar>
+
+using namespace tivra;
+
+namespace {
+
+class SplashTest : public test::StructureFixture
+{
+protected:
+    void SetUp() override
+    {
+        StructureFixture::SetUp();
+        dir.write(QStringLiteral("tivra.ini"), "[Atualiza]\r\nLISTA=20240105\r\n");
+        ini = std::make_unique<IniFile>(dir.file(QStringLiteral("tivra.ini")));
+    }
+
+    // Runs the splash as the start-up does, without its waits; answers whether it closed itself.
+    bool runSplash(TSlashTVS &splash, bool pressF2 = false)
+    {
+        splash.firstTickMs = splash.closeTickMs = splash.closeWaitMs = 0;
+        splash.stopRequested = [] { return false; };
+        if (pressF2) {
+            QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+            QCoreApplication::sendEvent(&splash, &f2);
+        }
+        return splash.exec() == QDialog::Accepted && splash.PodeFechar;
+    }
+
+    int tables() { return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(); }
+
+    std::unique_ptr<IniFile> ini;
+};
+
+TEST_F(SplashTest, ChecksTheDatabaseOnceShownAndClosesItself)
+{
+    TSlashTVS splash(db, *ini);
+    auto *progress = splash.findChild<QProgressBar *>(QStringLiteral("progress"));
+    QList<int> seen;
+    QObject::connect(progress, &QProgressBar::valueChanged, [&](int v) { seen << v; });
+    EXPECT_EQ(tables(), 0);
+    ASSERT_TRUE(runSplash(splash));
+    EXPECT_EQ(tables(), 24);
+    EXPECT_EQ(progress->maximum(), 24);
+    EXPECT_EQ(seen.size(), 24);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(splash.oChk->results().size(), 24);
+}
+
+TEST_F(SplashTest, WaitsForTheTimerBeforeClosing)
+{
+    TSlashTVS splash(db, *ini);
+    splash.PodeFechar = false;
+    splash.show();
+    EXPECT_FALSE(splash.close()); // the close handler answers PodeFechar
+    EXPECT_EQ(tables(), 0);       // nothing before the first tick
+}
+
+TEST_F(SplashTest, AStartIntoTheTrayChecksWithoutShowingAnything)
+{
+    TSlashTVS splash(db, *ini);
+    splash.setTray(true);
+    ASSERT_TRUE(runSplash(splash));
+    EXPECT_EQ(splash.size(), QSize(0, 0));
+    EXPECT_EQ(tables(), 24);
+}
+
+TEST_F(SplashTest, F2OffersTheCompleteWipeFirst)
+{
+    {
+        TSlashTVS first(db, *ini);
+        ASSERT_TRUE(runSplash(first));
+    }
+    exec(QStringLiteral("INSERT INTO lojas (CODIGO) VALUES ('000001'); INSERT INTO Ponteiro (CCDSOL) VALUES ('1')"));
+
+    struct Case
+    {
+        int answer;
+        int storesAfter;
+        bool iniAfter;
+    } cases[] = {{0, 1, true}, {1, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::NoYes, QStringLiteral("Você pressionou a tecla F2"), c.answer);
+        TSlashTVS splash(db, *ini);
+        ASSERT_TRUE(runSplash(splash, true));
+        EXPECT_EQ(tables(), 24); // the check made the wiped tables again
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM lojas")).toInt(), c.storesAfter);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ponteiro")).toInt(), c.storesAfter);
+        EXPECT_EQ(QFile::exists(dir.file(QStringLiteral("tivra.ini"))), c.iniAfter);
+    }
+}
+
+TEST_F(SplashTest, ADamagedFileIsReportedWithItsCopiesAndLeftUntouched)
+{
+    {
+        TSlashTVS first(db, *ini);
+        ASSERT_TRUE(runSplash(first));
+    }
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                        " INSERT INTO Produto (CCDPROD, DESCR) SELECT printf('%07d', i), 'produto ' || i FROM n"));
+    dir.write(QStringLiteral("tivra-20240101-120000.bak"), "copy");
+    const QString path = db.path();
+    db.close();
+    {
+        // Scribble over a page in the middle of the file.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    ASSERT_TRUE(db.open(path));
+    const int version = schemaVersion();
+
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("tivra-20240101-120000.bak"));
+    TSlashTVS splash(db, *ini);
+    ASSERT_TRUE(runSplash(splash));
+    EXPECT_TRUE(dialogs.shown().value(0).contains(QStringLiteral("danificado")));
+    EXPECT_EQ(splash.oChk, nullptr);
+    EXPECT_EQ(schemaVersion(), version);
+}
+
+} // namespace

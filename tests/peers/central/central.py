@@ -34,6 +34,7 @@ from central.answers import STAGES, Answers  # noqa: E402
 from central.dataset import Catalogue  # noqa: E402
 from central.fixtures import Exchange  # noqa: E402
 from central.ftp import FAULTS, FaultSwitch, FtpServer  # noqa: E402
+from central.tls import make_certificate  # noqa: E402
 from central.xpz import DEFAULT_KEY, write_directory  # noqa: E402
 
 log = logging.getLogger("central")
@@ -43,7 +44,7 @@ class Central:
     def __init__(self, root, code="001", stores=2, products=200, items=50, seed=1,
                  today=None, statement_records=0, user="tivra", password="tivra-central",
                  port=0, faults=(), fault_file=None, slow_rate=16384, answer="invoiced",
-                 clock=datetime.datetime.now):
+                 clock=datetime.datetime.now, tls_cert=None):
         self.root = os.path.abspath(root)
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
@@ -52,6 +53,8 @@ class Central:
         self.answers = Answers(self.exchange, answer if self.answering else "invoiced", clock)
         self.faults = FaultSwitch(faults, fault_file, slow_rate)
         self._port = port
+        self.tls_cert = tls_cert
+        self._tls_key = None
         self.server = None
 
     def layout(self):
@@ -67,8 +70,12 @@ class Central:
 
     def listen(self):
         """Bind the port; serve() or start() on the returned server."""
+        tls = None
+        if self.tls_cert:
+            self._tls_key = make_certificate(self.tls_cert)
+            tls = (self.tls_cert, self._tls_key)
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
-                                self._order_arrived, port=self._port)
+                                self._order_arrived, port=self._port, tls=tls)
         return self.server
 
     def _order_arrived(self, path):
@@ -78,6 +85,9 @@ class Central:
     def stop(self):
         if self.server is not None:
             self.server.stop()
+        if self._tls_key:
+            os.remove(self._tls_key)
+            self._tls_key = None
 
     @property
     def host(self):
@@ -132,6 +142,8 @@ def parse_args(argv):
                    help="11-character scrambling key of login.xpz")
     p.add_argument("--base-path", default="/", help="base path written into login.xpz")
     p.add_argument("--ready-file", help="where to write 'host port user password'")
+    p.add_argument("--tls", metavar="CERT_PEM",
+                   help="offer explicit FTPS; writes its self-signed certificate here")
     p.add_argument("--layout-only", action="store_true", help="write the files and exit")
     p.add_argument("--verbose", action="store_true")
     return p.parse_args(argv)
@@ -144,7 +156,7 @@ def main(argv=None):
     central = Central(args.root, args.code, args.stores, args.products, args.items,
                       args.seed, args.today, args.statement_records, args.user,
                       args.password, args.port, args.fault, args.fault_file,
-                      args.slow_rate, args.answer)
+                      args.slow_rate, args.answer, tls_cert=args.tls)
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)

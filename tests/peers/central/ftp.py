@@ -25,7 +25,7 @@ import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import FilesystemError
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
 
@@ -136,7 +136,7 @@ class CentralDTPHandler(DTPHandler):
         try:  # reset, not an orderly close
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
                                    struct.pack("ii", 1, 0))
-        except OSError:
+        except (OSError, AttributeError):
             pass
         self.transfer_finished = False
         self._resp = ("426 Connection closed; transfer aborted.", log.info)
@@ -190,21 +190,33 @@ class CentralFTPHandler(FTPHandler):
             log.exception("answering %s failed", path)
 
 
+class TlsDTPHandler(TLS_DTPHandler, CentralDTPHandler):
+    pass
+
+
+class TlsFTPHandler(TLS_FTPHandler, CentralFTPHandler):
+    dtp_handler = TlsDTPHandler
+
+
 class FtpServer:
-    """pyftpdlib on a loopback port, one login, `home` as its root."""
+    """pyftpdlib on a loopback port, one login, `home` as its root; with a
+    certificate and key it also offers explicit FTPS (AUTH TLS, optional)."""
 
     def __init__(self, home, user, password, faults, on_order=lambda path: None,
-                 host="127.0.0.1", port=0):
+                 host="127.0.0.1", port=0, tls=None):
         quiet = logging.getLogger("pyftpdlib")
         if not quiet.handlers:  # keeps pyftpdlib from configuring logging itself
             quiet.addHandler(logging.NullHandler())
         authorizer = DummyAuthorizer()
         authorizer.add_user(user, password, home, perm="elradfmwMT")
-        handler = type("Handler", (CentralFTPHandler,), {
+        base, extra = CentralFTPHandler, {}
+        if tls:
+            base, extra = TlsFTPHandler, {"certfile": tls[0], "keyfile": tls[1]}
+        handler = type("Handler", (base,), dict(extra, **{
             "authorizer": authorizer, "faults": faults,
             "on_order": staticmethod(on_order), "banner": "Central de compras pronta.",
             "permit_foreign_addresses": False,
-            "auth_failed_timeout": 0})  # a test peer: no delay after a wrong password
+            "auth_failed_timeout": 0}))  # a test peer: no delay after a wrong password
         self._ioloop = IOLoop()
         self._server = FTPServer((host, port), handler, ioloop=self._ioloop)
         self.host, self.port = self._server.socket.getsockname()[:2]

@@ -4,6 +4,7 @@ import io
 import json
 import os
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -32,10 +33,10 @@ class ServerTests(unittest.TestCase):
 
     def connect(self, password=None):
         ftp = ftplib.FTP()
+        self.addCleanup(ftp.close)
         ftp.connect(self.central.host, self.central.port, timeout=10)
         ftp.login(self.central.user, password or self.central.password)
         ftp.cwd("/ZadErozodi/001")
-        self.addCleanup(ftp.close)
         return ftp
 
     def order(self):
@@ -158,3 +159,28 @@ class CommandLineTests(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class TlsTests(unittest.TestCase):
+    def test_explicit_ftps_with_the_written_certificate(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cert = os.path.join(tmp, "central.pem")
+            central = Central(os.path.join(tmp, "root"), stores=1, products=5, items=2,
+                              today=TODAY, tls_cert=cert)
+            with central:
+                context = ssl.create_default_context(cafile=cert)
+                ftp = ftplib.FTP_TLS(context=context)
+                ftp.connect(central.host, central.port, timeout=10)
+                ftp.login(central.user, central.password)  # AUTH TLS first
+                ftp.prot_p()
+                got = io.BytesIO()
+                ftp.retrbinary("RETR /ZadErozodi/001/EDITAL/E0000000002.RTF", got.write)
+                self.assertTrue(got.getvalue().startswith(b"{\\rtf1"))
+                ftp.close()
+                with self.assertRaises(ssl.SSLCertVerificationError):
+                    strict = ftplib.FTP_TLS(context=ssl.create_default_context())
+                    strict.connect(central.host, central.port, timeout=10)
+                    try:
+                        strict.auth()
+                    finally:
+                        strict.close()

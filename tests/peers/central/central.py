@@ -44,7 +44,7 @@ class Central:
     def __init__(self, root, code="001", stores=2, products=200, items=50, seed=1,
                  today=None, statement_records=0, user="tivra", password="tivra-central",
                  port=0, faults=(), fault_file=None, slow_rate=16384, answer="invoiced",
-                 clock=datetime.datetime.now, tls_cert=None):
+                 clock=datetime.datetime.now, tls_cert=None, list_format="unix"):
         self.root = os.path.abspath(root)
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
@@ -54,6 +54,7 @@ class Central:
         self.faults = FaultSwitch(faults, fault_file, slow_rate)
         self._port = port
         self.tls_cert = tls_cert
+        self.list_format = list_format
         self._tls_key = None
         self.server = None
 
@@ -75,7 +76,8 @@ class Central:
             self._tls_key = make_certificate(self.tls_cert)
             tls = (self.tls_cert, self._tls_key)
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
-                                self._order_arrived, port=self._port, tls=tls)
+                                self._order_arrived, port=self._port, tls=tls,
+                                list_format=self.list_format)
         return self.server
 
     def _order_arrived(self, path):
@@ -142,6 +144,8 @@ def parse_args(argv):
                    help="11-character scrambling key of login.xpz")
     p.add_argument("--base-path", default="/", help="base path written into login.xpz")
     p.add_argument("--ready-file", help="where to write 'host port user password'")
+    p.add_argument("--list-format", choices=("unix", "dos"), default="unix",
+                   help="form of the LIST replies")
     p.add_argument("--tls", metavar="CERT_PEM",
                    help="offer explicit FTPS; writes its self-signed certificate here")
     p.add_argument("--layout-only", action="store_true", help="write the files and exit")
@@ -156,7 +160,8 @@ def main(argv=None):
     central = Central(args.root, args.code, args.stores, args.products, args.items,
                       args.seed, args.today, args.statement_records, args.user,
                       args.password, args.port, args.fault, args.fault_file,
-                      args.slow_rate, args.answer, tls_cert=args.tls)
+                      args.slow_rate, args.answer, tls_cert=args.tls,
+                      list_format=args.list_format)
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)

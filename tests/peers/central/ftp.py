@@ -20,11 +20,13 @@ new lines; a missing control file adds nothing.
 import logging
 import os
 import socket
+import stat
 import struct
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.filesystems import FilesystemError
+from pyftpdlib.filesystems import AbstractedFS, FilesystemError
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
@@ -190,6 +192,25 @@ class CentralFTPHandler(FTPHandler):
             log.exception("answering %s failed", path)
 
 
+class DosListingFS(AbstractedFS):
+    """LIST replies in the MS-DOS form of Windows servers:
+    "12-14-26  05:30AM       <DIR>          BD" and
+    "12-14-26  05:30PM                  771 000101.ZIP"."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for name in listing:
+            try:
+                st = self.lstat(os.path.join(basedir, name))
+            except (OSError, FilesystemError):
+                if ignore_err:
+                    continue
+                raise
+            stamp = time.strftime("%m-%d-%y  %I:%M%p", time.gmtime(st.st_mtime))
+            size = ("       <DIR>          " if stat.S_ISDIR(st.st_mode)
+                    else "%21d " % st.st_size)
+            yield ("%s%s%s\r\n" % (stamp, size, name)).encode("utf8")
+
+
 class TlsDTPHandler(TLS_DTPHandler, CentralDTPHandler):
     pass
 
@@ -203,7 +224,7 @@ class FtpServer:
     certificate and key it also offers explicit FTPS (AUTH TLS, optional)."""
 
     def __init__(self, home, user, password, faults, on_order=lambda path: None,
-                 host="127.0.0.1", port=0, tls=None):
+                 host="127.0.0.1", port=0, tls=None, list_format="unix"):
         quiet = logging.getLogger("pyftpdlib")
         if not quiet.handlers:  # keeps pyftpdlib from configuring logging itself
             quiet.addHandler(logging.NullHandler())
@@ -216,6 +237,7 @@ class FtpServer:
             "authorizer": authorizer, "faults": faults,
             "on_order": staticmethod(on_order), "banner": "Central de compras pronta.",
             "permit_foreign_addresses": False,
+            "abstracted_fs": DosListingFS if list_format == "dos" else AbstractedFS,
             "auth_failed_timeout": 0}))  # a test peer: no delay after a wrong password
         self._ioloop = IOLoop()
         self._server = FTPServer((host, port), handler, ioloop=self._ioloop)

@@ -184,3 +184,22 @@ class TlsTests(unittest.TestCase):
                         strict.auth()
                     finally:
                         strict.close()
+
+
+class DosListingTests(unittest.TestCase):
+    def test_list_in_the_ms_dos_form(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            with Central(tmp, stores=1, products=3, items=1, today=TODAY,
+                         list_format="dos") as central:
+                ftp = ftplib.FTP()
+                self.addCleanup(ftp.close)
+                ftp.connect(central.host, central.port, timeout=10)
+                ftp.login(central.user, central.password)
+                lines = []
+                ftp.retrlines("LIST /ZadErozodi/001/BD", lines.append)
+                size = os.path.getsize(central.exchange.path("BD", "000101.ZIP"))
+                self.assertRegex(lines[0], r"^\d\d-\d\d-\d\d  \d\d:\d\d[AP]M {17,}%d 000101.ZIP$"
+                                 % size)
+                lines = []
+                ftp.retrlines("LIST /ZadErozodi/001", lines.append)
+                self.assertRegex(lines[0], r"^\d\d-\d\d-\d\d  \d\d:\d\d[AP]M       <DIR>          BD$")

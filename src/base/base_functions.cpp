@@ -3,10 +3,17 @@
 #include "base/accents.h"
 #include "base/calendar.h"
 #include "base/date_text.h"
+#include "base/documents.h"
+#include "base/file_functions.h"
+#include "base/folders.h"
 #include "base/function_registry.h"
+#include "base/ini_functions.h"
+#include "base/log_file.h"
 #include "base/numbers.h"
+#include "base/path_names.h"
 #include "base/text_cleaning.h"
 #include "base/text_functions.h"
+#include "base/value_record.h"
 #include "base/value_text.h"
 
 #include <mutex>
@@ -25,6 +32,13 @@ void registerBaseFunctions()
         registerAccentFunctions(functions);
         registerValueTextFunctions(functions);
         registerNumberFunctions(functions);
+        registerPathNameFunctions(functions);
+        registerFolderFunctions(functions);
+        registerFileFunctions(functions);
+        registerValueRecordFunctions(functions);
+        registerIniFunctions(functions);
+        registerLogFunctions(functions);
+        registerDocumentFunctions(functions);
     });
 }
 

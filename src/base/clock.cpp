@@ -1,5 +1,7 @@
 #include "base/clock.h"
 
+#include <QThread>
+
 namespace tivra::clock {
 
 namespace {
@@ -13,6 +15,12 @@ std::function<QDateTime()> &source()
 QDateTime now() { return source() ? source()() : QDateTime::currentDateTime(); }
 
 QDate today() { return now().date(); }
+
+void pause(int milliseconds)
+{
+    if (!source() && milliseconds > 0)
+        QThread::msleep(milliseconds);
+}
 
 void setNowForTesting(std::function<QDateTime()> now) { source() = std::move(now); }
 

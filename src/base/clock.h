@@ -10,6 +10,8 @@ namespace tivra::clock {
 
 QDateTime now();
 QDate today();
+// Pauses the caller; under a test clock, which moves by itself, it returns at once.
+void pause(int milliseconds);
 // Replaces the system clock; an empty function puts it back.
 void setNowForTesting(std::function<QDateTime()> now);
 

@@ -31,6 +31,12 @@ one 99 line ends the file.
   99 end of file
      3-7     00 + 01 + 09 + 99 lines, plus one (05 lines not counted)
      8-12    number of 01 lines of the file
+
+The central refuses a file with a line end after the last line, a line
+end other than CR LF, 01/09/99 lines of another length than above, a
+field said to be right-aligned that is not, a decimal point instead of
+the comma, non-blank fixed blanks, a 05 line that does not follow its 01
+or whose pieces are not 79 characters plus NUL, or counts that differ.
 """
 
 import datetime
@@ -125,6 +131,7 @@ def parse_order(data):
                 continue
             elif kind == "09":
                 _check_exact(END, line)
+                _right_aligned(END.read(line), "COUNT")
                 if END.read(line, True)["COUNT"] != len(current.items):
                     raise OrderError("09 count differs from the 01 lines")
                 current = None
@@ -142,10 +149,17 @@ def _check_exact(layout, line):
                          % (layout.code, len(line), layout.length))
 
 
+def _right_aligned(values, *names):
+    for name in names:
+        if values[name] != values[name].strip().rjust(len(values[name])):
+            raise OrderError("%s is not right-aligned: %r" % (name, values[name]))
+
+
 def _header(line):
     if len(line) < 130:
         raise OrderError("00 line shorter than 130 columns")
     v = HEADER.read(line)
+    _right_aligned(v, "CODIGO", "TOTAL")
     if v["BLANK1"].strip() or v["BLANK2"].strip() or v["MARK"] != " " * 9 + "2":
         raise OrderError("00 line: fixed columns 38-43, 58-60, 121-130 wrong")
     if not v["CODIGO"].strip() or not v["CNPJ"].strip():
@@ -159,6 +173,7 @@ def _header(line):
 def _item(line):
     _check_exact(ITEM, line)
     v = ITEM.read(line)
+    _right_aligned(v, "QTDE", "PRECO")
     if v["BLANK"].strip() or not v["ITEMSEQ"].isdigit():
         raise OrderError("01 line: columns 3-12 not blank or bad sequence")
     if "," not in v["PRECO"]:
@@ -187,6 +202,7 @@ def _check_trailer(line, number, total_lines, counted, file_items):
     if number != total_lines:
         raise OrderError("99 line is not the last")
     _check_exact(TRAILER, line)
+    _right_aligned(TRAILER.read(line), "LINES", "ITEMS")
     t = TRAILER.read(line, True)
     if t["LINES"] != counted or t["ITEMS"] != file_items:
         raise OrderError("99 counts %d/%d, expected %d/%d"

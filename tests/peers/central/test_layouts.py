@@ -205,6 +205,7 @@ class OrderTests(unittest.TestCase):
             "no 09": good.replace(b"09    2\r\n", b""),
             "unknown record": good.replace(b"09    2", b"08    2"),
             "dot decimal": good.replace(b"10,50", b"10.50"),
+            "left-aligned quantity": good.replace(b"0002000001    2", b"00020000012    "),
         }
         for name, data in cases.items():
             with self.subTest(name):

@@ -1,0 +1,170 @@
+#include "base/diagnostics.h"
+
+#include "base/dev_mode.h"
+#include "base/dialogs.h"
+#include "base/diagnostics_log.h"
+#include "base/value_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace tivra {
+
+namespace {
+
+ModifiersQuery modifiersQuery;
+
+Qt::KeyboardModifiers modifiersNow()
+{
+    return modifiersQuery ? modifiersQuery() : QGuiApplication::queryKeyboardModifiers();
+}
+
+QClipboard *clipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+} // namespace
+
+void WQOUT(const Value &list)
+{
+    if (!list.isArray())
+        return;
+    QString text;
+    for (const Value &element : list.list())
+        text += QStringLiteral("\r\n") + CVALTOCHAR(element);
+    MsgInfo(text);
+}
+
+void XCLP(const QString &text)
+{
+    if (ISXAILERRUNNING())
+        ZCOPYTOCLIPBOARD(text);
+}
+
+Value EXECUTAFROMARRAY(const QString &name, const ValueList &arguments,
+                       FunctionRegistry::Reach from)
+{
+    const FunctionRegistry &registry = FunctionRegistry::instance();
+    const QString key = name.trimmed();
+    const bool known = from == FunctionRegistry::Reach::Templates
+                           ? registry.reachableFromTemplates(key)
+                           : registry.contains(key);
+    if (!known) {
+        MsgAlert(name + QStringLiteral(" inexistente"));
+        return Value();
+    }
+    if (arguments.size() > 20) {
+        debugLog(name + QStringLiteral(" A QUANTIDADE DE PARÂMETROS EXCEDEU O LIMITE DE 20"));
+        return Value();
+    }
+    return registry.call(key, arguments);
+}
+
+Value BQSEXECUTE(const ValueList &arguments)
+{
+    return EXECUTAFROMARRAY(QStringLiteral("Execute"), arguments);
+}
+
+Value BQSISRUNNING(const ValueList &arguments)
+{
+    return EXECUTAFROMARRAY(QStringLiteral("ISRunning"), arguments);
+}
+
+Value BQSKILLPROCESS(const ValueList &arguments)
+{
+    return EXECUTAFROMARRAY(QStringLiteral("KillProcess"), arguments);
+}
+
+ModifiersQuery setKeyboardModifiersQuery(ModifiersQuery query)
+{
+    ModifiersQuery previous = std::move(modifiersQuery);
+    modifiersQuery = std::move(query);
+    return previous;
+}
+
+bool VKCONTROL() { return modifiersNow() & Qt::ControlModifier; }
+bool VKALT() { return modifiersNow() & Qt::AltModifier; }
+bool VKSHIFT() { return modifiersNow() & Qt::ShiftModifier; }
+
+bool ZCOPYTOCLIPBOARD(const QString &text)
+{
+    QClipboard *board = clipboard();
+    if (!board)
+        return false;
+    board->setText(text);
+    return true;
+}
+
+bool COPYTOCLIPBOARD(const QString &text) { return ZCOPYTOCLIPBOARD(text); }
+
+bool CLIPBOARDASTEXT()
+{
+    const QClipboard *board = clipboard();
+    return board && !board->text().isEmpty();
+}
+
+QList<QPair<qulonglong, QString>> ACTIVETASKS()
+{
+    QList<QPair<qulonglong, QString>> tasks;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return tasks;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->windowTitle().isEmpty())
+            tasks.append({qulonglong(window->winId()), window->windowTitle()});
+    }
+    return tasks;
+}
+
+void registerDiagnosticsFunctions(FunctionRegistry &registry)
+{
+    registry.add(QStringLiteral("WQOUT"), [](const Args &a) {
+        WQOUT(arg(a, 0));
+        return Value();
+    });
+    registry.add(QStringLiteral("XCLP"), [](const Args &a) {
+        XCLP(argText(a, 0));
+        return Value();
+    });
+    registry.add(QStringLiteral("EXECUTAFROMARRAY"), [](const Args &a) {
+        return EXECUTAFROMARRAY(argText(a, 0), arg(a, 1).list());
+    });
+    registry.add(QStringLiteral("BQSEXECUTE"), [](const Args &a) { return BQSEXECUTE(a); });
+    registry.add(QStringLiteral("BQSISRUNNING"), [](const Args &a) { return BQSISRUNNING(a); });
+    registry.add(QStringLiteral("BQSKILLPROCESS"), [](const Args &a) { return BQSKILLPROCESS(a); });
+    const FunctionRegistry::Reach open = FunctionRegistry::Reach::Templates;
+    registry.add(QStringLiteral("VKCONTROL"), [](const Args &) { return Value(VKCONTROL()); }, open);
+    registry.add(QStringLiteral("VKALT"), [](const Args &) { return Value(VKALT()); }, open);
+    registry.add(QStringLiteral("VKSHIFT"), [](const Args &) { return Value(VKSHIFT()); }, open);
+    registry.add(QStringLiteral("ZCOPYTOCLIPBOARD"),
+                 [](const Args &a) { return Value(ZCOPYTOCLIPBOARD(argText(a, 0))); });
+    registry.add(QStringLiteral("COPYTOCLIPBOARD"),
+                 [](const Args &a) { return Value(COPYTOCLIPBOARD(argText(a, 0))); });
+    registry.add(QStringLiteral("CLIPBOARDASTEXT"),
+                 [](const Args &) { return Value(CLIPBOARDASTEXT()); });
+    registry.add(QStringLiteral("ISDESENVOLVIMENTO"),
+                 [](const Args &) { return Value(ISDESENVOLVIMENTO()); }, open);
+    registry.add(QStringLiteral("ISPROGRAMACAO"), [](const Args &) { return Value(ISPROGRAMACAO()); }, open);
+    registry.add(QStringLiteral("DESET"), [](const Args &) { return Value(DESET()); }, open);
+    registry.add(QStringLiteral("ISXAILERRUNNING"),
+                 [](const Args &) { return Value(ISXAILERRUNNING()); }, open);
+    registry.add(QStringLiteral("CPDSUPORTE"), [](const Args &) { return Value(CPDSUPORTE()); }, open);
+    registry.add(QStringLiteral("CPDGI"), [](const Args &) { return Value(CPDGI()); }, open);
+    registry.add(QStringLiteral("CPDBQS"), [](const Args &) { return Value(CPDBQS()); }, open);
+    registry.add(QStringLiteral("ISCONEXAOTERMINALSERVER"),
+                 [](const Args &) { return Value(ISCONEXAOTERMINALSERVER()); }, open);
+    registry.add(QStringLiteral("GETWINUSERNAME"),
+                 [](const Args &) { return Value(GETWINUSERNAME()); }, open);
+    registry.add(QStringLiteral("ISPARAMETER"),
+                 [](const Args &a) { return Value(ISPARAMETER(argText(a, 0))); }, open);
+    registry.add(QStringLiteral("PARAMETERINFO"),
+                 [](const Args &a) { return Value(PARAMETERINFO(argText(a, 0))); }, open);
+    registry.add(QStringLiteral("CNOMEUSU"), [](const Args &) { return Value(CNOMEUSU()); }, open);
+    registry.add(QStringLiteral("NOMEUSU"), [](const Args &) { return Value(NOMEUSU()); }, open);
+}
+
+} // namespace tivra

@@ -1,0 +1,48 @@
+#pragma once
+#include "base/function_registry.h"
+#include "base/value.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+// Diagnostics and machine helpers: the diagnostic box, calls by name, keyboard state, clipboard.
+namespace tivra {
+
+// An information box with each element of the list on its own line; anything but a list shows
+// nothing.
+void WQOUT(const Value &list);
+// Puts the text on the clipboard while the development environment runs (never here).
+void XCLP(const QString &text);
+
+// Calls a public function by name (trimmed, any case) with 0 to 20 arguments. More arguments:
+// a debug-log line and nil. An unknown name: the alert name + " inexistente" and nil. Calls
+// from report templates reach only the functions open to them. Errors inside the function
+// go on to the error handler.
+Value EXECUTAFROMARRAY(const QString &name, const ValueList &arguments = {},
+                       FunctionRegistry::Reach from = FunctionRegistry::Reach::Scripts);
+Value BQSEXECUTE(const ValueList &arguments);
+Value BQSISRUNNING(const ValueList &arguments);
+Value BQSKILLPROCESS(const ValueList &arguments);
+
+// Whether Ctrl, Alt or Shift is held now. Tests set the query.
+using ModifiersQuery = std::function<Qt::KeyboardModifiers()>;
+ModifiersQuery setKeyboardModifiersQuery(ModifiersQuery query);
+bool VKCONTROL();
+bool VKALT();
+bool VKSHIFT();
+
+// Puts the text on the clipboard as plain text; false when there is no clipboard.
+bool ZCOPYTOCLIPBOARD(const QString &text);
+bool COPYTOCLIPBOARD(const QString &text);
+// Whether the clipboard holds non-empty plain text.
+bool CLIPBOARDASTEXT();
+
+// The program's top-level windows that have a title: (window id, title).
+QList<QPair<qulonglong, QString>> ACTIVETASKS();
+
+void registerDiagnosticsFunctions(FunctionRegistry &registry);
+
+} // namespace tivra

@@ -1,0 +1,82 @@
+#include "base/diagnostics.h"
+#include "base/diagnostics_log.h"
+#include "base/function_registry.h"
+#include "dialog_script.h"
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+namespace {
+
+struct CallByName : ::testing::Test
+{
+    QStringList debugLines;
+    int calls = 0;
+    ValueList lastArgs;
+    CallByName()
+    {
+        setDebugLogSink([this](const QString &line) { debugLines.append(line); });
+        FunctionRegistry::instance().add(QStringLiteral("TESTECONTA"), [this](const Args &a) {
+            ++calls;
+            lastArgs = a;
+            return Value(double(a.size()));
+        });
+    }
+    ~CallByName() override { setDebugLogSink(nullptr); }
+};
+
+} // namespace
+
+TEST_F(CallByName, CallsAnyCaseUpToTwentyArguments)
+{
+    EXPECT_EQ(EXECUTAFROMARRAY(QStringLiteral(" testeConta "), ValueList(20, Value(1))).toNumber(),
+              20);
+    EXPECT_EQ(calls, 1);
+
+    EXPECT_TRUE(EXECUTAFROMARRAY(QStringLiteral("testeconta"), ValueList(21, Value(1))).isNil());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(debugLines,
+              QStringList{QStringLiteral("testeconta A QUANTIDADE DE PARÂMETROS EXCEDEU O LIMITE DE 20")});
+}
+
+TEST_F(CallByName, UnknownOrClosedNamesAlertAndCallNothing)
+{
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Naoexiste inexistente"))
+        .expect(DialogKind::Alert, QStringLiteral("testeconta inexistente"))
+        .expect(DialogKind::Alert, QStringLiteral("KillProcess inexistente"));
+    EXPECT_TRUE(EXECUTAFROMARRAY(QStringLiteral("Naoexiste")).isNil());
+    // Report templates come in packages: they reach only the functions open to them.
+    EXPECT_TRUE(EXECUTAFROMARRAY(QStringLiteral("testeconta"), {},
+                                 FunctionRegistry::Reach::Templates)
+                    .isNil());
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(BQSKILLPROCESS({Value(1)}).isNil());
+}
+
+TEST(Diagnostics, WqoutShowsListsOnly)
+{
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("\r\nabc\r\n12"));
+    WQOUT(Value(QStringLiteral("texto")));
+    WQOUT(Value(ValueList{Value(QStringLiteral("abc")), Value(12)}));
+}
+
+TEST(Diagnostics, KeyboardStateComesFromTheQuery)
+{
+    const ModifiersQuery previous =
+        setKeyboardModifiersQuery([] { return Qt::ControlModifier | Qt::ShiftModifier; });
+    EXPECT_TRUE(VKCONTROL());
+    EXPECT_TRUE(VKSHIFT());
+    EXPECT_FALSE(VKALT());
+    setKeyboardModifiersQuery(previous);
+}
+
+TEST(Diagnostics, ClipboardRoundTrip)
+{
+    ASSERT_TRUE(ZCOPYTOCLIPBOARD(QStringLiteral("linha copiada")));
+    EXPECT_TRUE(CLIPBOARDASTEXT());
+    ZCOPYTOCLIPBOARD(QString());
+    EXPECT_FALSE(CLIPBOARDASTEXT());
+}

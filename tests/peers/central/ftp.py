@@ -212,7 +212,11 @@ class DosListingFS(AbstractedFS):
 
 
 class TlsDTPHandler(TLS_DTPHandler, CentralDTPHandler):
-    pass
+    def readable(self):
+        # A client such as libcurl starts the data channel's handshake
+        # before its LIST or RETR arrives; the plain handler would take that
+        # early data for a disconnection and close.
+        return self._ssl_accepting or super().readable()
 
 
 class TlsFTPHandler(TLS_FTPHandler, CentralFTPHandler):

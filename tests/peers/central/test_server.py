@@ -4,6 +4,7 @@ import io
 import json
 import os
 import signal
+import socket
 import ssl
 import subprocess
 import sys
@@ -176,6 +177,16 @@ class TlsTests(unittest.TestCase):
                 got = io.BytesIO()
                 ftp.retrbinary("RETR /ZadErozodi/001/EDITAL/E0000000002.RTF", got.write)
                 self.assertTrue(got.getvalue().startswith(b"{\\rtf1"))
+                # As libcurl does: the data channel's handshake before the command.
+                host, port = ftp.makepasv()
+                with context.wrap_socket(socket.create_connection((host, port), 10),
+                                         server_hostname=host) as data:
+                    ftp.sendcmd("NLST /ZadErozodi/001")
+                    listing = b""
+                    while chunk := data.recv(4096):
+                        listing += chunk
+                ftp.voidresp()
+                self.assertIn(b"PRODUTOS", listing)
                 ftp.close()
                 with self.assertRaises(ssl.SSLCertVerificationError):
                     strict = ftplib.FTP_TLS(context=ssl.create_default_context())

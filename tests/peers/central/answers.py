@@ -3,8 +3,9 @@
 An order file that arrives as PEDIDOS/<store6><request10>.PED is read by
 the order layout.  A file that breaks the layout, names an unknown store or
 an item of no agenda is logged and rejected: nothing is written.  Otherwise
-each of its requests gets a central request code (CCDTIV) and its items the
-sequences 001, 002, ... and the store's second statement (BD/<store>_2.ZIP)
+each of its requests gets a central request code (CCDTIV; a request the
+store sends again keeps its code and replaces its earlier answer) and its
+items the sequences 001, 002, ... and the store's second statement (BD/<store>_2.ZIP)
 is rewritten with the fixture lines followed by every answer so far, at
 the answer's stage:
 
@@ -79,25 +80,34 @@ class Answers:
     def receive(self, path):
         """Answer the order file at `path`; False when it was rejected."""
         name = os.path.basename(path)
-        try:
-            store, _ = parse_name(name)
-            with open(path, "rb") as f:
-                requests = parse_order(f.read())
-            order = self._answer(store, name, requests)
-            self.lines(order)  # a value that fits no statement column rejects the file
-        except (OrderError, OSError, ValueError) as err:
-            log.warning("order %s rejected: %s", name, err)
-            with self._lock:
+        with self._lock:
+            try:
+                store, _ = parse_name(name)
+                with open(path, "rb") as f:
+                    requests = parse_order(f.read())
+                order = self._answer(store, name, requests)
+                self.lines(order)  # a value that fits no statement column rejects the file
+            except (OrderError, OSError, ValueError) as err:
+                log.warning("order %s rejected: %s", name, err)
                 self.rejected.append((name, str(err)))
                 self.publish()
-            return False
-        with self._lock:
+                return False
+            self._forget_earlier(order)
             self.orders.append(order)
             self._rewrite(store)
             self.publish()
         log.info("order %s answered (%d requests, %s)", name, len(order.requests),
                  STAGES[order.stage])
         return True
+
+    def _forget_earlier(self, order):
+        """A request sent again replaces its earlier answer (it keeps its
+        central code, see _answer)."""
+        again = {a.order.code for a in order.requests}
+        for earlier in self.orders:
+            if earlier.store == order.store:
+                earlier.requests = [a for a in earlier.requests if a.order.code not in again]
+        self.orders = [o for o in self.orders if o.requests]
 
     def advance(self, stage=None):
         """Move every answered order to `stage` (default: the next one)."""
@@ -142,12 +152,21 @@ class Answers:
             if missing:
                 raise OrderError("request %s: items of no agenda: %s"
                                  % (r.code, ", ".join(missing)))
+            earlier = self._earlier(store, r.code)
             order.requests.append(AnsweredRequest(
-                order=r, ccdtiv=codes.take("request"), agenda_items=found,
+                order=r, ccdtiv=earlier.ccdtiv if earlier else codes.take("request"),
+                agenda_items=found,
                 event_codes=[(codes.take("event"), codes.take("event")) for _ in found],
                 invoice=codes.take("invoice"), receivable=codes.take("receivable"),
                 bill=codes.take("bill")))
         return order
+
+    def _earlier(self, store, code):
+        for o in self.orders:
+            for a in o.requests:
+                if o.store == store and a.order.code == code:
+                    return a
+        return None
 
     def lines(self, order):
         w = StatementWriter(order.store, self.ex.codes, order.when.date(),

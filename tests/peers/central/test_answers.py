@@ -81,6 +81,18 @@ class AnswerTests(unittest.TestCase):
         self.assertEqual(stages["imported"][0][:8], stages["invoiced"][0][:8])
         self.assertEqual(stages["analysed"][3][:29], stages["invoiced"][3][:29])
 
+    def test_a_request_sent_again_replaces_its_answer(self):
+        self.upload(LO.write_order([self.request]))
+        first = self.statement()
+        self.request.items.pop()
+        self.request.total = round(2 * self.request.items[0].price, 2)
+        self.upload(LO.write_order([self.request]))
+        again = self.statement()
+        self.assertEqual([x[:2] for x in again].count("01"), 1)
+        self.assertEqual(again[0][:8], first[0][:8])  # same central code
+        self.assertEqual(LS.REQUEST.read(again[0], typed=True)["NITEMS"], 1)
+        self.assertEqual(len(self.answers.orders), 1)
+
     def test_each_rewrite_is_listed_a_minute_later(self):
         path = self.ex.path("BD", self.store.code + "_2.ZIP")
         before = os.path.getmtime(path)

@@ -1,0 +1,84 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QRandomGenerator;
+
+// The codes of the buying cycle and what they mean: request statuses and origins, item
+// statuses, priorities, pre-approval statuses, analysis events, the product key's display
+// forms and the request code. Every window, import and report takes its texts from here.
+namespace tivra {
+
+class FunctionRegistry;
+
+// STATUS of solicit.Dbf.
+enum RequestStatus { RequestNotSent = 0, RequestSent = 1, RequestImported = 2 };
+// "Não enviadas", "Enviadas", "Implantadas"; empty for an unknown code.
+QString requestStatusQueryText(int status);
+// "Pendente", "Enviada", "Implantada"; empty for an unknown code.
+QString requestStatusSheetText(int status);
+
+// ORIGEM of solicit.Dbf: 0 is a request typed here; the central states the others.
+enum RequestOrigin { OriginStore = 0 };
+// 0 "Mercado", 1 "TIV", 2 "Análise", 3 "Pré-Aprovada", any other code "ERRO".
+QString requestOriginText(int origin);
+QStringList requestOriginTexts();
+// The follow-up window's origin filter: code and text, a coding of its own.
+QList<QPair<int, QString>> requestOriginFilter();
+
+// STATUS of itemsol.dbf; statement imports raise it, never lower it.
+enum ItemStatus {
+    ItemReady = 0,
+    ItemSent = 1,
+    ItemAnalysed = 2,
+    ItemPurchaseOrder = 3,
+    ItemInStock = 4,
+    ItemCancelled = 5,
+    ItemNextAgenda = 6,
+    ItemOutBox = 7,
+    ItemInvoiced = 8,
+    ItemSubstituted = 9,
+};
+// "0 - Pronto" … "9 - Prod Subtituído"; empty for an unknown code.
+QString itemStatusFilterText(int status);
+// "Pendente" … "Substituído"; empty for an unknown code.
+QString itemStatusReportText(int status);
+
+// PRIORIDADE: 0 when none was chosen.
+QString priorityText(int priority);
+QStringList priorityTexts();  // codes 1 to 4 in order
+
+// STATUS of DefCnd.Dbf: imports leave only pending rows.
+enum PreApprovalStatus {
+    PreApprovalPending = 0,
+    PreApprovalCancelledByStore = 1,
+    PreApprovalCancelledByAssociation = 2,
+    PreApprovalGenerated = 3,
+    PreApprovalCreatedHere = 4,
+};
+
+// TIPOENT: the supplier delivers directly at the store.
+constexpr int DeliveryAtStore = 1;
+
+// The text of an analysis event by its type (TIPO_REG, compared trimmed and without case)
+// and delivery destination (TIPOENT).
+QString TIPODESCRICAO(const QString &type, int deliveryDestination = 0);
+
+// Product key display: 0001234 / 001 gives "1234-1"; 0000000 / 005 gives "-5".
+QString PRD_COD_ABREV(const QString &product, const QString &unit);
+// The same through numbers: 0000000 / 005 gives "0-5"; empty when either part is empty.
+QString PRD_ABREVIA_COD(const QString &product, const QString &unit);
+
+// Prices per pack and what is derived from them for display; 0 where a divisor is 0.
+double unitPrice(double packPrice, double packQuantity);
+double priceVariationPercent(double price, double previousPrice);
+double priceToRetailRatio(double price, double retailPrice);
+
+// Request codes: four letters from "a" to "y" and the last six digits of the counter.
+QString makeRequestCode(qint64 counter, QRandomGenerator &random);
+bool isRequestCode(const QString &code);
+
+void registerAgendaCodeFunctions(FunctionRegistry &registry);
+
+} // namespace tivra

@@ -161,9 +161,37 @@ TEST_F(StructureCheckTest, ATableAnotherProcessHoldsWaitsForTheNextStart)
     ASSERT_TRUE(other.open(db.path(), 0));
     ASSERT_TRUE(other.begin(db::TxMode::Immediate));
     EXPECT_EQ(check(), Outcome::Skipped);
-    EXPECT_TRUE(alerts.isEmpty());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("em uso por outra estação")));
     other.rollback();
     EXPECT_EQ(check(), Outcome::Rebuilt);
+
+    // Only index work waits silently.
+    alerts.clear();
+    exec(QStringLiteral("DROP INDEX items_002"));
+    ASSERT_TRUE(other.begin(db::TxMode::Immediate));
+    EXPECT_EQ(check(), Outcome::Unchanged);
+    EXPECT_TRUE(alerts.isEmpty());
+    other.rollback();
+    EXPECT_EQ(check(), Outcome::IndexesRebuilt);
+}
+
+TEST_F(StructureCheckTest, ReportsEachFieldWhoseValuesCouldNotBeKept)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(10), QTDE CHAR(20), DATA DATE);"
+                        "INSERT INTO items VALUES (1, 'A', '7', NULL), (2, 'B', '1234567890123456', NULL),"
+                        " (3, 'C', '99999999999999999', NULL)"));
+    EXPECT_EQ(check(), Outcome::Rebuilt);
+    EXPECT_EQ(alerts, QStringList({"Aconteceu um erro ao gravar o campo: QTDE"}));
+    EXPECT_EQ(rows(), QStringList({"1|A|7", "2|B|0", "3|C|0"}));
+}
+
+TEST_F(StructureCheckTest, ATableNameIsCutToTenCharacters)
+{
+    chk.declare(QStringLiteral("movimentacoes.dbf")).Add(QStringLiteral("X"), u'C', 1);
+    ASSERT_TRUE(chk.CHKSTT(db));
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
+              QStringList({"movimentac"}));
 }
 
 TEST_F(StructureCheckTest, StopsAfterTheCurrentTableWhenAsked)

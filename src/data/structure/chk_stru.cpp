@@ -85,8 +85,12 @@ TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
                 return Outcome::Skipped;
             const TableWork w = rebuildTable(db, table, fields);
             if (!w.ok) {
-                if (!w.busy)
-                    report(w.error, QStringLiteral("Jor-Avisa"));
+                // Unlike a skipped check, a table left in its old shape is worth telling.
+                report(w.busy ? QStringLiteral("Não será possível recriar o arquivo: %1\r\n\r\nO banco de dados "
+                                               "está em uso por outra estação; a estrutura será refeita na "
+                                               "próxima entrada.").arg(table.cNameDBF)
+                              : w.error,
+                       QStringLiteral("Jor-Avisa"));
                 return Outcome::Skipped;
             }
             for (const QString &field : w.fieldErrors)

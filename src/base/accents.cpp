@@ -72,15 +72,11 @@ QString STRTOUTF8(const QString &text) { return cp1252::toUnicode(text.toUtf8())
 void registerAccentFunctions(FunctionRegistry &r)
 {
     using Reach = FunctionRegistry::Reach;
-    const auto add = [&r](const char *name, QString (*fn)(const QString &)) {
-        r.add(QString::fromLatin1(name), [fn](const Args &a) { return Value(fn(argText(a, 0))); },
-              Reach::Templates);
-    };
-    add("TIRAACENTO", TIRAACENTO);
-    add("REMOVERACENTOS", REMOVERACENTOS);
-    add("DESACENTUEIA", DESACENTUEIA);
-    add("IDCODING", IDCODING);
-    add("STRTOUTF8", STRTOUTF8);
+    r.addOnText("TIRAACENTO", TIRAACENTO, Reach::Templates);
+    r.addOnText("REMOVERACENTOS", REMOVERACENTOS, Reach::Templates);
+    r.addOnText("DESACENTUEIA", DESACENTUEIA, Reach::Templates);
+    r.addOnText("IDCODING", IDCODING, Reach::Templates);
+    r.addOnText("STRTOUTF8", STRTOUTF8, Reach::Templates);
 }
 
 } // namespace tivra

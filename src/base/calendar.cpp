@@ -1,5 +1,6 @@
 #include "base/calendar.h"
 
+#include "base/call_trace.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/function_registry.h"
@@ -72,7 +73,8 @@ QDate MDATA(int day, int month, int year)
         date = build();
     }
     if (attempts >= 100)
-        MsgAlert(QStringLiteral("ATENÇÃO: Os parâmetros passados na função mData estão incorretos."),
+        MsgAlert(QStringLiteral("ATENÇÃO: Os parâmetros passados na função mData estão incorretos.\n")
+                     + PPILHAFUN(),
                  NOMEUSU());
     return date;
 }

@@ -110,15 +110,15 @@ QString SECONDSTOTIME(qint64 seconds)
 void registerDateTextFunctions(FunctionRegistry &r)
 {
     using Reach = FunctionRegistry::Reach;
-    r.add(QStringLiteral("STOD"), [](const Args &a) { return Value(STOD(argText(a, 0))); }, Reach::Templates);
-    r.add(QStringLiteral("AAMMDD2D"), [](const Args &a) { return Value(AAMMDD2D(argText(a, 0))); }, Reach::Templates);
-    r.add(QStringLiteral("MMDDYYYTODATA"), [](const Args &a) { return Value(MMDDYYYTODATA(argText(a, 0))); }, Reach::Templates);
+    r.addOnText("STOD", STOD, Reach::Templates);
+    r.addOnText("AAMMDD2D", AAMMDD2D, Reach::Templates);
+    r.addOnText("MMDDYYYTODATA", MMDDYYYTODATA, Reach::Templates);
     r.add(QStringLiteral("MMDDYYYY"), [](const Args &a) { return Value(MMDDYYYY(argDate(a, 0))); }, Reach::Templates);
     r.add(QStringLiteral("AAAAMMDD"), [](const Args &a) { return Value(AAAAMMDD(argDate(a, 0))); }, Reach::Templates);
     r.add(QStringLiteral("DATAHORA"), [](const Args &) { return Value(DATAHORA()); }, Reach::Templates);
     r.add(QStringLiteral("TTOC"), [](const Args &a) { return Value(TTOC(arg(a, 0).toTimestamp())); }, Reach::Templates);
     r.add(QStringLiteral("TD2JUL"), [](const Args &a) { return Value(TD2JUL(argDate(a, 0), argText(a, 1))); }, Reach::Templates);
-    r.add(QStringLiteral("TIMETOSECONDS"), [](const Args &a) { return Value(TIMETOSECONDS(argText(a, 0))); }, Reach::Templates);
+    r.addOnText("TIMETOSECONDS", TIMETOSECONDS, Reach::Templates);
     r.add(QStringLiteral("SECONDSTOTIME"), [](const Args &a) { return Value(SECONDSTOTIME(qint64(argNumber(a, 0)))); }, Reach::Templates);
 }
 

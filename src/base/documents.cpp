@@ -104,8 +104,8 @@ void setFileChooser(FileChooser fn) { chooser() = std::move(fn); }
 
 void registerDocumentFunctions(FunctionRegistry &r)
 {
-    r.add(QStringLiteral("FINDREG"), [](const Args &a) { return Value(FINDREG(argText(a, 0))); });
-    r.add(QStringLiteral("OPENFILE"), [](const Args &a) { return Value(OPENFILE(argText(a, 0))); });
+    r.addOnText("FINDREG", FINDREG);
+    r.addOnText("OPENFILE", OPENFILE);
     r.add(QStringLiteral("ABREARQUIVO"), [](const Args &a) { return Value(ABREARQUIVO(argText(a, 0), argBool(a, 1))); });
     const auto getFile = [](const Args &a) {
         return Value(CGETFILE(argText(a, 0, QStringLiteral("*.*")),

@@ -165,11 +165,11 @@ bool WRITEFILEH(const QString &file, const QString &text)
 
 void registerFileFunctions(FunctionRegistry &r)
 {
-    r.add(QStringLiteral("IFDELEFILE"), [](const Args &a) { return Value(IFDELEFILE(argText(a, 0))); });
-    r.add(QStringLiteral("XDELEFILE"), [](const Args &a) { return Value(XDELEFILE(argText(a, 0))); });
-    r.add(QStringLiteral("FSIZE"), [](const Args &a) { return Value(FSIZE(argText(a, 0))); });
-    r.add(QStringLiteral("FDATE"), [](const Args &a) { return Value(FDATE(argText(a, 0))); });
-    r.add(QStringLiteral("FTIME"), [](const Args &a) { return Value(FTIME(argText(a, 0))); });
+    r.addOnText("IFDELEFILE", IFDELEFILE);
+    r.addOnText("XDELEFILE", XDELEFILE);
+    r.addOnText("FSIZE", FSIZE);
+    r.addOnText("FDATE", FDATE);
+    r.addOnText("FTIME", FTIME);
     r.add(QStringLiteral("GETTEMPFILE"), [](const Args &a) {
         return Value(GETTEMPFILE(argText(a, 0, QStringLiteral("TMP"))));
     });
@@ -178,7 +178,7 @@ void registerFileFunctions(FunctionRegistry &r)
     r.add(QStringLiteral("CNEWFILENAME"), [](const Args &a) {
         return Value(CNEWFILENAME(argText(a, 0), argText(a, 1)));
     });
-    r.add(QStringLiteral("NOVONOME"), [](const Args &a) { return Value(NOVONOME(argText(a, 0))); });
+    r.addOnText("NOVONOME", NOVONOME);
     r.add(QStringLiteral("WRITEFILEH"), [](const Args &a) {
         return Value(WRITEFILEH(argText(a, 0, QStringLiteral("SAIDA.TEMP")), argText(a, 1)));
     });

@@ -97,13 +97,10 @@ void registerFolderFunctions(FunctionRegistry &r)
     text("GETWINDIR", GETWINDIR);
     text("GETTEMPDIR", GETTEMPDIR);
     text("GETTEMPPATH", GETTEMPPATH);
-    const auto check = [&r](const char *name, bool (*fn)(const QString &)) {
-        r.add(QString::fromLatin1(name), [fn](const Args &a) { return Value(fn(argText(a, 0))); });
-    };
-    check("VESEEXISTEDIRETORIO", VESEEXISTEDIRETORIO);
-    check("LISDIR", LISDIR);
-    check("ISDIRECTORYX", ISDIRECTORYX);
-    check("RMVDIR", RMVDIR);
+    r.addOnText("VESEEXISTEDIRETORIO", VESEEXISTEDIRETORIO);
+    r.addOnText("LISDIR", LISDIR);
+    r.addOnText("ISDIRECTORYX", ISDIRECTORYX);
+    r.addOnText("RMVDIR", RMVDIR);
     r.add(QStringLiteral("CHECKDIR"), [](const Args &a) {
         for (const Value &v : arg(a, 0).list())
             VESEEXISTEDIRETORIO(v.toText());

@@ -20,34 +20,6 @@ namespace tivra {
 using Args = ValueList;
 using Function = std::function<Value(const Args &args)>;
 
-class FunctionRegistry
-{
-public:
-    // Who may call a function. Templates arrive in packages from outside, so they reach only
-    // functions that neither touch files nor start programs.
-    enum class Reach { Scripts, Templates };
-
-    static FunctionRegistry &instance();
-
-    void add(const QString &name, Function function, Reach reach = Reach::Scripts);
-    bool contains(const QString &name) const;
-    bool reachableFromTemplates(const QString &name) const;
-    QStringList names() const; // upper case, sorted
-
-    // Throws RuntimeError when the name is unknown.
-    Value call(const QString &name, const Args &args = {}) const;
-    // Throws RuntimeError when the name is unknown or not open to templates.
-    Value callFromTemplate(const QString &name, const Args &args = {}) const;
-
-private:
-    struct Entry
-    {
-        Function function;
-        Reach reach;
-    };
-    QHash<QString, Entry> entries_;
-};
-
 // The argument at `index`, nil when it was not passed.
 inline Value arg(const Args &args, qsizetype index)
 {
@@ -78,5 +50,40 @@ inline QDate argDate(const Args &args, qsizetype index, const QDate &fallback = 
     const Value v = arg(args, index);
     return v.isDate() || v.isTimestamp() ? v.toDate() : fallback;
 }
+
+class FunctionRegistry
+{
+public:
+    // Who may call a function. Templates arrive in packages from outside, so they reach only
+    // functions that neither touch files nor start programs.
+    enum class Reach { Scripts, Templates };
+
+    static FunctionRegistry &instance();
+
+    void add(const QString &name, Function function, Reach reach = Reach::Scripts);
+    // A function of one text argument (missing: "") answering a text, number or logical.
+    template <typename Result>
+    void addOnText(const char *name, Result (*function)(const QString &), Reach reach = Reach::Scripts)
+    {
+        add(QString::fromLatin1(name), [function](const Args &a) { return Value(function(argText(a, 0))); },
+            reach);
+    }
+    bool contains(const QString &name) const;
+    bool reachableFromTemplates(const QString &name) const;
+    QStringList names() const; // upper case, sorted
+
+    // Throws RuntimeError when the name is unknown.
+    Value call(const QString &name, const Args &args = {}) const;
+    // Throws RuntimeError when the name is unknown or not open to templates.
+    Value callFromTemplate(const QString &name, const Args &args = {}) const;
+
+private:
+    struct Entry
+    {
+        Function function;
+        Reach reach;
+    };
+    QHash<QString, Entry> entries_;
+};
 
 } // namespace tivra

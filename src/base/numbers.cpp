@@ -1,6 +1,7 @@
 #include "base/numbers.h"
 
 #include "base/function_registry.h"
+#include "base/text_cleaning.h"
 #include "base/xbase_format.h"
 
 #include <cmath>
@@ -23,15 +24,9 @@ double XROUND(double number, int decimals) { return roundHalfAway(number, decima
 
 bool HASDECIMALS(double number, int carriedDecimals)
 {
+    // The same test that keeps "10.50" whole when dropping a zero decimal part.
     const QString text = numberToText(number, carriedDecimals);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return false;
-    for (qsizetype i = point + 1; i < text.size(); ++i) {
-        if (text.at(i) > QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
-            return true;
-    }
-    return false;
+    return text.contains(QLatin1Char('.')) && TIRAZERODIR(text) == text;
 }
 
 double CALCVERSAO(const QString &version)
@@ -75,7 +70,7 @@ void registerNumberFunctions(FunctionRegistry &r)
     r.add(QStringLiteral("HASDECIMALS"), [](const Args &a) {
         return Value(HASDECIMALS(argNumber(a, 0), arg(a, 0).decimals()));
     }, Reach::Templates);
-    r.add(QStringLiteral("CALCVERSAO"), [](const Args &a) { return Value(CALCVERSAO(argText(a, 0))); }, Reach::Templates);
+    r.addOnText("CALCVERSAO", CALCVERSAO, Reach::Templates);
     r.add(QStringLiteral("NEWARRAY"), [](const Args &a) { return NEWARRAY(argInt(a, 0)); }, Reach::Templates);
     r.add(QStringLiteral("_ADEL"), [](const Args &a) { return _ADEL(arg(a, 0), argInt(a, 1), argBool(a, 2)); }, Reach::Templates);
 }

@@ -83,26 +83,23 @@ QString CFILEMASK(const QString &path)
 
 void registerPathNameFunctions(FunctionRegistry &r)
 {
-    const auto add = [&r](const char *name, QString (*fn)(const QString &)) {
-        r.add(QString::fromLatin1(name), [fn](const Args &a) { return Value(fn(argText(a, 0))); },
-              FunctionRegistry::Reach::Templates);
-    };
-    add("SLASHPATH", SLASHPATH);
-    add("CFILENOPATH", CFILENOPATH);
-    add("FILENOPATH", CFILENOPATH);
-    add("CFILENAME", CFILENOPATH);
-    add("FILENODIRECTORY", FILENODIRECTORY);
-    add("PFILENOPATH", PFILENOPATH);
-    add("FILENOEXT", FILENOEXT);
-    add("CFILENOEXT", CFILENOEXT);
-    add("CFILEEXT", CFILEEXT);
-    add("FILEEXT", FILEEXT);
-    add("CFILEDISC", CFILEDISC);
-    add("FILEDISC", CFILEDISC);
-    add("CFILEPATH", CFILEPATH);
-    add("FILEDIRECTORY", CFILEPATH);
-    add("CFILESUBDIR", CFILESUBDIR);
-    add("CFILEMASK", CFILEMASK);
+    using Reach = FunctionRegistry::Reach;
+    r.addOnText("SLASHPATH", SLASHPATH, Reach::Templates);
+    r.addOnText("CFILENOPATH", CFILENOPATH, Reach::Templates);
+    r.addOnText("FILENOPATH", CFILENOPATH, Reach::Templates);
+    r.addOnText("CFILENAME", CFILENOPATH, Reach::Templates);
+    r.addOnText("FILENODIRECTORY", FILENODIRECTORY, Reach::Templates);
+    r.addOnText("PFILENOPATH", PFILENOPATH, Reach::Templates);
+    r.addOnText("FILENOEXT", FILENOEXT, Reach::Templates);
+    r.addOnText("CFILENOEXT", CFILENOEXT, Reach::Templates);
+    r.addOnText("CFILEEXT", CFILEEXT, Reach::Templates);
+    r.addOnText("FILEEXT", FILEEXT, Reach::Templates);
+    r.addOnText("CFILEDISC", CFILEDISC, Reach::Templates);
+    r.addOnText("FILEDISC", CFILEDISC, Reach::Templates);
+    r.addOnText("CFILEPATH", CFILEPATH, Reach::Templates);
+    r.addOnText("FILEDIRECTORY", CFILEPATH, Reach::Templates);
+    r.addOnText("CFILESUBDIR", CFILESUBDIR, Reach::Templates);
+    r.addOnText("CFILEMASK", CFILEMASK, Reach::Templates);
 }
 
 } // namespace tivra

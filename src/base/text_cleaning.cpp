@@ -105,17 +105,13 @@ QString TIRAESPACODP(const QString &text, bool keepQuoted)
 void registerTextCleaningFunctions(FunctionRegistry &r)
 {
     using Reach = FunctionRegistry::Reach;
-    const auto add = [&r](const char *name, QString (*fn)(const QString &)) {
-        r.add(QString::fromLatin1(name), [fn](const Args &a) { return Value(fn(argText(a, 0))); },
-              Reach::Templates);
-    };
-    add("TIRAZEROESQ", TIRAZEROESQ);
-    add("TIRAZERODIR", TIRAZERODIR);
-    add("SONUMEROS", SONUMEROS);
-    add("REMOVECARACTERESESPECIAIS", REMOVECARACTERESESPECIAIS);
-    add("LIMPACARACTERES", LIMPACARACTERES);
-    add("TIRAESPACODUPLO", TIRAESPACODUPLO);
-    add("REMOVEESPACOSDUPLOS", REMOVEESPACOSDUPLOS);
+    r.addOnText("TIRAZEROESQ", TIRAZEROESQ, Reach::Templates);
+    r.addOnText("TIRAZERODIR", TIRAZERODIR, Reach::Templates);
+    r.addOnText("SONUMEROS", SONUMEROS, Reach::Templates);
+    r.addOnText("REMOVECARACTERESESPECIAIS", REMOVECARACTERESESPECIAIS, Reach::Templates);
+    r.addOnText("LIMPACARACTERES", LIMPACARACTERES, Reach::Templates);
+    r.addOnText("TIRAESPACODUPLO", TIRAESPACODUPLO, Reach::Templates);
+    r.addOnText("REMOVEESPACOSDUPLOS", REMOVEESPACOSDUPLOS, Reach::Templates);
     r.add(QStringLiteral("TIRAESPACODP"), [](const Args &a) {
         return Value(TIRAESPACODP(argText(a, 0), argBool(a, 1)));
     }, Reach::Templates);

@@ -90,10 +90,10 @@ void registerTextFunctions(FunctionRegistry &r)
         return Value(list);
     }, Reach::Templates);
     r.add(QStringLiteral("XIN"), [](const Args &a) { return Value(XIN(arg(a, 0), arg(a, 1))); }, Reach::Templates);
-    r.add(QStringLiteral("STRCAPFIRST"), [](const Args &a) { return Value(STRCAPFIRST(argText(a, 0))); }, Reach::Templates);
-    r.add(QStringLiteral("UPPERALLTRIM"), [](const Args &a) { return Value(UPPERALLTRIM(argText(a, 0))); }, Reach::Templates);
-    r.add(QStringLiteral("FIRSTUPPER"), [](const Args &a) { return Value(FIRSTUPPER(argText(a, 0))); }, Reach::Templates);
-    r.add(QStringLiteral("PRIMEIRONOME"), [](const Args &a) { return Value(PRIMEIRONOME(argText(a, 0))); }, Reach::Templates);
+    r.addOnText("STRCAPFIRST", STRCAPFIRST, Reach::Templates);
+    r.addOnText("UPPERALLTRIM", UPPERALLTRIM, Reach::Templates);
+    r.addOnText("FIRSTUPPER", FIRSTUPPER, Reach::Templates);
+    r.addOnText("PRIMEIRONOME", PRIMEIRONOME, Reach::Templates);
     r.add(QStringLiteral("ASTRTRAN"), [](const Args &a) {
         QStringList remove;
         for (const Value &v : arg(a, 1).list())

@@ -1,0 +1,156 @@
+#include "comm/line_read.h"
+
+#include "base/cp1252.h"
+#include "base/runtime_error.h"
+#include "base/xbase_format.h"
+
+namespace tivra {
+
+namespace {
+
+QString dateText(const QDate &date, TLineRead::DateForm form)
+{
+    if (form == TLineRead::DateForm::YearMonthDay)
+        return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("        ");
+    return dateToText(date);
+}
+
+QDate textDate(const QString &text, TLineRead::DateForm form)
+{
+    if (form == TLineRead::DateForm::YearMonthDay)
+        return QDate::fromString(text.trimmed(), QStringLiteral("yyyyMMdd"));
+    return textToDate(text);
+}
+
+} // namespace
+
+void TLineRead::Add(const QString &name, int width, QChar type, bool save, bool inLine,
+                    int decimals)
+{
+    Field field;
+    field.name = name.trimmed().toUpper();
+    field.width = qMax(0, width);
+    field.type = type.toUpper();
+    field.decimals = qMax(0, decimals);
+    field.save = save;
+    field.inLine = inLine;
+    if (inLine) {
+        field.start = nIni_;
+        nIni_ += field.width;
+    }
+    fields_.append(field);
+    slots_.append(QVariant());
+}
+
+int TLineRead::FieldPos(const QString &name) const
+{
+    const QString wanted = name.trimmed().toUpper();
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_.at(i).name == wanted)
+            return i + 1;
+    return 0;
+}
+
+QVariant TLineRead::convert(const Field &field, const QVariant &raw) const
+{
+    const bool isText = raw.typeId() == QMetaType::QString || !raw.isValid();
+    const QString text = raw.toString();
+    switch (field.type.unicode()) {
+    case u'N':
+        if (!isText)
+            return raw.toDouble();
+        return textToNumber(decimalSign == u'.' ? text : QString(text).replace(decimalSign, u'.'));
+    case u'D':
+        return isText ? textDate(text, dateForm) : raw.toDate();
+    case u'L':
+        return isText ? QVariant(text == u"T") : QVariant(raw.toBool());
+    default:
+        return text;
+    }
+}
+
+QVariant TLineRead::FieldGet(int position) const
+{
+    if (position < 1 || position > fields_.size())
+        return QString();
+    const Field &field = fields_.at(position - 1);
+    if (!field.inLine)
+        return convert(field, slots_.at(position - 1));
+    return convert(field, buffer_.mid(field.start - 1, field.width));
+}
+
+QString TLineRead::format(const Field &field, const QVariant &value) const
+{
+    switch (field.type.unicode()) {
+    case u'N': {
+        QString text = numberToText(value.toDouble(), field.decimals);
+        if (decimalSign != u'.')
+            text.replace(u'.', decimalSign);
+        return text;
+    }
+    case u'D':
+        return dateText(value.toDate(), dateForm);
+    case u'L':
+        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    default:
+        return value.toString();
+    }
+}
+
+bool TLineRead::FieldPut(int position, const QVariant &value)
+{
+    error_.clear();
+    if (position < 1 || position > fields_.size()) {
+        error_ = QStringLiteral("Campo inexistente na posição %1").arg(position);
+        return false;
+    }
+    const Field &field = fields_.at(position - 1);
+    if (!field.inLine) {
+        slots_[position - 1] = value;
+        return true;
+    }
+    const QString text = format(field, value);
+    if (text.size() > field.width) {
+        error_ = QStringLiteral("O valor \"%1\" não cabe nas %2 colunas do campo %3")
+                     .arg(text)
+                     .arg(field.width)
+                     .arg(field.name);
+        return false;
+    }
+    const int end = field.start - 1 + field.width;
+    if (buffer_.size() < end)
+        buffer_ = buffer_.leftJustified(end, u' ');
+    buffer_.replace(field.start - 1, field.width, text.rightJustified(field.width, u' '));
+    return true;
+}
+
+QVariant TLineRead::get(const QString &name) const
+{
+    const int position = FieldPos(name);
+    if (position == 0)
+        throw RuntimeError(u"Erro BASE/1004 Método inexistente: TLINEREAD:" + name.trimmed().toUpper());
+    return FieldGet(position);
+}
+
+bool TLineRead::put(const QString &name, const QVariant &value)
+{
+    const int position = FieldPos(name);
+    if (position == 0)
+        throw RuntimeError(u"Erro BASE/1005 Método inexistente: TLINEREAD:_" + name.trimmed().toUpper());
+    return FieldPut(position, value);
+}
+
+void TLineRead::setBufferBytes(const QByteArray &line)
+{
+    QByteArray bytes = line;
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    buffer_ = cp1252::toUnicode(bytes);
+}
+
+QByteArray TLineRead::bufferBytes() const
+{
+    return cp1252::fromUnicode(buffer_);
+}
+
+} // namespace tivra

@@ -3,12 +3,14 @@
 #include "base/accents.h"
 #include "base/calendar.h"
 #include "base/date_text.h"
+#include "base/diagnostics.h"
 #include "base/documents.h"
 #include "base/file_functions.h"
 #include "base/folders.h"
 #include "base/function_registry.h"
 #include "base/ini_functions.h"
 #include "base/log_file.h"
+#include "base/main_form_functions.h"
 #include "base/numbers.h"
 #include "base/path_names.h"
 #include "base/text_cleaning.h"
@@ -39,6 +41,8 @@ void registerBaseFunctions()
         registerIniFunctions(functions);
         registerLogFunctions(functions);
         registerDocumentFunctions(functions);
+        registerDiagnosticsFunctions(functions);
+        registerMainFormFunctions();
     });
 }
 

@@ -17,7 +17,7 @@ QString plainText(const QVariant &value, int decimals)
     default:
         break;
     }
-    if (!value.isValid())
+    if (!value.isValid() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid()))
         return {};
     return transform(value, QString(), decimals).trimmed();
 }

@@ -1,0 +1,186 @@
+#include "ui/grid/browse_model.h"
+
+#include "ui/controls/picture.h"
+#include "ui/controls/t_db_label.h"
+
+#include <QFont>
+
+namespace tivra {
+
+BrowseModel::BrowseModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void BrowseModel::setDataSet(BoundDataSet *dataSet)
+{
+    if (dataSet_)
+        disconnect(dataSet_, nullptr, this, nullptr);
+    dataSet_ = dataSet;
+    if (dataSet_) {
+        connect(dataSet_, &BoundDataSet::rowsReset, this, &BrowseModel::reset);
+        connect(dataSet_, &BoundDataSet::valueChanged, this, [this](int row, int field) {
+            if (row >= shown_)
+                return;
+            for (int c = 0; c < columns_.size(); ++c)
+                if (fieldOf(c) == field || columns_[c].OnGetData)
+                    Q_EMIT dataChanged(index(row, c), index(row, c));
+        });
+        connect(dataSet_, &QObject::destroyed, this, &BrowseModel::reset);
+    }
+    reset();
+}
+
+void BrowseModel::setColumns(const QList<TBrwColumn> &columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    endResetModel();
+}
+
+void BrowseModel::reset()
+{
+    beginResetModel();
+    // The first chunk, and as far as the current row, so the grid can show it at once.
+    shown_ = dataSet_ && dataSet_->isOpen()
+                 ? qMin(dataSet_->rowCount(), qMax(chunk, dataSet_->currentRow() + 1))
+                 : 0;
+    endResetModel();
+}
+
+int BrowseModel::fieldOf(int column) const
+{
+    if (!dataSet_ || column < 0 || column >= columns_.size() || columns_[column].cFieldName.isEmpty())
+        return -1;
+    return dataSet_->fieldIndex(columns_[column].cFieldName);
+}
+
+QVariant BrowseModel::cellValue(int row, int column) const
+{
+    if (column < 0 || column >= columns_.size() || row < 0 || row >= shown_)
+        return {};
+    const TBrwColumn &c = columns_[column];
+    QVariant value;
+    if (c.OnGetData)
+        value = c.OnGetData(row);
+    const int field = fieldOf(column);
+    if (!value.isValid() && field >= 0)
+        value = dataSet_->value(row, field);
+    return c.OnGetValue ? c.OnGetValue(value) : value;
+}
+
+QString BrowseModel::cellText(int row, int column) const
+{
+    const QVariant value = cellValue(row, column);
+    const int field = fieldOf(column);
+    const int decimals = field >= 0 ? dataSet_->fields().at(field).decimals : -1;
+    const QString picture = columns_.value(column).cPicture;
+    return picture.isEmpty() ? plainText(value, decimals) : transform(value, picture, decimals);
+}
+
+void BrowseModel::growTo(int rows)
+{
+    if (rows <= shown_)
+        return;
+    beginInsertRows(QModelIndex(), shown_, rows - 1);
+    shown_ = rows;
+    endInsertRows();
+}
+
+void BrowseModel::ensureRow(int row)
+{
+    if (!dataSet_ || row < shown_)
+        return;
+    while (dataSet_->rowCount() <= row && dataSet_->canFetchMore())
+        if (dataSet_->fetchMore(chunk) == 0)
+            break;
+    growTo(qMin(row + 1, dataSet_->rowCount()));
+}
+
+int BrowseModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : shown_;
+}
+
+int BrowseModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant BrowseModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const TBrwColumn &c = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::EditRole:
+        return cellValue(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case Qt::ForegroundRole:
+        if (c.OnClrText) {
+            const QColor colour = c.OnClrText(index.row());
+            if (colour.isValid())
+                return colour;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (c.OnClrPane) {
+            const QColor colour = c.OnClrPane(index.row());
+            if (colour.isValid())
+                return colour;
+        }
+        return {};
+    case Qt::FontRole:
+        if (c.lBold) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+        return columns_[section].cHeader;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags BrowseModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && columns_[index.column()].lEditable && fieldOf(index.column()) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool BrowseModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (!dataSet_->setValue(index.row(), fieldOf(index.column()), value))
+        return false;
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+bool BrowseModel::canFetchMore(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !dataSet_)
+        return false;
+    return shown_ < dataSet_->rowCount() || dataSet_->canFetchMore();
+}
+
+void BrowseModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    if (dataSet_->rowCount() < shown_ + chunk && dataSet_->canFetchMore())
+        dataSet_->fetchMore(chunk);
+    growTo(qMin(shown_ + chunk, dataSet_->rowCount()));
+}
+
+} // namespace tivra

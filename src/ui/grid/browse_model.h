@@ -1,0 +1,53 @@
+#pragma once
+#include "ui/controls/bound_data_set.h"
+#include "ui/grid/t_brw_column.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace tivra {
+
+// The rows of a dataset as grid columns. Rows are taken from the dataset a chunk at a time as
+// the view scrolls, so a large table never sits whole in the grid.
+class BrowseModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit BrowseModel(QObject *parent = nullptr);
+
+    void setDataSet(BoundDataSet *dataSet);
+    BoundDataSet *dataSet() const { return dataSet_; }
+    void setColumns(const QList<TBrwColumn> &columns);
+    const QList<TBrwColumn> &columns() const { return columns_; }
+    TBrwColumn &column(int index) { return columns_[index]; }
+    int fieldOf(int column) const; // the dataset field the column shows, -1 when none
+
+    // The value a cell shows before formatting: the data handler's answer or the field's value,
+    // passed through the value handler.
+    QVariant cellValue(int row, int column) const;
+    // The cell's text as shown: formatted with the column's picture, else as plain text.
+    QString cellText(int row, int column) const;
+    // Makes sure the row has been taken from the dataset (a search may land past the last chunk).
+    void ensureRow(int row);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    static constexpr int chunk = 256;
+
+private:
+    void reset();
+    void growTo(int rows);
+
+    QPointer<BoundDataSet> dataSet_;
+    QList<TBrwColumn> columns_;
+    int shown_ = 0;
+};
+
+} // namespace tivra

@@ -1,0 +1,89 @@
+#include "ui/grid/t_browse.h"
+
+#include "ui/controls/next_control.h"
+#include "ui/grid_layout.h"
+#include "ui/layout_file.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace tivra {
+
+TBrowse::TBrowse(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    horizontalHeader()->setSectionsMovable(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+bool TBrowse::event(QEvent *event)
+{
+    // Tab leaves the grid for its next control; Qt would take it for cell navigation first.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier) && model()
+            && model()->columnCount() > 0 && state() != EditingState) {
+            if (QWidget *next = NextControl::resolve(this, Qt::Key_Tab)) {
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QTableView::event(event);
+}
+
+void TBrowse::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool accepted = hint != QAbstractItemDelegate::RevertModelCache;
+    QTableView::closeEditor(editor, AvancaColuna && accepted ? QAbstractItemDelegate::NoHint : hint);
+    if (AvancaColuna && accepted) {
+        bool cancel = false;
+        AvancaColunaEdicao(cancel);
+    }
+}
+
+void TBrowse::AvancaColunaEdicao(bool &cancel)
+{
+    if (OnAvancaColunaEdicao)
+        OnAvancaColunaEdicao(cancel);
+    const QModelIndex current = currentIndex();
+    if (cancel || !current.isValid() || !model())
+        return;
+    QHeaderView *header = horizontalHeader();
+    for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && (model()->flags(model()->index(current.row(), column)) & Qt::ItemIsEditable)) {
+            moveEditorTo(current.row(), column);
+            return;
+        }
+    }
+    if (current.row() + 1 < model()->rowCount())
+        moveEditorTo(current.row() + 1, qBound(0, primeiraColuna - 1, model()->columnCount() - 1));
+}
+
+// Posted, so the move runs after the edit that caused it has been handled.
+void TBrowse::moveEditorTo(int row, int column)
+{
+    QMetaObject::invokeMethod(this, [this, row, column] {
+        if (!model())
+            return;
+        const QModelIndex target = model()->index(row, column);
+        setCurrentIndex(target);
+        scrollTo(target);
+    }, Qt::QueuedConnection);
+}
+
+void TBrowse::SaveGrid(const QString &fileName) const
+{
+    writeLayoutFile(fileName, gridLayoutText(*this));
+}
+
+void TBrowse::RestoreGrid(const QString &fileName)
+{
+    const QString text = readLayoutFile(fileName); // a missing file is no error
+    if (!text.isEmpty())
+        applyGridLayout(*this, text);
+}
+
+} // namespace tivra

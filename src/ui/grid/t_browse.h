@@ -1,0 +1,36 @@
+#pragma once
+#include <QTableView>
+#include <functional>
+
+namespace tivra {
+
+// The base of the program's grids: Tab to the grid's next control, the cell editor moving on by
+// itself after an accepted edit, and the saved column layout.
+class TBrowse : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TBrowse(QWidget *parent = nullptr);
+
+    // After an accepted cell edit, move the editor to the next editable column, wrapping to
+    // column primeiraColuna (counted from 1) of the next row.
+    bool AvancaColuna = false;
+    int primeiraColuna = 1;
+    // Asked before moving on; setting the flag cancels the move.
+    std::function<void(bool &cancel)> OnAvancaColunaEdicao;
+    void AvancaColunaEdicao(bool &cancel);
+
+    // The layout file of the grid ("17;3:80:S;1:120:S;2:60:H"): saved whole, restored as far
+    // as its entries fit the grid's columns.
+    void SaveGrid(const QString &fileName) const;
+    void RestoreGrid(const QString &fileName);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void moveEditorTo(int row, int column);
+};
+
+} // namespace tivra

@@ -1,0 +1,361 @@
+#include "ui/grid/t_db_browse.h"
+
+#include "ui/grid/filter_bar.h"
+#include "ui/grid/typed_search.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace tivra {
+namespace {
+
+std::function<QString()> &sensitiveFields()
+{
+    static std::function<QString()> provider;
+    return provider;
+}
+
+} // namespace
+
+TDBBrowse::TDBBrowse(QWidget *parent)
+    : TBrowse(parent), model_(new BrowseModel(this)), filterBar_(new FilterBar(horizontalHeader(), this))
+{
+    setModel(model_);
+    filterBar_->hide();
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (AutoOrder)
+            Sort(column);
+    });
+    connect(filterBar_, &FilterBar::applyRequested, this, &TDBBrowse::applyFilter);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        filterBar_->setColumnCount(model_->columnCount());
+        // After the reset has reached every view: moving now could fetch rows mid-reset.
+        QMetaObject::invokeMethod(this, [this] {
+            if (model_->rowCount() > 0 && model_->columnCount() > 0 && dataSet())
+                goToRow(qMax(0, dataSet()->currentRow()));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TDBBrowse::setSensitiveFields(std::function<QString()> whileScripting)
+{
+    sensitiveFields() = std::move(whileScripting);
+}
+
+void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns)
+{
+    Q_UNUSED(keepColumns); // columns a window gave are always kept, bound to fields by name
+    if (dataSet && model_->columns().isEmpty()) {
+        const QString hidden = sensitiveFields() ? sensitiveFields()().toUpper() : QString();
+        QList<TBrwColumn> columns;
+        for (const BoundField &field : dataSet->fields()) {
+            if (!hidden.isEmpty() && hidden.contains(field.name.toUpper()))
+                continue;
+            TBrwColumn column;
+            column.cHeader = field.name;
+            column.cFieldName = field.name;
+            column.alignment = (field.type == u'N' ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            columns << column;
+        }
+        model_->setColumns(columns);
+    }
+    if (dataSet_)
+        disconnect(dataSet_, nullptr, this, nullptr);
+    dataSet_ = dataSet;
+    model_->setDataSet(dataSet);
+    if (dataSet) {
+        connect(dataSet, &BoundDataSet::currentRowChanged, this, [this](int row) {
+            if (!searching_)
+                goToRow(row);
+        });
+    }
+    if (refresh)
+        viewport()->update();
+}
+
+void TDBBrowse::setColumns(const QList<TBrwColumn> &columns)
+{
+    model_->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].nWidth > 0)
+            setColumnWidth(c, columns[c].nWidth);
+}
+
+void TDBBrowse::goToRow(int row)
+{
+    if (row < 0 || model_->columnCount() == 0)
+        return;
+    model_->ensureRow(row);
+    const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn(false);
+    const QModelIndex target = model_->index(row, qMax(0, column));
+    if (!target.isValid())
+        return;
+    const bool wasSearching = searching_;
+    searching_ = true;
+    setCurrentIndex(target);
+    searching_ = wasSearching;
+    scrollTo(target, AutoRefresh ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+    viewport()->update();
+}
+
+void TDBBrowse::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    TBrowse::currentChanged(current, previous);
+    if (searching_ || current.row() == previous.row())
+        return;
+    clearSearch(); // moving to another row starts a new search
+    if (dataSet() && current.isValid()) {
+        searching_ = true;
+        dataSet()->setCurrentRow(current.row());
+        searching_ = false;
+    }
+}
+
+void TDBBrowse::Seek(const QString &text)
+{
+    if (!dataSet() || !dataSet()->isOpen())
+        return;
+    searching_ = true;
+    const bool keep = onSeek_ ? onSeek_(*this, text) : Localiza(text);
+    searching_ = false;
+    if (!keep) {
+        viewport()->update();
+        QApplication::beep();
+        Q_EMIT beep();
+        return;
+    }
+    searchText_ = text;
+    showSearch();
+    goToRow(dataSet()->currentRow());
+}
+
+void TDBBrowse::clearSearch()
+{
+    searchText_.clear();
+    showSearch();
+}
+
+void TDBBrowse::showSearch()
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(searchDisplay_.data()))
+        edit->setText(searchText_);
+    else if (auto *label = qobject_cast<QLabel *>(searchDisplay_.data()))
+        label->setText(searchText_);
+}
+
+bool TDBBrowse::Localiza(const QString &text)
+{
+    if (searchText_.isEmpty() && text.isEmpty())
+        return false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    BoundDataSet *ds = dataSet();
+    const TBrwColumn &column = model_->columns().at(current.column());
+    if (column.cFieldName.isEmpty())
+        return false;
+    const int field = ds->fieldIndex(column.cFieldName);
+    if (field < 0)
+        return false;
+    const SearchStep step = typedSearchStep(ds->fields().at(field).type, column.searchExpression(), text);
+    int row = -1;
+    switch (step.kind) {
+    case SearchStep::Refuse:
+        return false;
+    case SearchStep::Accept:
+        return true;
+    case SearchStep::Seek:
+        row = ds->seek(field, text);
+        break;
+    case SearchStep::Locate:
+        row = ds->locate(step.condition, step.parameters);
+        break;
+    }
+    if (row < 0)
+        return false; // the dataset stays on its row
+    ds->setCurrentRow(row);
+    return true;
+}
+
+bool TDBBrowse::Sort(int column)
+{
+    BoundDataSet *ds = dataSet();
+    if (!ds || column < 0 || column >= columnTotal() || model_->fieldOf(column) < 0
+        || model_->columns().at(column).noSort)
+        return false;
+    const TBrwColumn &c = model_->columns().at(column);
+    const bool descending = column == sortColumn_ && !sortDescending_;
+    if (!ds->setOrder(c.cSortEval.isEmpty() ? c.cFieldName : c.cSortEval, descending))
+        return false;
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    return true;
+}
+
+int TDBBrowse::ColIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() + 1 : 0;
+}
+
+int TDBBrowse::firstVisibleColumn(bool last) const
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(last ? header->count() - 1 - i : i);
+        if (!header->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+void TDBBrowse::selectColumn(int column)
+{
+    if (column < 0)
+        return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    const QModelIndex target = model_->index(row, column);
+    if (!target.isValid())
+        return;
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+void TDBBrowse::NextCol()
+{
+    const QHeaderView *header = horizontalHeader();
+    if (!currentIndex().isValid())
+        return;
+    for (int v = header->visualIndex(currentIndex().column()) + 1; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return selectColumn(header->logicalIndex(v));
+}
+
+void TDBBrowse::PriorCol()
+{
+    const QHeaderView *header = horizontalHeader();
+    if (!currentIndex().isValid())
+        return;
+    for (int v = header->visualIndex(currentIndex().column()) - 1; v >= 0; --v)
+        if (!header->isSectionHidden(header->logicalIndex(v)))
+            return selectColumn(header->logicalIndex(v));
+}
+
+void TDBBrowse::CopyCell()
+{
+    const QModelIndex current = currentIndex();
+    const QString text = current.isValid() ? model_->cellText(current.row(), current.column()).trimmed() : QString();
+    if (text.isEmpty())
+        QApplication::clipboard()->clear();
+    else
+        QApplication::clipboard()->setText(text);
+}
+
+void TDBBrowse::setFilterBarVisible(bool visible)
+{
+    filterVisible_ = visible;
+    filterBar_->setVisible(visible);
+    if (btnFilter)
+        btnFilter->setChecked(visible);
+    updateGeometries();
+}
+
+bool TDBBrowse::applyFilter()
+{
+    BoundDataSet *ds = dataSet();
+    if (!ds)
+        return false;
+    QStringList conditions;
+    QVariantList parameters;
+    for (int c = 0; c < columnTotal(); ++c) {
+        const int field = model_->fieldOf(c);
+        if (field < 0)
+            continue;
+        const SearchStep step = filterStep(ds->fields().at(field).type, model_->columns().at(c).searchExpression(),
+                                           filterBar_->entry(c));
+        if (step.kind != SearchStep::Locate)
+            continue;
+        conditions << u'(' + step.condition + u')';
+        parameters << step.parameters;
+    }
+    clearSearch();
+    return ds->setFilter(conditions.join(QStringLiteral(" AND ")), parameters);
+}
+
+void TDBBrowse::updateGeometries()
+{
+    TBrowse::updateGeometries();
+    if (!filterVisible_)
+        return;
+    // The filter row sits between the header and the rows.
+    const int barHeight = fontMetrics().height() + 8;
+    QHeaderView *header = horizontalHeader();
+    const int headerHeight = header->isHidden() ? 0 : header->height();
+    const QMargins margins = viewportMargins();
+    if (margins.top() != headerHeight + barHeight)
+        setViewportMargins(margins.left(), headerHeight + barHeight, margins.right(), margins.bottom());
+    const QRect rows = viewport()->geometry();
+    header->setGeometry(rows.left(), rows.top() - barHeight - headerHeight, rows.width(), headerHeight);
+    filterBar_->setGeometry(rows.left(), rows.top() - barHeight, rows.width(), barHeight);
+    filterBar_->sync();
+}
+
+void TDBBrowse::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl) {
+        switch (event->key()) {
+        case Qt::Key_Home:
+            selectColumn(firstVisibleColumn(false));
+            return;
+        case Qt::Key_End:
+            selectColumn(firstVisibleColumn(true));
+            if (horizontalScrollBar())
+                horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+            return;
+        case Qt::Key_C:
+            CopyCell(); // not Qt's copy, which would put the unformatted cell back
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (AutoOrder) {
+                event->key() == Qt::Key_Left ? PriorCol() : NextCol();
+                if (currentIndex().isValid())
+                    Sort(currentIndex().column());
+                return;
+            }
+            break;
+        case Qt::Key_F2:
+            setFilterBarVisible(!filterVisible_);
+            break;
+        default:
+            break;
+        }
+        TBrowse::keyPressEvent(event);
+        return;
+    }
+    if (state() != EditingState && model_->columnCount() > 0 && !(event->modifiers() & Qt::AltModifier)) {
+        if (event->key() == Qt::Key_Backspace) {
+            if (!searchText_.isEmpty())
+                Seek(searchText_.chopped(1));
+            return;
+        }
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.at(0).unicode() > 31 && typed.at(0) != QChar(0x7f)) {
+            Seek(searchText_ + typed);
+            return;
+        }
+    }
+    TBrowse::keyPressEvent(event);
+}
+
+} // namespace tivra

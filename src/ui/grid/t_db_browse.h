@@ -1,0 +1,92 @@
+#pragma once
+#include "ui/controls/bound_data_set.h"
+#include "ui/grid/browse_model.h"
+#include "ui/grid/t_browse.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+
+namespace tivra {
+
+class FilterBar;
+
+// The data grid over a dataset: typed search in the selected column, sorting by a header click
+// (refused for columns that cannot sort), the filter bar (Ctrl+F2), formatted copy (Ctrl+C),
+// Ctrl+Home/End/Left/Right, and sensitive fields kept out while scripting.
+class TDBBrowse : public TBrowse
+{
+    Q_OBJECT
+public:
+    explicit TDBBrowse(QWidget *parent = nullptr);
+
+    bool AutoRefresh = true;
+    // Header clicks (and Ctrl+Left/Right) sort by the column.
+    bool AutoOrder = false;
+    QPointer<QAbstractButton> btnFilter;
+
+    // Binds the grid. Without columns it builds one per field, skipping the sensitive fields
+    // while scripting is on; with columns it keeps them unless told otherwise.
+    void SetDataSet(BoundDataSet *dataSet, bool refresh = true, bool keepColumns = false);
+    BoundDataSet *dataSet() const { return model_->dataSet(); }
+    void setColumns(const QList<TBrwColumn> &columns);
+    TBrwColumn &column(int index) { return model_->column(index); }
+    int columnTotal() const { return int(model_->columns().size()); }
+    BrowseModel *browseModel() const { return model_; }
+
+    // The sensitive-field list text while scripting is on, empty otherwise. Set by the scripting
+    // console; a plain substring test of each upper-case field name against it.
+    static void setSensitiveFields(std::function<QString()> whileScripting);
+
+    // Typed search. The handler answers whether the text may be kept; by default Localiza.
+    using SeekHandler = std::function<bool(TDBBrowse &grid, const QString &text)>;
+    void setOnSeek(SeekHandler handler) { onSeek_ = std::move(handler); }
+    void Seek(const QString &text);
+    void clearSearch();
+    QString searchText() const { return searchText_; }
+    // Where the kept search text is shown (an edit gets it as text, a label as caption).
+    void setSearchDisplay(QWidget *display) { searchDisplay_ = display; }
+    bool Localiza(const QString &text);
+
+    // Header-click sort; false when refused (no dataset, no field, noSort) or not accepted.
+    bool Sort(int column);
+    int ColIndex() const; // creation number of the selected column, 0 when none
+    void NextCol();
+    void PriorCol();
+    // Ctrl+C: the selected cell's text as shown, trimmed; an empty cell empties the clipboard.
+    void CopyCell();
+
+    FilterBar *filterBar() const { return filterBar_; }
+    bool isFilterBarVisible() const { return filterVisible_; }
+    void setFilterBarVisible(bool visible);
+    // Turns the filter entries into one bound condition and applies it to the dataset.
+    bool applyFilter();
+
+Q_SIGNALS:
+    void beep();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
+
+private:
+    void goToRow(int row);
+    void showSearch();
+    void selectColumn(int column);
+    int firstVisibleColumn(bool last) const;
+
+    BrowseModel *model_;
+    QPointer<BoundDataSet> dataSet_;
+    FilterBar *filterBar_;
+    bool filterVisible_ = false;
+    SeekHandler onSeek_;
+    QString searchText_;
+    QPointer<QWidget> searchDisplay_;
+    bool searching_ = false;
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
+};
+
+} // namespace tivra

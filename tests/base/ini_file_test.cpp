@@ -88,7 +88,13 @@ TEST(IniFile, WritingKeepsEverythingElseByteForByte)
     ini.setValue(QStringLiteral("AJUSTE"), QStringLiteral("VERSAO"), QStringLiteral("28"));
     ini.setValue(QStringLiteral("banco"), QStringLiteral("Senha Nova"), QStringLiteral("ção"));
     ini.write(QStringLiteral("Printer"), QStringLiteral("Left"), Value(1.5, 1));
+    // A settings file kept private (it may hold a proxy password) stays private.
+    const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(dir.file(QStringLiteral("t.ini")), privateMode));
     ASSERT_TRUE(ini.save()) << ini.errorString().toStdString();
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFile::permissions(dir.file(QStringLiteral("t.ini"))) & others);
 
     QByteArray expected = kSample;
     expected.replace("Versao=26", "Versao=28");

@@ -6,6 +6,7 @@
 #include "data/sql/dialect.h"
 #include "data/sql/sql_tokens.h"
 #include "data/sql_cursor_area.h"
+#include "data/tsql_query.h"
 
 #include <QHash>
 
@@ -197,6 +198,15 @@ QVariant TBQSADSDataSource::QueryValue(const QString &sql, const QVariantList &p
 {
     const QVariantList row = QueryRow(sql, params);
     return row.isEmpty() ? QVariant() : row.first();
+}
+
+std::unique_ptr<TSQLQuery> TBQSADSDataSource::Query(const QString &sql, const QString &processName)
+{
+    auto query = std::make_unique<TSQLQuery>(this);
+    query->cSelect = sql;
+    query->cProcessName = (processName.isEmpty() ? cProcessName : processName).toUpper();
+    query->Open();
+    return query;
 }
 
 bool TBQSADSDataSource::BeginTrans()

@@ -1,0 +1,130 @@
+#include "data/data_functions.h"
+
+#include "data/sql_helpers.h"
+#include "data/tsql_query.h"
+
+#include "base/function_registry.h"
+
+#include <mutex>
+
+namespace tivra {
+
+namespace {
+
+QVariant toVariant(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Logical:
+        return v.toBool();
+    case Value::Type::Number:
+        return v.toNumber();
+    case Value::Type::Text:
+        return v.toText();
+    case Value::Type::Date:
+        return v.toDate();
+    case Value::Type::Timestamp:
+        return v.toTimestamp();
+    default:
+        return QVariant();
+    }
+}
+
+Value toValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return Value(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Value(v.toLongLong());
+    case QMetaType::Double:
+        return Value(v.toDouble());
+    case QMetaType::QDate:
+        return Value(v.toDate());
+    case QMetaType::QDateTime:
+        return Value(v.toDateTime());
+    case QMetaType::QString:
+        return Value(v.toString());
+    default:
+        return Value();
+    }
+}
+
+// Parameters come as an array; anything else means none.
+QVariantList params(const Value &v)
+{
+    QVariantList out;
+    for (const Value &p : v.list())
+        out << toVariant(p);
+    return out;
+}
+
+Value object(std::unique_ptr<TSQLQuery> query)
+{
+    return Value(std::shared_ptr<ValueObject>(std::move(query)));
+}
+
+QString text(const Args &a, int i)
+{
+    return arg(a, i).toText();
+}
+
+} // namespace
+
+void registerDataFunctions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FunctionRegistry &f = FunctionRegistry::instance();
+        using R = FunctionRegistry::Reach;
+        f.add(QStringLiteral("MYQUERY"), [](const Args &a) { return object(MYQUERY(text(a, 0), params(arg(a, 1)))); });
+        f.add(QStringLiteral("CONSULTA"), [](const Args &a) { return object(MYQUERY(text(a, 0), params(arg(a, 1)))); });
+        f.add(QStringLiteral("MYRUN"), [](const Args &a) { return Value(MYRUN(text(a, 0), params(arg(a, 1)))); });
+        f.add(QStringLiteral("MYEXECUTE"), [](const Args &a) { return Value(MYEXECUTE(text(a, 0), params(arg(a, 1)))); });
+        f.add(QStringLiteral("MYQUERYVALUE"), [](const Args &a) {
+            return toValue(MYQUERYVALUE(text(a, 0), params(arg(a, 1)), toVariant(arg(a, 2))));
+        });
+        f.add(QStringLiteral("QUERYVALUE"),
+              [](const Args &a) { return toValue(QUERYVALUE(text(a, 0), text(a, 1), text(a, 2))); },
+              R::Templates);
+        f.add(QStringLiteral("QCLOSE"), [](const Args &a) {
+            for (const Value &v : a) {
+                if (auto q = std::dynamic_pointer_cast<TSQLQuery>(v.toObject()))
+                    q->Close();
+            }
+            return Value();
+        });
+        f.add(QStringLiteral("CONVERTEPARAMS"), [](const Args &a) {
+            return Value(arg(a, 1).isArray() ? CONVERTEPARAMS(text(a, 0), params(arg(a, 1))) : text(a, 0));
+        });
+        f.add(QStringLiteral("QUOTESTR"), [](const Args &a) { return Value(QUOTESTR(toVariant(arg(a, 0)))); });
+        f.add(QStringLiteral("DATETOSQL"), [](const Args &a) { return Value(DATETOSQL(arg(a, 0).toDate())); },
+              R::Templates);
+        f.add(QStringLiteral("TOSQLDATA"), [](const Args &a) {
+            return Value(TOSQLDATA(arg(a, 0).toDate(), arg(a, 1).isNil() || arg(a, 1).toBool()));
+        });
+        f.add(QStringLiteral("SHOWSQLERROR"), [](const Args &a) {
+            SHOWSQLERROR(text(a, 0));
+            return Value();
+        });
+        f.add(QStringLiteral("DBQUERY"), [](const Args &a) { return Value(DBQUERY(text(a, 0), text(a, 1))); },
+              R::Templates);
+        f.add(QStringLiteral("MYFROM"), [](const Args &a) { return object(MYFROM(text(a, 0), text(a, 1))); });
+        for (const char *name : {"MYDELETE", "REGISTRODELETE"}) {
+            f.add(QString::fromLatin1(name), [](const Args &a) {
+                return Value(MYDELETE(text(a, 0), text(a, 1), params(arg(a, 2))));
+            });
+        }
+        f.add(QStringLiteral("MYQUERYNEW"), [](const Args &a) { return object(MYQUERYNEW(text(a, 0), text(a, 3))); });
+        f.add(QStringLiteral("MYVALUE"), [](const Args &a) {
+            const QString key = arg(a, 4).isText() ? text(a, 4) : QStringLiteral("codigo");
+            return toValue(MYVALUE(text(a, 0), text(a, 1), toVariant(arg(a, 2)), key, toVariant(arg(a, 5))));
+        });
+        f.add(QStringLiteral("BUSCAREGISTRO"),
+              [](const Args &a) { return Value(BUSCAREGISTRO(text(a, 0), text(a, 1), text(a, 2))); });
+        f.add(QStringLiteral("CAMPOSNATABELA"),
+              [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
+    });
+}
+
+} // namespace tivra

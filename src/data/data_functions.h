@@ -1,0 +1,11 @@
+#pragma once
+
+// Registers the data library's public functions by name (MYQUERY, MYRUN, MYQUERYVALUE,
+// QUERYVALUE, CONVERTEPARAMS, QUOTESTR, DATETOSQL, DBQUERY, ...) for scripts and, where allowed,
+// report templates. Safe to call more than once; the program start calls it after
+// registerBaseFunctions().
+namespace tivra {
+
+void registerDataFunctions();
+
+} // namespace tivra

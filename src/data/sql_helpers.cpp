@@ -1,0 +1,272 @@
+#include "data/sql_helpers.h"
+
+#include "data/ads_data_source.h"
+#include "data/db/statement.h"
+#include "data/db/transaction.h"
+#include "data/sql/sql_tokens.h"
+#include "data/sql_cursor_area.h"
+#include "data/tsql_query.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace tivra {
+
+namespace {
+
+TBQSADSDataSource *g_main = nullptr;
+
+TBQSADSDataSource *source(TBQSADSDataSource *ds)
+{
+    return ds ? ds : g_main;
+}
+
+// Converts the parameters; a marker left without one is reported and stops the statement.
+bool bind(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds, sql::BoundSql &out)
+{
+    out = sql::convertParams(sql, params);
+    if (out.ok())
+        return true;
+    if (ds)
+        ds->NewError(QStringLiteral("Faltam %1 parâmetro(s) para o comando\r\nSQL: ").arg(out.missing) + sql, sql);
+    return false;
+}
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+QString declaredType(const sql::Column &c)
+{
+    if (c.isCharacter())
+        return QStringLiteral("CHAR(%1) COLLATE RTRIM").arg(qMax(1, c.length));
+    if (c.type == QLatin1StringView("N"))
+        return QStringLiteral("NUMERIC(%1,%2)").arg(c.length).arg(c.decimals);
+    if (c.type == QLatin1StringView("D"))
+        return QStringLiteral("DATE");
+    if (c.type == QLatin1StringView("L"))
+        return QStringLiteral("LOGICAL");
+    if (c.type == QLatin1StringView("I"))
+        return QStringLiteral("INTEGER");
+    if (c.type == QLatin1StringView("B"))
+        return QStringLiteral("REAL");
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+TBQSADSDataSource *MDATASOURCE()
+{
+    return g_main;
+}
+
+void setMainDataSource(TBQSADSDataSource *dataSource)
+{
+    g_main = dataSource;
+}
+
+std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    auto query = std::make_unique<TSQLQuery>(ds);
+    sql::BoundSql bound;
+    if (!ds || !bind(sql, params, ds, bound))
+        return query;
+    query->cSelect = bound.sql;
+    query->aParams = bound.params;
+    query->Open();
+    return query;
+}
+
+bool MYRUN(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    sql::BoundSql bound;
+    return ds && bind(sql, params, ds, bound) && ds->Run(bound.sql, bound.params);
+}
+
+bool MYEXECUTE(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)
+{
+    return MYRUN(sql, params, ds);
+}
+
+QVariant MYQUERYVALUE(const QString &sql, const QVariantList &params, const QVariant &defaultValue,
+                      TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    sql::BoundSql bound;
+    if (!ds || !bind(sql, params, ds, bound))
+        return defaultValue;
+    const sql::Result r = ds->QueryArray(bound.sql, bound.params);
+    if (!r.rows.isEmpty() && !r.rows.first().isEmpty())
+        return r.rows.first().first();
+    if (defaultValue.isValid() || r.columns.isEmpty())
+        return defaultValue;
+    return sql::emptyValue(r.columns.first());
+}
+
+QVariant QUERYVALUE(const QString &table, const QString &field, const QString &condition,
+                    const QVariantList &params, TBQSADSDataSource *ds)
+{
+    return MYQUERYVALUE(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table.toLower()
+                            + QStringLiteral(" WHERE ") + condition,
+                        params, {}, ds);
+}
+
+std::unique_ptr<TSQLQuery> MYFROM(const QString &table, const QString &condition,
+                                  const QVariantList &params, TBQSADSDataSource *ds)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + table.toLower();
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return MYQUERY(sql, params, ds);
+}
+
+bool MYDELETE(const QString &table, const QString &condition, const QVariantList &params,
+              TBQSADSDataSource *ds)
+{
+    return MYRUN(QStringLiteral("DELETE FROM ") + table.toLower() + QStringLiteral(" WHERE ") + condition,
+                 params, ds);
+}
+
+std::unique_ptr<TSQLQuery> MYQUERYNEW(const QString &table, const QString &keyField, TBQSADSDataSource *ds)
+{
+    const QString key = keyField.isEmpty() ? QStringLiteral("codigo") : keyField;
+    return MYQUERY(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + key
+                       + QStringLiteral(" DESC LIMIT 1"),
+                   {}, ds);
+}
+
+QVariant MYVALUE(const QString &table, const QString &field, const QVariant &keyValue,
+                 const QString &keyField, const QVariant &defaultValue, TBQSADSDataSource *ds)
+{
+    return MYQUERYVALUE(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
+                            + QStringLiteral(" WHERE ") + keyField + QStringLiteral("=?"),
+                        {keyValue}, defaultValue, ds);
+}
+
+bool BUSCAREGISTRO(const QString &table, const QString &condition, const QString &extra,
+                   const QVariantList &params, TBQSADSDataSource *ds)
+{
+    QString sql = QStringLiteral("SELECT 0 AS NomeCampo FROM ") + table + QStringLiteral(" WHERE ") + condition;
+    if (!extra.isEmpty())
+        sql += QStringLiteral(" and ") + extra;
+    ds = source(ds);
+    sql::BoundSql bound;
+    if (!ds || !bind(sql + QStringLiteral(" LIMIT 1"), params, ds, bound))
+        return false;
+    return !ds->QueryArray(bound.sql, bound.params).rows.isEmpty();
+}
+
+QString CAMPOSNATABELA(const QString &table, const QString &prefix, TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    if (!ds || !isPlainName(table))
+        return QString();
+    const sql::Result r = ds->QueryArray(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"));
+    QStringList out;
+    for (const sql::Column &c : r.columns) {
+        if (c.name.compare(QLatin1StringView("SR_RECNO"), Qt::CaseInsensitive) != 0
+            && c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) != 0)
+            out << prefix + u'.' + c.name;
+    }
+    return out.join(u',');
+}
+
+bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    if (!ds)
+        return false;
+    if (!isPlainName(alias)) {
+        ds->NewError(QStringLiteral("Nome de área inválido: ") + alias);
+        return false;
+    }
+    bool ok = false;
+    const sql::Result r = ds->QueryArray(sql, {}, &ok);
+    if (!ok)
+        return false;
+    ds->workAreas().close(alias);
+    QStringList defs{QStringLiteral("sr_recno INTEGER PRIMARY KEY")}, names, marks;
+    QList<int> kept;
+    for (int i = 0; i < r.columns.size(); ++i) {
+        const sql::Column &c = r.columns.at(i);
+        if (c.name.compare(QLatin1StringView("SR_RECNO"), Qt::CaseInsensitive) == 0
+            || c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString name = sql::quoteText(c.name).replace(u'\'', u'"');
+        defs << name + u' ' + declaredType(c);
+        names << name;
+        marks << QStringLiteral("?");
+        kept << i;
+    }
+    db::Connection &conn = ds->connection();
+    {
+        db::Transaction tx(conn);
+        if (!tx.ok() || !ds->RunDirect(QStringLiteral("DROP TABLE IF EXISTS temp.") + alias)
+            || !ds->RunDirect(QStringLiteral("CREATE TEMP TABLE ") + alias + QStringLiteral(" (")
+                              + defs.join(QStringLiteral(", ")) + u')'))
+            return false;
+        if (!kept.isEmpty()) {
+            db::Statement insert(conn, QStringLiteral("INSERT INTO temp.") + alias + QStringLiteral(" (")
+                                           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                           + marks.join(QStringLiteral(", ")) + u')');
+            for (const QVariantList &row : r.rows) {
+                for (int k = 0; k < kept.size(); ++k)
+                    insert.bind(k + 1, row.at(kept.at(k)));
+                if (!insert.exec()) {
+                    ds->NewError(ds->GetError());
+                    return false;
+                }
+                insert.reset();
+            }
+        }
+        if (!tx.commit())
+            return false;
+    }
+    QString opened = alias;
+    return ds->ExecuteQuery(QStringLiteral("SELECT * FROM temp.") + alias, &opened)
+           && ds->workAreas().isOpen(alias);
+}
+
+QString QUOTESTR(const QVariant &value)
+{
+    if (!value.isValid())
+        return QStringLiteral("''");
+    if (value.typeId() == QMetaType::QString) {
+        // Already one quoted literal (and nothing after it): keep it as it is.
+        const QList<sql::Token> t = sql::tokenize(value.toString().trimmed());
+        if (t.size() == 1 && t.first().kind == sql::Token::Text && t.first().text.size() >= 2
+            && t.first().text.endsWith(u'\''))
+            return value.toString();
+    }
+    return sql::sqlLiteral(value);
+}
+
+QString DATETOSQL(const QDate &date)
+{
+    return TOSQLDATA(date, true);
+}
+
+QString TOSQLDATA(const QDate &date, bool quoted)
+{
+    if (!date.isValid())
+        return quoted ? QStringLiteral("NULL") : QString();
+    const QString iso = date.toString(Qt::ISODate);
+    return quoted ? u'\'' + iso + u'\'' : iso;
+}
+
+QString CONVERTEPARAMS(const QString &sql, const QVariantList &params)
+{
+    return sql::inlineParams(sql::convertParams(sql, params));
+}
+
+void SHOWSQLERROR(const QString &title, TBQSADSDataSource *ds)
+{
+    if (TBQSADSDataSource *s = source(ds))
+        s->ShowSQLError(title);
+}
+
+} // namespace tivra

@@ -1,0 +1,62 @@
+#pragma once
+#include "data/sql/sql_params.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+// The program's short ways to run SQL on the local tables. Every function takes an optional
+// data source last and uses the main one (MDATASOURCE) without it. Statements may be written in
+// the other servers' dialect (IF, TOP, double-quoted texts); "?" markers are bound, "<!>"
+// markers take code-supplied text (see sql::convertParams). GUI thread only.
+namespace tivra {
+
+class TBQSADSDataSource;
+class TSQLQuery;
+
+// The main window's data source; set once at start.
+TBQSADSDataSource *MDATASOURCE();
+void setMainDataSource(TBQSADSDataSource *dataSource);
+
+// An opened query (not open when the statement failed: the source reported it).
+std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params = {},
+                                   TBQSADSDataSource *ds = nullptr);
+bool MYRUN(const QString &sql, const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+bool MYEXECUTE(const QString &sql, const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+// The first column of the first row; on an empty result the default when one is given, else
+// the empty value of the column's type.
+QVariant MYQUERYVALUE(const QString &sql, const QVariantList &params = {},
+                      const QVariant &defaultValue = {}, TBQSADSDataSource *ds = nullptr);
+// SELECT field FROM table WHERE condition: table, field and condition come from the code.
+QVariant QUERYVALUE(const QString &table, const QString &field, const QString &condition,
+                    const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+std::unique_ptr<TSQLQuery> MYFROM(const QString &table, const QString &condition = {},
+                                  const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+bool MYDELETE(const QString &table, const QString &condition, const QVariantList &params = {},
+              TBQSADSDataSource *ds = nullptr);
+// The row with the highest key ("codigo" by default).
+std::unique_ptr<TSQLQuery> MYQUERYNEW(const QString &table, const QString &keyField = {},
+                                      TBQSADSDataSource *ds = nullptr);
+QVariant MYVALUE(const QString &table, const QString &field, const QVariant &keyValue,
+                 const QString &keyField = QStringLiteral("codigo"), const QVariant &defaultValue = {},
+                 TBQSADSDataSource *ds = nullptr);
+bool BUSCAREGISTRO(const QString &table, const QString &condition, const QString &extra = {},
+                   const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+// "p.campo1, p.campo2, ..." for every column of the table but sr_recno and sr_deleted.
+QString CAMPOSNATABELA(const QString &table, const QString &prefix, TBQSADSDataSource *ds = nullptr);
+// Copies a query's rows into a temporary table named by the alias and opens it under the alias.
+bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds = nullptr);
+
+// Values as SQL text, for statements shown or written to files; statements that run bind values.
+// A text is quoted with its quotes doubled; a text that is already one quoted literal stays.
+QString QUOTESTR(const QVariant &value);
+// 'YYYY-MM-DD'; NULL for the empty date.
+QString DATETOSQL(const QDate &date);
+QString TOSQLDATA(const QDate &date, bool quoted = true);
+// The statement with "?" and "<!>" filled in as literals.
+QString CONVERTEPARAMS(const QString &sql, const QVariantList &params);
+void SHOWSQLERROR(const QString &title = {}, TBQSADSDataSource *ds = nullptr);
+
+} // namespace tivra

@@ -1,0 +1,173 @@
+#include "data/data_functions.h"
+#include "data/sql_helpers.h"
+#include "data/tsql_query.h"
+#include "data_fixture.h"
+
+#include "base/function_registry.h"
+#include "base/runtime_error.h"
+
+#include <QDate>
+
+using namespace tivra;
+
+namespace {
+
+TEST(SqlHelpers, ConvertParamsBindsQuestionMarksAndWritesRawMarkers)
+{
+    const struct
+    {
+        const char *what, *sql;
+        QVariantList params;
+        const char *out;
+        QVariantList bound;
+        int missing;
+    } cases[] = {
+        {"text and date", "WHERE a = ? AND d = ?", {"x'y", QDate(2024, 1, 31)}, "WHERE a = ? AND d = ?",
+         {"x'y", QDate(2024, 1, 31)}, 0},
+        {"<!> before ?", "SELECT <!> FROM t WHERE c = ?", {"a, b", "001"}, "SELECT a, b FROM t WHERE c = ?", {"001"}, 0},
+        {"? before <!>", "WHERE c = ? ORDER BY <!>", {"001", "nome"}, "WHERE c = ? ORDER BY nome", {"001"}, 0},
+        {"logical, number, empty date", "VALUES (?, ?, ?, ?)", {true, 5.0, 2.5, QDate()}, "VALUES (?, ?, ?, ?)",
+         {true, qint64(5), 2.5, QDate()}, 0},
+        {"surplus ignored", "WHERE a = ? AND b = ?", {1, 2, 3}, "WHERE a = ? AND b = ?", {1, 2}, 0},
+        {"missing reported", "WHERE a = ? AND b = ? AND c = <!>", {1}, "WHERE a = ? AND b = ? AND c = <!>", {1}, 2},
+        {"? in a literal is no marker", "WHERE a = 'why?' AND b = ?", {"v"}, "WHERE a = 'why?' AND b = ?", {"v"}, 0},
+        {"? in an inserted text is no marker", "WHERE <!> AND b = ?", {"x = 'a?'", 7}, "WHERE x = 'a?' AND b = ?", {7}, 0},
+    };
+    for (const auto &c : cases) {
+        const sql::BoundSql b = sql::convertParams(QString::fromUtf8(c.sql), c.params);
+        EXPECT_EQ(b.sql, QString::fromUtf8(c.out)) << c.what;
+        EXPECT_EQ(b.params, c.bound) << c.what;
+        EXPECT_EQ(b.missing, c.missing) << c.what;
+    }
+    EXPECT_EQ(CONVERTEPARAMS(QStringLiteral("WHERE a = ? AND d = ? AND l = ?"), {QStringLiteral("O'Neil"), QDate(2024, 1, 31), false}),
+              QStringLiteral("WHERE a = 'O''Neil' AND d = '2024-01-31' AND l = 0"));
+}
+
+TEST(SqlHelpers, LiteralsForTextsDatesAndNumbers)
+{
+    const struct
+    {
+        QVariant in;
+        const char *out;
+    } cases[] = {
+        {QVariant(), "''"},
+        {QStringLiteral(""), "''"},
+        {QStringLiteral("'abc'"), "'abc'"},
+        {QStringLiteral("d'agua"), "'d''agua'"},
+        {QStringLiteral("'x' OR '1'='1'"), "'''x'' OR ''1''=''1'''"},
+        {12.5, "12.5"},
+        {QDate(2024, 1, 31), "'2024-01-31'"},
+        {QDate(), "NULL"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QUOTESTR(c.in), QString::fromUtf8(c.out)) << c.out;
+    EXPECT_EQ(DATETOSQL(QDate(2024, 1, 31)), QStringLiteral("'2024-01-31'"));
+    EXPECT_EQ(TOSQLDATA(QDate(2024, 1, 31), false), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(DATETOSQL(QDate()), QStringLiteral("NULL"));
+}
+
+class HelpersTest : public test::DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        setMainDataSource(&ds);
+        exec(QStringLiteral("CREATE TABLE lojas(sr_recno INTEGER PRIMARY KEY, codigo CHAR(4), nome CHAR(10),"
+                            " limite NUMERIC(8,2) NOT NULL DEFAULT 0, dtcad DATE);"
+                            "INSERT INTO lojas(codigo, nome, limite, dtcad) VALUES ('0001', 'CENTRO', 10, '2024-01-31'),"
+                            " ('0002', 'BAIRRO', 0, NULL);"));
+    }
+    void TearDown() override { setMainDataSource(nullptr); }
+};
+
+TEST_F(HelpersTest, QueriesOnTheMainDataSource)
+{
+    auto q = MYQUERY(QStringLiteral("SELECT * FROM lojas WHERE dtcad = ?"), {QDate(2024, 1, 31)});
+    ASSERT_TRUE(q->IsOpen());
+    EXPECT_EQ(q->RowCount(), 1);
+    EXPECT_EQ(q->FieldGet(QStringLiteral("nome")).toString(), QStringLiteral("CENTRO    "));
+
+    EXPECT_EQ(MYQUERYVALUE(QStringLiteral("SELECT limite FROM lojas WHERE codigo = ?"), {QStringLiteral("9999")}, 7),
+              QVariant(7));
+    EXPECT_EQ(MYQUERYVALUE(QStringLiteral("SELECT limite FROM lojas WHERE codigo = ?"), {QStringLiteral("9999")}),
+              QVariant(0.0));
+    EXPECT_EQ(QUERYVALUE(QStringLiteral("LOJAS"), QStringLiteral("count(*)"), QStringLiteral("limite > ?"), {5}),
+              QVariant(qint64(1)));
+    EXPECT_EQ(MYVALUE(QStringLiteral("lojas"), QStringLiteral("nome"), QStringLiteral("0002")).toString(),
+              QStringLiteral("BAIRRO    "));
+    EXPECT_TRUE(BUSCAREGISTRO(QStringLiteral("lojas"), QStringLiteral("codigo = ?"), {}, {QStringLiteral("0001")}));
+    EXPECT_EQ(CAMPOSNATABELA(QStringLiteral("lojas"), QStringLiteral("l")), QStringLiteral("l.codigo,l.nome,l.limite,l.dtcad"));
+
+    EXPECT_FALSE(MYRUN(QStringLiteral("DELETE FROM lojas WHERE codigo = ? AND nome = ?"), {QStringLiteral("0001")}));
+    EXPECT_TRUE(errors.last().text.startsWith(QStringLiteral("Faltam 1 parâmetro(s)")));
+    EXPECT_TRUE(MYDELETE(QStringLiteral("lojas"), QStringLiteral("codigo = ?"), {QStringLiteral("0001")}));
+    EXPECT_EQ(MYQUERYVALUE(QStringLiteral("SELECT count(*) FROM lojas")), QVariant(qint64(1)));
+}
+
+TEST_F(HelpersTest, QueryReopensWithParametersAndRefusesAfterFree)
+{
+    TSQLQuery q; // no data source: takes the main one
+    q.cSelect = QStringLiteral("SELECT codigo FROM lojas ORDER BY codigo");
+    ASSERT_TRUE(q.Open());
+    EXPECT_EQ(q.DataSource(), &ds);
+    EXPECT_EQ(q.RowCount(), 2);
+    ASSERT_TRUE(q.ReOpen(QStringLiteral("SELECT codigo FROM lojas WHERE dtcad = ?"), {QDate(2024, 1, 31)}));
+    EXPECT_EQ(q.RowCount(), 1);
+    ASSERT_TRUE(q.ReOpen());
+    EXPECT_EQ(q.RowCount(), 1);
+    int resets = 0;
+    QObject::connect(&q, &TDataSet::rowsReset, [&] { ++resets; });
+    q.Filter(QStringLiteral("codigo = ?"), {QStringLiteral("nada")});
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(q.HasRecords());
+    q.Free();
+    EXPECT_THROW(q.ReOpen(), RuntimeError);
+}
+
+TEST_F(HelpersTest, CargoIsTheFieldWhenThereIsOne)
+{
+    exec(QStringLiteral("CREATE TABLE c(sr_recno INTEGER PRIMARY KEY, cargo CHAR(5)); INSERT INTO c(cargo) VALUES ('abc')"));
+    auto with = MYQUERY(QStringLiteral("SELECT * FROM c"));
+    EXPECT_EQ(with->Cargo().toString(), QStringLiteral("abc  "));
+    auto without = MYQUERY(QStringLiteral("SELECT * FROM lojas"));
+    without->SetCargo(42);
+    EXPECT_EQ(without->Cargo(), QVariant(42));
+}
+
+TEST_F(HelpersTest, DbQueryCopiesRowsUnderTheAlias)
+{
+    ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT * FROM lojas ORDER BY codigo"), QStringLiteral("TEMPLOJ")));
+    auto area = ds.workAreas().find(QStringLiteral("temploj"));
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->FieldPos(QStringLiteral("NOME")), 2); // 0-based, after the copy's own sr_recno and codigo
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM temp.TEMPLOJ")), QVariant(qint64(2)));
+    EXPECT_FALSE(DBQUERY(QStringLiteral("SELECT 1"), QStringLiteral("x; DROP TABLE lojas")));
+    EXPECT_TRUE(ds.connection().hasTable(QStringLiteral("lojas")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HelpersTest, ScriptsCallTheHelpersByName)
+{
+    registerDataFunctions();
+    FunctionRegistry &f = FunctionRegistry::instance();
+    EXPECT_EQ(f.call(QStringLiteral("myqueryvalue"),
+                     {Value(QStringLiteral("SELECT nome FROM lojas WHERE codigo = ?")),
+                      Value(ValueList{Value(QStringLiteral("0002"))})})
+                  .toText(),
+              QStringLiteral("BAIRRO    "));
+    EXPECT_EQ(f.callFromTemplate(QStringLiteral("DateToSQL"), {Value(QDate(2024, 2, 1))}).toText(),
+              QStringLiteral("'2024-02-01'"));
+    EXPECT_FALSE(f.reachableFromTemplates(QStringLiteral("MYRUN")));
+    const Value q = f.call(QStringLiteral("MYQUERY"), {Value(QStringLiteral("SELECT * FROM lojas"))});
+    auto query = std::dynamic_pointer_cast<TSQLQuery>(q.toObject());
+    ASSERT_TRUE(query);
+    EXPECT_TRUE(query->IsOpen());
+    f.call(QStringLiteral("QCLOSE"), {q});
+    EXPECT_FALSE(query->IsOpen());
+}
+
+} // namespace

@@ -6,18 +6,6 @@
 
 namespace tivra {
 
-namespace {
-
-bool isInside(const QString &path, const QString &root)
-{
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonicalRoot.isEmpty() || canonical.isEmpty())
-        return false;
-    return canonical == canonicalRoot || canonical.startsWith(canonicalRoot + u'/');
-}
-
-} // namespace
 
 ExtractTarget::ExtractTarget(const QString &root, const QString &relative)
     : root_(QDir::cleanPath(root))
@@ -35,9 +23,20 @@ ExtractTarget::~ExtractTarget()
 
 bool ExtractTarget::prepareFolder()
 {
-    if (!QDir().mkpath(root_) || !QDir().mkpath(folder_))
+    if (!QDir().mkpath(root_))
         return false;
-    return isInside(folder_, root_);
+    // Level by level, so that a link already inside the root never leads a new folder (or
+    // the file) elsewhere: every level must be a real folder.
+    QString level = root_;
+    for (const QString &name : folder_.mid(root_.size()).split(u'/', Qt::SkipEmptyParts)) {
+        level += u'/' + name;
+        const QFileInfo info(level);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return false;
+        if (!info.exists() && !QDir().mkdir(level))
+            return false;
+    }
+    return true;
 }
 
 bool ExtractTarget::moveAside()

@@ -64,20 +64,36 @@ TEST(UnzipFile, HostileArchiveWritesNothingOutsideItsTarget)
     }
 }
 
-TEST(UnzipFile, FolderLinkInsideTheTargetIsNotFollowed)
+TEST(UnzipFile, LinksInsideTheTargetAreNotFollowed)
 {
     TempInstall dir;
     QDir().mkpath(dir.file(QStringLiteral("target")));
     QDir().mkpath(dir.file(QStringLiteral("outside")));
     ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("outside")),
                             dir.file(QStringLiteral("target/sub"))));
-    ASSERT_TRUE(buildZip(dir.file(QStringLiteral("l.zip")), {{"sub/evil.txt", "x"}}));
+    ASSERT_TRUE(buildZip(dir.file(QStringLiteral("l.zip")), {{"sub/evil.txt", "x"}, {"sub/deeper/evil.txt", "x"}}));
+    for (const char *mask : {"sub/evil.txt", "sub/deeper/*"}) {
+        TEUnZipFile unzip;
+        unzip.cFileName = dir.file(QStringLiteral("l.zip"));
+        unzip.cDirectory = dir.file(QStringLiteral("target"));
+        unzip.aFileMask = {QString::fromLatin1(mask)};
+        EXPECT_FALSE(unzip.Run()) << mask;
+        EXPECT_TRUE(unzip.cLastError.startsWith(u"Directory creation error")) << mask;
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("outside"))).isEmpty()) << mask;
+    }
+
+    // A file link in the target is replaced, never written through.
+    dir.write(QStringLiteral("outside/x.txt"), "fora");
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("outside/x.txt")),
+                            dir.file(QStringLiteral("target/x.txt"))));
+    ASSERT_TRUE(buildZip(dir.file(QStringLiteral("x.zip")), {{"x.txt", "novo"}}));
     TEUnZipFile unzip;
-    unzip.cFileName = dir.file(QStringLiteral("l.zip"));
+    unzip.cFileName = dir.file(QStringLiteral("x.zip"));
     unzip.cDirectory = dir.file(QStringLiteral("target"));
-    EXPECT_FALSE(unzip.Run());
-    EXPECT_TRUE(unzip.cLastError.startsWith(u"Directory creation error")) << unzip.cLastError.toStdString();
-    EXPECT_TRUE(QDir(dir.file(QStringLiteral("outside"))).isEmpty());
+    ASSERT_TRUE(unzip.Run()) << unzip.cLastError.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("outside/x.txt")), "fora");
+    EXPECT_FALSE(QFileInfo(dir.file(QStringLiteral("target/x.txt"))).isSymLink());
+    EXPECT_EQ(dir.read(QStringLiteral("target/x.txt")), "novo");
 }
 
 TEST(UnzipFile, DamagedArchivesAreRefusedAndEarlierFilesSurvive)

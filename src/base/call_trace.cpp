@@ -1,5 +1,7 @@
 #include "base/call_trace.h"
 
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace tivra {
@@ -7,17 +9,28 @@ namespace tivra {
 namespace {
 
 thread_local std::vector<TraceLevel> levels;
+thread_local QList<TraceLevel> unwound;
 
 QString lineText(int line) { return QString::number(line).rightJustified(10); }
 
 } // namespace
 
-CallScope::CallScope(const char *name, int line)
+CallScope::CallScope(const char *name, int line) : exceptions_(std::uncaught_exceptions())
 {
     levels.push_back({QString::fromUtf8(name), line});
 }
 
-CallScope::~CallScope() { levels.pop_back(); }
+CallScope::~CallScope()
+{
+    // The innermost scope left by an escaping error sees the whole stack of the error.
+    if (std::uncaught_exceptions() > exceptions_ && unwound.isEmpty())
+        unwound = callStack();
+    levels.pop_back();
+}
+
+QList<TraceLevel> takeUnwoundStack() { return std::exchange(unwound, {}); }
+
+void clearUnwoundStack() { unwound.clear(); }
 
 QList<TraceLevel> callStack()
 {

@@ -21,10 +21,17 @@ public:
     ~CallScope();
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
+
+private:
+    int exceptions_;
 };
 
 // The traced levels of this thread, innermost first.
 QList<TraceLevel> callStack();
+// The stack as it stood where the last escaping error was thrown (the scopes record it while
+// they unwind), and clears it; the error handler reads it at the event-loop boundary.
+QList<TraceLevel> takeUnwoundStack();
+void clearUnwoundStack();
 
 // "Chamado por: NAME Linha:       LINE" + CR-LF per level, innermost first, at most 100 levels.
 QString PPILHAFUN();

@@ -1,0 +1,49 @@
+#pragma once
+#include "base/error_object.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+// The global error handler. Every error that escapes an event handler is caught at the event-
+// loop boundary (ErrorCatchingApplication::notify), written to an error log in Feedback, shown
+// in the error form, and the current operation is abandoned; the program goes on. No exception
+// ever crosses Qt's event loop.
+namespace tivra {
+
+// The program's QApplication: use it in main() so that errors end in the handler.
+class ErrorCatchingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Runs one event dispatch; an error that escapes it goes to the handler and the answer is false.
+bool dispatchGuarded(const std::function<bool()> &dispatch);
+
+// The error record for whatever was thrown.
+ErrorObject errorFromException(std::exception_ptr thrown);
+
+// The handler: log, error form, abandon.
+void BQSXSERROR(const ErrorObject &error);
+// The message the error form shows.
+QString errorMessage(const ErrorObject &error);
+
+// The error form: message, the choices offered ("&Terminar", ...) and the error log's path;
+// answers the modal result. Installed by the window layer; without one nothing is shown.
+using ErrorFormRunner =
+    std::function<int(const QString &message, const QStringList &options, const QString &logFile)>;
+void setErrorFormRunner(ErrorFormRunner runner);
+int CSHOWERROR(const QString &message, const QStringList &options, const QString &logFile);
+
+// 1 once an error log was written: the program's exit code.
+int errorExitCode();
+void resetErrorExitCode();
+
+// What ends the program when the handler itself fails (tests replace it).
+void setFatalErrorExit(std::function<void()> exit);
+
+} // namespace tivra

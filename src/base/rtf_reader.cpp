@@ -249,11 +249,11 @@ void Reader::controlWord(const QByteArray &w, bool hasParameter, int p)
             colorBeingRead_.setBlue(qBound(0, p, 255));
     } else if (s.destination == Destination::FontTable) {
         return;  // family, charset, pitch: the name is what we use
-    } else if (w == "par" || w == "sect" || w == "page") {
+    } else if (w == "par" || w == "sect" || w == "page" || w == "row") {
         endParagraph();
     } else if (w == "line") {
         text(QChar::LineSeparator);
-    } else if (w == "tab") {
+    } else if (w == "tab" || w == "cell") {
         text(QLatin1Char('\t'));
     } else if (w == "u") {
         if (hasParameter)

@@ -98,6 +98,8 @@ TEST(RtfReader, EscapesGroupsAndSkippedDestinations)
         {"unknown words ignored", R"({\rtf1\viewkind4\nowidctlpar\lang1046 a\zzz5 b})", QStringLiteral("ab")},
         {"special characters", R"({\rtf1 a\~b\emdash c\bullet\lquote d\rquote})",
          QStringLiteral("a\u00A0b\u2014c\u2022\u2018d\u2019")},
+        {"table cells and rows", R"({\rtf1\trowd\cellx1000\cellx2000 a\cell b\cell\row c})",
+         QStringLiteral("a\tb\t\u2029c")},
         {"source line ends are not text", "{\\rtf1 ab\r\ncd\n}", QStringLiteral("abcd")},
         {"cut short", R"({\rtf1{\b Pauta n\'ba 7)", QStringLiteral("Pauta nº 7")},
     };

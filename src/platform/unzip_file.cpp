@@ -94,7 +94,7 @@ bool TEUnZipFile::Run()
     qint64 total = 0;
     for (const auto &e : std::as_const(entries)) {
         total += qint64(e.info.uncompressed_size);
-        if (wanted(e) && (zipname::isUnsafe(e.name) || e.isLink()))
+        if (e.name.isEmpty() || (wanted(e) && (zipname::isUnsafe(e.name) || e.isLink())))
             return fail(u"Unsafe entry name (" + e.name + u')');
     }
 

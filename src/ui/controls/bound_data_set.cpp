@@ -19,7 +19,23 @@ int BoundDataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
-void BoundDataSet::setCurrentRow(int row)
+bool BoundDataSet::applyGridFilter(QList<sql::GridFilterColumn> &columns)
+{
+    const sql::FilterExpr filter = sql::gridFilterExpression(columns);
+    return setFilter(filter.sql, filter.params);
+}
+
+bool BoundDataSet::setCurrentRow(int row)
+{
+    if (row == current_)
+        return true;
+    if (!moveTo(row))
+        return false;
+    noteCurrentRow(row);
+    return true;
+}
+
+void BoundDataSet::noteCurrentRow(int row)
 {
     if (row == current_)
         return;

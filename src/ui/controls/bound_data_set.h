@@ -1,4 +1,6 @@
 #pragma once
+#include "data/sql/grid_filter.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -49,10 +51,13 @@ public:
     virtual int locate(const QString &condition, const QVariantList &parameters) = 0;
     // Keeps only the rows that meet the condition (empty: every row).
     virtual bool setFilter(const QString &condition, const QVariantList &parameters) = 0;
+    // The grid's filter bar as the filter; entries that cannot filter come back cleared.
+    virtual bool applyGridFilter(QList<sql::GridFilterColumn> &columns);
 
     int fieldIndex(const QString &name) const; // without case; -1 when missing
     int currentRow() const { return current_; }
-    void setCurrentRow(int row);
+    // Moves to the row (0-based); false when the dataset would not leave its row.
+    bool setCurrentRow(int row);
     QVariant fieldValue(const QString &name) const;
     bool setFieldValue(const QString &name, const QVariant &value);
 
@@ -61,6 +66,12 @@ Q_SIGNALS:
     void valueChanged(int row, int field);
     // Order, filter or content changed: every row is to be read again.
     void rowsReset();
+
+protected:
+    // Positions the underlying dataset; the default has nothing to move.
+    virtual bool moveTo(int row) { Q_UNUSED(row); return true; }
+    // The dataset moved by itself: tells the controls without moving it again.
+    void noteCurrentRow(int row);
 
 private:
     int current_ = -1;

@@ -274,21 +274,24 @@ bool TDBBrowse::applyFilter()
     BoundDataSet *ds = dataSet();
     if (!ds)
         return false;
-    QStringList conditions;
-    QVariantList parameters;
+    QList<sql::GridFilterColumn> columns;
     for (int c = 0; c < columnTotal(); ++c) {
         const int field = model_->fieldOf(c);
-        if (field < 0)
-            continue;
-        const SearchStep step = filterStep(ds->fields().at(field).type, model_->columns().at(c).searchExpression(),
-                                           filterBar_->entry(c));
-        if (step.kind != SearchStep::Locate)
-            continue;
-        conditions << u'(' + step.condition + u')';
-        parameters << step.parameters;
+        sql::GridFilterColumn column;
+        column.text = filterBar_->entry(c);
+        column.canFilter = field >= 0;
+        if (field >= 0) {
+            column.name = model_->columns().at(c).searchExpression();
+            column.type = QString(ds->fields().at(field).type);
+        }
+        columns << column;
     }
     clearSearch();
-    return ds->setFilter(conditions.join(QStringLiteral(" AND ")), parameters);
+    const bool ok = ds->applyGridFilter(columns);
+    for (int c = 0; c < columns.size(); ++c) // entries the filter could not use come back empty
+        if (columns[c].text.isEmpty())
+            filterBar_->setEntry(c, QString());
+    return ok;
 }
 
 void TDBBrowse::updateGeometries()

@@ -42,17 +42,6 @@ SearchStep dateStep(const QString &expression, const QString &text)
 
 } // namespace
 
-QString escapeLike(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
 SearchStep typedSearchStep(QChar type, const QString &expression, const QString &text)
 {
     if (isText(type))
@@ -61,31 +50,12 @@ SearchStep typedSearchStep(QChar type, const QString &expression, const QString 
         const double number = textToNumber(text);
         if (number == 0)
             return {};
-        return {SearchStep::Locate, QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(expression),
-                {QString(escapeLike(numberToText(number)) + u'%')}};
+        return {SearchStep::Locate, QStringLiteral("CAST(%1 AS TEXT) LIKE ?").arg(expression),
+                {QString(numberToText(number) + u'%')}};
     }
     if (type == u'D')
         return dateStep(expression, text);
     return {SearchStep::Locate, expression, {}};
-}
-
-SearchStep filterStep(QChar type, const QString &expression, const QString &text)
-{
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return {SearchStep::Accept, {}, {}};
-    if (isText(type))
-        return {SearchStep::Locate, QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(expression),
-                {QString(u'%' + escapeLike(typed) + u'%')}};
-    if (type == u'N')
-        return {SearchStep::Locate, QStringLiteral("%1 = ?").arg(expression), {textToNumber(QString(typed).replace(u',', u'.'))}};
-    if (type == u'D')
-        return dateStep(expression, typed);
-    if (type == u'L') {
-        const bool yes = QStringLiteral("TSY").contains(typed.at(0).toUpper());
-        return {SearchStep::Locate, QStringLiteral("%1 = ?").arg(expression), {yes ? 1 : 0}};
-    }
-    return {SearchStep::Accept, {}, {}};
 }
 
 } // namespace tivra

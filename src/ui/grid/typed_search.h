@@ -4,8 +4,8 @@
 
 namespace tivra {
 
-// What a text typed into a grid column asks of the dataset. Typed text only ever reaches SQL as
-// a bound parameter; quotes and wildcards in it are matched as themselves.
+// What a text typed into a grid column asks of the dataset. Typed text never reaches SQL: text
+// columns search by prefix in the dataset, numbers and dates bind the values read from it.
 struct SearchStep
 {
     enum Kind {
@@ -23,13 +23,5 @@ struct SearchStep
 // a number searches rows whose text begins with it ("07" finds 7, 70, 712; 0 is refused);
 // a date, typed as dd/mm/yyyy, searches the day, then the month, then the year as far as typed.
 SearchStep typedSearchStep(QChar type, const QString &expression, const QString &text);
-
-// A filter-bar entry: a text matches anywhere in the field, ignoring case; a number equals;
-// a date matches as far as typed (day, month, year); a logical matches T/S/Y as true. An entry
-// that asks nothing yet (empty, a half-typed date) answers Accept.
-SearchStep filterStep(QChar type, const QString &expression, const QString &text);
-
-// The text with the LIKE wildcards and the escape character escaped for ESCAPE '\'.
-QString escapeLike(const QString &text);
 
 } // namespace tivra

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -390,6 +391,40 @@ TEST_F(BrowseTest, ColumnLayoutRoundTripAndPartialRestore)
     fresh.SetDataSet(&ds);
     fresh.RestoreGrid(dir.filePath(QStringLiteral("missing.grid")));
     EXPECT_FALSE(fresh.isColumnHidden(Qtde));
+}
+
+TEST_F(BrowseTest, FrozenColumnsStayWhileTheRestScrolls)
+{
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        grid.setColumnWidth(c, 200);
+    grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(Data), 0);
+    grid.setFrozenColumns(1);
+    QCoreApplication::processEvents();
+    auto *frozen = grid.findChild<QTableView *>();
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 200);
+    EXPECT_EQ(frozen->x(), grid.viewport()->x());
+    EXPECT_FALSE(frozen->isColumnHidden(Data));
+    EXPECT_TRUE(frozen->isColumnHidden(Nome));
+
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frozen->x(), grid.viewport()->x());
+    grid.browseModel()->ensureRow(9);
+    grid.resize(640, 120);
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid.verticalScrollBar()->maximum(), 0);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+    EXPECT_EQ(frozen->selectionModel(), grid.selectionModel());
+
+    QTest::keyClick(&grid, Qt::Key_F2, Qt::ControlModifier); // rows still line up under a filter row
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frozen->mapTo(&grid, frozen->viewport()->pos()).y(), grid.viewport()->y());
+
+    grid.setFrozenColumns(0);
+    EXPECT_FALSE(frozen->isVisible());
 }
 
 } // namespace

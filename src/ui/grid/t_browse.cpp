@@ -1,6 +1,7 @@
 #include "ui/grid/t_browse.h"
 
 #include "ui/controls/next_control.h"
+#include "ui/grid/frozen_columns.h"
 #include "ui/grid_layout.h"
 #include "ui/layout_file.h"
 
@@ -31,6 +32,28 @@ bool TBrowse::event(QEvent *event)
         }
     }
     return QTableView::event(event);
+}
+
+void TBrowse::setFrozenColumns(int columns)
+{
+    if (!frozen_) {
+        frozen_ = new FrozenColumns(this);
+        if (model())
+            connect(model(), &QAbstractItemModel::modelReset, frozen_, &FrozenColumns::follow);
+    }
+    frozen_->setCount(columns);
+}
+
+int TBrowse::frozenColumns() const
+{
+    return frozen_ ? frozen_->count() : 0;
+}
+
+void TBrowse::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (frozen_)
+        frozen_->follow();
 }
 
 void TBrowse::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -4,6 +4,8 @@
 
 namespace tivra {
 
+class FrozenColumns;
+
 // The base of the program's grids: Tab to the grid's next control, the cell editor moving on by
 // itself after an accepted edit, and the saved column layout.
 class TBrowse : public QTableView
@@ -25,12 +27,20 @@ public:
     void SaveGrid(const QString &fileName) const;
     void RestoreGrid(const QString &fileName);
 
+    // The first columns (in display order) stay in place while the others scroll sideways.
+    void setFrozenColumns(int columns);
+    int frozenColumns() const;
+
 protected:
     bool event(QEvent *event) override;
+    void updateGeometries() override;
+    FrozenColumns *frozen() const { return frozen_; }
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void moveEditorTo(int row, int column);
+
+    FrozenColumns *frozen_ = nullptr;
 };
 
 } // namespace tivra

@@ -1,6 +1,7 @@
 #include "ui/grid/t_db_browse.h"
 
 #include "ui/grid/filter_bar.h"
+#include "ui/grid/frozen_columns.h"
 #include "ui/grid/typed_search.h"
 
 #include <QAbstractButton>
@@ -294,13 +295,20 @@ bool TDBBrowse::applyFilter()
     return ok;
 }
 
+int TDBBrowse::filterBarHeight() const
+{
+    return fontMetrics().height() + 8;
+}
+
 void TDBBrowse::updateGeometries()
 {
     TBrowse::updateGeometries();
+    if (frozen())
+        frozen()->setGap(filterVisible_ ? filterBarHeight() : 0);
     if (!filterVisible_)
         return;
     // The filter row sits between the header and the rows.
-    const int barHeight = fontMetrics().height() + 8;
+    const int barHeight = filterBarHeight();
     QHeaderView *header = horizontalHeader();
     const int headerHeight = header->isHidden() ? 0 : header->height();
     const QMargins margins = viewportMargins();
@@ -310,6 +318,9 @@ void TDBBrowse::updateGeometries()
     header->setGeometry(rows.left(), rows.top() - barHeight - headerHeight, rows.width(), headerHeight);
     filterBar_->setGeometry(rows.left(), rows.top() - barHeight, rows.width(), barHeight);
     filterBar_->sync();
+    if (frozen())
+        frozen()->follow();
+    filterBar_->raise(); // the entries of frozen columns stay reachable
 }
 
 void TDBBrowse::keyPressEvent(QKeyEvent *event)

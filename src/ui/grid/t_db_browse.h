@@ -76,6 +76,7 @@ private:
     void showSearch();
     void selectColumn(int column);
     int firstVisibleColumn(bool last) const;
+    int filterBarHeight() const;
 
     BrowseModel *model_;
     QPointer<BoundDataSet> dataSet_;

@@ -1,0 +1,62 @@
+#pragma once
+#include "ui/form.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The error form: what went wrong, the error log, and the ways out (copy the log, send the logs
+// to the support server, update the program, call support). installErrorForm() makes the global
+// error handler show it.
+namespace tivra {
+
+class TFmErro : public TForm
+{
+    Q_OBJECT
+public:
+    TFmErro(const QString &message, const QStringList &options, const QString &logFile,
+            QWidget *parent = nullptr);
+
+    QString cMessage;
+    QStringList aOptions;
+    QString cFile;
+
+    // Sends the "*.LOG" files of the Feedback folder (once per run), showing progress, then
+    // closes the form.
+    void EnviarLogs();
+
+    // Uploads the files (names in the folder), reporting a label and progress as it goes.
+    using LogSender = std::function<void(const QStringList &files, const QString &folder,
+                                         const std::function<void(const QString &)> &label,
+                                         const std::function<void(int, int)> &progress)>;
+    static void setLogSender(LogSender sender);
+    // "Atualizar Sistema" and "Chamar Suporte Técnico", set by the main window.
+    static void setUpdateAction(std::function<void()> action);
+    static void setSupportAction(std::function<void()> action);
+    // Whether the logs were sent in this run (tests reset it).
+    static bool logsSent();
+    static void setLogsSent(bool sent);
+
+protected:
+    bool OnClose() override;
+
+private:
+    void copyLog();
+
+    QPlainTextEdit *log_;
+    QPushButton *finish_, *copy_, *send_;
+    QLabel *status_, *wait_;
+    QProgressBar *progress_;
+};
+
+// Makes the global error handler show TFmErro, modal to the main window.
+void installErrorForm();
+// Shows the error form; answers its modal result (1 when it gives none).
+int showErrorForm(const QString &message, const QStringList &options, const QString &logFile);
+
+} // namespace tivra

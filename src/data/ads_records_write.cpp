@@ -26,58 +26,6 @@ QString quoteName(const QString &name)
     return u'"' + n + u'"';
 }
 
-QDate toDate(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
-// The buffer value as the column stores it; false (with the reason) when it does not fit.
-bool toStored(const sql::Column &c, const QVariant &v, QVariant &out, QString &why)
-{
-    if (c.isCharacter()) {
-        QString s = v.toString();
-        if (c.type == QLatin1StringView("C") && c.length > 0)
-            s.truncate(c.length);
-        while (s.endsWith(u' '))
-            s.chop(1);
-        out = QVariant(s.isNull() ? QStringLiteral("") : s);
-    } else if (c.type == QLatin1StringView("M")) {
-        const QString s = v.toString();
-        out = QVariant(s.isNull() ? QStringLiteral("") : s);
-    } else if (c.type == QLatin1StringView("N")) {
-        double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
-        const double scale = std::pow(10.0, c.decimals);
-        x = std::round(x * scale) / scale;
-        const int intDigits = c.length - (c.decimals > 0 ? c.decimals + 1 : 0);
-        if (std::fabs(x) >= std::pow(10.0, intDigits)) {
-            why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")
-                      .arg(x)
-                      .arg(c.name)
-                      .arg(c.length)
-                      .arg(c.decimals);
-            return false;
-        }
-        out = c.decimals == 0 ? QVariant(qint64(x)) : QVariant(x);
-    } else if (c.type == QLatin1StringView("I")) {
-        out = QVariant(v.toLongLong());
-    } else if (c.type == QLatin1StringView("B")) {
-        out = QVariant(v.toDouble());
-    } else if (c.type == QLatin1StringView("D")) {
-        out = QVariant(toDate(v)); // the empty date binds as NULL
-    } else if (c.type == QLatin1StringView("L")) {
-        out = QVariant(v.toBool() ? 1 : 0);
-    } else {
-        out = v;
-    }
-    return true;
-}
-
 } // namespace
 
 QString TBQSADSRecords::GetPrimary() const
@@ -202,7 +150,7 @@ bool TBQSADSRecords::writeInsert()
             continue;
         QVariant stored;
         QString why;
-        if (!toStored(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
+        if (!sql::storedValue(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
             fail(why);
             return false;
         }
@@ -250,7 +198,7 @@ bool TBQSADSRecords::writeUpdate()
             continue; // a joined table's column or an expression is never written
         QVariant stored;
         QString why;
-        if (!toStored(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
+        if (!sql::storedValue(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
             fail(why);
             return false;
         }
@@ -270,7 +218,7 @@ bool TBQSADSRecords::writeUpdate()
     const sql::Column &key = result_.columns.at(keyPos - 1);
     QVariant keyValue;
     QString why;
-    toStored(key, aSaved_.at(keyPos - 1), keyValue, why);
+    sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
     QStringList sets;
     for (const QString &n : a.names)
         sets << quoteName(n) + QStringLiteral("=?");
@@ -323,7 +271,7 @@ bool TBQSADSRecords::Delete()
     const sql::Column &key = result_.columns.at(keyPos - 1);
     QVariant keyValue;
     QString why;
-    toStored(key, aSaved_.at(keyPos - 1), keyValue, why);
+    sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
     const QString sql = QStringLiteral("DELETE FROM ") + quoteName(clauses_.table)
                         + QStringLiteral(" WHERE ") + quoteName(key.origin) + QStringLiteral("=?");
     {

@@ -7,6 +7,8 @@
 
 namespace tivra {
 
+class TDataSet;
+
 // An open work area: something readable row by row under an alias (an SQL cursor, a table
 // cursor). Scripts and the console reach open areas by alias. GUI thread only.
 class WorkArea
@@ -22,6 +24,8 @@ public:
     virtual bool Bof() const = 0;
     virtual int RecNo() const = 0;
     int FieldPos(const QString &name) const; // 0-based; -1 when absent
+    // The dataset behind the area, when a dataset opened it (dialogs find tables by alias).
+    virtual TDataSet *dataSet() const { return nullptr; }
 };
 
 // The work areas of one data session, by alias (without case) and by area number.

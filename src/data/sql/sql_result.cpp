@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 namespace tivra::sql {
@@ -129,6 +131,58 @@ QVariant loadValue(const Column &c, const QVariant &stored)
         return QVariant(stored.toString() == QLatin1StringView("T") || stored.toLongLong() != 0);
     return stored;
 }
+
+static QDate toDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why)
+{
+    if (c.isCharacter()) {
+        QString s = v.toString();
+        if (c.type == QLatin1StringView("C") && c.length > 0)
+            s.truncate(c.length);
+        while (s.endsWith(u' '))
+            s.chop(1);
+        out = QVariant(s.isNull() ? QStringLiteral("") : s);
+    } else if (c.type == QLatin1StringView("M")) {
+        const QString s = v.toString();
+        out = QVariant(s.isNull() ? QStringLiteral("") : s);
+    } else if (c.type == QLatin1StringView("N")) {
+        double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
+        const double scale = std::pow(10.0, c.decimals);
+        x = std::round(x * scale) / scale;
+        const int intDigits = c.length - (c.decimals > 0 ? c.decimals + 1 : 0);
+        if (std::fabs(x) >= std::pow(10.0, intDigits)) {
+            why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")
+                      .arg(x)
+                      .arg(c.name)
+                      .arg(c.length)
+                      .arg(c.decimals);
+            return false;
+        }
+        out = c.decimals == 0 ? QVariant(qint64(x)) : QVariant(x);
+    } else if (c.type == QLatin1StringView("I")) {
+        out = QVariant(v.toLongLong());
+    } else if (c.type == QLatin1StringView("B")) {
+        out = QVariant(v.toDouble());
+    } else if (c.type == QLatin1StringView("D")) {
+        out = QVariant(toDate(v)); // the empty date binds as NULL
+    } else if (c.type == QLatin1StringView("L")) {
+        out = QVariant(v.toBool() ? 1 : 0);
+    } else {
+        out = v;
+    }
+    return true;
+}
+
 
 namespace {
 

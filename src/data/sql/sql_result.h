@@ -44,6 +44,11 @@ QVariant emptyValue(const Column &column);
 // The stored value converted for a row buffer, as described above.
 QVariant loadValue(const Column &column, const QVariant &stored);
 
+// The value of a buffer as the column stores it: C cut to its width and right-trimmed, N
+// rounded to its decimals, dates ISO (the empty date NULL), logicals 1/0. False, with the reason
+// in Portuguese, when a number does not fit the column.
+bool storedValue(const Column &column, const QVariant &value, QVariant &stored, QString &why);
+
 // Reads every row of a prepared statement that has been bound but not stepped. False when a
 // step fails (the connection keeps the error); the statement is reset in any case.
 bool fetchAll(db::Statement &statement, Result &result);

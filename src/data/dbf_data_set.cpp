@@ -1,0 +1,507 @@
+#include "data/dbf_data_set.h"
+
+#include "data/ads_data_source.h"
+#include "data/data_set_area.h"
+#include "data/db/statement.h"
+#include "data/sql/sql_params.h"
+#include "data/sql_helpers.h"
+
+#include <QMetaMethod>
+
+namespace tivra {
+
+namespace {
+
+constexpr int kMaxBatch = 1024;
+constexpr int kPageRows = 100;
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace
+
+// One number from the connection as it is: the table's name is quoted as a name, which the
+// dialect rewriting of the data source's queries would take for a text.
+int TDbfDataSet::scalar(const QString &sql, const QVariantList &params) const
+{
+    db::Statement st(ds_->connection(), sql);
+    if (st.ok() && st.bindAll(params) && st.step() == db::Statement::Step::Row)
+        return st.value(0).toInt();
+    ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
+    return 0;
+}
+
+TDbfDataSet::TDbfDataSet(TBQSADSDataSource *dataSource, const QString &table, const QString &alias,
+                         QObject *parent)
+    : TDataSet(parent), ds_(dataSource), table_(table.toLower()),
+      alias_(alias.isEmpty() ? table.toUpper() : alias)
+{
+}
+
+TDbfDataSet::~TDbfDataSet()
+{
+    Close();
+}
+
+bool TDbfDataSet::Open()
+{
+    if (!ds_)
+        ds_ = MDATASOURCE();
+    if (!ds_ || !ds_->lConnected())
+        return false;
+    db::Statement st(ds_->connection(), QStringLiteral("SELECT * FROM ") + quoteName(table_) + QStringLiteral(" LIMIT 0"));
+    sql::Result r;
+    if (!st.ok() || !sql::fetchAll(st, r)) {
+        ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: SELECT * FROM ") + table_);
+        return false;
+    }
+    columns_ = r.columns;
+    recnoColumn_ = r.columnIndex(QStringLiteral("sr_recno"));
+    if (recnoColumn_ < 0) {
+        ds_->NewError(QStringLiteral("A tabela ") + table_ + QStringLiteral(" não tem número de registro (sr_recno)"));
+        return false;
+    }
+    open_ = true;
+    ds_->workAreas().open(alias_, std::make_shared<DataSetArea>(this));
+    invalidate();
+    GoTop();
+    Q_EMIT rowsReset();
+    return true;
+}
+
+bool TDbfDataSet::Close()
+{
+    if (!open_)
+        return true;
+    open_ = false;
+    if (ds_) {
+        const auto area = ds_->workAreas().find(alias_);
+        if (area && area->dataSet() == this)
+            ds_->workAreas().close(alias_);
+    }
+    ahead_.clear();
+    invalidate();
+    setEof();
+    return true;
+}
+
+void TDbfDataSet::AddOrder(const CursorOrder &order)
+{
+    orders_.append(order);
+}
+
+QString TDbfDataSet::OrdSetFocus(const QString &name)
+{
+    const QString previous = order_.name;
+    if (name.isEmpty()) {
+        order_ = CursorOrder();
+    } else {
+        for (const CursorOrder &o : orders_) {
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0) {
+                order_ = o;
+                break;
+            }
+        }
+    }
+    if (order_.name != previous) {
+        invalidate();
+        ahead_.clear();
+        scopeTop_ = scopeBottom_ = QVariant(); // a scope belongs to its order
+        Q_EMIT rowsReset();
+    }
+    return previous;
+}
+
+QString TDbfDataSet::OrdSetFocus(int number)
+{
+    if (number <= 0 || number > orders_.size())
+        return OrdSetFocus(QString());
+    return OrdSetFocus(orders_.at(number - 1).name);
+}
+
+void TDbfDataSet::SetScope(const QVariant &top, const QVariant &bottom)
+{
+    scopeTop_ = top;
+    scopeBottom_ = bottom;
+    invalidate();
+    ahead_.clear();
+    Q_EMIT rowsReset();
+}
+
+void TDbfDataSet::SetFilter(const QString &condition, const QVariantList &params)
+{
+    filter_ = condition;
+    filterParams_ = params;
+    invalidate();
+    ahead_.clear();
+    Q_EMIT rowsReset();
+}
+
+void TDbfDataSet::SetRelation(TDbfDataSet *child, std::function<QVariant(const TDbfDataSet &)> key)
+{
+    relations_.append({child, std::move(key)});
+}
+
+sql::Column TDbfDataSet::FieldInfo(int pos) const
+{
+    return pos >= 1 && pos <= columns_.size() ? columns_.at(pos - 1) : sql::Column();
+}
+
+TDbfDataSet::Where TDbfDataSet::where(bool withScope) const
+{
+    QStringList parts;
+    Where w;
+    const QString &k = order_.keySql;
+    if (!filter_.isEmpty()) {
+        parts << u'(' + filter_ + u')';
+        w.params << filterParams_;
+    }
+    if (withScope && scopeTop_.isValid()) {
+        parts << u'(' + k + QStringLiteral(") >= ?");
+        w.params << sql::bindable(scopeTop_);
+    }
+    if (withScope && scopeBottom_.isValid()) {
+        if (order_.keyType == u'C') {
+            // A partial bottom takes every key that starts with it.
+            parts << QStringLiteral("substr(") + k + QStringLiteral(", 1, ?) <= ?");
+            w.params << qint64(scopeBottom_.toString().size()) << scopeBottom_.toString();
+        } else {
+            parts << u'(' + k + QStringLiteral(") <= ?");
+            w.params << sql::bindable(scopeBottom_);
+        }
+    }
+    if (order_.unique) {
+        parts << QStringLiteral("sr_recno IN (SELECT min(sr_recno) FROM ") + quoteName(table_)
+                     + QStringLiteral(" GROUP BY ") + k + u')';
+    }
+    w.sql = parts.join(QStringLiteral(" AND "));
+    return w;
+}
+
+QString TDbfDataSet::orderBy(bool reverse) const
+{
+    const bool down = order_.descending != reverse;
+    const QString dir = down ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    if (order_.keySql == QLatin1StringView("sr_recno"))
+        return QStringLiteral("sr_recno") + dir;
+    return order_.keySql + dir + QStringLiteral(", sr_recno") + dir;
+}
+
+QString TDbfDataSet::select() const
+{
+    return QStringLiteral("SELECT *, ") + order_.keySql + QStringLiteral(" AS tivra_key FROM ")
+           + quoteName(table_);
+}
+
+QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantList &extraParams,
+                                           bool reverse, int count, int offset) const
+{
+    const Where w = where();
+    QStringList conds;
+    if (!w.sql.isEmpty())
+        conds << w.sql;
+    if (!extra.isEmpty())
+        conds << extra;
+    QString sql = select();
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ") + QString::number(count);
+    if (offset > 0)
+        sql += QStringLiteral(" OFFSET ") + QString::number(offset);
+    QList<QVariantList> rows;
+    db::Statement st(ds_->connection(), sql);
+    if (!st.ok() || !st.bindAll(w.params + extraParams)) {
+        ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
+        return rows;
+    }
+    const int n = int(columns_.size());
+    sqlite3_stmt *raw = st.handle();
+    db::Statement::Step s;
+    while ((s = st.step()) == db::Statement::Step::Row) {
+        QVariantList row;
+        row.reserve(n + 1);
+        for (int i = 0; i < n; ++i)
+            row << sql::loadValue(columns_.at(i), db::columnValue(raw, i));
+        row << db::columnValue(raw, n); // the key, as stored
+        rows << std::move(row);
+    }
+    if (s == db::Statement::Step::Error)
+        ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
+    return rows;
+}
+
+QList<QVariantList> TDbfDataSet::readFrom(bool backwards, bool fromCurrent, int count) const
+{
+    if (!fromCurrent)
+        return readWhere(QString(), {}, backwards, count);
+    // Keyset step: the rows beyond the current (key, record number) in the walking direction.
+    const bool greater = order_.descending == backwards;
+    const QString op = greater ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    if (order_.keySql == QLatin1StringView("sr_recno"))
+        return readWhere(QStringLiteral("sr_recno") + op + u'?', {recno_}, backwards, count);
+    return readWhere(u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)"),
+                     {key_, recno_}, backwards, count);
+}
+
+void TDbfDataSet::setRow(const QVariantList &raw)
+{
+    row_ = raw.mid(0, columns_.size());
+    key_ = raw.last();
+    recno_ = row_.at(recnoColumn_).toLongLong();
+    saved_ = row_;
+    eof_ = bof_ = false;
+    modified_ = QList<bool>(columns_.size(), false);
+    editing_ = appending_ = false;
+}
+
+void TDbfDataSet::setEof()
+{
+    row_.clear();
+    for (const sql::Column &c : columns_)
+        row_ << sql::emptyValue(c);
+    saved_ = row_;
+    key_ = QVariant();
+    recno_ = 0;
+    eof_ = true;
+    found_ = false;
+    modified_ = QList<bool>(columns_.size(), false);
+    editing_ = appending_ = false;
+}
+
+void TDbfDataSet::invalidate()
+{
+    pages_.clear();
+    rowCount_ = -1;
+    batch_ = 16;
+}
+
+void TDbfDataSet::afterMove()
+{
+    for (const Relation &r : relations_) {
+        if (r.child && r.child->IsOpen()) {
+            if (eof_)
+                r.child->setEof();
+            else
+                r.child->Seek(r.key(*this));
+        }
+    }
+    static const QMetaMethod moved = QMetaMethod::fromSignal(&TDataSet::currentChanged);
+    if (isSignalConnected(moved))
+        Q_EMIT currentChanged(RowNo());
+}
+
+bool TDbfDataSet::GoTop()
+{
+    if (!open_ || !settleBeforeMove())
+        return false;
+    const QList<QVariantList> rows = readFrom(false, false, batch_);
+    if (rows.isEmpty()) {
+        setEof();
+        bof_ = true;
+    } else {
+        setRow(rows.first());
+        ahead_ = rows.mid(1);
+    }
+    afterMove();
+    return !eof_;
+}
+
+bool TDbfDataSet::GoBottom()
+{
+    if (!open_ || !settleBeforeMove())
+        return false;
+    ahead_.clear();
+    const QList<QVariantList> rows = readFrom(true, false, 1);
+    if (rows.isEmpty()) {
+        setEof();
+        bof_ = true;
+    } else {
+        setRow(rows.first());
+    }
+    afterMove();
+    return !eof_;
+}
+
+int TDbfDataSet::Skip(int n)
+{
+    if (!open_ || !settleBeforeMove())
+        return 0;
+    if (n == 0) {
+        if (!eof_)
+            DbGoto(recno_);
+        return 0;
+    }
+    int moved = 0;
+    if (n > 0) {
+        while (moved < n && !eof_) {
+            if (ahead_.isEmpty()) {
+                ahead_ = readFrom(false, true, batch_);
+                batch_ = qMin(batch_ * 2, kMaxBatch); // a long walk reads ever larger batches
+            }
+            if (ahead_.isEmpty()) {
+                setEof(); // the position past the last row counts as one step, as Skip(-1) back
+                ++moved;
+                break;
+            }
+            setRow(ahead_.takeFirst());
+            ++moved;
+        }
+    } else {
+        ahead_.clear();
+        while (moved > n) {
+            const QList<QVariantList> rows = readFrom(true, !eof_, 1);
+            if (rows.isEmpty()) {
+                bof_ = true; // stays on the first row, as xBase does
+                break;
+            }
+            setRow(rows.first());
+            --moved;
+        }
+    }
+    afterMove();
+    return moved;
+}
+
+bool TDbfDataSet::keyStartsWith(const QVariant &key, const QVariant &value) const
+{
+    switch (order_.keyType.unicode()) {
+    case u'C': {
+        const QString k = key.toString().leftJustified(order_.keyWidth, u' ');
+        return k.startsWith(value.toString());
+    }
+    case u'D':
+        return key.toString().left(10) == sql::bindable(value).toString().left(10)
+               || (value.typeId() == QMetaType::QDate && key.toString() == value.toDate().toString(Qt::ISODate));
+    case u'L':
+        return key.toBool() == value.toBool();
+    default:
+        return key.toDouble() == value.toDouble();
+    }
+}
+
+bool TDbfDataSet::Seek(const QVariant &value, bool soft)
+{
+    if (!open_ || !settleBeforeMove())
+        return false;
+    ahead_.clear();
+    found_ = false;
+    const QString k = u'(' + order_.keySql + u')';
+    const QVariant v = sql::bindable(value);
+    QList<QVariantList> rows;
+    if (!order_.descending) {
+        rows = readWhere(k + QStringLiteral(" >= ?"), {v}, false, batch_);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), value);
+    } else if (order_.keyType == u'C') {
+        // Descending: the first row of the order among the keys that start with the value is
+        // the greatest of them.
+        rows = readWhere(k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?"),
+                         {v, QString(v.toString() + QChar(0xFFFF))}, false, batch_);
+        found_ = !rows.isEmpty();
+        if (!found_ && soft)
+            rows = readWhere(k + QStringLiteral(" < ?"), {v}, false, batch_);
+    } else {
+        rows = readWhere(k + QStringLiteral(" <= ?"), {v}, false, batch_);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), value);
+    }
+    if (!rows.isEmpty() && (found_ || soft)) {
+        const bool keep = found_;
+        setRow(rows.first());
+        ahead_ = rows.mid(1);
+        found_ = keep;
+    } else {
+        setEof();
+    }
+    afterMove();
+    return found_;
+}
+
+bool TDbfDataSet::DbGoto(qint64 recno)
+{
+    if (!open_ || !settleBeforeMove())
+        return false;
+    ahead_.clear();
+    db::Statement st(ds_->connection(), select() + QStringLiteral(" WHERE sr_recno = ?"));
+    if (st.ok() && st.bind(1, recno) && st.step() == db::Statement::Step::Row) {
+        QVariantList raw;
+        for (int i = 0; i <= columns_.size(); ++i)
+            raw << (i < columns_.size() ? sql::loadValue(columns_.at(i), st.value(i)) : st.value(i));
+        setRow(raw);
+    } else {
+        setEof();
+    }
+    afterMove();
+    return !eof_;
+}
+
+int TDbfDataSet::RowCount() const
+{
+    if (!open_)
+        return 0;
+    if (rowCount_ < 0) {
+        const Where w = where();
+        QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteName(table_);
+        if (!w.sql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + w.sql;
+        rowCount_ = scalar(sql, w.params);
+    }
+    return rowCount_;
+}
+
+int TDbfDataSet::RowNo() const
+{
+    if (!open_ || eof_)
+        return 0;
+    const Where w = where();
+    const bool greater = order_.descending;
+    const QString op = greater ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    QString cond = u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)");
+    if (!w.sql.isEmpty())
+        cond = w.sql + QStringLiteral(" AND ") + cond;
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(table_) + QStringLiteral(" WHERE ") + cond,
+                  w.params + QVariantList{key_, recno_})
+           + 1;
+}
+
+bool TDbfDataSet::GoRow(int row)
+{
+    if (!open_ || row < 1 || !settleBeforeMove())
+        return false;
+    ahead_.clear();
+    const QList<QVariantList> rows = readWhere(QString(), {}, false, 1, row - 1);
+    if (rows.isEmpty())
+        setEof();
+    else
+        setRow(rows.first());
+    afterMove();
+    return !eof_;
+}
+
+QVariant TDbfDataSet::RowValue(int row, int pos) const
+{
+    if (!open_ || row < 1 || pos < 1 || pos > columns_.size())
+        return QVariant();
+    const int page = (row - 1) / kPageRows;
+    auto it = pages_.find(page);
+    if (it == pages_.end())
+        it = pages_.insert(page, readWhere(QString(), {}, false, kPageRows, page * kPageRows));
+    const int index = (row - 1) % kPageRows;
+    return index < it->size() ? it->at(index).at(pos - 1) : QVariant();
+}
+
+int TDbfDataSet::RecCount() const
+{
+    if (!open_)
+        return 0;
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(table_));
+}
+
+QVariant TDbfDataSet::FieldGet(int pos) const
+{
+    return pos >= 1 && pos <= row_.size() ? row_.at(pos - 1) : QVariant();
+}
+
+} // namespace tivra

@@ -1,0 +1,149 @@
+#pragma once
+#include "data/cursor_order.h"
+#include "data/data_set.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+// A cursor over one table, walked in an index order the way table code expects: GoTop, Skip,
+// Seek on a whole or partial key (soft or not), scopes, a filter, relations to child cursors,
+// bookmarks by record number, append, edit and delete.
+//
+// THREADING: GUI thread only.
+//
+// Rows are read in small batches with keyset navigation: the next batch is the rows after the
+// current (key, sr_recno) in the order, so walking a large table costs one indexed query per
+// batch and never reads the whole table. RecNo() is the record number (sr_recno); RowNo() and
+// RowCount() number the rows of the current order, scope and filter for grids.
+namespace tivra {
+
+class TBQSADSDataSource;
+
+class TDbfDataSet : public TDataSet
+{
+    Q_OBJECT
+public:
+    // Without a data source the main one is used when opening. The alias defaults to the table.
+    TDbfDataSet(TBQSADSDataSource *dataSource, const QString &table, const QString &alias = {},
+                QObject *parent = nullptr);
+    ~TDbfDataSet() override;
+
+    QString cTable() const { return table_; }
+    QString cAlias() const { return alias_; }
+
+    bool Open() override;
+    bool Close() override;
+    bool IsOpen() const override { return open_; }
+
+    // Index orders. OrdSetFocus answers the previous order's name; an unknown name keeps the
+    // current order. Order 0 / the empty name is record order.
+    void AddOrder(const CursorOrder &order);
+    QString OrdSetFocus(const QString &name);
+    QString OrdSetFocus(int number);
+    QString IndexOrd() const { return order_.name; }
+
+    // Scope on the current order's key: rows whose key lies between top and bottom, a bottom
+    // that is a partial text key taking every key that starts with it. Empty values clear it.
+    void SetScope(const QVariant &top, const QVariant &bottom);
+    void ClearScope() { SetScope({}, {}); }
+    // An SQL condition over the table's columns, "?" markers bound to params.
+    void SetFilter(const QString &condition, const QVariantList &params = {});
+    QString Filter() const { return filter_; }
+
+    // After every move of this cursor the child seeks the key computed from this cursor's row.
+    void SetRelation(TDbfDataSet *child, std::function<QVariant(const TDbfDataSet &)> key);
+    void ClearRelations() { relations_.clear(); }
+
+    // Seeks the first row of the order whose key is the value or starts with it (text keys).
+    // Not found: Eof, or with soft the row that would follow the value.
+    bool Seek(const QVariant &key, bool soft = false);
+    bool Found() const { return found_; }
+    // Moves to a record by its number; anything else leaves Eof.
+    bool DbGoto(qint64 recno);
+    qint64 GetBookmark() const { return recno_; }
+    bool GotoBookmark(qint64 recno) { return DbGoto(recno); }
+
+    int FieldCount() const override { return int(columns_.size()); }
+    sql::Column FieldInfo(int pos) const override;
+
+    int RowCount() const override;
+    int RowNo() const override;
+    bool GoRow(int row) override;
+    QVariant RowValue(int row, int pos) const override;
+
+    int RecNo() const override { return int(recno_); }
+    int RecCount() const override; // every record of the table
+    bool Eof() const override { return eof_; }
+    bool Bof() const override { return bof_; }
+    bool GoTop() override;
+    bool GoBottom() override;
+    int Skip(int n = 1) override;
+
+    using TDataSet::FieldGet;
+    using TDataSet::FieldPut;
+    QVariant FieldGet(int pos) const override;
+    bool FieldPut(int pos, const QVariant &value) override;
+
+    bool Edit() override;
+    bool AddNew() override;
+    bool Update() override;
+    bool Cancel() override;
+    bool Delete() override;
+    bool IsEditing() const override { return editing_ || appending_; }
+    bool FieldModified(int pos) const override;
+    void SetFieldModified(int pos, bool modified) override;
+
+private:
+    struct Where
+    {
+        QString sql;
+        QVariantList params;
+    };
+    Where where(bool withScope = true) const;
+    QString select() const;
+    QString orderBy(bool reverse) const;
+    // Reads up to `count` rows after (or before, backwards) the current row in the order.
+    QList<QVariantList> readFrom(bool backwards, bool fromCurrent, int count) const;
+    QList<QVariantList> readWhere(const QString &extra, const QVariantList &extraParams,
+                                  bool reverse, int count, int offset = 0) const;
+    void setRow(const QVariantList &raw);
+    void setEof();
+    bool settleBeforeMove();
+    void afterMove();
+    void invalidate();
+    int scalar(const QString &sql, const QVariantList &params = {}) const;
+    bool keyStartsWith(const QVariant &key, const QVariant &value) const;
+
+    TBQSADSDataSource *ds_;
+    QString table_, alias_;
+    bool open_ = false;
+    QList<sql::Column> columns_;
+    int recnoColumn_ = -1;
+    QList<CursorOrder> orders_;
+    CursorOrder order_;
+    QVariant scopeTop_, scopeBottom_;
+    QString filter_;
+    QVariantList filterParams_;
+    struct Relation
+    {
+        TDbfDataSet *child;
+        std::function<QVariant(const TDbfDataSet &)> key;
+    };
+    QList<Relation> relations_;
+
+    QVariantList row_, saved_; // values of the current row (buffer) and as read
+    QVariant key_;             // the order's key of the current row
+    qint64 recno_ = 0;
+    bool eof_ = true, bof_ = true, found_ = false;
+    QList<QVariantList> ahead_; // rows already read after the current one
+    int batch_ = 16;
+    QList<bool> modified_;
+    bool editing_ = false, appending_ = false;
+    mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
+    mutable int rowCount_ = -1;
+};
+
+} // namespace tivra

@@ -1,0 +1,176 @@
+// Changing rows through a table cursor: every write names its row by record number.
+#include "data/ads_data_source.h"
+#include "data/db/statement.h"
+#include "data/dbf_data_set.h"
+
+namespace tivra {
+
+namespace {
+
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace
+
+bool TDbfDataSet::FieldPut(int pos, const QVariant &value)
+{
+    if (!open_ || pos < 1 || pos > columns_.size() || pos - 1 == recnoColumn_)
+        return false;
+    if (!appending_ && !editing_) {
+        if (eof_)
+            return false;
+        editing_ = true;
+    }
+    row_[pos - 1] = value;
+    modified_[pos - 1] = true;
+    return true;
+}
+
+bool TDbfDataSet::FieldModified(int pos) const
+{
+    return pos >= 1 && pos <= modified_.size() && modified_.at(pos - 1);
+}
+
+void TDbfDataSet::SetFieldModified(int pos, bool modified)
+{
+    if (pos >= 1 && pos <= modified_.size())
+        modified_[pos - 1] = modified;
+}
+
+bool TDbfDataSet::Edit()
+{
+    if (!open_ || eof_)
+        return false;
+    editing_ = true;
+    return true;
+}
+
+bool TDbfDataSet::AddNew()
+{
+    if (!open_ || !settleBeforeMove())
+        return false;
+    const qint64 from = recno_;
+    const bool wasEof = eof_;
+    setEof();
+    recno_ = wasEof ? 0 : from; // where Cancel returns to
+    appending_ = true;
+    return true;
+}
+
+bool TDbfDataSet::Cancel()
+{
+    const bool wasAppending = appending_;
+    row_ = saved_;
+    modified_ = QList<bool>(columns_.size(), false);
+    editing_ = appending_ = false;
+    if (wasAppending) {
+        const qint64 back = recno_;
+        recno_ = 0;
+        if (back > 0)
+            return DbGoto(back);
+        setEof();
+    }
+    return true;
+}
+
+bool TDbfDataSet::settleBeforeMove()
+{
+    if (!editing_ && !appending_)
+        return true;
+    if (!modified_.contains(true)) {
+        Cancel();
+        return true;
+    }
+    return Update(); // an edit is written, never dropped; a refused write keeps the row
+}
+
+bool TDbfDataSet::Update()
+{
+    if (!open_)
+        return false;
+    if (!editing_ && !appending_)
+        return true;
+    if (ds_->ReadOnly) {
+        ds_->NewError(QStringLiteral(
+            "As alterações estão de registro estão temporiamente bloqueadas neste sistema"));
+        return false;
+    }
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!modified_.at(i) || i == recnoColumn_)
+            continue;
+        QVariant stored;
+        QString why;
+        if (!sql::storedValue(columns_.at(i), row_.at(i), stored, why)) {
+            ds_->NewError(why);
+            return false;
+        }
+        names << quoteName(columns_.at(i).name);
+        values << stored;
+    }
+    qint64 target = recno_;
+    if (appending_) {
+        QStringList marks(names.size(), QStringLiteral("?"));
+        QString sql = QStringLiteral("INSERT INTO ") + quoteName(table_);
+        if (names.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + marks.join(QStringLiteral(", ")) + u')';
+        if (!ds_->RunDirect(sql, true, values))
+            return false;
+        target = ds_->connection().lastInsertRowId();
+        ntOperacao = 1;
+    } else if (!names.isEmpty()) {
+        QStringList sets;
+        for (const QString &n : names)
+            sets << n + QStringLiteral(" = ?");
+        if (!ds_->RunDirect(QStringLiteral("UPDATE ") + quoteName(table_) + QStringLiteral(" SET ")
+                                + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE sr_recno = ?"),
+                            true, values + QVariantList{recno_}))
+            return false;
+        ntOperacao = 2;
+    }
+    editing_ = appending_ = false;
+    modified_ = QList<bool>(columns_.size(), false);
+    invalidate();
+    DbGoto(target); // the row as stored: padded, rounded, with its new key
+    Q_EMIT rowsReset();
+    return true;
+}
+
+bool TDbfDataSet::Delete()
+{
+    if (appending_)
+        return Cancel();
+    if (!open_ || eof_)
+        return false;
+    if (ds_->ReadOnly) {
+        ds_->NewError(QStringLiteral(
+            "As alterações estão de registro estão temporiamente bloqueadas neste sistema"));
+        return false;
+    }
+    editing_ = false;
+    if (!ds_->RunDirect(QStringLiteral("DELETE FROM ") + quoteName(table_) + QStringLiteral(" WHERE sr_recno = ?"),
+                        true, {recno_}))
+        return false;
+    ntOperacao = 3;
+    invalidate();
+    // The cursor goes on to the row that followed the deleted one.
+    ahead_.clear();
+    const QList<QVariantList> next = readFrom(false, true, 1);
+    if (next.isEmpty())
+        setEof();
+    else
+        setRow(next.first());
+    afterMove();
+    Q_EMIT rowsReset();
+    return true;
+}
+
+} // namespace tivra

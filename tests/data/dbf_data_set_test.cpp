@@ -1,0 +1,186 @@
+#include "data/cursor_order.h"
+#include "data/dbf_data_set.h"
+#include "data/structure/tw_struct.h"
+#include "data_fixture.h"
+
+#include <QDate>
+
+using namespace tivra;
+
+namespace {
+
+class CursorTest : public test::DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFixture::SetUp();
+        exec(QStringLiteral(
+            "CREATE TABLE solicit(sr_recno INTEGER PRIMARY KEY, ccdfic CHAR(4) COLLATE RTRIM NOT NULL DEFAULT '',"
+            " ccdlis CHAR(3) COLLATE RTRIM NOT NULL DEFAULT '', status NUMERIC(1,0) NOT NULL DEFAULT 0,"
+            " ddtdoc DATE, prazo CHAR(6) COLLATE RTRIM NOT NULL DEFAULT '');"
+            "INSERT INTO solicit(ccdfic, ccdlis, status, ddtdoc, prazo) VALUES"
+            " ('0003', '001', 1, '2024-03-01', 'avista'),"  // 1
+            " ('0001', '002', 2, '2024-01-15', '30d'),"     // 2
+            " ('0001', '001', 1, '2024-01-15', 'AVISTA'),"  // 3
+            " ('0004', '001', 2, NULL, '30D'),"             // 4
+            " ('0001', '003', 1, '2024-02-10', '60d');"));  // 5
+        decl.AddFields({{QStringLiteral("CCDFIC"), u'C', 4},
+                        {QStringLiteral("CCDLIS"), u'C', 3},
+                        {QStringLiteral("STATUS"), u'N', 1},
+                        {QStringLiteral("DDTDOC"), u'D', 8},
+                        {QStringLiteral("PRAZO"), u'C', 6}});
+        addOrder({QStringLiteral("001"), QStringLiteral("CCDFIC + CCDLIS")});
+        addOrder({QStringLiteral("002"), QStringLiteral("DTOS(DDTDOC)"), {}, true});
+        addOrder({QStringLiteral("003"), QStringLiteral("upper(PRAZO)"), {}, false, true});
+        addOrder({QStringLiteral("004"), QStringLiteral("Str(Status,1,0)+CCDFIC")});
+        ASSERT_TRUE(cursor.Open());
+    }
+    void addOrder(const TWTag &tag)
+    {
+        QString error;
+        const CursorOrder o = orderFromTag(tag, decl, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        cursor.AddOrder(o);
+    }
+    // Record numbers of a walk from the top.
+    QList<int> walk(TDbfDataSet &c)
+    {
+        QList<int> out;
+        for (c.GoTop(); !c.Eof(); c.Skip())
+            out << c.RecNo();
+        return out;
+    }
+
+    TWStruct decl{QStringLiteral("SOLICIT.DBF")};
+    TDbfDataSet cursor{&ds, QStringLiteral("solicit")};
+};
+
+TEST_F(CursorTest, OrdersWalkTheirKeys)
+{
+    const struct
+    {
+        const char *order;
+        QList<int> recnos;
+    } cases[] = {
+        {"", {1, 2, 3, 4, 5}},
+        {"001", {3, 2, 5, 1, 4}},
+        {"002", {1, 5, 3, 2, 4}}, // descending dates, ties by record number descending, empty last
+        {"003", {2, 5, 1}},       // unique: the first record of each key only
+        {"004", {3, 5, 1, 2, 4}},
+    };
+    for (const auto &c : cases) {
+        cursor.OrdSetFocus(QString::fromLatin1(c.order));
+        EXPECT_EQ(walk(cursor), c.recnos) << c.order;
+        EXPECT_EQ(cursor.RowCount(), c.recnos.size()) << c.order;
+        QList<int> viaRows;
+        for (int row = 1; row <= cursor.RowCount(); ++row)
+            viaRows << cursor.RowValue(row, cursor.FieldPos(QStringLiteral("sr_recno"))).toInt();
+        EXPECT_EQ(viaRows, c.recnos) << c.order;
+    }
+}
+
+TEST_F(CursorTest, SeekOnWholePartialAndMissingKeys)
+{
+    const struct
+    {
+        const char *order, *key;
+        bool soft, found;
+        int recno; // 0 = Eof
+    } cases[] = {
+        {"001", "0001", false, true, 3},    // partial key on a compound tag: first of its rows
+        {"001", "0001002", false, true, 2}, // the whole key
+        {"001", "0002", false, false, 0},
+        {"001", "0002", true, false, 1},    // soft: the row that follows
+        {"001", "0009", true, false, 0},
+        {"002", "20240115", false, true, 3}, // descending: first in the order among equal keys
+        {"002", "20240201", true, false, 3}, // soft on a descending order: the next smaller key
+        {"003", "30D", false, true, 2},
+        {"004", "2", false, true, 2},
+    };
+    for (const auto &c : cases) {
+        cursor.OrdSetFocus(QString::fromLatin1(c.order));
+        EXPECT_EQ(cursor.Seek(QString::fromLatin1(c.key), c.soft), c.found) << c.order << " " << c.key;
+        EXPECT_EQ(cursor.Found(), c.found) << c.key;
+        EXPECT_EQ(cursor.Eof(), c.recno == 0) << c.key;
+        EXPECT_EQ(cursor.RecNo(), c.recno) << c.key;
+    }
+    // "Seek, then walk while the key matches" as reports do.
+    cursor.OrdSetFocus(QStringLiteral("001"));
+    QList<int> same;
+    for (cursor.Seek(QStringLiteral("0001")); !cursor.Eof() && cursor.FieldGet(QStringLiteral("ccdfic")) == QStringLiteral("0001"); cursor.Skip())
+        same << cursor.RecNo();
+    EXPECT_EQ(same, (QList<int>{3, 2, 5}));
+}
+
+TEST_F(CursorTest, ScopeFilterAndEdges)
+{
+    cursor.OrdSetFocus(QStringLiteral("001"));
+    cursor.SetScope(QStringLiteral("0001"), QStringLiteral("0001"));
+    EXPECT_EQ(walk(cursor), (QList<int>{3, 2, 5}));
+    EXPECT_EQ(cursor.RowCount(), 3);
+    cursor.GoBottom();
+    EXPECT_EQ(cursor.RecNo(), 5);
+    EXPECT_EQ(cursor.RowNo(), 3);
+    EXPECT_EQ(cursor.Skip(-5), -2);
+    EXPECT_TRUE(cursor.Bof());
+    EXPECT_EQ(cursor.RecNo(), 3);
+    EXPECT_EQ(cursor.Skip(10), 3);
+    EXPECT_TRUE(cursor.Eof());
+    EXPECT_EQ(cursor.FieldGet(QStringLiteral("ccdfic")), QStringLiteral("    "));
+    EXPECT_EQ(cursor.Skip(-1), -1);
+    EXPECT_EQ(cursor.RecNo(), 5);
+
+    cursor.ClearScope();
+    cursor.SetFilter(QStringLiteral("status = ?"), {2});
+    EXPECT_EQ(walk(cursor), (QList<int>{2, 4}));
+    EXPECT_TRUE(cursor.DbGoto(1)); // a record number reaches any row
+    EXPECT_EQ(cursor.FieldGet(QStringLiteral("prazo")), QStringLiteral("avista"));
+    EXPECT_FALSE(cursor.DbGoto(99));
+    EXPECT_TRUE(cursor.Eof());
+}
+
+TEST_F(CursorTest, RelationMovesTheChild)
+{
+    exec(QStringLiteral("CREATE TABLE fic(sr_recno INTEGER PRIMARY KEY, ccdfic CHAR(4) COLLATE RTRIM, nome CHAR(10));"
+                        "INSERT INTO fic(ccdfic, nome) VALUES ('0001', 'UM'), ('0003', 'TRES');"));
+    TWStruct ficDecl{QStringLiteral("FIC.DBF")};
+    ficDecl.AddFields({{QStringLiteral("CCDFIC"), u'C', 4}, {QStringLiteral("NOME"), u'C', 10}});
+    TDbfDataSet fic(&ds, QStringLiteral("fic"));
+    fic.AddOrder(orderFromTag({QStringLiteral("001"), QStringLiteral("CCDFIC")}, ficDecl));
+    ASSERT_TRUE(fic.Open());
+    fic.OrdSetFocus(QStringLiteral("001"));
+    cursor.OrdSetFocus(QStringLiteral("001"));
+    cursor.SetRelation(&fic, [](const TDbfDataSet &p) { return p.FieldGet(QStringLiteral("ccdfic")); });
+    QStringList names;
+    for (cursor.GoTop(); !cursor.Eof(); cursor.Skip())
+        names << (fic.Eof() ? QStringLiteral("-") : fic.FieldGet(QStringLiteral("nome")).toString().trimmed());
+    EXPECT_EQ(names, (QStringList{"UM", "UM", "UM", "TRES", "-"}));
+    EXPECT_EQ(ds.workAreas().find(QStringLiteral("fic"))->dataSet(), &fic);
+}
+
+TEST_F(CursorTest, AppendEditDeleteByRecordNumber)
+{
+    cursor.OrdSetFocus(QStringLiteral("001"));
+    ASSERT_TRUE(cursor.AddNew());
+    cursor.FieldPut(QStringLiteral("ccdfic"), QStringLiteral("0002"));
+    cursor.FieldPut(QStringLiteral("ddtdoc"), QDate(2024, 5, 1));
+    ASSERT_TRUE(cursor.Update());
+    EXPECT_EQ(cursor.RecNo(), 6);
+    EXPECT_EQ(cursor.FieldGet(QStringLiteral("ccdlis")), QStringLiteral("   "));
+    EXPECT_EQ(walk(cursor), (QList<int>{3, 2, 5, 6, 1, 4}));
+
+    ASSERT_TRUE(cursor.Seek(QStringLiteral("0002")));
+    cursor.FieldPut(QStringLiteral("ccdfic"), QStringLiteral("0009"));
+    cursor.Skip(); // moving on writes the edit; the row moved to the end of the order
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT ccdfic FROM solicit WHERE sr_recno = 6")).toString(), QStringLiteral("0009"));
+    EXPECT_EQ(walk(cursor).last(), 6);
+
+    ASSERT_TRUE(cursor.Seek(QStringLiteral("0001002")));
+    ASSERT_TRUE(cursor.Delete());
+    EXPECT_EQ(cursor.RecNo(), 5); // the row that followed
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM solicit")), QVariant(qint64(5)));
+    EXPECT_EQ(cursor.RecCount(), 5);
+}
+
+} // namespace

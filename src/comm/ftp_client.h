@@ -1,0 +1,71 @@
+#pragma once
+#include "comm/ftp_listing.h"
+#include "comm/ftp_options.h"
+
+#include <functional>
+
+// An FTP session over libcurl. Every command runs on a worker thread and is waited for with the
+// program's wait loop, so the windows keep painting; progress and cancel are asked on the GUI
+// thread while it runs. One handle per session, so the login is reused between commands.
+//
+// Paths are server paths: "/A/B" from the server's root, "A/B" from the login folder.
+// Downloads go to a temporary name beside the target and take its name only when whole; an
+// upload counts as done only when the server holds as many bytes as were sent.
+// GUI thread only.
+namespace tivra {
+
+class FtpClient
+{
+public:
+    enum class Outcome {
+        Ok,
+        NoConnection,  // name, connection, login or TLS failed
+        RemoteRefused, // the server refused: no such file or folder, upload or rename refused
+        LocalFile,     // the local file could not be read, created or written
+        Broken,        // the transfer broke off or timed out
+        Cancelled,
+        SizeMismatch,  // the transfer ended with another size than expected
+    };
+    // Bytes moved so far and the total when known (0 otherwise).
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    using Cancel = std::function<bool()>;
+
+    explicit FtpClient(FtpOptions options);
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    const FtpOptions &options() const { return options_; }
+    // Makes the session handle; false when libcurl cannot give one.
+    bool open();
+    bool isOpen() const { return curl_ != nullptr; }
+    // Logs in (and secures the connection when asked).
+    Outcome connect();
+    Outcome changeFolder(const QString &folder);
+    // The plain entries of a folder; `today` places dates listed without a year.
+    Outcome list(const QString &folder, QList<FtpEntry> &entries, QDate today);
+    // `expectedSize` above 0: a file of another size is not kept.
+    Outcome get(const QString &remote, const QString &local, qint64 expectedSize = 0,
+                const Progress &progress = {}, const Cancel &cancel = {});
+    Outcome put(const QString &local, const QString &remote, const Progress &progress = {},
+                const Cancel &cancel = {});
+    Outcome rename(const QString &from, const QString &to);
+    // -1 when the server does not tell.
+    Outcome remoteSize(const QString &remote, qint64 &size);
+    // Ends the session (QUIT) and frees the handle.
+    void close();
+
+    // The last failure as libcurl words it.
+    QString errorText() const { return error_; }
+
+private:
+    struct Job;
+    Outcome perform(Job &job, const Progress &progress, const Cancel &cancel);
+    QByteArray url(const QString &path, bool folder) const;
+
+    FtpOptions options_;
+    void *curl_ = nullptr;
+    QString error_;
+};
+
+} // namespace tivra

@@ -1,0 +1,51 @@
+#include "ftp_central_peer.h"
+
+#include "base/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tivra::test {
+
+CentralPeer::CentralPeer(const QStringList &extraArguments)
+{
+    const QString ready = file(QStringLiteral("ready"));
+    QDir(root_.path()).mkpath(QStringLiteral("root"));
+    QStringList arguments = {QStringLiteral(TIVRA_PEERS "/central/central.py"),
+                             QStringLiteral("--root"), file(QStringLiteral("root")),
+                             QStringLiteral("--code"), QStringLiteral("001"),
+                             QStringLiteral("--stores"), QStringLiteral("2"),
+                             QStringLiteral("--products"), QStringLiteral("20"),
+                             QStringLiteral("--items"), QStringLiteral("5"),
+                             QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--fault-file"), file(QStringLiteral("faults")),
+                             QStringLiteral("--ready-file"), ready};
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("/usr/bin/python3"), arguments + extraArguments);
+    WaitUntil(30000).run([&] { return QFile::exists(ready) || process_.state() == QProcess::NotRunning; });
+    QFile line(ready);
+    if (!line.open(QIODevice::ReadOnly))
+        return;
+    const QStringList parts = QString::fromUtf8(line.readAll()).trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 4)
+        return;
+    host = parts.at(0);
+    user = parts.at(2);
+    password = parts.at(3);
+    port = parts.at(1).toInt();
+}
+
+CentralPeer::~CentralPeer()
+{
+    process_.terminate();
+    process_.waitForFinished(10000);
+}
+
+void CentralPeer::setFaults(const QStringList &faults)
+{
+    QFile out(file(QStringLiteral("faults")));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(faults.join(QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace tivra::test

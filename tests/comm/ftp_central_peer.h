@@ -1,0 +1,31 @@
+#pragma once
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tivra::test {
+
+// The simulated central on a free loopback port, for as long as the object lives. Faults are
+// switched between steps through its fault file.
+class CentralPeer
+{
+public:
+    explicit CentralPeer(const QStringList &extraArguments = {});
+    ~CentralPeer();
+
+    bool ready() const { return port > 0; }
+    void setFaults(const QStringList &faults);
+    // The central's exchange folder on disk ("<root>/ZadErozodi/001/").
+    QString exchange() const { return root_.path() + QStringLiteral("/root/ZadErozodi/001/"); }
+    QString caFile() const { return root_.path() + QStringLiteral("/ca.pem"); }
+    QString file(const QString &name) const { return root_.path() + QLatin1Char('/') + name; }
+
+    QString host, user, password;
+    int port = 0;
+
+private:
+    QTemporaryDir root_;
+    QProcess process_;
+};
+
+} // namespace tivra::test

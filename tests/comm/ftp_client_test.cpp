@@ -1,0 +1,211 @@
+#include "comm/ftp_client.h"
+
+#include "ftp_central_peer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::CentralPeer;
+using Outcome = FtpClient::Outcome;
+
+const QString kExchange = QStringLiteral("/ZadErozodi/001/");
+
+FtpOptions optionsFor(const CentralPeer &peer, bool passive = true)
+{
+    FtpOptions options;
+    options.host = peer.host;
+    options.port = peer.port;
+    options.user = peer.user;
+    options.password = peer.password;
+    options.passive = passive;
+    options.accessType = 2;
+    return options;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList names(const QList<FtpEntry> &entries)
+{
+    QStringList out;
+    for (const FtpEntry &entry : entries)
+        out.append(entry.name);
+    return out;
+}
+
+struct ModeCase
+{
+    const char *listFormat;
+    bool passive;
+};
+
+class FtpModes : public ::testing::TestWithParam<ModeCase>
+{
+};
+
+// Listing and fetching work in both listing forms and both connection modes.
+TEST_P(FtpModes, ListsAndFetchesWhatTheCentralPublishes)
+{
+    CentralPeer peer({QStringLiteral("--list-format"), QString::fromLatin1(GetParam().listFormat)});
+    ASSERT_TRUE(peer.ready());
+    FtpClient ftp(optionsFor(peer, GetParam().passive));
+    ASSERT_EQ(ftp.connect(), Outcome::Ok) << ftp.errorText().toStdString();
+
+    QList<FtpEntry> entries;
+    ASSERT_EQ(ftp.list(kExchange + QStringLiteral("PRODUTOS"), entries, QDate::currentDate()), Outcome::Ok);
+    EXPECT_TRUE(names(entries).contains(QStringLiteral("L00000002.ZIP"))) << names(entries).join(u' ').toStdString();
+    const QByteArray published = contents(peer.exchange() + QStringLiteral("PRODUTOS/L00000002.ZIP"));
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [](const FtpEntry &e) { return e.name == QLatin1String("L00000002.ZIP"); });
+    ASSERT_NE(it, entries.end());
+    EXPECT_EQ(it->size, published.size());
+    EXPECT_TRUE(it->date.isValid());
+
+    QTemporaryDir local;
+    const QString target = local.filePath(QStringLiteral("L00000002.ZIP"));
+    ASSERT_EQ(ftp.get(kExchange + QStringLiteral("PRODUTOS/L00000002.ZIP"), target, it->size), Outcome::Ok);
+    EXPECT_EQ(contents(target), published);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListFormats, FtpModes,
+                         ::testing::Values(ModeCase{"unix", true}, ModeCase{"dos", true}, ModeCase{"unix", false}));
+
+class FtpPeer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ready());
+        ASSERT_EQ(ftp.connect(), Outcome::Ok) << ftp.errorText().toStdString();
+    }
+    QStringList localFiles() const { return QDir(local.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    CentralPeer peer;
+    FtpClient ftp{optionsFor(peer)};
+    QTemporaryDir local;
+};
+
+TEST_F(FtpPeer, PutsAndRenamesAnOrderFile)
+{
+    const QString order = local.filePath(QStringLiteral("0001010000000001.ENV"));
+    QFile file(order);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100000, 'x'));
+    file.close();
+    qint64 last = 0;
+    ASSERT_EQ(ftp.put(order, kExchange + QStringLiteral("PEDIDOS/0001010000000001.ENV"),
+                      [&](qint64 done, qint64) { last = done; }),
+              Outcome::Ok)
+        << ftp.errorText().toStdString();
+    EXPECT_EQ(last, 100000);
+    ASSERT_EQ(ftp.rename(kExchange + QStringLiteral("PEDIDOS/0001010000000001.ENV"),
+                         kExchange + QStringLiteral("PEDIDOS/0001010000000001.TXT")),
+              Outcome::Ok);
+    EXPECT_EQ(contents(peer.exchange() + QStringLiteral("PEDIDOS/0001010000000001.TXT")), QByteArray(100000, 'x'));
+    EXPECT_FALSE(QFile::exists(peer.exchange() + QStringLiteral("PEDIDOS/0001010000000001.ENV")));
+}
+
+TEST_F(FtpPeer, RefusedOrShortUploadsAndRefusedRenamesAreFailures)
+{
+    const QString order = local.filePath(QStringLiteral("X.ENV"));
+    QFile file(order);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(50000, 'y'));
+    file.close();
+    const QString remote = kExchange + QStringLiteral("PEDIDOS/X.ENV");
+
+    peer.setFaults({QStringLiteral("refuse-stor")});
+    EXPECT_EQ(ftp.put(order, remote), Outcome::RemoteRefused);
+    EXPECT_FALSE(QFile::exists(peer.exchange() + QStringLiteral("PEDIDOS/X.ENV")));
+
+    peer.setFaults({QStringLiteral("truncate-stor")});
+    EXPECT_EQ(ftp.put(order, remote), Outcome::SizeMismatch);
+
+    peer.setFaults({QStringLiteral("refuse-rnto")});
+    EXPECT_EQ(ftp.rename(remote, kExchange + QStringLiteral("PEDIDOS/X.TXT")), Outcome::RemoteRefused);
+    EXPECT_TRUE(QFile::exists(peer.exchange() + QStringLiteral("PEDIDOS/X.ENV")));
+
+    peer.setFaults({});
+    EXPECT_EQ(ftp.put(local.filePath(QStringLiteral("missing")), remote), Outcome::LocalFile);
+}
+
+TEST_F(FtpPeer, AFailedOrCancelledGetLeavesNoFile)
+{
+    const QString remote = kExchange + QStringLiteral("PRODUTOS/L00000002.ZIP");
+    const QString target = local.filePath(QStringLiteral("L00000002.ZIP"));
+
+    peer.setFaults({QStringLiteral("slow")});
+    int asked = 0;
+    qint64 seen = 0;
+    EXPECT_EQ(ftp.get(remote, target, 0, [&](qint64 done, qint64) { seen = done; },
+                      [&] { return seen > 0 && ++asked > 1; }),
+              Outcome::Cancelled);
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u' ').toStdString();
+
+    peer.setFaults({QStringLiteral("drop-data")});
+    EXPECT_NE(ftp.get(remote, target), Outcome::Ok);
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u' ').toStdString();
+
+    peer.setFaults({});
+    EXPECT_EQ(ftp.get(remote, target, 3), Outcome::SizeMismatch);
+    EXPECT_EQ(ftp.get(kExchange + QStringLiteral("PRODUTOS/NADA.ZIP"), target), Outcome::RemoteRefused);
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u' ').toStdString();
+}
+
+TEST_F(FtpPeer, FoldersAreCheckedAndALoginRefusedIsNoConnection)
+{
+    EXPECT_EQ(ftp.changeFolder(kExchange + QStringLiteral("BD")), Outcome::Ok);
+    EXPECT_EQ(ftp.changeFolder(kExchange + QStringLiteral("NAOEXISTE")), Outcome::RemoteRefused);
+
+    FtpOptions wrong = optionsFor(peer);
+    wrong.password = QStringLiteral("errada");
+    FtpClient refused(wrong);
+    EXPECT_EQ(refused.connect(), Outcome::NoConnection);
+}
+
+struct TlsCase
+{
+    bool serverTls;
+    bool trustTestCa;
+    Outcome expected;
+};
+
+class FtpTls : public ::testing::TestWithParam<TlsCase>
+{
+};
+
+// FTPS is used only with a certificate we trust, and a server without it is never used in clear.
+TEST_P(FtpTls, ConnectsOnlyOverACheckedTlsLink)
+{
+    QTemporaryDir certs;
+    const QString ca = certs.filePath(QStringLiteral("ca.pem"));
+    CentralPeer peer(GetParam().serverTls ? QStringList{QStringLiteral("--tls"), ca} : QStringList{});
+    ASSERT_TRUE(peer.ready());
+    FtpOptions options = optionsFor(peer);
+    options.tls = true;
+    if (GetParam().trustTestCa)
+        options.caFile = GetParam().serverTls ? ca : QStringLiteral(TIVRA_FIXTURES "/none.pem");
+    FtpClient ftp(options);
+    EXPECT_EQ(ftp.connect(), GetParam().expected) << ftp.errorText().toStdString();
+    if (GetParam().expected != Outcome::Ok)
+        return;
+    QList<FtpEntry> entries;
+    ASSERT_EQ(ftp.list(kExchange + QStringLiteral("PAUTAS"), entries, QDate::currentDate()), Outcome::Ok);
+    EXPECT_TRUE(names(entries).contains(QStringLiteral("C00000002.ZIP")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, FtpTls,
+                         ::testing::Values(TlsCase{true, true, Outcome::Ok}, TlsCase{true, false, Outcome::NoConnection},
+                                           TlsCase{false, false, Outcome::NoConnection}));
+
+} // namespace
+} // namespace tivra

@@ -2,7 +2,9 @@
 
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
+#include "base/dialogs_functions.h"
 #include "base/diagnostics_log.h"
+#include "base/process_functions.h"
 #include "base/value_text.h"
 
 #include <QApplication>
@@ -165,6 +167,9 @@ void registerDiagnosticsFunctions(FunctionRegistry &registry)
                  [](const Args &a) { return Value(PARAMETERINFO(argText(a, 0))); }, open);
     registry.add(QStringLiteral("CNOMEUSU"), [](const Args &) { return Value(CNOMEUSU()); }, open);
     registry.add(QStringLiteral("NOMEUSU"), [](const Args &) { return Value(NOMEUSU()); }, open);
+    // The families beside these: processes, dialogs and error helpers.
+    registerProcessFunctions(registry);
+    registerDialogFunctions(registry);
 }
 
 } // namespace tivra

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace tivra {
 
@@ -84,7 +85,11 @@ bool isProcessRunning(qint64 pid)
 
 bool killProcess(qint64 pid, bool force)
 {
-    return pid > 0 && ::kill(pid_t(pid), force ? SIGKILL : SIGTERM) == 0;
+    // Only this user's own processes, never the system's first process nor this one.
+    if (pid <= 1 || pid == QCoreApplication::applicationPid()
+        || QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() != ::getuid())
+        return false;
+    return ::kill(pid_t(pid), force ? SIGKILL : SIGTERM) == 0;
 }
 
 bool LOCATEPROCESSRUNNING(const QString &executable, bool terminate)

@@ -45,14 +45,14 @@ TEST_F(CallByName, UnknownOrClosedNamesAlertAndCallNothing)
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("Naoexiste inexistente"))
         .expect(DialogKind::Alert, QStringLiteral("testeconta inexistente"))
-        .expect(DialogKind::Alert, QStringLiteral("KillProcess inexistente"));
+        .expect(DialogKind::Alert, QStringLiteral("Execute inexistente"));
     EXPECT_TRUE(EXECUTAFROMARRAY(QStringLiteral("Naoexiste")).isNil());
     // Report templates come in packages: they reach only the functions open to them.
     EXPECT_TRUE(EXECUTAFROMARRAY(QStringLiteral("testeconta"), {},
                                  FunctionRegistry::Reach::Templates)
                     .isNil());
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(BQSKILLPROCESS({Value(1)}).isNil());
+    EXPECT_TRUE(BQSEXECUTE({Value(QStringLiteral("ls"))}).isNil());
 }
 
 TEST(Diagnostics, WqoutShowsListsOnly)

@@ -1,5 +1,7 @@
 #include "base/dialogs.h"
 #include "base/dialogs_script.h"
+#include "base/base_functions.h"
+#include "base/function_registry.h"
 #include "base/message_edit.h"
 #include "dialog_script.h"
 
@@ -137,4 +139,24 @@ TEST(DialogService, RunModalHandsTheWindowToTheScript)
     });
     EXPECT_EQ(runModal(window), 1);
     EXPECT_TRUE(window.property("seen").toBool());
+}
+
+TEST(DialogFunctions, ScriptsReachTheDialogsByName)
+{
+    registerBaseFunctions();
+    FunctionRegistry &functions = FunctionRegistry::instance();
+    EXPECT_DOUBLE_EQ(functions.callFromTemplate(QStringLiteral("roundabnt"), {Value(2.355)}).toNumber(),
+                     2.36);
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Input, QStringLiteral("Quantos?"), 1, 7.0)
+        .expect(DialogKind::Input, QStringLiteral("Quantos?"), 0);
+    const Value bounds(ValueList{Value(5), Value(1), Value(10)});
+    EXPECT_EQ(functions.call(QStringLiteral("MSGEDIT"), {Value(QStringLiteral("Quantos?")), Value(), bounds})
+                  .toNumber(),
+              7);
+    EXPECT_TRUE(functions.call(QStringLiteral("MSGEDIT"), {Value(QStringLiteral("Quantos?")), Value(), bounds})
+                    .isNil());
+    // Templates come from outside: no dialogs that block, no files.
+    EXPECT_FALSE(functions.reachableFromTemplates(QStringLiteral("MSGEDIT")));
+    EXPECT_FALSE(functions.reachableFromTemplates(QStringLiteral("KILLEXEC")));
 }

@@ -1,6 +1,7 @@
 #include "base/process_functions.h"
 #include "temp_install.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +29,10 @@ TEST(ProcessFunctions, MatchesTheWholeExecutablePathAndEndsIt)
     EXPECT_TRUE(LOCATEPROCESSRUNNING(longer));
     EXPECT_EQ(processesOf(longer), QList<qint64>{running.processId()});
     EXPECT_TRUE(isProcessRunning(running.processId()));
+
+    // Never the first process of the system, nor the program itself.
+    EXPECT_FALSE(killProcess(1));
+    EXPECT_FALSE(killProcess(QCoreApplication::applicationPid()));
 
     EXPECT_TRUE(KILLEXEC(longer));
     EXPECT_FALSE(LOCATEPROCESSRUNNING(longer));

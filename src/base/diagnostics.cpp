@@ -1,5 +1,6 @@
 #include "base/diagnostics.h"
 
+#include "base/application.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "base/dialogs_functions.h"
@@ -110,6 +111,16 @@ bool CLIPBOARDASTEXT()
     return board && !board->text().isEmpty();
 }
 
+QString VERSAOATUAL()
+{
+    const TApplication *app = currentApplication();
+    return app ? app->cVersion : QCoreApplication::applicationVersion();
+}
+
+bool PERMITEALTERARFAST() { return true; }
+
+void BACKUP() { MsgAlert(QStringLiteral("BACKUP"), CNOMEUSU()); }
+
 QList<QPair<qulonglong, QString>> ACTIVETASKS()
 {
     QList<QPair<qulonglong, QString>> tasks;
@@ -167,6 +178,13 @@ void registerDiagnosticsFunctions(FunctionRegistry &registry)
                  [](const Args &a) { return Value(PARAMETERINFO(argText(a, 0))); }, open);
     registry.add(QStringLiteral("CNOMEUSU"), [](const Args &) { return Value(CNOMEUSU()); }, open);
     registry.add(QStringLiteral("NOMEUSU"), [](const Args &) { return Value(NOMEUSU()); }, open);
+    registry.add(QStringLiteral("VERSAOATUAL"), [](const Args &) { return Value(VERSAOATUAL()); }, open);
+    registry.add(QStringLiteral("PERMITEALTERARFAST"),
+                 [](const Args &) { return Value(PERMITEALTERARFAST()); }, open);
+    registry.add(QStringLiteral("BACKUP"), [](const Args &) {
+        BACKUP();
+        return Value();
+    });
     // The families beside these: processes, dialogs and error helpers.
     registerProcessFunctions(registry);
     registerDialogFunctions(registry);

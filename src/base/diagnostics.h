@@ -40,6 +40,13 @@ bool COPYTOCLIPBOARD(const QString &text);
 // Whether the clipboard holds non-empty plain text.
 bool CLIPBOARDASTEXT();
 
+// The program's version text, four numbers joined by points.
+QString VERSAOATUAL();
+// Whether the user may open the report designer: always.
+bool PERMITEALTERARFAST();
+// Stand-in for a data backup offered by the database tools: says so and does nothing else.
+void BACKUP();
+
 // The program's top-level windows that have a title: (window id, title).
 QList<QPair<qulonglong, QString>> ACTIVETASKS();
 

@@ -1,10 +1,10 @@
 #include "base/file_functions.h"
 
-#include "base/calendar.h"
 #include "base/call_trace.h"
 #include "base/clock.h"
 #include "base/cp1252.h"
 #include "base/dialogs.h"
+#include "base/error_log.h"
 #include "base/folders.h"
 #include "base/function_registry.h"
 #include "base/log_file.h"
@@ -49,12 +49,11 @@ QDateTime nextTick(const QDateTime &after, qint64 stepMs)
     return now;
 }
 
-// The log of failed file writes.
+// The log of failed file writes, in a folder that may not exist yet.
 QString failureLogName()
 {
     QDir().mkpath(PATHLOGERRO());
-    return PATHLOGERRO() + QString::number(CONTADIAS())
-           + QString::number(clock::now().time().msecsSinceStartOfDay() / 1000) + QStringLiteral(".LOG");
+    return CURLOGERRO();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "data/ads_data_source.h"
-#include "data/ads_records.h"
+#include "data/tsql_query.h"
 #include "temp_install.h"
 #include "ui/controls/t_edit.h"
 #include "ui/grid/filter_bar.h"
-#include "ui/grid/records_data_set.h"
+#include "ui/grid/data_set_adapter.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QAbstractItemModelTester>
@@ -17,7 +17,7 @@ using namespace tivra;
 
 namespace {
 
-// A grid over a query record set of the data layer, on a real database file.
+// A grid over a query dataset of the data layer, on a real database file.
 class BrowseRecordsTest : public ::testing::Test
 {
 protected:
@@ -31,8 +31,8 @@ protected:
             " ('Feijão Carioca', 7.9, 70, '2018-05-12'), ('Arroz Tio João', 1234.5, 7, '2019-05-12'),"
             " ('Açúcar Cristal', 3.2, 12, '2019-06-12'), ('Arroz Integral', 70, 0, '2019-05-13'),"
             " ('Óleo D''Ouro', 8.5, 5, '2020-12-05'), ('Macarrão', 4, 712, NULL);")));
-        records.SetQuery(QStringLiteral("SELECT * FROM produto"));
-        ASSERT_TRUE(records.Open());
+        query.cSelect = QStringLiteral("SELECT * FROM produto");
+        ASSERT_TRUE(query.Open());
         grid.resize(640, 240);
         grid.SetDataSet(&adapter);
         grid.show();
@@ -50,8 +50,9 @@ protected:
 
     test::TempInstall dir;
     TBQSADSDataSource ds;
-    TBQSADSRecords records{&ds};
-    RecordsDataSet adapter{records};
+    TSQLQuery query{&ds};
+    TBQSADSRecords &records = query.records();
+    DataSetAdapter adapter{query};
     TDBBrowse grid;
 };
 
@@ -69,8 +70,9 @@ TEST_F(BrowseRecordsTest, ModelShowsTheRecordSet)
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("  1.234,50"));
     EXPECT_EQ(model.index(1, 2).data().toString(), QStringLiteral("12/05/2019"));
     EXPECT_EQ(model.index(5, 2).data().toString(), QString());
-    records.Sort(QStringLiteral("NOME"));
+    query.Sort(QStringLiteral("NOME"));
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Arroz Integral"));
+
 }
 
 TEST_F(BrowseRecordsTest, TypedSearchMovesTheRecordSet)
@@ -88,7 +90,7 @@ TEST_F(BrowseRecordsTest, TypedSearchMovesTheRecordSet)
                           Case{3, "QTDE DESC", "07", "Macarrão"}, Case{2, "", "12", "Arroz Tio João"},
                           Case{4, "", "12/05/19", "Feijão Carioca"}, Case{4, "", "12/05/2019", "Arroz Tio João"},
                           Case{4, "", "13", "Arroz Integral"}}) {
-        records.Sort(QString::fromUtf8(c.order));
+        query.Sort(QString::fromUtf8(c.order));
         QCoreApplication::processEvents();
         grid.clearSearch();
         records.GoTop();

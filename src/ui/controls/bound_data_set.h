@@ -63,7 +63,7 @@ public:
 
 Q_SIGNALS:
     void currentRowChanged(int row);
-    void valueChanged(int row, int field);
+    void valueChanged(int row, int field); // field -1: the whole row
     // Order, filter or content changed: every row is to be read again.
     void rowsReset();
 

@@ -14,7 +14,7 @@ void DataLink::bind(BoundDataSet *dataSet, const QString &field)
         connect(dataSet_, &BoundDataSet::currentRowChanged, this, &DataLink::refresh);
         connect(dataSet_, &BoundDataSet::rowsReset, this, &DataLink::refresh);
         connect(dataSet_, &BoundDataSet::valueChanged, this, [this](int row, int changed) {
-            if (!writing_ && row == dataSet_->currentRow() && changed == fieldIndex())
+            if (!writing_ && row == dataSet_->currentRow() && (changed < 0 || changed == fieldIndex()))
                 refresh();
         });
     }

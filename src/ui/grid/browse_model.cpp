@@ -20,7 +20,7 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
             if (row >= shown_)
                 return;
             for (int c = 0; c < columns_.size(); ++c)
-                if (fieldOf(c) == field || columns_[c].OnGetData)
+                if (field < 0 || fieldOf(c) == field || columns_[c].OnGetData)
                     Q_EMIT dataChanged(index(row, c), index(row, c));
         });
         connect(dataSet_, &QObject::destroyed, this, &BrowseModel::reset);

@@ -1,20 +1,25 @@
 #pragma once
+#include "data/data_set.h"
 #include "ui/controls/bound_data_set.h"
+
+#include <QPointer>
 
 namespace tivra {
 
-class TBQSADSRecords;
+class TSQLQuery;
 
-// A query record set as grids and controls see it. The record set stays the caller's; its row
-// moves, re-reads and writes reach the grid, and the grid's moves reach it.
-class RecordsDataSet : public BoundDataSet
+// A dataset of the data layer (query dataset, table cursor, in-memory table) as grids and
+// controls see it. The dataset stays the caller's; its moves, re-reads and row writes reach the
+// grid, and the grid's moves reach it. Searches and filters use what the dataset offers: a
+// query dataset searches and filters through its record set; any dataset can be searched by
+// prefix row by row.
+class DataSetAdapter : public BoundDataSet
 {
     Q_OBJECT
 public:
-    explicit RecordsDataSet(TBQSADSRecords &records, QObject *parent = nullptr);
-    ~RecordsDataSet() override;
+    explicit DataSetAdapter(TDataSet &dataSet, QObject *parent = nullptr);
 
-    TBQSADSRecords &records() const { return records_; }
+    TDataSet *source() const { return source_; }
 
     QList<BoundField> fields() const override;
     bool isOpen() const override;
@@ -33,9 +38,10 @@ protected:
     bool moveTo(int row) override;
 
 private:
+    TSQLQuery *query() const;
     void followMove();
 
-    TBQSADSRecords &records_;
+    QPointer<TDataSet> source_;
 };
 
 // The type letter grids and pictures use for a column type of the data layer (C V Q M N B I D L).

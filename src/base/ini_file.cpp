@@ -158,8 +158,11 @@ bool IniFile::contains(const QString &section, const QString &key) const
     return value(section, key).has_value();
 }
 
-void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+void IniFile::setValue(const QString &section, const QString &key, const QString &text)
 {
+    // A line break in a value would start new lines: new keys, even new sections.
+    QString value = text;
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const auto range = findSection(section.trimmed());
     if (!range) {
         lines_.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));

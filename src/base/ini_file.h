@@ -35,7 +35,7 @@ public:
     QStringList keys(const QString &section) const;
     bool contains(const QString &section, const QString &key) const;
 
-    // Changes the copy in memory; save() writes it.
+    // Changes the copy in memory; save() writes it. Line breaks in the value become blanks.
     void setValue(const QString &section, const QString &key, const QString &value);
     // Numbers in their default form, logicals "T"/"F", dates dd/mm/yyyy, text as it is.
     void write(const QString &section, const QString &key, const Value &value);

@@ -144,6 +144,17 @@ TEST(IniFile, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("sub"))));
 }
 
+TEST(IniFile, ValuesCannotAddLines)
+{
+    test::TempInstall dir;
+    IniFile ini(dir.file(QStringLiteral("t.ini")));
+    ini.setValue(QStringLiteral("Loja"), QStringLiteral("Nome"), QStringLiteral("X\r\n[Ajuste]\r\nVersao=0"));
+    ASSERT_TRUE(ini.save());
+    const IniFile again(dir.file(QStringLiteral("t.ini")));
+    EXPECT_EQ(again.sections(), QStringList{QStringLiteral("Loja")});
+    EXPECT_EQ(again.value(QStringLiteral("Loja"), QStringLiteral("Nome")), QStringLiteral("X  [Ajuste]  Versao=0"));
+}
+
 TEST(IniFile, RemovesKeysAndSections)
 {
     test::TempInstall dir;

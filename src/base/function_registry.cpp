@@ -2,6 +2,8 @@
 
 #include "base/runtime_error.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace tivra {
@@ -14,6 +16,9 @@ FunctionRegistry &FunctionRegistry::instance()
 
 void FunctionRegistry::add(const QString &name, Function function, Reach reach)
 {
+    // Two definitions of one name: the later wins, which is rarely what either author meant.
+    if (entries_.contains(name.toUpper()))
+        qWarning().noquote() << QStringLiteral("Função registrada duas vezes:") << name;
     entries_.insert(name.toUpper(), Entry{std::move(function), reach});
 }
 

@@ -225,7 +225,7 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
         QVariantList row;
         row.reserve(n + 1);
         for (int i = 0; i < n; ++i)
-            row << sql::loadValue(columns_.at(i), db::columnValue(raw, i));
+            row << sql::readCell(raw, i, columns_.at(i));
         row << db::columnValue(raw, n); // the key, as stored
         rows << std::move(row);
     }

@@ -186,6 +186,79 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
 
 namespace {
 
+// 'YYYY-MM-DD' read by hand: QDate::fromString costs more than the rest of a row.
+QDate isoDate(const unsigned char *p, int n)
+{
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return QDate();
+    auto digits = [p](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// A text padded to the width in one allocation; plain ASCII copied without decoding.
+QString paddedText(const unsigned char *p, int n, int width)
+{
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = p[i] < 0x80;
+    if (!ascii) {
+        QString s = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+        if (s.size() < width)
+            s.resize(width, u' ');
+        return s;
+    }
+    QString s(qMax(n, width), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = QChar(p[i]);
+    for (int i = n; i < width; ++i)
+        out[i] = u' ';
+    return s;
+}
+
+} // namespace
+
+QVariant readCell(sqlite3_stmt *st, int i, const Column &c)
+{
+    const int storage = sqlite3_column_type(st, i);
+    if (c.type.isEmpty() || storage == SQLITE_BLOB)
+        return db::columnValue(st, i);
+    if (storage == SQLITE_NULL)
+        return emptyValue(c);
+    switch (c.type.at(0).unicode()) {
+    case u'C':
+    case u'V':
+    case u'Q': {
+        const unsigned char *p = sqlite3_column_text(st, i);
+        return QVariant(paddedText(p, sqlite3_column_bytes(st, i), c.length));
+    }
+    case u'N':
+    case u'B':
+        return QVariant(sqlite3_column_double(st, i));
+    case u'I':
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case u'D':
+        return QVariant(isoDate(sqlite3_column_text(st, i), sqlite3_column_bytes(st, i)));
+    case u'L':
+        if (storage == SQLITE_TEXT)
+            return loadValue(c, db::columnValue(st, i));
+        return QVariant(sqlite3_column_int64(st, i) != 0);
+    default:
+        return loadValue(c, db::columnValue(st, i));
+    }
+}
+
+namespace {
+
 // Expression columns take their type from what they hold, as the engine would report it.
 void typeFromValues(Column &c, int index, const QList<QVariantList> &rows)
 {
@@ -246,7 +319,7 @@ bool fetchAll(db::Statement &st, Result &result)
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << loadValue(result.columns.at(i), db::columnValue(raw, i));
+            row << readCell(raw, i, result.columns.at(i));
         result.rows << std::move(row);
     }
     st.reset();

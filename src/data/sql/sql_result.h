@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3_stmt;
+
 namespace tivra::db {
 class Statement;
 }
@@ -43,6 +45,10 @@ Column describeColumn(const QString &name, const QString &declaredType);
 QVariant emptyValue(const Column &column);
 // The stored value converted for a row buffer, as described above.
 QVariant loadValue(const Column &column, const QVariant &stored);
+
+// One cell of the current row of a stepped statement, loaded as above (the fast path of
+// loadValue for reading many rows).
+QVariant readCell(sqlite3_stmt *statement, int column, const Column &c);
 
 // The value of a buffer as the column stores it: C cut to its width and right-trimmed, N
 // rounded to its decimals, dates ISO (the empty date NULL), logicals 1/0. False, with the reason

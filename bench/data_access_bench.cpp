@@ -1,0 +1,164 @@
+// Opening a large query into a record set, and walking a large table in index order, each
+// beside a bare sqlite3_step loop over the same rows.
+#include "data/ads_data_source.h"
+#include "data/ads_records.h"
+#include "data/db/database.h"
+#include "data/dbf_data_set.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace tivra;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    TBQSADSDataSource ds;
+
+    Fixture()
+    {
+        ds.Connect(dir.filePath(QStringLiteral("bench.db")));
+        db::Connection &c = ds.connection();
+        c.execScript(QStringLiteral(
+            "CREATE TABLE produto(sr_recno INTEGER PRIMARY KEY, codigo CHAR(10) COLLATE RTRIM NOT NULL DEFAULT '',"
+            " descri CHAR(40) COLLATE RTRIM NOT NULL DEFAULT '', preco NUMERIC(12,2) NOT NULL DEFAULT 0,"
+            " qtd NUMERIC(6,0) NOT NULL DEFAULT 0, dtcad DATE, ativo LOGICAL NOT NULL DEFAULT 0);"
+            "CREATE INDEX produto_001 ON produto(codigo, sr_recno);"));
+        db::Transaction tx(c);
+        db::Statement ins(c, QStringLiteral("INSERT INTO produto(codigo, descri, preco, qtd, dtcad, ativo)"
+                                            " VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < kRows; ++i) {
+            // Codes in an order other than insertion, so the index walk is not the table order.
+            const int code = (i * 7919) % kRows;
+            ins.bindAll({QString::number(code).rightJustified(8, u'0'), QStringLiteral("PRODUTO %1 DE TESTE").arg(i),
+                         (i % 1000) / 10.0, i % 50, QDate(2024, 1, 1).addDays(i % 365), i % 2 == 0});
+            ins.exec();
+            ins.reset();
+        }
+        tx.commit();
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// What any reader must do at least: step every row and look at every column.
+qint64 bareLoop(const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(fixture().ds.connection().handle(), sql, -1, &st, nullptr);
+    qint64 bytes = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_TEXT:
+                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
+                break;
+            case SQLITE_FLOAT:
+                bytes += qint64(sqlite3_column_double(st, i));
+                break;
+            default:
+                bytes += sqlite3_column_int64(st, i);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return bytes;
+}
+
+int recordSetOpen()
+{
+    TBQSADSRecords r(&fixture().ds);
+    r.SetQuery(QStringLiteral("SELECT * FROM produto"));
+    r.Open();
+    return r.RecCount();
+}
+
+int cursorWalk()
+{
+    TDbfDataSet c(&fixture().ds, QStringLiteral("produto"));
+    CursorOrder order;
+    order.name = QStringLiteral("001");
+    order.keySql = QStringLiteral("codigo");
+    order.keyType = u'C';
+    order.keyWidth = 10;
+    c.AddOrder(order);
+    c.Open();
+    c.OrdSetFocus(QStringLiteral("001"));
+    int rows = 0;
+    for (c.GoTop(); !c.Eof(); c.Skip())
+        rows += c.FieldGet(2).toString().isEmpty() ? 0 : 1;
+    return rows;
+}
+
+void BM_BareQuery(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareLoop("SELECT * FROM produto"));
+}
+void BM_RecordSetOpen(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recordSetOpen());
+}
+void BM_BareIndexOrder(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareLoop("SELECT * FROM produto ORDER BY codigo, sr_recno"));
+}
+void BM_CursorWalk(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cursorWalk());
+}
+
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordSetOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareIndexOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
+
+// Best of three runs, in milliseconds.
+double best(const std::function<void()> &f)
+{
+    double out = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        out = std::min(out, t.nsecsElapsed() / 1e6);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    fixture();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double bare = best([] { bareLoop("SELECT * FROM produto"); });
+    const double set = best([] { recordSetOpen(); });
+    const double bareOrder = best([] { bareLoop("SELECT * FROM produto ORDER BY codigo, sr_recno"); });
+    const double walk = best([] { cursorWalk(); });
+    std::printf("\n%d rows\nrecord set open   %8.1f ms  bare step %8.1f ms  ratio %.2f (limit 3)\n"
+                "cursor index walk %8.1f ms  bare step %8.1f ms  ratio %.2f (limit 2)\n",
+                kRows, set, bare, set / bare, walk, bareOrder, walk / bareOrder);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "ui/grid/array_data_set.h"
+
+#include <QDate>
+#include <algorithm>
+
+namespace tivra {
+namespace {
+
+QChar typeOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return u'D';
+    case QMetaType::Bool:
+        return u'L';
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt:
+    case QMetaType::ULongLong: case QMetaType::Float:
+        return u'N';
+    default:
+        return u'C';
+    }
+}
+
+bool lessThan(const QVariant &a, const QVariant &b)
+{
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+} // namespace
+
+void ArrayDataSet::setRows(const QList<QVariantList> &rows)
+{
+    given_ = rows;
+    fields_.clear();
+    const QVariantList first = rows.value(0);
+    for (int i = 0; i < first.size(); ++i)
+        fields_ << BoundField{QString::number(i + 1), typeOf(first[i])};
+    order_.clear();
+    rows_ = given_;
+    reset();
+}
+
+void ArrayDataSet::reset()
+{
+    noteCurrentRow(rows_.isEmpty() ? -1 : 0);
+    Q_EMIT rowsReset();
+}
+
+QVariantList ArrayDataSet::takeRow(int row)
+{
+    if (row < 0 || row >= rows_.size())
+        return {};
+    const QVariantList taken = rows_.takeAt(row);
+    given_.removeOne(taken);
+    noteCurrentRow(-1);
+    noteCurrentRow(qMin(row, int(rows_.size()) - 1));
+    Q_EMIT rowsReset();
+    return taken;
+}
+
+QVariant ArrayDataSet::value(int row, int field) const
+{
+    return row >= 0 && row < rows_.size() ? rows_[row].value(field) : QVariant();
+}
+
+bool ArrayDataSet::setValue(int row, int field, const QVariant &value)
+{
+    if (row < 0 || row >= rows_.size() || field < 0 || field >= rows_[row].size())
+        return false;
+    const qsizetype original = given_.indexOf(rows_[row]);
+    rows_[row][field] = value;
+    if (original >= 0)
+        given_[original][field] = value;
+    return true;
+}
+
+bool ArrayDataSet::setOrder(const QString &expression, bool descending)
+{
+    rows_ = given_;
+    order_.clear();
+    if (!expression.isEmpty()) {
+        bool ok = false;
+        const int field = expression.section(u' ', 0, 0).toInt(&ok) - 1;
+        if (!ok || field < 0 || field >= fields_.size())
+            return false;
+        descending = descending || expression.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
+        std::stable_sort(rows_.begin(), rows_.end(), [&](const QVariantList &a, const QVariantList &b) {
+            return descending ? lessThan(b.value(field), a.value(field)) : lessThan(a.value(field), b.value(field));
+        });
+        order_ = QString::number(field + 1) + (descending ? QStringLiteral(" DESC") : QString());
+    }
+    reset();
+    return true;
+}
+
+int ArrayDataSet::seek(int field, const QString &prefix)
+{
+    for (int row = 0; row < rows_.size(); ++row)
+        if (rows_[row].value(field).toString().startsWith(prefix, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+int ArrayDataSet::locate(const QString &, const QVariantList &)
+{
+    return -1;
+}
+
+bool ArrayDataSet::setFilter(const QString &condition, const QVariantList &)
+{
+    return condition.isEmpty();
+}
+
+} // namespace tivra

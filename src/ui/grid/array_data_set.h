@@ -1,0 +1,39 @@
+#pragma once
+#include "ui/controls/bound_data_set.h"
+
+namespace tivra {
+
+// Rows held in memory (a list of lists) as a dataset: fields named "1", "2"... typed from the
+// first row. Sorting reorders a copy; the rows as given stay to come back to.
+class ArrayDataSet : public BoundDataSet
+{
+    Q_OBJECT
+public:
+    using BoundDataSet::BoundDataSet;
+
+    void setRows(const QList<QVariantList> &rows);
+    const QList<QVariantList> &rows() const { return rows_; }
+    QVariantList takeRow(int row);
+
+    QList<BoundField> fields() const override { return fields_; }
+    int rowCount() const override { return int(rows_.size()); }
+    QVariant value(int row, int field) const override;
+    bool setValue(int row, int field, const QVariant &value) override;
+    QString order() const override { return order_; }
+    // Orders by a field ("2", "2 DESC"); an empty expression gives back the rows as set.
+    bool setOrder(const QString &expression, bool descending) override;
+    int seek(int field, const QString &prefix) override;
+    // Rows in memory have no SQL: conditions find nothing and filter nothing.
+    int locate(const QString &condition, const QVariantList &parameters) override;
+    bool setFilter(const QString &condition, const QVariantList &parameters) override;
+
+private:
+    void reset();
+
+    QList<QVariantList> given_;
+    QList<QVariantList> rows_;
+    QList<BoundField> fields_;
+    QString order_;
+};
+
+} // namespace tivra

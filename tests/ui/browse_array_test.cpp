@@ -1,0 +1,64 @@
+#include "ui/grid/t_array_browse.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+namespace {
+
+QList<QVariantList> stores()
+{
+    return {{QStringLiteral("Loja Centro"), 12, QDate(2019, 5, 12)},
+            {QStringLiteral("Loja Boa Viagem"), 0, QDate(2019, 5, 13)},
+            {QStringLiteral("Atacado Norte"), 7, QDate()}};
+}
+
+TEST(BrowseArray, DeletedRowsAreKeptUntilZap)
+{
+    TArrayBrowse grid;
+    QAbstractItemModelTester tester(grid.browseModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    tester.setUseFetchMore(false);
+    grid.DefineArray(stores(), {QStringLiteral("Associado"), QStringLiteral("Qtde"), QStringLiteral("Data")});
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Qtde"));
+    EXPECT_EQ(grid.model()->index(0, 2).data().toString(), QStringLiteral("12/05/2019"));
+
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    EXPECT_EQ(grid.nArrayAt(), 2);
+    grid.DelRow();
+    ASSERT_EQ(grid.aExclused.size(), 1);
+    EXPECT_EQ(grid.aExclused.at(0).at(0).toString(), QStringLiteral("Loja Boa Viagem"));
+    EXPECT_EQ(grid.aArrayData().size(), 2);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+
+    grid.Zap();
+    EXPECT_TRUE(grid.aExclused.isEmpty());
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.nArrayAt(), 0);
+}
+
+TEST(BrowseArray, SortsAndSearchesInMemory)
+{
+    TArrayBrowse grid;
+    grid.DefineArray(stores());
+    grid.show();
+    EXPECT_TRUE(grid.Sort(0));
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Atacado Norte"));
+    EXPECT_TRUE(grid.Sort(0));
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Loja Centro"));
+    QCoreApplication::processEvents();
+
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    for (const QChar c : QStringLiteral("ata")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&grid, &press);
+    }
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.searchText(), QStringLiteral("ata"));
+}
+
+} // namespace

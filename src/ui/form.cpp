@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/diagnostics_log.h"
 #include "base/pastas.h"
+#include "ui/controls/next_control.h"
 #include "ui/form_layout.h"
 #include "ui/grid_layout.h"
 #include "ui/layout_file.h"
@@ -108,6 +109,23 @@ void TForm::ForceFocus(QWidget *control)
         },
         Qt::QueuedConnection);
 }
+
+bool TForm::GoNextControl(int key, bool backward)
+{
+    QWidget *current = focusWidget();
+    if (!backward && current && NextControl::has(current)) {
+        QVariant answer;
+        if (QWidget *next = NextControl::resolve(current, key, &answer)) {
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (answer.isValid())
+            return answer.toBool();
+    }
+    return QDialog::focusNextPrevChild(!backward);
+}
+
+bool TForm::focusNextPrevChild(bool next) { return GoNextControl(Qt::Key_Tab, !next); }
 
 void TForm::FlashForm(int count) { QApplication::alert(this, qMax(1, count) * 500); }
 

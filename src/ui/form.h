@@ -69,6 +69,9 @@ public:
     void confirmPick(const QVariant &value);
 
     void ForceFocus(QWidget *control);
+    // Tab and Enter: going forward from a control with a next control (ui/controls/next_control.h)
+    // follows it; otherwise, and always going back, the usual focus order applies.
+    bool GoNextControl(int key, bool backward = false);
     void FlashForm(int count = 10);
     // With now false the refresh runs after the current event.
     void RequestState(bool now = true);
@@ -112,6 +115,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool closeAllowed();

@@ -3,6 +3,7 @@
 #include "base/pastas.h"
 #include "dialog_script.h"
 #include "temp_install.h"
+#include "ui/controls/next_control.h"
 #include "ui/form.h"
 #include "ui/form_layout.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
@@ -231,4 +234,24 @@ TEST_F(FormTest, OnCloseVetoKeepsTheWindowAndSavesNothing)
     window.forceClose();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(schemaFile(QStringLiteral("BQS_TJanela.form")), QByteArray("<missing>"));
+}
+
+TEST_F(FormTest, TabFollowsTheNextControlGoingForwardOnly)
+{
+    TJanela window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    auto *third = new QLineEdit(&window);
+    for (QLineEdit *edit : {first, second, third})
+        layout->addWidget(edit);
+    NextControl::set(first, third);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    EXPECT_TRUE(window.GoNextControl(Qt::Key_Tab));
+    EXPECT_EQ(window.focusWidget(), third);
+    // Back from the third goes to the second, by the usual order.
+    EXPECT_TRUE(window.GoNextControl(Qt::Key_Tab, true));
+    EXPECT_EQ(window.focusWidget(), second);
 }

@@ -64,6 +64,8 @@ bool safePath(const QString &path)
     return true;
 }
 
+size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
+
 } // namespace
 
 // One command: what it sets on the handle, and what the worker and the GUI thread share.
@@ -179,6 +181,8 @@ FtpClient::Outcome FtpClient::perform(Job &job, const Progress &progress, const 
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
+    // Commands without a body still "write" the size they learnt; keep it off stdout.
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
     job.setup(curl);
 
     std::thread worker([curl, &job] {

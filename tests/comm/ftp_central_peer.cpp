@@ -19,7 +19,8 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
                              QStringLiteral("--items"), QStringLiteral("5"),
                              QStringLiteral("--port"), QStringLiteral("0"),
                              QStringLiteral("--fault-file"), file(QStringLiteral("faults")),
-                             QStringLiteral("--ready-file"), ready};
+                             QStringLiteral("--ready-file"), ready,
+                             QStringLiteral("--xpz"), file(QStringLiteral("login.xpz"))};
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"), arguments + extraArguments);
     WaitUntil(30000).run([&] { return QFile::exists(ready) || process_.state() == QProcess::NotRunning; });

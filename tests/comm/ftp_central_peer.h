@@ -6,7 +6,8 @@
 namespace tivra::test {
 
 // The simulated central on a free loopback port, for as long as the object lives. Faults are
-// switched between steps through its fault file.
+// switched between steps through its fault file. It writes a login.xpz pointing at itself
+// (file("login.xpz"), the test key "TIVRAXPZKEY").
 class CentralPeer
 {
 public:

@@ -1,0 +1,158 @@
+#include "comm/ftp_exchange.h"
+
+#include "base/application.h"
+#include "base/ini_file.h"
+#include "base/main_form.h"
+#include "comm/server_directory.h"
+#include "dialog_script.h"
+#include "ftp_central_peer.h"
+#include "temp_install.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::CentralPeer;
+
+// The main window's state as the exchange sees it, with a status bar of its own.
+class StatusBarWindow : public MainForm
+{
+public:
+    QWidget *window() override { return &bevel; }
+    IniFile &oIni() override { return *Application().oIni; }
+    TBQSADSDataSource *ADS() override { return nullptr; }
+    TLoginXPZ *oServers() override { return servers.get(); }
+    QString tradeName() const override { return {}; }
+    QProgressBar *Progresso() override { return &bar; }
+    QLabel *oLabel8() override { return &label; }
+    QWidget *oBevel8() override { return &bevel; }
+    void LoadEdital() override {}
+    void checkConfiguracoes() override {}
+    bool CheckAtualizacao(const QString &) override { return true; }
+    bool TemQueAtualizarExtratos() override { return false; }
+    bool AcionaOpcao(int) override { return false; }
+    bool AtualizaDadosOnLine(const QString &) override { return false; }
+    void LiveUpdate() override {}
+    QString storeName(const QString &) override { return {}; }
+    QString currentStoreCnpj() override { return {}; }
+
+    std::unique_ptr<TLoginXPZ> servers;
+    QProgressBar bar;
+    QLabel label;
+    QWidget bevel;
+};
+
+class FtpExchange : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.ready());
+        install.write(QStringLiteral("tivra.ini"),
+                      "[Internet]\r\nPassive=Sim\r\nType=2\r\nFtpPort=" + QByteArray::number(peer.port) + "\r\n");
+        app = std::make_unique<TApplication>(install.path());
+        main.servers = std::make_unique<TLoginXPZ>(peer.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
+        ASSERT_TRUE(main.servers->Activate());
+        main.cID = QStringLiteral("001");
+        main.OnStatus = [this](const QString &text, bool newLine) {
+            if (newLine || statuses.isEmpty())
+                statuses.append(text);
+            else
+                statuses.last() = text;
+        };
+    }
+
+    CentralPeer peer;
+    test::TempInstall install;
+    std::unique_ptr<TApplication> app;
+    StatusBarWindow main;
+    TFtpExchange ftp{main};
+    QStringList statuses;
+    test::DialogScript dialogs;
+};
+
+TEST_F(FtpExchange, ASessionListsFetchesSendsAndRenamesInTheExchangeFolder)
+{
+    int updateChecks = 0;
+    ftp.VeSeTemAtualizacao = [&] { return ++updateChecks, 0; };
+    ASSERT_TRUE(ftp.FTPConecta());
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Conexão com o Servidor concluída com êxito")});
+    EXPECT_EQ(main.FTPSite, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ftp.PathTVS(), QStringLiteral("/ZadErozodi/001/"));
+
+    // Masks are matched without case on the client.
+    const QList<FtpEntry> lists = ftp.FTPLIST(QStringLiteral("PRODUTOS/l*.zip"));
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists.at(1).name, QStringLiteral("L00000002.ZIP"));
+    EXPECT_TRUE(ftp.FTPLIST(QStringLiteral("PRODUTOS/X*.ZIP")).isEmpty());
+    EXPECT_TRUE(ftp.FTPLIST(QStringLiteral("NAOEXISTE/*.*")).isEmpty());
+
+    const QString local = install.file(QStringLiteral("L00000002.ZIP"));
+    ASSERT_TRUE(ftp.FTPGetFile(QStringLiteral("PRODUTOS/L00000002.ZIP"), local, lists.at(1).size));
+    EXPECT_EQ(main.bar.maximum(), lists.at(1).size);
+    EXPECT_EQ(main.bar.value(), lists.at(1).size);
+    EXPECT_EQ(QFile(local).size(), lists.at(1).size);
+
+    install.write(QStringLiteral("pedido.env"), QByteArray(3000, 'p'));
+    ASSERT_TRUE(ftp.FTPSendFile(install.file(QStringLiteral("pedido.env")), QStringLiteral("PEDIDOS/P1.ENV")));
+    ASSERT_TRUE(ftp.FtpRename(QStringLiteral("PEDIDOS/P1.ENV"), QStringLiteral("PEDIDOS/P1.TXT")));
+    EXPECT_TRUE(QFile::exists(peer.exchange() + QStringLiteral("PEDIDOS/P1.TXT")));
+
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A Internet já está conectada..."));
+    EXPECT_TRUE(ftp.FTPConecta());
+    ftp.FTPDesconecta();
+    EXPECT_FALSE(main.FtpConected);
+    EXPECT_EQ(statuses.last(), QStringLiteral("Desconectado do Servidor BQS"));
+    ASSERT_TRUE(ftp.FTPConecta());
+    EXPECT_EQ(updateChecks, 1); // once per run
+}
+
+TEST_F(FtpExchange, FailuresAreReportedAndLeaveNothingBehind)
+{
+    ASSERT_TRUE(ftp.FTPConecta());
+    const QString local = install.file(QStringLiteral("L00000002.ZIP"));
+
+    peer.setFaults({QStringLiteral("slow")});
+    ftp.oFTPFile().bOnCancel = [&] { return ftp.oFTPFile().nLen > 0; };
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao baixar o Arquivo  PRODUTOS/L00000002.ZIP"));
+    EXPECT_FALSE(ftp.FTPGetFile(QStringLiteral("PRODUTOS/L00000002.ZIP"), local, 0));
+    EXPECT_FALSE(QFile::exists(local));
+    ftp.oFTPFile().bOnCancel = nullptr;
+
+    peer.setFaults({QStringLiteral("refuse-stor")});
+    install.write(QStringLiteral("pedido.env"), "00 pedido");
+    EXPECT_FALSE(ftp.FTPSendFile(install.file(QStringLiteral("pedido.env")), QStringLiteral("PEDIDOS/P2.ENV")));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível criar o arquivo /ZadErozodi/001/PEDIDOS/P3.ENV no servidor FTP"));
+    EXPECT_FALSE(ftp.oFTPFile().Send(install.file(QStringLiteral("pedido.env")), QStringLiteral("/ZadErozodi/001/PEDIDOS/P3.ENV")));
+
+    // A name that climbs out of its folder is never fetched.
+    peer.setFaults({});
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao baixar o Arquivo"));
+    EXPECT_FALSE(ftp.FTPGetFile(QStringLiteral("PRODUTOS/.."), install.file(QStringLiteral("x")), 0));
+}
+
+TEST_F(FtpExchange, NoCentralOrAPendingUpdateOrAWrongPortConnectsNothing)
+{
+    main.cID = QStringLiteral("XXX");
+    dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+    EXPECT_FALSE(ftp.FTPConecta());
+    EXPECT_TRUE(statuses.isEmpty());
+
+    main.cID = QStringLiteral("001");
+    ftp.VeSeTemAtualizacao = [] { return 1; };
+    EXPECT_FALSE(ftp.FTPConecta());
+    EXPECT_FALSE(main.FtpConected);
+
+    app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QStringLiteral("1"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1\r\n"));
+    EXPECT_FALSE(ftp.FTPConecta());
+    EXPECT_EQ(statuses.last(), QStringLiteral("Não foi possível conectar ao servidor"));
+}
+
+} // namespace
+} // namespace tivra

@@ -7,7 +7,9 @@
 #include "base/function_registry.h"
 #include "base/message_edit.h"
 #include "base/message_numbers.h"
+#include "base/message_save.h"
 #include "base/message_wait.h"
+#include "base/wait_meter.h"
 #include "base/wait_window.h"
 
 namespace tivra {
@@ -58,6 +60,17 @@ void registerDialogFunctions(FunctionRegistry &registry)
         WAITOFF();
         return none();
     }, open);
+    registry.add(QStringLiteral("WAITONMETER"), [](const Args &a) {
+        WAITONMETER(argText(a, 0), argText(a, 1, QStringLiteral("...")), argInt(a, 2, 100));
+        return none();
+    }, open);
+    registry.add(QStringLiteral("WAITMETEROFF"), [](const Args &) {
+        WAITMETEROFF();
+        return none();
+    }, open);
+    registry.add(QStringLiteral("MSGSAVE"), [](const Args &a) {
+        return Value(MSGSAVE(argText(a, 0), argText(a, 1, QStringLiteral("Message.Txt")), argBool(a, 2)));
+    });
     registry.add(QStringLiteral("MSGWAIT"), [](const Args &a) {
         MSGWAIT(argText(a, 0), argText(a, 1, QStringLiteral("Aguarde, um momento...")), argInt(a, 2, 1));
         return none();

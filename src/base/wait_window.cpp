@@ -1,6 +1,7 @@
 #include "base/wait_window.h"
 
 #include "base/wait_busy.h"
+#include "base/wait_meter.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -97,6 +98,8 @@ void WAITOFF()
         delete shared.data();
         if (previous)
             previous->activateWindow();
+    } else if (oFormWaitMeter()) {
+        WAITMETEROFF();
     }
     setAppBusy(false);
 }

@@ -1,4 +1,7 @@
 #include "base/message_numbers.h"
+#include "base/message_save.h"
+#include "temp_install.h"
+
 
 #include <gtest/gtest.h>
 
@@ -25,4 +28,17 @@ TEST(RoundAbnt, RoundsOnTheWrittenDigits)
         EXPECT_DOUBLE_EQ(ROUNDABNT(c.value, c.decimals), c.expected) << c.value;
     EXPECT_TRUE(PAROUIMPAR(4));
     EXPECT_FALSE(PAROUIMPAR(-3));
+}
+
+TEST(MsgSave, AppendsWithALineEndAndStartsAnewWhenAsked)
+{
+    test::TempInstall dir;
+    const QString file = dir.file(QStringLiteral("Message.Txt"));
+    EXPECT_TRUE(MSGSAVE(QStringLiteral("primeira"), file));
+    EXPECT_TRUE(MSGSAVE(QStringLiteral("ação"), file));
+    EXPECT_EQ(dir.read(QStringLiteral("Message.Txt")), QByteArray("primeira\r\na\xE7\xE3o"));
+    EXPECT_FALSE(MSGSAVE(QString(), file));
+    EXPECT_TRUE(MSGSAVE(QStringLiteral("nova"), file, true));
+    EXPECT_EQ(dir.read(QStringLiteral("Message.Txt")), QByteArray("nova"));
+    EXPECT_FALSE(MSGSAVE(QStringLiteral("x"), dir.file(QStringLiteral("falta/pasta/x.txt"))));
 }

@@ -1,12 +1,14 @@
 #include "base/message_run.h"
 #include "base/message_wait.h"
 #include "base/wait_busy.h"
+#include "base/wait_meter.h"
 #include "base/wait_window.h"
 #include "dialog_script.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -70,5 +72,22 @@ TEST(MsgWait, GoesThroughTheServiceAsANotice)
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Notice, QStringLiteral("Gravando"));
     MSGWAIT(QStringLiteral("Gravando"), QStringLiteral("Aguarde, um momento..."), 3);
+    EXPECT_FALSE(appBusy());
+}
+
+TEST(WaitWindow, OffClosesTheMeterWhenNoWaitWindowIsUp)
+{
+    WAITONMETER(QStringLiteral("Importando"), QStringLiteral("Produtos"), 50);
+    ASSERT_TRUE(oWaitOnMeter());
+    EXPECT_EQ(oWaitOnMeter()->maximum(), 50);
+    oWaitOnMeter()->setValue(10);
+    WAITONMETER(QStringLiteral("Gravando"));
+    EXPECT_EQ(oWaitOnText()->text(), QStringLiteral("Gravando"));
+    EXPECT_EQ(oWaitOnMeter()->value(), 10);
+    WAITON(QStringLiteral("outra espera"));
+    WAITOFF();
+    EXPECT_TRUE(oFormWaitMeter());
+    WAITOFF();
+    EXPECT_FALSE(oFormWaitMeter());
     EXPECT_FALSE(appBusy());
 }

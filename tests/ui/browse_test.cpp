@@ -427,4 +427,28 @@ TEST_F(BrowseTest, FrozenColumnsStayWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
+TEST_F(BrowseTest, CtrlKeysMoveAcrossColumnsAndSortWithAutoOrder)
+{
+    grid.hideColumn(Ativo);
+    grid.setCurrentIndex(grid.model()->index(0, Preco));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.ColIndex(), Data + 1); // the last shown column
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.ColIndex(), Nome + 1);
+
+    grid.AutoOrder = true;
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.ColIndex(), Preco + 1);
+    EXPECT_EQ(ds.order(), QStringLiteral("PRECO"));
+    QList<TBrwColumn> columns = grid.browseModel()->columns();
+    columns[Qtde].noSort = true;
+    grid.setColumns(columns);
+    grid.setCurrentIndex(grid.model()->index(0, Preco));
+    QTest::keyClick(&grid, Qt::Key_Right, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.ColIndex(), Qtde + 1);
+    EXPECT_EQ(ds.order(), QStringLiteral("PRECO")); // refused for a noSort column
+}
+
 } // namespace

@@ -95,7 +95,10 @@ void TDBBrowse::goToRow(int row)
     if (row < 0 || model_->columnCount() == 0)
         return;
     model_->ensureRow(row);
-    const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn(false);
+    // A reset of the rows loses the current cell: the column the user was on stays selected.
+    const int column = currentIndex().isValid() ? currentIndex().column()
+                       : lastColumn_ >= 0 && lastColumn_ < model_->columnCount() ? lastColumn_
+                                                                                 : firstVisibleColumn(false);
     const QModelIndex target = model_->index(row, qMax(0, column));
     if (!target.isValid())
         return;
@@ -110,6 +113,8 @@ void TDBBrowse::goToRow(int row)
 void TDBBrowse::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     TBrowse::currentChanged(current, previous);
+    if (current.isValid())
+        lastColumn_ = current.column();
     if (searching_ || current.row() == previous.row())
         return;
     clearSearch(); // moving to another row starts a new search

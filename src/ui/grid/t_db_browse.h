@@ -87,6 +87,7 @@ private:
     QPointer<QWidget> searchDisplay_;
     bool searching_ = false;
     int sortColumn_ = -1;
+    int lastColumn_ = -1;
     bool sortDescending_ = false;
 };
 

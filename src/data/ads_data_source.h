@@ -4,6 +4,7 @@
 #include "data/sql/sql_result.h"
 #include "data/work_area.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariantList>
 
@@ -87,6 +88,28 @@ public:
     QStringList aTemps;
 
     QStringList GetTables() const { return {}; } // no server tables on the local database
+
+    // Log of the changes record sets write (off unless switched on).
+    struct FieldChange
+    {
+        QString field;
+        QVariant before, after;
+    };
+    struct LogEntry
+    {
+        QString table;
+        QList<FieldChange> changes;
+        QDateTime time;
+    };
+    bool lLogAlter = false;
+    QList<LogEntry> aLogAlter;
+    void AddLog(const QString &table, const QString &operation, const QList<FieldChange> &changes);
+    // One block per entry: "HH:MM - table", then "field : before => after" per changed field.
+    QString GetDescriptionLog() const;
+    void HabilitaLog() { lLogAlter = true; }
+    void DesabilitaLog() { lLogAlter = false; }
+    void ResetLog() { aLogAlter.clear(); }
+    void ClearLog() { aLogAlter.clear(); }
 
 private:
     bool prepareAndRun(const QString &sql, const QVariantList &params, bool rewrite,

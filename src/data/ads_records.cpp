@@ -38,6 +38,7 @@ bool TBQSADSRecords::Open()
 
 bool TBQSADSRecords::Close()
 {
+    settleBeforeMove(); // an edit is written (or its failure reported), never dropped unseen
     open_ = false;
     clauses_ = sql::SelectClauses();
     cFilter_.clear();

@@ -239,6 +239,12 @@ bool TBQSADSRecords::writeUpdate()
             return false;
         }
     }
+    QList<TBQSADSDataSource::FieldChange> changes;
+    for (int i = 0; i < FCount(); ++i) {
+        if (modified_.at(i) && FieldWritable(i + 1))
+            changes << TBQSADSDataSource::FieldChange{result_.columns.at(i).name, aSaved_.at(i), aBuffer_.at(i)};
+    }
+    ds_->AddLog(clauses_.table, QStringLiteral("UPDATE"), changes);
     const QVariant findBy = aBuffer_.at(keyPos - 1);
     lDirty_ = false;
     modified_ = QList<bool>(FCount(), false);

@@ -1,5 +1,6 @@
 #include "data/data_functions.h"
 
+#include "data/scripting_switch.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 
@@ -122,6 +123,10 @@ void registerDataFunctions()
         });
         f.add(QStringLiteral("BUSCAREGISTRO"),
               [](const Args &a) { return Value(BUSCAREGISTRO(text(a, 0), text(a, 1), text(a, 2))); });
+        f.add(QStringLiteral("ISSCRIPTING"), [](const Args &a) {
+            return Value(arg(a, 0).isLogical() ? ISSCRIPTING(arg(a, 0).toBool()) : ISSCRIPTING());
+        });
+        f.add(QStringLiteral("FIELDSHD"), [](const Args &) { return Value(FIELDSHD()); });
         f.add(QStringLiteral("CAMPOSNATABELA"),
               [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
     });

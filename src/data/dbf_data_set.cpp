@@ -77,6 +77,7 @@ bool TDbfDataSet::Close()
 {
     if (!open_)
         return true;
+    settleBeforeMove(); // an edit is written (or its failure reported), never dropped unseen
     open_ = false;
     if (ds_) {
         const auto area = ds_->workAreas().find(alias_);

@@ -205,3 +205,23 @@ TEST_F(RecordsTest, FilterSortLocateSeekAndClone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordsTest, ChangeLogListsWhatUpdatesChanged)
+{
+    ds.HabilitaLog();
+    auto r = open(QStringLiteral("SELECT * FROM produto WHERE sr_recno = 1"));
+    r->FieldPut(QStringLiteral("descri"), QStringLiteral("CAFE EXTRA"));
+    r->FieldPut(QStringLiteral("preco"), 13.0);
+    r->FieldPut(QStringLiteral("marca"), QStringLiteral("NE")); // the start of the old text: not a change
+    ASSERT_TRUE(r->Update());
+    EXPECT_EQ(ds.GetDescriptionLog(),
+              QStringLiteral("07:08 - produto \r\ndescri : CAFE TORRADO => CAFE EXTRA\r\npreco : 12.50 => 13\r\n"));
+    ds.DesabilitaLog();
+    r->FieldPut(QStringLiteral("preco"), 14.0);
+    ASSERT_TRUE(r->Update());
+    EXPECT_EQ(ds.aLogAlter.size(), 1);
+}
+
+} // namespace

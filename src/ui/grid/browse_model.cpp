@@ -6,6 +6,16 @@
 #include <QFont>
 
 namespace tivra {
+namespace {
+
+// A column's colour for the cell; nothing (the grid's own) when it gives no valid colour.
+QVariant cellColour(const std::function<QColor(int)> &handler, int row)
+{
+    const QColor colour = handler ? handler(row) : QColor();
+    return colour.isValid() ? QVariant(colour) : QVariant();
+}
+
+} // namespace
 
 BrowseModel::BrowseModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -117,19 +127,9 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
     case Qt::ForegroundRole:
-        if (c.OnClrText) {
-            const QColor colour = c.OnClrText(index.row());
-            if (colour.isValid())
-                return colour;
-        }
-        return {};
+        return cellColour(c.OnClrText, index.row());
     case Qt::BackgroundRole:
-        if (c.OnClrPane) {
-            const QColor colour = c.OnClrPane(index.row());
-            if (colour.isValid())
-                return colour;
-        }
-        return {};
+        return cellColour(c.OnClrPane, index.row());
     case Qt::FontRole:
         if (c.lBold) {
             QFont bold;

@@ -1,5 +1,7 @@
 #include "ui/error_form.h"
 
+#include "base/application.h"
+#include "base/class_registry.h"
 #include "base/cp1252.h"
 #include "base/dialogs.h"
 #include "base/error_handler.h"
@@ -172,6 +174,19 @@ bool TFmErro::OnClose()
 
 int showErrorForm(const QString &message, const QStringList &options, const QString &logFile)
 {
+    // The application may name a replacement window, created by name.
+    if (const TApplication *app = currentApplication(); app && !app->FormError.trimmed().isEmpty()) {
+        const QString name = app->FormError.trimmed();
+        if (!ClassRegistry::instance().hasWindow(name)) {
+            MsgAlert(QStringLiteral("O tela de errors nao está preparada"));
+            return 1;
+        }
+        std::unique_ptr<QWidget> window(
+            ClassRegistry::instance().createWindow(name, QApplication::activeWindow()));
+        auto *dialog = qobject_cast<QDialog *>(window.get());
+        const int result = dialog ? runModal(*dialog) : 0;
+        return result == 0 ? 1 : result;
+    }
     TFmErro form(message, options, logFile, QApplication::activeWindow());
     const int result = form.ShowModal();
     return result == 0 ? 1 : result;

@@ -105,3 +105,11 @@ TEST_F(ErrorFormTest, ClosingAsksToSendTheLogs)
         EXPECT_TRUE(dialogs.shown().value(1).startsWith(QStringLiteral("YesNo|BQS|Ajude-nos")));
     }
 }
+
+TEST_F(ErrorFormTest, AReplacementFormThatCannotBeMadeIsReported)
+{
+    app.FormError = QStringLiteral("TFmErroInexistente");
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O tela de errors nao está preparada"));
+    EXPECT_EQ(CSHOWERROR(QStringLiteral("x"), {}, QString()), 1);
+}

@@ -1,6 +1,7 @@
 #include "data/ads_data_source.h"
 #include "data/tsql_query.h"
 #include "temp_install.h"
+#include "ui/controls/t_db_label.h"
 #include "ui/controls/t_edit.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/data_set_adapter.h"
@@ -134,6 +135,18 @@ TEST_F(BrowseRecordsTest, GridAndControlsShareTheCurrentRow)
     ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, 2), 3.5));
     EXPECT_DOUBLE_EQ(ds.QueryValue(QStringLiteral("SELECT PRECO FROM produto WHERE NOME = ?"),
                                    {QStringLiteral("Açúcar Cristal")}).toDouble(), 3.5);
+}
+
+TEST_F(BrowseRecordsTest, LabelSaysIncluindoWhileARowIsAppended)
+{
+    TDBLabel number, name;
+    number.setDataSource(&adapter, QStringLiteral("SR_RECNO"));
+    name.setDataSource(&adapter, QStringLiteral("NOME"));
+    EXPECT_EQ(number.VarGet().toLongLong(), 1);
+    ASSERT_TRUE(query.AddNew());
+    EXPECT_EQ(number.VarGet().toString(), QStringLiteral("Incluindo"));
+    EXPECT_EQ(name.VarGet().toString(), QString());
+    query.Cancel();
 }
 
 } // namespace

@@ -80,6 +80,9 @@ public:
     // Navigation
     int RecCount() const { return int(result_.rows.size()); }
     int RecNo() const { return nRecno_; }
+    int KeyNo() const { return nRecno_; }
+    int KeyCount() const { return RecCount(); }
+    bool KeyGoto(int row) { return Goto(row); }
     bool Eof() const { return lEof_; }
     bool Bof() const { return lBof_; }
     bool GoTop();
@@ -111,6 +114,10 @@ public:
     bool Delete();
     bool Save() { return true; }
     bool CanEdit() const { return !clauses_.from.isEmpty() && !clauses_.table.isEmpty(); }
+    bool CanBrowse() const { return true; }
+    // No row is ever locked: a write names its row by record number inside its own transaction.
+    bool RecLock() { return true; }
+    bool RecUnLock() { return true; }
     QString chavePrimaria;                      // key column set by a window
     QString PrimaryField = QStringLiteral("SR_RECNO");
     bool autoRefresh = true;

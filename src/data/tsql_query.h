@@ -109,4 +109,17 @@ private:
     bool freed_ = false;
 };
 
+// A query over one whole table ("SELECT * FROM " + table).
+class TSqlTable : public TSQLQuery
+{
+    Q_OBJECT
+public:
+    explicit TSqlTable(const QString &table, TBQSADSDataSource *dataSource = nullptr, QObject *parent = nullptr)
+        : TSQLQuery(dataSource, parent)
+    {
+        cSelect = QStringLiteral("SELECT * FROM ") + table;
+    }
+    QString className() const override { return QStringLiteral("TSQLTABLE"); }
+};
+
 } // namespace tivra

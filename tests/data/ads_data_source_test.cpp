@@ -61,6 +61,9 @@ TEST_F(DataSourceTest, QueryArrayDescribesAndPadsColumns)
         EXPECT_EQ(r.rows.at(1).at(i), c.second) << c.name;
     }
     EXPECT_EQ(r.columns.at(1).table, QStringLiteral("produto"));
+    const char *basic[] = {"C", "C", "N", "N", "D", "L", "M", "N", "C", "N"};
+    for (int i = 0; i < r.columns.size(); ++i)
+        EXPECT_EQ(r.columns.at(i).basicType(), QString::fromLatin1(basic[i])) << i;
     EXPECT_TRUE(r.columns.at(8).table.isEmpty());
 }
 

@@ -28,6 +28,22 @@ bool Column::isNumeric() const
            || type == QLatin1StringView("B");
 }
 
+QString Column::basicType() const
+{
+    const QString t = type.toUpper();
+    if (isCharacter() || t == QLatin1StringView("TIME") || t == QLatin1StringView("TIMESTAMP"))
+        return QStringLiteral("C");
+    if (t.isEmpty() || isNumeric() || t == QLatin1StringView("Y") || t == QLatin1StringView("Z")
+        || t == QLatin1StringView("+") || t == QLatin1StringView("INTEGER") || t == QLatin1StringView("SHORTINT")
+        || t == QLatin1StringView("CURDOUBLE") || t == QLatin1StringView("DOUBLE")
+        || t == QLatin1StringView("AUTOINC") || t == QLatin1StringView("MONEY"))
+        return QStringLiteral("N");
+    if (t == QLatin1StringView("M") || t.startsWith(u'B') || t == QLatin1StringView("IMAGE")
+        || t == QLatin1StringView("RAW"))
+        return QStringLiteral("M");
+    return t;
+}
+
 int Result::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columns.size(); ++i) {

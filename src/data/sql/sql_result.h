@@ -27,6 +27,8 @@ struct Column
     bool isCharacter() const; // C, V, Q: padded to their length when loaded
     bool isText() const;      // character-like, memo included
     bool isNumeric() const;
+    // The kind a grid or a field shows: C (texts), M (memos and binaries), N (numbers), D, L.
+    QString basicType() const;
 };
 
 // The values of a loaded row: C/V -> QString padded to the length, M -> QString, N/B -> double,

@@ -1,4 +1,5 @@
 #include "grid_sample_data_set.h"
+#include "data/scripting_switch.h"
 #include "ui/controls/next_control.h"
 #include "ui/controls/t_edit.h"
 #include "ui/grid/filter_bar.h"
@@ -334,19 +335,21 @@ TEST_F(BrowseTest, EditorMovesToTheNextEditableColumnThenTheNextRow)
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, Preco));
 }
 
-TEST_F(BrowseTest, SensitiveFieldsStayOutWhileScripting)
+TEST(BrowseSensitive, FieldsListedStayOutWhileScripting)
 {
-    TDBBrowse::setSensitiveFields([] { return QStringLiteral("SENHA;PRECO"); });
+    test::SampleDataSet ds({{QStringLiteral("NOME"), u'C', 30}, {QStringLiteral("XEMAIL"), u'C', 60},
+                            {QStringLiteral("STATUS"), u'N', 2}},
+                           {{QStringLiteral("Loja"), QStringLiteral("a@b.c"), 1}});
+    ISSCRIPTING(true);
     TDBBrowse scripted;
     scripted.SetDataSet(&ds);
-    TDBBrowse::setSensitiveFields([] { return QString(); });
+    ISSCRIPTING(false);
     TDBBrowse plain;
     plain.SetDataSet(&ds);
-    TDBBrowse::setSensitiveFields(nullptr);
-    EXPECT_EQ(scripted.model()->columnCount(), 4);
-    EXPECT_EQ(scripted.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("QTDE"));
-    EXPECT_EQ(plain.model()->columnCount(), 5);
-    EXPECT_EQ(plain.browseModel()->columns().at(Preco).alignment & Qt::AlignRight, Qt::AlignRight);
+    ASSERT_EQ(scripted.model()->columnCount(), 2);
+    EXPECT_EQ(scripted.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("STATUS"));
+    EXPECT_EQ(plain.model()->columnCount(), 3);
+    EXPECT_EQ(plain.browseModel()->columns().at(2).alignment & Qt::AlignRight, Qt::AlignRight);
 }
 
 TEST_F(BrowseTest, ColumnLayoutRoundTripAndPartialRestore)

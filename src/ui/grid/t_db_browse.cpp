@@ -1,5 +1,6 @@
 #include "ui/grid/t_db_browse.h"
 
+#include "data/scripting_switch.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/frozen_columns.h"
 #include "ui/grid/typed_search.h"
@@ -14,15 +15,6 @@
 #include <QScrollBar>
 
 namespace tivra {
-namespace {
-
-std::function<QString()> &sensitiveFields()
-{
-    static std::function<QString()> provider;
-    return provider;
-}
-
-} // namespace
 
 TDBBrowse::TDBBrowse(QWidget *parent)
     : TBrowse(parent), model_(new BrowseModel(this)), filterBar_(new FilterBar(horizontalHeader(), this))
@@ -46,19 +38,13 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     });
 }
 
-void TDBBrowse::setSensitiveFields(std::function<QString()> whileScripting)
-{
-    sensitiveFields() = std::move(whileScripting);
-}
-
 void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns)
 {
     Q_UNUSED(keepColumns); // columns a window gave are always kept, bound to fields by name
     if (dataSet && model_->columns().isEmpty()) {
-        const QString hidden = sensitiveFields() ? sensitiveFields()().toUpper() : QString();
         QList<TBrwColumn> columns;
         for (const BoundField &field : dataSet->fields()) {
-            if (!hidden.isEmpty() && hidden.contains(field.name.toUpper()))
+            if (hiddenWhileScripting(field.name))
                 continue;
             TBrwColumn column;
             column.cHeader = field.name;

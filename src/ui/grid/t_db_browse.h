@@ -35,10 +35,6 @@ public:
     int columnTotal() const { return int(model_->columns().size()); }
     BrowseModel *browseModel() const { return model_; }
 
-    // The sensitive-field list text while scripting is on, empty otherwise. Set by the scripting
-    // console; a plain substring test of each upper-case field name against it.
-    static void setSensitiveFields(std::function<QString()> whileScripting);
-
     // Typed search. The handler answers whether the text may be kept; by default Localiza.
     using SeekHandler = std::function<bool(TDBBrowse &grid, const QString &text)>;
     void setOnSeek(SeekHandler handler) { onSeek_ = std::move(handler); }

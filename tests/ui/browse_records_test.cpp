@@ -1,4 +1,5 @@
 #include "data/ads_data_source.h"
+#include "data/mem_data_set.h"
 #include "data/tsql_query.h"
 #include "temp_install.h"
 #include "ui/controls/t_db_label.h"
@@ -147,6 +148,31 @@ TEST_F(BrowseRecordsTest, LabelSaysIncluindoWhileARowIsAppended)
     EXPECT_EQ(number.VarGet().toString(), QStringLiteral("Incluindo"));
     EXPECT_EQ(name.VarGet().toString(), QString());
     query.Cancel();
+}
+
+TEST(BrowseMemory, GridOverAnInMemoryDataSet)
+{
+    TMemDataSet mem;
+    mem.AddField(QStringLiteral("NOME"), QStringLiteral("C"), 20);
+    mem.AddField(QStringLiteral("QTDE"), QStringLiteral("N"), 6);
+    ASSERT_TRUE(mem.Open());
+    mem.SetWork({{QStringLiteral("Banana"), 3.0}, {QStringLiteral("Abacaxi"), 12.0}, {QStringLiteral("Caju"), 7.0}});
+    DataSetAdapter adapter(mem);
+    TDBBrowse grid;
+    grid.SetDataSet(&adapter);
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("12"));
+
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    for (const QChar c : QStringLiteral("ca")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&grid, &press);
+    }
+    EXPECT_EQ(mem.RowNo(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_FALSE(grid.Sort(0)); // rows in memory have no order to set
 }
 
 } // namespace

@@ -277,8 +277,7 @@ bool TBQSADSDataSource::DropTemporaryTable(const QString &name)
     if (aTemps.contains(upper)) {
         QString plain = name;
         plain.remove(u'#');
-        plain.replace(u'"', QLatin1StringView("\"\""));
-        RunDirect(QStringLiteral("DROP TABLE IF EXISTS \"") + plain + u'"');
+        RunDirect(QStringLiteral("DROP TABLE IF EXISTS ") + sql::quoteName(plain));
         aTemps.removeAll(upper);
     }
     return true;

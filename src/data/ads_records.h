@@ -141,6 +141,7 @@ private:
     bool writeUpdate();
     bool checkWritable(const QString &what);
     int writeKeyPos() const;
+    bool changedColumns(QStringList &names, QVariantList &values);
     void stampChange(QStringList &names, QVariantList &values) const;
     int findRow(int column, const QVariant &value) const;
     void fail(const QString &message);

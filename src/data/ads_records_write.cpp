@@ -3,6 +3,7 @@
 #include "data/ads_records.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
+#include "data/sql/sql_tokens.h"
 
 #include "base/clock.h"
 
@@ -18,13 +19,6 @@ const QString kReadOnly =
     QStringLiteral("As alterações estão de registro estão temporiamente bloqueadas neste sistema");
 const QString kNoKey =
     QStringLiteral("Não foi possível estabelecer chave primária da tabela, 'Update' cancelado");
-
-QString quoteName(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + n + u'"';
-}
 
 } // namespace
 
@@ -130,21 +124,10 @@ int TBQSADSRecords::findRow(int column, const QVariant &value) const
     return 0;
 }
 
-namespace {
-
-struct Assignments
+// The modified columns of the base table with their values as stored. A joined table's column
+// or an expression is never written.
+bool TBQSADSRecords::changedColumns(QStringList &names, QVariantList &values)
 {
-    QStringList names;
-    QVariantList values;
-};
-
-} // namespace
-
-bool TBQSADSRecords::writeInsert()
-{
-    if (!checkWritable(QStringLiteral("Inclusão")))
-        return false;
-    Assignments a;
     for (int i = 0; i < FCount(); ++i) {
         if (!modified_.at(i) || !FieldWritable(i + 1))
             continue;
@@ -154,24 +137,35 @@ bool TBQSADSRecords::writeInsert()
             fail(why);
             return false;
         }
-        a.names << result_.columns.at(i).origin;
-        a.values << stored;
+        names << result_.columns.at(i).origin;
+        values << stored;
     }
-    stampChange(a.names, a.values);
+    return true;
+}
 
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(clauses_.table);
-    if (a.names.isEmpty()) {
+bool TBQSADSRecords::writeInsert()
+{
+    if (!checkWritable(QStringLiteral("Inclusão")))
+        return false;
+    QStringList names;
+    QVariantList values;
+    if (!changedColumns(names, values))
+        return false;
+    stampChange(names, values);
+
+    QString sql = QStringLiteral("INSERT INTO ") + sql::quoteName(clauses_.table);
+    if (names.isEmpty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
     } else {
         QStringList quoted, marks;
-        for (const QString &n : a.names) {
-            quoted << quoteName(n);
+        for (const QString &n : names) {
+            quoted << sql::quoteName(n);
             marks << QStringLiteral("?");
         }
         sql += QStringLiteral(" ( ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES( ")
                + marks.join(QStringLiteral(", ")) + QStringLiteral(" )");
     }
-    if (!ds_->RunDirect(sql, true, a.values))
+    if (!ds_->RunDirect(sql, true, values))
         return false;
     InsertID = ds_->InsertID();
     lOnAppend_ = false;
@@ -192,24 +186,15 @@ bool TBQSADSRecords::writeUpdate()
 {
     if (!checkWritable(QStringLiteral("Alteração")))
         return false;
-    Assignments a;
-    for (int i = 0; i < FCount(); ++i) {
-        if (!modified_.at(i) || !FieldWritable(i + 1))
-            continue; // a joined table's column or an expression is never written
-        QVariant stored;
-        QString why;
-        if (!sql::storedValue(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
-            fail(why);
-            return false;
-        }
-        a.names << result_.columns.at(i).origin;
-        a.values << stored;
-    }
-    if (a.names.isEmpty()) {
+    QStringList names;
+    QVariantList values;
+    if (!changedColumns(names, values))
+        return false;
+    if (names.isEmpty()) {
         lDirty_ = false;
         return true;
     }
-    stampChange(a.names, a.values);
+    stampChange(names, values);
     const int keyPos = writeKeyPos();
     if (keyPos == 0) {
         fail(kNoKey);
@@ -220,14 +205,14 @@ bool TBQSADSRecords::writeUpdate()
     QString why;
     sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
     QStringList sets;
-    for (const QString &n : a.names)
-        sets << quoteName(n) + QStringLiteral("=?");
-    const QString sql = QStringLiteral("UPDATE ") + quoteName(clauses_.table) + QStringLiteral(" SET ")
+    for (const QString &n : names)
+        sets << sql::quoteName(n) + QStringLiteral("=?");
+    const QString sql = QStringLiteral("UPDATE ") + sql::quoteName(clauses_.table) + QStringLiteral(" SET ")
                         + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                        + quoteName(key.origin) + QStringLiteral("=?");
+                        + sql::quoteName(key.origin) + QStringLiteral("=?");
     {
         db::Transaction tx(ds_->connection());
-        if (!tx.ok() || !ds_->RunDirect(sql, true, a.values + QVariantList{keyValue}))
+        if (!tx.ok() || !ds_->RunDirect(sql, true, values + QVariantList{keyValue}))
             return false;
         if (ds_->connection().changes() != 1) {
             fail(kNoKey + QStringLiteral(" (") + QString::number(ds_->connection().changes())
@@ -278,8 +263,8 @@ bool TBQSADSRecords::Delete()
     QVariant keyValue;
     QString why;
     sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
-    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(clauses_.table)
-                        + QStringLiteral(" WHERE ") + quoteName(key.origin) + QStringLiteral("=?");
+    const QString sql = QStringLiteral("DELETE FROM ") + sql::quoteName(clauses_.table)
+                        + QStringLiteral(" WHERE ") + sql::quoteName(key.origin) + QStringLiteral("=?");
     {
         db::Transaction tx(ds_->connection());
         if (!tx.ok() || !ds_->RunDirect(sql, true, {keyValue}))

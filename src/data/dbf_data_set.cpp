@@ -3,6 +3,7 @@
 #include "data/ads_data_source.h"
 #include "data/data_set_area.h"
 #include "data/db/statement.h"
+#include "data/sql/sql_tokens.h"
 #include "data/sql/sql_params.h"
 #include "data/sql_helpers.h"
 
@@ -15,12 +16,6 @@ namespace {
 constexpr int kMaxBatch = 1024;
 constexpr int kPageRows = 100;
 
-QString quoteName(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + n + u'"';
-}
 
 } // namespace
 
@@ -53,7 +48,7 @@ bool TDbfDataSet::Open()
         ds_ = MDATASOURCE();
     if (!ds_ || !ds_->lConnected())
         return false;
-    db::Statement st(ds_->connection(), QStringLiteral("SELECT * FROM ") + quoteName(table_) + QStringLiteral(" LIMIT 0"));
+    db::Statement st(ds_->connection(), QStringLiteral("SELECT * FROM ") + sql::quoteName(table_) + QStringLiteral(" LIMIT 0"));
     sql::Result r;
     if (!st.ok() || !sql::fetchAll(st, r)) {
         ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: SELECT * FROM ") + table_);
@@ -176,7 +171,7 @@ TDbfDataSet::Where TDbfDataSet::where(bool withScope) const
         }
     }
     if (order_.unique) {
-        parts << QStringLiteral("sr_recno IN (SELECT min(sr_recno) FROM ") + quoteName(table_)
+        parts << QStringLiteral("sr_recno IN (SELECT min(sr_recno) FROM ") + sql::quoteName(table_)
                      + QStringLiteral(" GROUP BY ") + k + u')';
     }
     w.sql = parts.join(QStringLiteral(" AND "));
@@ -195,7 +190,7 @@ QString TDbfDataSet::orderBy(bool reverse) const
 QString TDbfDataSet::select() const
 {
     return QStringLiteral("SELECT *, ") + order_.keySql + QStringLiteral(" AS tivra_key FROM ")
-           + quoteName(table_);
+           + sql::quoteName(table_);
 }
 
 QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantList &extraParams,
@@ -444,7 +439,7 @@ int TDbfDataSet::RowCount() const
         return 0;
     if (rowCount_ < 0) {
         const Where w = where();
-        QString sql = QStringLiteral("SELECT count(*) FROM ") + quoteName(table_);
+        QString sql = QStringLiteral("SELECT count(*) FROM ") + sql::quoteName(table_);
         if (!w.sql.isEmpty())
             sql += QStringLiteral(" WHERE ") + w.sql;
         rowCount_ = scalar(sql, w.params);
@@ -462,7 +457,7 @@ int TDbfDataSet::RowNo() const
     QString cond = u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)");
     if (!w.sql.isEmpty())
         cond = w.sql + QStringLiteral(" AND ") + cond;
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(table_) + QStringLiteral(" WHERE ") + cond,
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + sql::quoteName(table_) + QStringLiteral(" WHERE ") + cond,
                   w.params + QVariantList{key_, recno_})
            + 1;
 }
@@ -497,7 +492,7 @@ int TDbfDataSet::RecCount() const
 {
     if (!open_)
         return 0;
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(table_));
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + sql::quoteName(table_));
 }
 
 QVariant TDbfDataSet::FieldGet(int pos) const

@@ -1,18 +1,13 @@
 // Changing rows through a table cursor: every write names its row by record number.
 #include "data/ads_data_source.h"
 #include "data/db/statement.h"
+#include "data/sql/sql_tokens.h"
 #include "data/dbf_data_set.h"
 
 namespace tivra {
 
 namespace {
 
-QString quoteName(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + n + u'"';
-}
 
 } // namespace
 
@@ -110,19 +105,19 @@ bool TDbfDataSet::Update()
             ds_->NewError(why);
             return false;
         }
-        names << quoteName(columns_.at(i).name);
+        names << sql::quoteName(columns_.at(i).name);
         values << stored;
     }
     qint64 target = recno_;
     if (appending_) {
         QStringList marks(names.size(), QStringLiteral("?"));
-        QString sql = QStringLiteral("INSERT INTO ") + quoteName(table_);
+        QString insert = QStringLiteral("INSERT INTO ") + sql::quoteName(table_);
         if (names.isEmpty())
-            sql += QStringLiteral(" DEFAULT VALUES");
+            insert += QStringLiteral(" DEFAULT VALUES");
         else
-            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            insert += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                    + marks.join(QStringLiteral(", ")) + u')';
-        if (!ds_->RunDirect(sql, true, values))
+        if (!ds_->RunDirect(insert, true, values))
             return false;
         target = ds_->connection().lastInsertRowId();
         ntOperacao = 1;
@@ -130,7 +125,7 @@ bool TDbfDataSet::Update()
         QStringList sets;
         for (const QString &n : names)
             sets << n + QStringLiteral(" = ?");
-        if (!ds_->RunDirect(QStringLiteral("UPDATE ") + quoteName(table_) + QStringLiteral(" SET ")
+        if (!ds_->RunDirect(QStringLiteral("UPDATE ") + sql::quoteName(table_) + QStringLiteral(" SET ")
                                 + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE sr_recno = ?"),
                             true, values + QVariantList{recno_}))
             return false;
@@ -156,7 +151,7 @@ bool TDbfDataSet::Delete()
         return false;
     }
     editing_ = false;
-    if (!ds_->RunDirect(QStringLiteral("DELETE FROM ") + quoteName(table_) + QStringLiteral(" WHERE sr_recno = ?"),
+    if (!ds_->RunDirect(QStringLiteral("DELETE FROM ") + sql::quoteName(table_) + QStringLiteral(" WHERE sr_recno = ?"),
                         true, {recno_}))
         return false;
     ntOperacao = 3;

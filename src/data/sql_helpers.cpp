@@ -196,7 +196,7 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
         if (c.name.compare(QLatin1StringView("SR_RECNO"), Qt::CaseInsensitive) == 0
             || c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString name = sql::quoteText(c.name).replace(u'\'', u'"');
+        const QString name = sql::quoteName(c.name);
         defs << name + u' ' + declaredType(c);
         names << name;
         marks << QStringLiteral("?");

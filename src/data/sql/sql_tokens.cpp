@@ -152,6 +152,13 @@ QString quoteText(const QString &text)
     return u'\'' + out + u'\'';
 }
 
+QString quoteName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1StringView("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 QString literalValue(const Token &token)
 {
     if (!token.isLiteral() || token.text.isEmpty())

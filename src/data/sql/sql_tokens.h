@@ -43,6 +43,9 @@ qsizetype matchingParen(const QList<Token> &tokens, qsizetype open);
 
 // The text of a single-quoted SQL literal for any text: quotes doubled.
 QString quoteText(const QString &text);
+// A name in double quotes, quotes inside doubled: for statements run as written (never
+// through the dialect rewriter, which reads double quotes as texts).
+QString quoteName(const QString &name);
 // The contents of a Text or DoubleText token, quotes undone.
 QString literalValue(const Token &token);
 

@@ -6,6 +6,7 @@
 #include "temp_install.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -231,4 +232,42 @@ TEST(ServiceLine, FreeMessageIsAcknowledged)
     message.port = peer.port();
     EXPECT_TRUE(message.Envia());
     EXPECT_EQ(peer.received.value(0), QByteArray("094 Ol\xE1, suporte"));
+}
+
+// The same upload against the simulated support server of tests/peers, written apart from
+// this client.
+TEST_F(LogUpload, AgainstTheSimulatedSupportServer)
+{
+    struct Case
+    {
+        const char *mode;
+        QStringList kept;
+        int stored;
+    };
+    const Case cases[] = {{"ack", {}, 3}, {"refuse", names, 0}};
+    for (const Case &c : cases) {
+        for (const QString &name : names)
+            install.write(QStringLiteral("Feedback/") + name, "Data do Erro\r\n  MAIN (7)\r\n");
+        test::TempInstall store;
+        QProcess peerProcess;
+        peerProcess.start(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(TIVRA_PEERS "/support/support.py"), QStringLiteral("--mode"),
+                           QString::fromLatin1(c.mode), QStringLiteral("--store"), store.path()});
+        WaitUntil ready(20000);
+        ready.wakeOn(&peerProcess, &QProcess::readyReadStandardOutput);
+        ready.wakeOn(&peerProcess, &QProcess::finished);
+        ready.run([&] { return peerProcess.canReadLine() || peerProcess.state() == QProcess::NotRunning; });
+        ASSERT_TRUE(peerProcess.canReadLine()) << peerProcess.readAllStandardError().toStdString();
+        const QStringList hostPort = QString::fromLatin1(peerProcess.readLine()).trimmed().split(u' ');
+        ASSERT_EQ(hostPort.size(), 2);
+
+        TEnviaErrosBQS sender(names, PATHFEEDBACK());
+        sender.host = hostPort[0];
+        sender.port = quint16(hostPort[1].toUInt());
+        sender.Envia();
+        peerProcess.terminate();
+        peerProcess.waitForFinished(5000);
+        EXPECT_EQ(left(), c.kept) << c.mode;
+        EXPECT_EQ(QDir(store.path()).entryList(QDir::Files).size(), c.stored) << c.mode;
+    }
 }

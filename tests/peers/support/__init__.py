@@ -1,0 +1,1 @@
+"""The simulated support server (see README.md)."""

@@ -57,6 +57,17 @@ bool dispatchGuarded(const std::function<bool()> &dispatch)
     }
 }
 
+std::optional<ErrorObject> runRecovering(const std::function<void()> &step)
+{
+    clearUnwoundStack();
+    try {
+        step();
+        return std::nullopt;
+    } catch (...) {
+        return errorFromException(std::current_exception());
+    }
+}
+
 ErrorObject errorFromException(std::exception_ptr thrown)
 {
     const QList<TraceLevel> unwound = takeUnwoundStack();

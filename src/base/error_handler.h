@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 // The global error handler. Every error that escapes an event handler is caught at the event-
 // loop boundary (ErrorCatchingApplication::notify), written to an error log in Feedback, shown
@@ -23,6 +24,10 @@ public:
 
 // Runs one event dispatch; an error that escapes it goes to the handler and the answer is false.
 bool dispatchGuarded(const std::function<bool()> &dispatch);
+
+// Runs a step that expects trouble: an error inside it comes back (with the stack where it was
+// raised) instead of reaching the global handler, and the rest of the step is abandoned.
+std::optional<ErrorObject> runRecovering(const std::function<void()> &step);
 
 // The error record for whatever was thrown.
 ErrorObject errorFromException(std::exception_ptr thrown);

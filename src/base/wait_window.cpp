@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -83,8 +84,11 @@ void WAITON(const QString &text, const QString &heading, QWidget *parent, const 
         shared->previousActive = QApplication::activeWindow();
         shared->setTexts(text, heading);
         shared->show();
-        if (const QWidget *over = parent ? parent : nullptr)
-            shared->move(over->geometry().center() - shared->rect().center());
+        const QScreen *screen = shared->screen();
+        const QRect over = parent ? parent->geometry()
+                                  : screen ? screen->availableGeometry() : QRect();
+        if (over.isValid())
+            shared->move(over.center() - shared->rect().center());
     } else {
         shared->setTexts(text, heading);
     }

@@ -253,3 +253,18 @@ TEST_F(ErrorHandlerTest, AlertFileLayout)
     EXPECT_EQ(lines.mid(0, head.size()).join(u'\n').toStdString(), head.join(u'\n').toStdString());
     EXPECT_TRUE(lines.value(head.size()).endsWith(QStringLiteral(" TLOJAS:VALIDA")));
 }
+
+TEST_F(ErrorHandlerTest, LocalRecoveryKeepsTheErrorFromTheHandler)
+{
+    const std::optional<ErrorObject> error = runRecovering([] {
+        TIVRA_TRACE("TIMPORTA:ARQUIVO");
+        throw RuntimeError(QStringLiteral("arquivo truncado"));
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->description, QStringLiteral("arquivo truncado"));
+    ASSERT_FALSE(error->stack.isEmpty());
+    EXPECT_EQ(error->stack[0].name, QStringLiteral("TIMPORTA:ARQUIVO"));
+    EXPECT_FALSE(runRecovering([] {}));
+    EXPECT_TRUE(forms.isEmpty());
+    EXPECT_TRUE(logs().isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "ui/grid/data_set_adapter.h"
 
 #include "data/data_set.h"
+#include "data/dbf_data_set.h"
 #include "data/tsql_query.h"
 
 namespace tivra {
@@ -21,11 +22,12 @@ QChar boundType(const QString &columnType)
 DataSetAdapter::DataSetAdapter(TDataSet &dataSet, QObject *parent) : BoundDataSet(parent), source_(&dataSet)
 {
     connect(source_, &TDataSet::rowsReset, this, [this] {
+        known_ = 0;
         followMove();
         Q_EMIT rowsReset();
     });
     connect(source_, &TDataSet::rowChanged, this, [this](int row) { Q_EMIT valueChanged(row - 1, -1); });
-    connect(source_, &TDataSet::currentChanged, this, &DataSetAdapter::followMove);
+    connect(source_, &TDataSet::currentChanged, this, &DataSetAdapter::follow);
     followMove();
 }
 
@@ -34,9 +36,21 @@ TSQLQuery *DataSetAdapter::query() const
     return qobject_cast<TSQLQuery *>(source_.data());
 }
 
+TDbfDataSet *DataSetAdapter::cursor() const
+{
+    return qobject_cast<TDbfDataSet *>(source_.data());
+}
+
 void DataSetAdapter::followMove()
 {
-    noteCurrentRow(source_ && source_->IsOpen() ? source_->RowNo() - 1 : -1);
+    follow(source_ && source_->IsOpen() ? source_->RowNo() : 0);
+}
+
+void DataSetAdapter::follow(int rowNo)
+{
+    if (cursor() && rowNo > 0 && source_->RowValue(rowNo, 1).isValid())
+        noteKnown(rowNo - 1);
+    noteCurrentRow(rowNo - 1);
 }
 
 QList<BoundField> DataSetAdapter::fields() const
@@ -56,7 +70,22 @@ bool DataSetAdapter::isOpen() const
 
 int DataSetAdapter::rowCount() const
 {
-    return isOpen() ? source_->RowCount() : 0;
+    if (!isOpen())
+        return 0;
+    return cursor() ? known_ : source_->RowCount();
+}
+
+bool DataSetAdapter::canFetchMore() const
+{
+    return cursor() && isOpen() && source_->RowValue(known_ + 1, 1).isValid();
+}
+
+int DataSetAdapter::fetchMore(int rows)
+{
+    const int before = known_;
+    while (known_ - before < rows && canFetchMore())
+        ++known_;
+    return known_ - before;
 }
 
 QVariant DataSetAdapter::value(int row, int field) const
@@ -104,9 +133,12 @@ int DataSetAdapter::seek(int field, const QString &prefix)
         return -1;
     if (TSQLQuery *q = query())
         return q->Seek(q->FieldName(field + 1), prefix, true) ? q->RowNo() - 1 : -1;
-    for (int row = 0; row < rowCount(); ++row) // in the dataset's own order, without moving
+    if (TDbfDataSet *c = cursor(); c && field == keyField_)
+        return c->Seek(prefix) ? noteKnown(c->RowNo() - 1) : -1;
+    // Row by row in the dataset's own order, without moving until found.
+    for (int row = 0; source_->RowValue(row + 1, 1).isValid(); ++row)
         if (value(row, field).toString().startsWith(prefix, Qt::CaseInsensitive))
-            return source_->GoRow(row + 1) ? row : -1;
+            return source_->GoRow(row + 1) ? noteKnown(row) : -1;
     return -1;
 }
 
@@ -118,14 +150,26 @@ int DataSetAdapter::locate(const QString &condition, const QVariantList &paramet
 
 bool DataSetAdapter::setFilter(const QString &condition, const QVariantList &parameters)
 {
+    if (TDbfDataSet *c = cursor()) {
+        c->SetFilter(condition, parameters);
+        c->GoTop(); // the row it was on may not meet the filter
+        return true;
+    }
     TSQLQuery *q = query();
     return q && q->Filter(condition, parameters);
 }
 
 bool DataSetAdapter::applyGridFilter(QList<sql::GridFilterColumn> &columns)
 {
-    TSQLQuery *q = query();
-    return q && q->records().ApplyGridFilter(columns);
+    if (TSQLQuery *q = query())
+        return q->records().ApplyGridFilter(columns);
+    return BoundDataSet::applyGridFilter(columns);
+}
+
+int DataSetAdapter::noteKnown(int row)
+{
+    known_ = qMax(known_, row + 1);
+    return row;
 }
 
 bool DataSetAdapter::moveTo(int row)

@@ -6,13 +6,15 @@
 
 namespace tivra {
 
+class TDbfDataSet;
 class TSQLQuery;
 
 // A dataset of the data layer (query dataset, table cursor, in-memory table) as grids and
 // controls see it. The dataset stays the caller's; its moves, re-reads and row writes reach the
 // grid, and the grid's moves reach it. Searches and filters use what the dataset offers: a
-// query dataset searches and filters through its record set; any dataset can be searched by
-// prefix row by row.
+// query dataset searches and filters through its record set; a table cursor filters with SQL,
+// seeks its index for the field its order is keyed on, and shows its rows as they are read;
+// any dataset can be searched by prefix row by row.
 class DataSetAdapter : public BoundDataSet
 {
     Q_OBJECT
@@ -20,10 +22,15 @@ public:
     explicit DataSetAdapter(TDataSet &dataSet, QObject *parent = nullptr);
 
     TDataSet *source() const { return source_; }
+    // For a table cursor: the field (0-based) its current order is keyed on, so a typed search
+    // in that field seeks the index; -1: none.
+    void setKeyField(int field) { keyField_ = field; }
 
     QList<BoundField> fields() const override;
     bool isOpen() const override;
     int rowCount() const override;
+    bool canFetchMore() const override;
+    int fetchMore(int rows) override;
     QVariant value(int row, int field) const override;
     bool setValue(int row, int field, const QVariant &value) override;
     bool isAppending() const override;
@@ -39,9 +46,14 @@ protected:
 
 private:
     TSQLQuery *query() const;
+    TDbfDataSet *cursor() const;
     void followMove();
+    void follow(int rowNo); // 1-based, 0: no row
+    int noteKnown(int row); // a search reached the row: the grid may show as far as it
 
     QPointer<TDataSet> source_;
+    int keyField_ = -1;
+    int known_ = 0; // rows of a table cursor read so far; its count is never asked for
 };
 
 // The type letter grids and pictures use for a column type of the data layer (C V Q M N B I D L).

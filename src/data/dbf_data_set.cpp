@@ -6,6 +6,7 @@
 #include "data/sql/sql_tokens.h"
 #include "data/sql/sql_params.h"
 #include "data/sql_helpers.h"
+#include "data/structure/tw_struct.h"
 
 #include <QMetaMethod>
 
@@ -88,6 +89,21 @@ bool TDbfDataSet::Close()
 void TDbfDataSet::AddOrder(const CursorOrder &order)
 {
     orders_.append(order);
+}
+
+void TDbfDataSet::AddOrders(const TWStruct &declaration)
+{
+    for (const TWTag &tag : declaration.tags()) {
+        QString error;
+        const CursorOrder order = orderFromTag(tag, declaration, &error);
+        if (!error.isEmpty()) {
+            if (ds_)
+                ds_->NewError(QStringLiteral("Índice ") + tag.name + QStringLiteral(" de ") + table_
+                              + QStringLiteral(": ") + error);
+            continue;
+        }
+        AddOrder(order);
+    }
 }
 
 QString TDbfDataSet::OrdSetFocus(const QString &name)
@@ -386,11 +402,14 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
     ahead_.clear();
     found_ = false;
     const QString k = u'(' + order_.keySql + u')';
-    const QVariant v = sql::bindable(value);
+    QVariant wanted = value;
+    if (order_.keyType == u'C' && value.typeId() == QMetaType::QDate)
+        wanted = value.toDate().isValid() ? value.toDate().toString(QStringLiteral("yyyyMMdd")) : QString(8, u' ');
+    const QVariant v = sql::bindable(wanted);
     QList<QVariantList> rows;
     if (!order_.descending) {
         rows = readWhere(k + QStringLiteral(" >= ?"), {v}, false, batch_);
-        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), value);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
     } else if (order_.keyType == u'C') {
         // Descending: the first row of the order among the keys that start with the value is
         // the greatest of them.
@@ -401,7 +420,7 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
             rows = readWhere(k + QStringLiteral(" < ?"), {v}, false, batch_);
     } else {
         rows = readWhere(k + QStringLiteral(" <= ?"), {v}, false, batch_);
-        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), value);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
     }
     if (!rows.isEmpty() && (found_ || soft)) {
         const bool keep = found_;

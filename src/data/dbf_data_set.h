@@ -21,6 +21,7 @@
 namespace tivra {
 
 class TBQSADSDataSource;
+class TWStruct;
 
 class TDbfDataSet : public TDataSet
 {
@@ -41,6 +42,9 @@ public:
     // Index orders. OrdSetFocus answers the previous order's name; an unknown name keeps the
     // current order. Order 0 / the empty name is record order.
     void AddOrder(const CursorOrder &order);
+    // Every tag of the table's declaration, in order; a key that does not compile is reported
+    // and left out.
+    void AddOrders(const TWStruct &declaration);
     QString OrdSetFocus(const QString &name);
     QString OrdSetFocus(int number);
     QString IndexOrd() const { return order_.name; }
@@ -57,7 +61,8 @@ public:
     void SetRelation(TDbfDataSet *child, std::function<QVariant(const TDbfDataSet &)> key);
     void ClearRelations() { relations_.clear(); }
 
-    // Seeks the first row of the order whose key is the value or starts with it (text keys).
+    // Seeks the first row of the order whose key is the value or starts with it (text keys; a
+    // date given for a text key is taken as DTOS gives it).
     // Not found: Eof, or with soft the row that would follow the value.
     bool Seek(const QVariant &key, bool soft = false);
     bool Found() const { return found_; }

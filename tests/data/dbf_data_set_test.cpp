@@ -30,18 +30,15 @@ protected:
                         {QStringLiteral("STATUS"), u'N', 1},
                         {QStringLiteral("DDTDOC"), u'D', 8},
                         {QStringLiteral("PRAZO"), u'C', 6}});
-        addOrder({QStringLiteral("001"), QStringLiteral("CCDFIC + CCDLIS")});
-        addOrder({QStringLiteral("002"), QStringLiteral("DTOS(DDTDOC)"), {}, true});
-        addOrder({QStringLiteral("003"), QStringLiteral("upper(PRAZO)"), {}, false, true});
-        addOrder({QStringLiteral("004"), QStringLiteral("Str(Status,1,0)+CCDFIC")});
+        decl.AddIndex(QStringLiteral("SOLICIT"),
+                      {{QStringLiteral("001"), QStringLiteral("CCDFIC + CCDLIS")},
+                       {QStringLiteral("002"), QStringLiteral("DTOS(DDTDOC)"), {}, true},
+                       {QStringLiteral("003"), QStringLiteral("upper(PRAZO)"), {}, false, true},
+                       {QStringLiteral("004"), QStringLiteral("Str(Status,1,0)+CCDFIC")},
+                       {QStringLiteral("005"), QStringLiteral("NADA + 1")}});
+        cursor.AddOrders(decl);
+        ASSERT_EQ(errors.size(), 1); // the key that does not compile is reported and left out
         ASSERT_TRUE(cursor.Open());
-    }
-    void addOrder(const TWTag &tag)
-    {
-        QString error;
-        const CursorOrder o = orderFromTag(tag, decl, &error);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        cursor.AddOrder(o);
     }
     // Record numbers of a walk from the top.
     QList<int> walk(TDbfDataSet &c)
@@ -105,6 +102,9 @@ TEST_F(CursorTest, SeekOnWholePartialAndMissingKeys)
         EXPECT_EQ(cursor.Eof(), c.recno == 0) << c.key;
         EXPECT_EQ(cursor.RecNo(), c.recno) << c.key;
     }
+    cursor.OrdSetFocus(QStringLiteral("002"));
+    EXPECT_TRUE(cursor.Seek(QDate(2024, 2, 10)));
+    EXPECT_EQ(cursor.RecNo(), 5);
     // "Seek, then walk while the key matches" as reports do.
     cursor.OrdSetFocus(QStringLiteral("001"));
     QList<int> same;

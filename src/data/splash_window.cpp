@@ -1,6 +1,7 @@
 #include "data/splash_window.h"
 
 #include "base/application.h"
+#include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
@@ -90,6 +91,8 @@ TSlashTVS::TSlashTVS(db::Connection &db, IniFile &ini, QWidget *parent)
     layout->addWidget(lower);
     layout->addLayout(bottom);
 
+    if (ISDESENVOLVIMENTO())
+        closeWaitMs = 0; // developers do not wait for the logo
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TSlashTVS::firstTick);
     stopRequested = ctrlShiftHeld;
@@ -174,6 +177,7 @@ bool TSlashTVS::CheckDBF(const QString &argument)
         QCoreApplication::processEvents();
     };
     oChk->stopRequested = stopRequested;
+    oChk->developmentMode = ISDESENVOLVIMENTO();
     return oChk->CHKSTT(db_);
 }
 

@@ -1,6 +1,7 @@
 #include "data/structure/database_backup.h"
 #include "data/structure/stored_structure.h"
 #include "data/structure/table_ddl.h"
+#include "dialog_script.h"
 #include "structure_fixture.h"
 
 using namespace tivra;
@@ -20,10 +21,11 @@ TWStruct &declareItems(TChkStru &chk)
 class StructureCheckTest : public test::StructureFixture
 {
 protected:
-    Outcome check()
+    Outcome check(bool development = false)
     {
         TChkStru checker;
         checker.alert = chk.alert;
+        checker.developmentMode = development;
         declareItems(checker);
         checker.CHKSTT(db);
         return checker.results().value(0).outcome;
@@ -207,6 +209,44 @@ TEST_F(StructureCheckTest, StopsAfterTheCurrentTableWhenAsked)
     EXPECT_EQ(seen, QStringList({"1/3 a.dbf", "2/3 b.dbf"}));
     EXPECT_TRUE(stored::tableExists(db, QStringLiteral("b")));
     EXPECT_FALSE(stored::tableExists(db, QStringLiteral("c")));
+}
+
+TEST_F(StructureCheckTest, DevelopmentModeShowsTheDifferencesAndAsksFirst)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,2));"
+                        "INSERT INTO items VALUES (1, 'A', 1)"));
+    const QString question = QStringLiteral("NoYes|Aconteceram os seguintes erros em: items.dbf|"
+                                            "TAMANHO em: CODIGO está diferente \r\n (externa):  15 (interna):  10\r\n"
+                                            "Casa Decimal em: QTDE está diferente \r\n (externa):   2(interna):   0\r\n"
+                                            "CAMPO: DATA:DATA não encontrado\r\n"
+                                            "-------------------\r\nDeseja recriar o banco de dados???");
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja recriar"), 0);
+        EXPECT_EQ(check(true), Outcome::Declined);
+        EXPECT_EQ(dialogs.shown(), QStringList{question});
+        EXPECT_EQ(stored::fields(db, QStringLiteral("items")).size(), 2);
+    }
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja recriar"), 1);
+        EXPECT_EQ(check(true), Outcome::Rebuilt);
+    }
+    {
+        exec(QStringLiteral("DROP INDEX items_002"));
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("Erro no indice da Tabela: items.dbf : items.dbf"), 0);
+        EXPECT_EQ(check(true), Outcome::Unchanged);
+        EXPECT_EQ(stored::tagIndexes(db, QStringLiteral("items")).size(), 1);
+    }
+    exec(QStringLiteral("ALTER TABLE items ADD COLUMN NOVO CHAR(3)"));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::YesNo, QStringLiteral("Erro no indice da Tabela"), 1); // still missing
+    EXPECT_EQ(check(true), Outcome::LeftAlone);
+    EXPECT_EQ(stored::tagIndexes(db, QStringLiteral("items")).size(), 2);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("A estrutura no banco de dados está maior que a interna informada")));
+    EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("\r\n\r\nNOVO C | 003 | 000\r\n")));
 }
 
 } // namespace

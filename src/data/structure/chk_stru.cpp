@@ -4,9 +4,12 @@
 #include "data/db/database.h"
 #include "data/structure/database_backup.h"
 #include "data/structure/stored_structure.h"
+#include "data/structure/structure_differences.h"
 #include "data/structure/table_rebuild.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -59,16 +62,19 @@ TChkStru::Outcome TChkStru::ChkStruct(db::Connection &db, TWStruct &table)
     return checkExisting(db, table);
 }
 
-bool TChkStru::needsRebuild(const TWStruct &table, const QList<StoredField> &stored) const
+bool TChkStru::confirmRebuild(const TWStruct &table, const QString &differences)
 {
-    for (const TWField &f : table.aFields) {
-        auto it = std::find_if(stored.begin(), stored.end(), [&](const StoredField &s) {
-            return s.name.trimmed().compare(f.name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == stored.end() || it->type != f.type || it->length != f.length || it->decimals != f.decimals)
-            return true;
-    }
-    return false;
+    return !developmentMode
+           || MsgNoYes(differences + QStringLiteral("-------------------\r\nDeseja recriar o banco de dados???"),
+                       QStringLiteral("Aconteceram os seguintes erros em: ") + table.cNameDBF);
+}
+
+bool TChkStru::confirmIndexes(const TWStruct &table)
+{
+    return !developmentMode
+           || MsgYesNo(QStringLiteral("Erro no indice da Tabela: %1 : %2\r\n\r\nDeseja recriá-lo????")
+                           .arg(table.cTitle, table.cNameDBF),
+                       QStringLiteral("BQS"));
 }
 
 TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
@@ -79,8 +85,18 @@ TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
     if (fields.size() > table.aFields.size()) {
         // Written by a newer program: rebuilding would lose its fields.
         outcome = Outcome::LeftAlone;
+        if (developmentMode)
+            report(QStringLiteral("A estrutura no banco de dados está maior que a interna informada\r\n"
+                                  "Não será possível reconstruir a base de dados\r\n%1\r\nConsulte o suporte técnico"
+                                  "\r\n\r\n%2")
+                       .arg(QString(60, u'='), unmatchedFields(table, fields)),
+                   QStringLiteral("Estrutura incorreta"));
     } else {
-        if (needsRebuild(table, fields) || !stored::hasRecordNumber(db, name)) {
+        const QString differences = fieldDifferences(table, fields);
+        const bool differs = !differences.isEmpty() || !stored::hasRecordNumber(db, name);
+        if (differs && !confirmRebuild(table, differences)) {
+            outcome = Outcome::Declined;
+        } else if (differs) {
             if (!ensureBackup(db, table))
                 return Outcome::Skipped;
             const TableWork w = rebuildTable(db, table, fields);
@@ -99,8 +115,16 @@ TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
         }
         table.runVersionActions(VersaoAnt);
     }
+    // Keys over a field the table lacks cannot be indexed until the table is rebuilt.
+    const bool everyField = std::all_of(table.aFields.begin(), table.aFields.end(), [&](const TWField &f) {
+        return std::any_of(fields.begin(), fields.end(), [&](const StoredField &s) {
+            return s.name.trimmed().compare(f.name, Qt::CaseInsensitive) == 0;
+        });
+    });
+    if (outcome == Outcome::Declined || (outcome == Outcome::LeftAlone && !everyField))
+        return outcome;
     bool indexesChanged = false;
-    const TableWork w = syncIndexes(db, table, &indexesChanged);
+    const TableWork w = syncIndexes(db, table, &indexesChanged, [&] { return confirmIndexes(table); });
     if (!w.ok && !w.busy)
         report(w.error, QStringLiteral("BQS"));
     if (outcome == Outcome::Unchanged && indexesChanged)

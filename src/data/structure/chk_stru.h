@@ -29,6 +29,7 @@ public:
         IndexesRebuilt, // only indexes were made again
         Rebuilt,        // the table was rebuilt keeping its rows
         LeftAlone,      // more stored fields than declared: nothing touched
+        Declined,       // the developer answered not to rebuild: nothing changed
         Skipped,        // busy or failed: nothing changed
     };
 
@@ -61,6 +62,8 @@ public:
     int VersaoAnt = 0; // nothing records a previous version: every callback runs
     bool lEnd = false;
     bool lFezBackup = false; // a copy of the database was made in this run
+    // Development mode: show the differences found and ask before rebuilding.
+    bool developmentMode = false;
 
     Progress progress;
     StopCheck stopRequested; // the program passes "Ctrl and Shift are held"
@@ -69,7 +72,8 @@ public:
 
 private:
     Outcome checkExisting(db::Connection &db, TWStruct &table);
-    bool needsRebuild(const TWStruct &table, const QList<StoredField> &stored) const;
+    bool confirmRebuild(const TWStruct &table, const QString &differences);
+    bool confirmIndexes(const TWStruct &table);
     bool ensureBackup(db::Connection &db, const TWStruct &table);
     void report(const QString &text, const QString &title);
 

@@ -1,5 +1,6 @@
 #include "data/structure/structure_check.h"
 
+#include "base/dev_mode.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/structure/database_backup.h"
 
@@ -26,6 +27,7 @@ StructureCheckResult runStructureCheck(db::Connection &db, TChkStru::Progress pr
     declareLocalTables(checker);
     checker.progress = std::move(progress);
     checker.stopRequested = std::move(stop);
+    checker.developmentMode = ISDESENVOLVIMENTO();
     result.finished = checker.CHKSTT(db);
     return result;
 }

@@ -127,7 +127,8 @@ TableWork rebuildTable(db::Connection &db, const TWStruct &table, const QList<St
     return work;
 }
 
-TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed)
+TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed,
+                      const std::function<bool()> &confirm)
 {
     if (changed)
         *changed = false;
@@ -156,7 +157,7 @@ TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed)
     }
     for (auto it = existing.begin(); it != existing.end(); ++it)
         drops << storedNames.value(it.key()); // stale, or about to be made again
-    if (drops.isEmpty() && creates.isEmpty())
+    if ((drops.isEmpty() && creates.isEmpty()) || (confirm && !confirm()))
         return {true, false, {}, {}};
 
     db::Transaction tx(db, db::TxMode::Immediate);

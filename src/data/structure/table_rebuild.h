@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tivra::db {
 class Connection;
 }
@@ -31,7 +33,9 @@ TableWork createTable(db::Connection &db, const TWStruct &table);
 TableWork rebuildTable(db::Connection &db, const TWStruct &table, const QList<StoredField> &stored);
 
 // Drops the table's indexes that no tag asks for or whose definition changed, and creates the
-// missing ones, in one transaction. `changed` tells whether anything was done.
-TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed = nullptr);
+// missing ones, in one transaction. `changed` tells whether anything was done; `confirm`, when
+// given, is asked first when there is something to do.
+TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed = nullptr,
+                      const std::function<bool()> &confirm = {});
 
 } // namespace tivra

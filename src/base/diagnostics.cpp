@@ -7,9 +7,12 @@
 #include "base/diagnostics_log.h"
 #include "base/process_functions.h"
 #include "base/value_text.h"
+#include "base/win_path.h"
+#include "base/cp1252.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -18,6 +21,7 @@ namespace tivra {
 namespace {
 
 ModifiersQuery modifiersQuery;
+ScriptFileRunner scriptRunner;
 
 Qt::KeyboardModifiers modifiersNow()
 {
@@ -81,6 +85,29 @@ Value BQSISRUNNING(const ValueList &arguments)
 Value BQSKILLPROCESS(const ValueList &arguments)
 {
     return EXECUTAFROMARRAY(QStringLiteral("KillProcess"), arguments);
+}
+
+void setScriptFileRunner(ScriptFileRunner runner) { scriptRunner = std::move(runner); }
+
+Value RUNFSCRIPT(const QString &file, const ValueList &arguments)
+{
+    const QString quoted = u'"' + file + u'"';
+    QFile script(resolvePath(file));
+    if (!script.exists()) {
+        MsgAlert(QStringLiteral("Atenção: Arquivo ") + quoted + QStringLiteral(" não existe."), NOMEUSU());
+        return Value();
+    }
+    const QString text = script.open(QIODevice::ReadOnly) ? cp1252::toUnicode(script.readAll()) : QString();
+    if (text.trimmed().isEmpty()) {
+        MsgAlert(QStringLiteral("O arquivo ") + quoted + QStringLiteral(" está vazio."), NOMEUSU());
+        return Value();
+    }
+    if (!scriptRunner)
+        return Value();
+    const ScriptRun run = scriptRunner(text, arguments.mid(0, 10));
+    if (run.errorLeft)
+        MsgAlert(QStringLiteral("Aconteceu um erro inesperado no Script"), NOMEUSU());
+    return run.result;
 }
 
 ModifiersQuery setKeyboardModifiersQuery(ModifiersQuery query)
@@ -178,6 +205,8 @@ void registerDiagnosticsFunctions(FunctionRegistry &registry)
                  [](const Args &a) { return Value(PARAMETERINFO(argText(a, 0))); }, open);
     registry.add(QStringLiteral("CNOMEUSU"), [](const Args &) { return Value(CNOMEUSU()); }, open);
     registry.add(QStringLiteral("NOMEUSU"), [](const Args &) { return Value(NOMEUSU()); }, open);
+    registry.add(QStringLiteral("RUNFSCRIPT"),
+                 [](const Args &a) { return RUNFSCRIPT(argText(a, 0), a.mid(1)); });
     registry.add(QStringLiteral("VERSAOATUAL"), [](const Args &) { return Value(VERSAOATUAL()); }, open);
     registry.add(QStringLiteral("PERMITEALTERARFAST"),
                  [](const Args &) { return Value(PERMITEALTERARFAST()); }, open);

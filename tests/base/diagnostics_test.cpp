@@ -2,6 +2,7 @@
 #include "base/diagnostics_log.h"
 #include "base/function_registry.h"
 #include "dialog_script.h"
+#include "temp_install.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,27 @@ TEST(Diagnostics, ClipboardRoundTrip)
     EXPECT_TRUE(CLIPBOARDASTEXT());
     ZCOPYTOCLIPBOARD(QString());
     EXPECT_FALSE(CLIPBOARDASTEXT());
+}
+
+TEST(Diagnostics, ScriptFilesMissingEmptyOrFailing)
+{
+    test::TempInstall dir;
+    dir.write(QStringLiteral("vazio.prg"), "  \r\n");
+    dir.write(QStringLiteral("conta.prg"), "function main\r\nreturn 1");
+    ValueList seenArgs;
+    setScriptFileRunner([&](const QString &text, const ValueList &args) {
+        seenArgs = args;
+        return ScriptRun{Value(text.size()), args.size() > 1};
+    });
+    test::DialogScript dialogs;
+    const QString missing = dir.file(QStringLiteral("nada.prg"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Atenção: Arquivo \"") + missing + QStringLiteral("\" não existe."))
+        .expect(DialogKind::Alert, QStringLiteral("está vazio."))
+        .expect(DialogKind::Alert, QStringLiteral("Aconteceu um erro inesperado no Script"));
+    EXPECT_TRUE(RUNFSCRIPT(missing).isNil());
+    EXPECT_TRUE(RUNFSCRIPT(dir.file(QStringLiteral("vazio.prg"))).isNil());
+    EXPECT_EQ(RUNFSCRIPT(dir.file(QStringLiteral("conta.prg")), {Value(1)}).toNumber(), 23);
+    EXPECT_EQ(RUNFSCRIPT(dir.file(QStringLiteral("conta.prg")), ValueList(12, Value(1))).toNumber(), 23);
+    EXPECT_EQ(seenArgs.size(), 10);
+    setScriptFileRunner(nullptr);
 }

@@ -34,8 +34,6 @@ TBQSADSDataSource *GETADS()
     return form ? form->ADS() : nullptr;
 }
 
-TBQSADSDataSource *MDATASOURCE() { return GETADS(); }
-
 QString CSISTEMA() { return QStringLiteral("TIVRA"); }
 
 QString NOMELOJA(const QString &store)

@@ -10,8 +10,8 @@ class TBQSADSDataSource;
 QString COD_CENTRAL();
 bool PAUTAONLINE(const QString &central);
 bool USAPROPOSTA();
+// The main window's data source (MDATASOURCE, in the data layer, answers the same).
 TBQSADSDataSource *GETADS();
-TBQSADSDataSource *MDATASOURCE();
 QString CSISTEMA();
 QString NOMELOJA(const QString &store);
 QString CNPJEMPRESA();

@@ -1,5 +1,6 @@
 #include "comm/server_directory.h"
 
+#include "base/clock.h"
 #include "base/cp1252.h"
 #include "comm/server_directory_file.h"
 #include "comm/server_directory_messages.h"
@@ -109,8 +110,10 @@ bool TLoginXPZ::Activate()
     return true;
 }
 
-GHTSofts TLoginXPZ::Get(const QString &system, const QString &central, const QDate &today) const
+GHTSofts TLoginXPZ::Get(const QString &system, const QString &central, QDate today) const
 {
+    if (!today.isValid())
+        today = clock::today();
     const QString wanted = system.trimmed().toUpper();
     const GHTSofts *found = nullptr;
     for (const GHTSofts &s : aSofts) {

@@ -39,9 +39,9 @@ public:
                       QList<GHTSofts> &softs, QStringList *missingServers = nullptr);
 
     // The last entry of system S for network C (empty C = any network) already in force on
-    // today; an empty entry (never null) when none is, after telling the user.
-    GHTSofts Get(const QString &system, const QString &central = {},
-                 const QDate &today = QDate::currentDate()) const;
+    // today (the program's clock when not given); an empty entry (never null) when none is,
+    // after telling the user.
+    GHTSofts Get(const QString &system, const QString &central = {}, QDate today = {}) const;
 
     QString cFileName;
     QList<GHTServer1> aServers;

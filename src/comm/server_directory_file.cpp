@@ -4,7 +4,7 @@
 
 namespace tivra::serverdir {
 
-QByteArray defaultKey() { return QByteArrayLiteral("Kv7#pQz!Rm2"); }
+QByteArray defaultKey() { return QByteArrayLiteral("TIVRAXPZKEY"); }
 
 QByteArray scramble(const QByteArray &block, const QByteArray &key)
 {

@@ -1,0 +1,210 @@
+#include "shell/menu_principal.h"
+
+#include "base/application.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/ini_file.h"
+#include "base/main_form_functions.h"
+#include "base/pastas.h"
+#include "base/rtf_reader.h"
+#include "base/win_path.h"
+#include "comm/server_directory.h"
+#include "data/ads_data_source.h"
+#include "data/sql_helpers.h"
+#include "shell/icons.h"
+#include "shell/migrations.h"
+#include "shell/shell_tables.h"
+#include "shell/unpacker_install.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tivra {
+
+TMenuPrincipal::TMenuPrincipal(ShellSeams seams, QWidget *parent)
+    : TForm(QStringLiteral("TMenuPrincipal"), parent), seams_(std::move(seams))
+{
+    setWindowTitle(QStringLiteral("TIVRA - Apoio às Compras"));
+    setWindowIcon(icons::icon(icons::Kind::Program));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    resize(941, 569);
+    Application().oMainForm = this;
+    FormCreate();
+    buildControls();
+    FormInitialize();
+}
+
+TMenuPrincipal::~TMenuPrincipal()
+{
+    if (TApplication *app = currentApplication(); app && app->oMainForm == this)
+        app->oMainForm = nullptr;
+    if (MDATASOURCE() == DS.get())
+        setMainDataSource(nullptr);
+}
+
+void TMenuPrincipal::FormCreate()
+{
+    TApplication &app = Application();
+    QDir::setCurrent(app.cDirectory);
+    // ".\Tivra.ini" is the application's settings file: one object for both, so that neither
+    // overwrites what the other wrote.
+    IniFile &ini = oIni();
+    uProduto = ini.value(QStringLiteral("Atualiza"), QStringLiteral("LISTA"), QStringLiteral("00000000"));
+    uPauta = ini.value(QStringLiteral("Atualiza"), QStringLiteral("Pauta"), QStringLiteral("00000000"));
+    app.PrnLeft = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Left"), 0).toNumber());
+    app.PrnTop = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Top"), 0).toNumber());
+    for (const char *folder : {"DADOS", "FEEDBACK", "IMPORT", "EXPORT", "UPDATE", "RTF"})
+        ensureFolder(resolvePath(app.cDirectory, QString::fromLatin1(folder)));
+    setWindowTitle(QStringLiteral("TIVRA X4 ® Apoio ao Supermercadista : Versão ") + app.cVersion
+                   + QStringLiteral("  [Central de Negócios]"));
+    // The data source comes before the table check: the check works on its connection.
+    DS = std::make_unique<TBQSADSDataSource>();
+    DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
+    DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
+    setMainDataSource(DS.get());
+    tables_ = std::make_unique<ShellTables>(*DS);
+    if (seams_.checkTables)
+        seams_.checkTables(*this, *DS);
+}
+
+void TMenuPrincipal::buildControls()
+{
+    buildMenus();
+    buildToolbar();
+    buildPanels();
+    buildStatusBar();
+    buildTray();
+}
+
+void TMenuPrincipal::FormInitialize()
+{
+    TApplication &app = Application();
+    const bool development = seams_.developmentMode && seams_.developmentMode();
+    const QString marker = resolvePath(app.cDirectory, QStringLiteral("C:\\BQS1.BQS"));
+    if (development && !QFileInfo::exists(marker)) {
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("estacao de desenvolvimento\r\n");
+    }
+    aFiles.clear();
+    if (seams_.readCommandLine)
+        seams_.readCommandLine(*this);
+
+    if (const auto central = tables_->central())
+        cID = central->codigo.leftJustified(3, QLatin1Char(' ')).left(3);
+    if (cID != QLatin1String("XXX"))
+        ConfiguraServidorFTP();
+
+    TemCD = !QFileInfo::exists(resolvePath(app.cDirectory, QStringLiteral("SEMCD.BQS")));
+    if (!TemCD)
+        buttons_.value(QStringLiteral("oBtnBmp7"))->hide();
+
+    refreshAgendaPanel();
+    if (tables_->newestAgenda())
+        LoadEdital();
+
+    const bool fresh = tables_->stores().isEmpty();
+    if (seams_.detectRemoteSupport)
+        seams_.detectRemoteSupport(!fresh);
+    if (fresh) {
+        openWindow(QStringLiteral("TAvisaNaoCadastrada"));
+        openWindow(QStringLiteral("TCadLojas"));
+    }
+    refreshStatementGrid();
+    if (tables_->stores().isEmpty()) {
+        // No store registered: the program ends without any question.
+        ForcaClose = true;
+        startupEnded_ = true;
+        return;
+    }
+    if (!aFiles.isEmpty() && seams_.importMailedPackage) {
+        seams_.importMailedPackage(*this);
+        aFiles.clear();
+    }
+    if (lTray) {
+        tray_->show();
+        trayTimer_->start();
+    }
+    if (clock::today() < QFileInfo(app.cFileName).lastModified().date())
+        MsgAlert(QStringLiteral("Verifique a data e hora do seu computador"));
+    app.Pastas->PathFast = app.cDirectory;
+    checkConfiguracoes();
+    DETECTAKAVROP(app.cDirectory);
+    edital_->setFocus();
+    Ajustes(fresh);
+
+    auto *console = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
+    console->setContext(Qt::ApplicationShortcut);
+    connect(console, &QShortcut::activated, this, [this] {
+        if (seams_.sqlConsole)
+            seams_.sqlConsole(*this);
+        else
+            openWindow(QStringLiteral("TFmSQLConsole"));
+    });
+    const bool ctrl = seams_.ctrlHeld ? seams_.ctrlHeld()
+                                      : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (ctrl)
+        openWindow(QStringLiteral("TFmConfiguraServidores"));
+    MostraCancelados();
+}
+
+void TMenuPrincipal::Ajustes(bool fresh) { tivra::Ajustes(oIni(), *tables_, fresh, clock::today()); }
+
+IniFile &TMenuPrincipal::oIni() { return *Application().oIni; }
+
+void TMenuPrincipal::OnStarting()
+{
+    if (!tables_->deleteOrderRowsWithoutStore())
+        DS->ShowSQLError();
+    VeSeTemPedidosAntigos();
+    const bool development = seams_.developmentMode && seams_.developmentMode();
+    if (!tables_->stores().isEmpty() && USAPROPOSTA() && !development && seams_.conectarPropostas)
+        seams_.conectarPropostas(*this, true);
+}
+
+TLoginXPZ *TMenuPrincipal::oServers() { return Application().oServers.get(); }
+
+QString TMenuPrincipal::storeName(const QString &code) { return tables_->storeName(code); }
+
+QString TMenuPrincipal::currentStoreCnpj()
+{
+    const auto stores = tables_->stores();
+    return stores.isEmpty() ? QString() : stores.value(qBound(0, currentStore_, int(stores.size()) - 1)).cnpj;
+}
+
+void TMenuPrincipal::LoadEdital()
+{
+    QString file = NOMEEDITALPROPOSTA();
+    if (!QFileInfo::exists(file)) {
+        const auto agenda = tables_->newestAgenda();
+        file = resolvePath(PATHRTF(), QStringLiteral("E") + (agenda ? agenda->codigo : QString())
+                                          + QStringLiteral(".RTF"));
+    }
+    edital_->clear();
+    QFile rtf(file);
+    if (rtf.open(QIODevice::ReadOnly))
+        readRtf(rtf.readAll(), edital_->document());
+}
+
+void TMenuPrincipal::ConfiguraServidorFTP()
+{
+    BasePath = QStringLiteral("/");
+    TLoginXPZ *servers = oServers();
+    if (!servers)
+        return;
+    const GHTSofts entry = servers->Get(QStringLiteral("TIV"), cID, clock::today());
+    FTPSite = entry.Servidor->FTP();
+    FtpUser = entry.Servidor->Login;
+    FtpPass = entry.Servidor->Pass;
+    BasePath = entry.Path;
+}
+
+} // namespace tivra

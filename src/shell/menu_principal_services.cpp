@@ -1,0 +1,248 @@
+#include "shell/menu_principal.h"
+
+#include "base/application.h"
+#include "base/class_registry.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "comm/server_directory_refresh.h"
+#include "data/ads_data_source.h"
+#include "shell/shell_tables.h"
+#include "shell/version_history.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <QTime>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace tivra {
+
+namespace {
+
+const QString kTitle = QStringLiteral("BQS");
+const QString kNotYet = QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA.");
+
+} // namespace
+
+bool TMenuPrincipal::developmentMode() const { return seams_.developmentMode && seams_.developmentMode(); }
+
+bool TMenuPrincipal::ctrlHeld() const
+{
+    return seams_.ctrlHeld ? seams_.ctrlHeld()
+                           : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool TMenuPrincipal::trayUsable() const
+{
+    return seams_.trayAvailable ? seams_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+int TMenuPrincipal::openWindow(const QString &className)
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    if (!registry.hasWindow(className)) {
+        MsgInfo(kNotYet, kTitle);
+        return -1;
+    }
+    QWidget *window = registry.createWindow(className, this);
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        const int result = runModal(*dialog);
+        delete dialog;
+        return result;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return 0;
+}
+
+void TMenuPrincipal::checkConfiguracoes()
+{
+    switches_ = FeatureSwitches::forCentral(cID, developmentMode());
+    lConsultaOnLine = switches_.consultaOnLine;
+    lNaoUsaSolicitacao = switches_.naoUsaSolicitacao;
+    lPautaOnline = switches_.pautaOnline;
+    buttons_.value(QStringLiteral("btnConsultaOnline"))->setVisible(switches_.stockButton);
+    buttons_.value(QStringLiteral("BtnProposta"))->setVisible(switches_.usaProposta);
+    buttons_.value(QStringLiteral("BtnReservas"))->setVisible(lConsultaOnLine);
+    buttons_.value(QStringLiteral("oBtnBmp5"))->setVisible(!lNaoUsaSolicitacao);
+    buttons_.value(QStringLiteral("oBtnBmp6"))->setVisible(!lNaoUsaSolicitacao);
+    groupInfo_->parentWidget()->parentWidget()->setVisible(!lNaoUsaSolicitacao);
+    entries_.value(QStringLiteral("mSolicitacoes"))->setEnabled(!lNaoUsaSolicitacao);
+    buttons_.value(QStringLiteral("BtnCotacoes"))->hide();
+}
+
+bool TMenuPrincipal::TemQueAtualizarExtratos()
+{
+    bool answer = false;
+    for (const ShellTables::Store &store : tables_->stores()) {
+        if (!store.exdata.isValid())
+            return true;
+        const QDateTime now = clock::now();
+        const QTime last = QTime::fromString(Extrato.Hora.trimmed(), QStringLiteral("hh:mm:ss"));
+        const bool recent = Extrato.Data == now.date() && last.isValid() && !Extrato.Hora.trimmed().isEmpty()
+                            && last.secsTo(now.time()) < 600;
+        answer = !(recent && !ctrlHeld());
+    }
+    return answer;
+}
+
+bool TMenuPrincipal::CheckAtualizacao(const QString &topic)
+{
+    if (lConsultaOnLine && !topic.isEmpty())
+        AtualizaDadosOnLine(topic);
+    else if (TemQueAtualizarExtratos())
+        AcionaOpcao(3);
+    return !LimpandoBD;
+}
+
+void TMenuPrincipal::openConsultation(const QString &className, const QString &topic)
+{
+    if (CheckAtualizacao(topic))
+        openWindow(className);
+}
+
+bool TMenuPrincipal::AcionaOpcao(int option)
+{
+    // Without the download window nothing is fetched; the consultation still opens.
+    if (!seams_.downloadAndImport)
+        return option != 1;
+    const bool result = seams_.downloadAndImport(*this, option);
+    OnStatus = nullptr;
+    refreshStatementGrid();
+    refreshAgendaPanel();
+    return option == 1 ? result : true;
+}
+
+bool TMenuPrincipal::AtualizaDadosOnLine(const QString &topic)
+{
+    return seams_.refreshOnline && seams_.refreshOnline(*this, topic);
+}
+
+void TMenuPrincipal::Solicitacao()
+{
+    if (lPautaOnline) {
+        if (!agendaRefreshedThisRun_) {
+            agendaRefreshedThisRun_ = true;
+            AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA"));
+        }
+    } else if (const auto agenda = tables_->newestAgenda();
+               agenda && agenda->datafim.isValid() && agenda->datafim < clock::today() && !jaAvisou) {
+        if (AcionaOpcao(1))
+            jaAvisou = true;
+    }
+    if (LimpandoBD)
+        return;
+    openWindow(QStringLiteral("TSolicitacao"));
+}
+
+void TMenuPrincipal::LiveUpdate()
+{
+    if (!seams_.liveUpdate) {
+        MsgInfo(kNotYet, kTitle);
+        return;
+    }
+    Atualizando = true;
+    if (seams_.liveUpdate(*this)) {
+        LimpandoBD = true; // the program is being replaced: close without questions
+        return;
+    }
+    Atualizando = false;
+}
+
+int TMenuPrincipal::VeSeTemAtualizacao()
+{
+    const QByteArray history = seams_.fetchVersionHistory ? seams_.fetchVersionHistory(*this) : QByteArray();
+    if (history.isEmpty())
+        return 0;
+    const VersionNews news = readVersionHistory(history, Application().cVersion);
+    if (!news.newer || !seams_.showUpdateCheck)
+        return 0;
+    if (news.force >= 1) {
+        seams_.showUpdateCheck(*this, news.text, true);
+        LiveUpdate();
+        return 1;
+    }
+    if (seams_.showUpdateCheck(*this, news.text, false) != 1)
+        return 0;
+    LiveUpdate();
+    return LimpandoBD ? 1 : 0;
+}
+
+void TMenuPrincipal::VeSeTemPedidosAntigos()
+{
+    const auto agenda = tables_->newestAgenda();
+    if (agenda && agenda->datafim.isValid() && agenda->datafim < clock::today() && tables_->hasUnsentRequests())
+        openWindow(QStringLiteral("TMostraSolicitacoesAntigas"));
+}
+
+void TMenuPrincipal::MostraCancelados()
+{
+    if (tables_->hasCancelledBills())
+        openWindow(QStringLiteral("TFmMostraCancelados"));
+}
+
+bool TMenuPrincipal::LimpaBD(bool ask, bool close)
+{
+    if (!seams_.deleteDatabase) {
+        if (ask)
+            MsgInfo(kNotYet, kTitle);
+        return false;
+    }
+    statementGrid_->hide();
+    if (!seams_.deleteDatabase(*this, ask)) {
+        refreshStatementGrid();
+        statementGrid_->show();
+        return false;
+    }
+    if (ask)
+        MsgInfo(QStringLiteral("O programa será fechado para que na próxima inicialização recrie todos os "
+                               "arquivos que foram apagados."),
+                kTitle);
+    if (close)
+        this->close();
+    return true;
+}
+
+void TMenuPrincipal::PegaArquivo()
+{
+    if (!MsgNoYes(QStringLiteral("Use esta opção caso o programa não esteja conseguindo conectar ao nosso servidor "
+                                 "para atualizar o Banco de dados.\r\n\r\nTem certeza que deseja atualizar o "
+                                 "arquivo de Logins?"),
+                  kTitle))
+        return;
+    if (AtualizaXPZ(Application()))
+        return;
+    // The user can still save the file from the browser into the program folder.
+    QDesktopServices::openUrl(QUrl(Application().siteAddress() + QStringLiteral("/login.xpz")));
+}
+
+void TMenuPrincipal::forceStatementDownload()
+{
+    tables_->clearStatementDates();
+    refreshStatementGrid();
+    if (!seams_.downloadAndImport) {
+        MsgInfo(kNotYet, kTitle);
+        return;
+    }
+    AcionaOpcao(3);
+}
+
+void TMenuPrincipal::forceAgendaDownload()
+{
+    if (lPautaOnline ? !seams_.refreshOnline : !seams_.downloadAndImport) {
+        MsgInfo(kNotYet, kTitle);
+        return;
+    }
+    if (lPautaOnline)
+        AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA"));
+    else
+        AcionaOpcao(1);
+}
+
+} // namespace tivra

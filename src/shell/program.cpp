@@ -1,0 +1,79 @@
+#include "shell/program.h"
+
+#include "base/application.h"
+#include "base/base_functions.h"
+#include "base/dialogs.h"
+#include "base/main_form_functions.h"
+#include "comm/server_directory_refresh.h"
+#include "data/data_error.h"
+#include "shell/icons.h"
+#include "shell/menu_principal.h"
+#include "shell/shell_seams.h"
+#include "shell/single_instance.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace tivra {
+
+ShellSeams programSeams()
+{
+    ShellSeams seams;
+    return seams;
+}
+
+namespace {
+
+// TIVRA_SCREENSHOT=<file.png>: once started, the window is saved as a picture and the program
+// ends. For runs without a display (tools/run).
+void scheduleScreenshot(TMenuPrincipal &window)
+{
+    const QString target = qEnvironmentVariable("TIVRA_SCREENSHOT");
+    if (target.isEmpty())
+        return;
+    QTimer::singleShot(1500, &window, [&window, target] {
+        window.grab().save(target);
+        window.ForcaClose = true;
+        window.close();
+    });
+}
+
+} // namespace
+
+int MAIN(QApplication &qapp)
+{
+    BQSDEFINICOES();
+    const QString folder = QCoreApplication::applicationDirPath();
+    SingleInstance instance(folder);
+    if (!instance.claim())
+        return 0;
+
+    TApplication app(folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    app.cTitle = QStringLiteral("TIVRA-Apoio às Compras :: Central de Negócios Supemercadista");
+    app.aArguments = qapp.arguments().mid(1);
+    qapp.setApplicationName(app.cTitle);
+    qapp.setApplicationVersion(app.cVersion);
+    qapp.setWindowIcon(icons::icon(icons::Kind::Program));
+    qapp.setQuitOnLastWindowClosed(false);
+    registerBaseFunctions();
+    registerMainFormFunctions();
+    setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });
+    loadServerDirectory(app);
+
+    TMenuPrincipal window(programSeams());
+    if (window.startupEnded())
+        return 0;
+    instance.onRaise = [&window] { window.bringToFront(); };
+    QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
+    if (!window.lTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        window.setGeometry(window.screen()->availableGeometry());
+        window.showMaximized();
+    }
+    scheduleScreenshot(window);
+    return qapp.exec();
+}
+
+} // namespace tivra

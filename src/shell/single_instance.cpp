@@ -1,0 +1,63 @@
+#include "shell/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace tivra {
+
+namespace {
+const QByteArray kRaise = QByteArrayLiteral("RAISE\n");
+}
+
+SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
+    : QObject(parent), key_(keyFor(programFolder))
+{
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptRaise);
+}
+
+SingleInstance::~SingleInstance() { server_.close(); }
+
+QString SingleInstance::keyFor(const QString &programFolder)
+{
+    const QString folder = QFileInfo(programFolder).canonicalFilePath();
+    const QByteArray id = qgetenv("USER") + '\n' + folder.toUtf8();
+    return QStringLiteral("tivra-")
+           + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+bool SingleInstance::claim()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    lock_ = std::make_unique<QLockFile>(dir + QLatin1Char('/') + key_ + QStringLiteral(".lock"));
+    if (lock_->tryLock(0)) {
+        // A server left by a process that died would refuse the name.
+        QLocalServer::removeServer(key_);
+        server_.setSocketOptions(QLocalServer::UserAccessOption);
+        server_.listen(key_);
+        return true;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(key_);
+    if (socket.waitForConnected(2000)) {
+        socket.write(kRaise);
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromServer();
+    }
+    return false;
+}
+
+void SingleInstance::acceptRaise()
+{
+    while (QLocalSocket *socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains(kRaise.trimmed()) && onRaise)
+                onRaise();
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+} // namespace tivra

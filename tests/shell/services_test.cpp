@@ -1,0 +1,185 @@
+#include "shell_fixture.h"
+
+#include "base/clock.h"
+#include "base/main_form_functions.h"
+#include "data/ads_data_source.h"
+#include "shell/ticker.h"
+#include "shell/unpacker_install.h"
+#include "shell/version_history.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSystemTrayIcon>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+TEST(Ticker, ShowsTwentyFiveCharactersAndStartsOverAfter108)
+{
+    TickerText ticker;
+    const QString all = TickerText::text();
+    ASSERT_EQ(all.size(), 108);
+    EXPECT_EQ(ticker.next(), QString(24, QLatin1Char(' ')) + QLatin1Char('M'));
+    EXPECT_EQ(ticker.next(), QString(23, QLatin1Char(' ')) + QStringLiteral("Ma"));
+    for (int position = 3; position < 100; ++position)
+        ticker.next();
+    EXPECT_EQ(ticker.next(), QStringLiteral("va versão")); // position 100: the tail is shorter
+    for (int position = 101; position <= 108; ++position)
+        ticker.next();
+    EXPECT_EQ(ticker.position(), 1);
+    EXPECT_EQ(ticker.next(), QString(24, QLatin1Char(' ')) + QLatin1Char('M'));
+}
+
+TEST(VersionHistory, ComparesPartByPart)
+{
+    struct Case
+    {
+        const char *a, *b;
+        int sign;
+    } cases[] = {
+        {"5.0.0.0", "4.10.0.0", 1},   // a weighted sum calls these equal
+        {"1.2.100.0", "1.3.0.0", -1},
+        {"1.2.3.1000", "1.2.4.0", -1},
+        {"1.0.0.0", "1.0.0", 0},
+        {"2.0.0.1", "2.0.0.1", 0},
+    };
+    for (const Case &c : cases) {
+        const int r = compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(VersionHistory, ReadsNewerEntriesAndTheForceFlag)
+{
+    const QByteArray history = "5.0.0.0\r\n10/03/2026 10:00 - correcoes 0\r\ntexto da 5\r\n"
+                               "4.11.0\r\n09/03/2026 10:00 - curta 1\r\n"
+                               "4.10.2.0\r\n01/03/2026 09:00 - obrigatoria 1\r\n"
+                               "4.10.0.0\r\n01/02/2026 09:00 - antiga 1\r\n";
+    struct Case
+    {
+        const char *running;
+        bool newer;
+        int force;
+    } cases[] = {
+        {"4.10.0.0", true, 1}, {"4.10.2.0", true, 0}, {"5.0.0.0", false, 0}, {"6.0.0.0", false, 0},
+    };
+    for (const Case &c : cases) {
+        const VersionNews news = readVersionHistory(history, QString::fromLatin1(c.running));
+        EXPECT_EQ(news.newer, c.newer) << c.running;
+        EXPECT_EQ(news.force, c.force) << c.running;
+        EXPECT_EQ(news.text.contains(QStringLiteral("antiga")), false) << c.running;
+    }
+    EXPECT_TRUE(readVersionHistory(history, QStringLiteral("4.10.0.0")).text.startsWith(QStringLiteral("5.0.0.0\r\n")));
+}
+
+TEST(UnpackerInstall, WaitingUnpackerReplacesTheOldOneInOneStep)
+{
+    struct Case
+    {
+        bool waiting, old;
+    } cases[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const Case &c : cases) {
+        test::TempInstall install;
+        if (c.waiting)
+            install.write(QStringLiteral("kavrop.ex_"), "novo");
+        if (c.old)
+            install.write(QStringLiteral("kavrop"), "velho");
+        EXPECT_TRUE(DETECTAKAVROP(install.path()));
+        EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("kavrop.ex_"))));
+        EXPECT_EQ(install.read(QStringLiteral("kavrop")), c.waiting ? QByteArray("novo") : c.old ? QByteArray("velho") : QByteArray());
+        if (c.waiting) {
+            EXPECT_TRUE(QFile::permissions(install.file(QStringLiteral("kavrop"))) & QFileDevice::ExeOwner);
+        }
+    }
+}
+
+TEST(MainWindowServices, StatementRule)
+{
+    const QDateTime now(QDate(2026, 3, 9), QTime(10, 0, 0));
+    clock::setNowForTesting([now] { return now; });
+    struct Case
+    {
+        const char *name;
+        QStringList exdates; // one store per date; "NULL" = never received
+        QDate lastDay;
+        const char *lastTime;
+        bool ctrl, expected;
+    } cases[] = {
+        {"no store", {}, {}, "", false, false},
+        {"store without date", {QStringLiteral("'2026-03-09'"), QStringLiteral("NULL")}, now.date(), "09:59:00", false, true},
+        {"downloaded 60 s ago", {QStringLiteral("'2026-03-09'")}, now.date(), "09:59:00", false, false},
+        {"599 s ago", {QStringLiteral("'2026-03-09'")}, now.date(), "09:50:01", false, false},
+        {"600 s ago", {QStringLiteral("'2026-03-09'")}, now.date(), "09:50:00", false, true},
+        {"Ctrl forces", {QStringLiteral("'2026-03-09'")}, now.date(), "09:59:00", true, true},
+        {"another day", {QStringLiteral("'2026-03-08'")}, QDate(2026, 3, 8), "09:59:00", false, true},
+        {"never in this run", {QStringLiteral("'2026-03-09'")}, {}, "00:00:00", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Base"), QStringLiteral("9"),
+                                  QStringLiteral("'2026-03-09'"))});
+        TMenuPrincipal &w = shell.open();
+        w.DS->RunDirect(QStringLiteral("DELETE FROM lojas"));
+        for (int i = 0; i < c.exdates.size(); ++i)
+            w.DS->RunDirect(test::storeRow(QString::number(i), QStringLiteral("Loja"), QStringLiteral("1"), c.exdates.at(i)));
+        w.Extrato.Data = c.lastDay;
+        w.Extrato.Hora = QString::fromLatin1(c.lastTime);
+        shell.ctrl = c.ctrl;
+        EXPECT_EQ(w.TemQueAtualizarExtratos(), c.expected);
+    }
+    clock::setNowForTesting({});
+}
+
+TEST(MainWindowServices, StoreNameIsAPureLookUp)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Primeira"), QStringLiteral(" 111 ")),
+               test::storeRow(QStringLiteral("000002"), QStringLiteral("Segunda"), QStringLiteral("222"))});
+    TMenuPrincipal &w = shell.open();
+    EXPECT_EQ(CNPJEMPRESA(), QStringLiteral("111"));
+    w.statementGrid()->setCurrentCell(1, 0);
+    EXPECT_EQ(CNPJEMPRESA(), QStringLiteral("222"));
+    EXPECT_EQ(NOMELOJA(QStringLiteral("000001")), QStringLiteral("Primeira"));
+    EXPECT_EQ(NOMELOJA(QStringLiteral("999999")), QStringLiteral("999999"));
+    EXPECT_EQ(CNPJEMPRESA(), QStringLiteral("222")); // the side panel did not move
+    EXPECT_EQ(w.statementGrid()->currentRow(), 1);
+}
+
+TEST(TrayMode, MinimisingHidesTheWindowOnlyWhereThereIsATray)
+{
+    for (const bool tray : {false, true}) {
+        SCOPED_TRACE(tray ? "tray" : "no tray");
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Um"), QStringLiteral("1"))});
+        shell.seams.trayAvailable = [tray] { return tray; };
+        shell.seams.readCommandLine = [](TMenuPrincipal &w) { w.lTray = true; };
+        TMenuPrincipal &w = shell.open();
+        shell.show();
+        w.showMinimized();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.isVisible(), !tray);
+        if (tray) {
+            w.MostraTIVRA();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(w.trayIcon()->isVisible());
+        }
+    }
+}
+
+TEST(StatusBar, TickerStartsWithItsTextAndShowsTheCentral)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Um"), QStringLiteral("1")),
+               test::centralRow(QStringLiteral("003"), QStringLiteral("Rede Três"))});
+    TMenuPrincipal &w = shell.open();
+    EXPECT_EQ(w.oLabel8()->text(), QStringLiteral("Mantenha o TIVRA atualizado"));
+    EXPECT_EQ(w.tradeName(), QStringLiteral("Rede Três"));
+    EXPECT_FALSE(w.oBevel8()->isVisibleTo(&w));
+}

@@ -91,8 +91,10 @@ TEST_F(SplashTest, F2OffersTheCompleteWipeFirst)
         SCOPED_TRACE(c.answer);
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::NoYes, QStringLiteral("Você pressionou a tecla F2"), c.answer);
+        const int version = schemaVersion();
         TSlashTVS splash(db, *ini);
         ASSERT_TRUE(runSplash(splash, true));
+        EXPECT_EQ(schemaVersion() == version, c.answer == 0);
         EXPECT_EQ(tables(), 24); // the check made the wiped tables again
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM lojas")).toInt(), c.storesAfter);
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ponteiro")).toInt(), c.storesAfter);

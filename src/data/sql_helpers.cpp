@@ -184,6 +184,14 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
         ds->NewError(QStringLiteral("Nome de área inválido: ") + alias);
         return false;
     }
+    {
+        // Report templates call this with statements from outside: it reads, never writes.
+        db::Statement probe(ds->connection(), nativeSql(sql));
+        if (probe.ok() && !probe.readOnly()) {
+            ds->NewError(QStringLiteral("dbQuery aceita apenas consultas\r\nSQL: ") + sql, sql);
+            return false;
+        }
+    }
     bool ok = false;
     const sql::Result r = ds->QueryArray(sql, {}, &ok);
     if (!ok)

@@ -143,6 +143,8 @@ TEST_F(HelpersTest, DbQueryCopiesRowsUnderTheAlias)
     EXPECT_EQ(area->FieldPos(QStringLiteral("NOME")), 2); // 0-based, after the copy's own sr_recno and codigo
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM temp.TEMPLOJ")), QVariant(qint64(2)));
     EXPECT_FALSE(DBQUERY(QStringLiteral("SELECT 1"), QStringLiteral("x; DROP TABLE lojas")));
+    EXPECT_FALSE(DBQUERY(QStringLiteral("DELETE FROM lojas"), QStringLiteral("APAGA")));
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM lojas")), QVariant(qint64(2)));
     EXPECT_TRUE(ds.connection().hasTable(QStringLiteral("lojas")));
 }
 

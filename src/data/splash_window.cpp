@@ -229,4 +229,12 @@ void TSlashTVS::SYSWAIT(int milliseconds)
     loop.exec();
 }
 
+std::unique_ptr<TSlashTVS> runStartupSplash(MainForm &main, db::Connection &db)
+{
+    auto splash = std::make_unique<TSlashTVS>(db, main.oIni(), main.window());
+    splash->setTray(main.lTray);
+    runModal(*splash);
+    return splash;
+}
+
 } // namespace tivra

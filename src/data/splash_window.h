@@ -16,6 +16,7 @@ class Connection;
 namespace tivra {
 
 class IniFile;
+class MainForm;
 
 // The first window of every start: once it is on screen its timer checks the database (an F2
 // pressed meanwhile offers the complete wipe first), then it closes itself. The main window
@@ -69,5 +70,9 @@ private:
     QProgressBar *progress_ = nullptr;
     bool started_ = false;
 };
+
+// The start-up's call: runs the splash over the main window (invisibly when it starts into the
+// tray) and hands it back, to be kept for the main window's database wipe (DeleteBD).
+std::unique_ptr<TSlashTVS> runStartupSplash(MainForm &main, db::Connection &db);
 
 } // namespace tivra

@@ -98,6 +98,20 @@ TEST(BrowseModelTest, ReadsTheDataSetInChunksThroughResets)
     EXPECT_LT(model.rowCount(), 1000);
 }
 
+TEST(BrowseModelTest, ADataSetDestroyedFirstLeavesAnEmptyGrid)
+{
+    TDBBrowse grid;
+    QTableView *view = &grid;
+    {
+        test::SampleDataSet ds(catalogueFields(), catalogueRows());
+        grid.SetDataSet(&ds);
+        grid.show();
+        ASSERT_GT(view->model()->rowCount(), 0);
+    }
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    QCoreApplication::processEvents();
+}
+
 TEST_F(BrowseTest, OpensWithTheFirstScreenOnly)
 {
     test::SampleDataSet big(catalogueFields(), QList<QVariantList>(5000, catalogueRows().at(1)), 300);

@@ -33,7 +33,10 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
                 if (field < 0 || fieldOf(c) == field || columns_[c].OnGetData)
                     Q_EMIT dataChanged(index(row, c), index(row, c));
         });
-        connect(dataSet_, &QObject::destroyed, this, &BrowseModel::reset);
+        connect(dataSet_, &QObject::destroyed, this, [this] {
+            dataSet_ = nullptr; // its own parts are gone already: ask it nothing
+            reset();
+        });
     }
     reset();
 }

@@ -33,6 +33,9 @@ QString dialogKindName(DialogKind kind)
     case DialogKind::Input: return QStringLiteral("Input");
     case DialogKind::Notice: return QStringLiteral("Notice");
     case DialogKind::Window: return QStringLiteral("Window");
+    case DialogKind::Options: return QStringLiteral("Options");
+    case DialogKind::Memo: return QStringLiteral("Memo");
+    case DialogKind::Dates: return QStringLiteral("Dates");
     }
     return QString();
 }

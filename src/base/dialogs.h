@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QDialog;
@@ -33,6 +34,9 @@ enum class DialogKind {
     Input,       // one-value input (MSGEDIT): result 1 and the value on "&Ok"
     Notice,      // self-closing notice (MSGWAIT); the answer is ignored
     Window,      // any modal window (runModal): result is the modal result
+    Options,     // one button per option (MSGOPTIONS): result is the option's position, 0 none
+    Memo,        // a text to read or edit (MSGMEMO): result 1 and the text on "&Ok"
+    Dates,       // two dates (MSGDATE): result 1 and {first, last} on "&Ok"
 };
 
 QString dialogKindName(DialogKind kind);
@@ -50,7 +54,9 @@ struct DialogRequest
     QString image;
     bool password = false;
     bool okOnly = false;
-    // Notice: heading and how long it stays up.
+    // Options: the options (value: the default position); Dates: the two captions.
+    QStringList options;
+    // Notice: heading and how long it stays up (Options: seconds before the default is taken).
     QString heading;
     int seconds = 0;
     int position = 0;

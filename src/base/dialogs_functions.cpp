@@ -6,6 +6,7 @@
 #include "base/error_log.h"
 #include "base/function_registry.h"
 #include "base/message_edit.h"
+#include "base/message_forms.h"
 #include "base/message_numbers.h"
 #include "base/message_save.h"
 #include "base/message_wait.h"
@@ -95,6 +96,26 @@ void registerDialogFunctions(FunctionRegistry &registry)
         if (!MSGEDIT(value, argText(a, 0, QStringLiteral("Informe um valor")), argText(a, 1), options))
             return none();
         return fromVariant(value);
+    });
+    registry.add(QStringLiteral("MSGOPTIONS"), [](const Args &a) {
+        QStringList options;
+        for (const Value &option : arg(a, 3).list())
+            options.append(option.toText());
+        return Value(MSGOPTIONS(options, argText(a, 0, QStringLiteral("Selecione una opção......")),
+                                argText(a, 1), argInt(a, 4, 1), argInt(a, 5, 0)));
+    });
+    registry.add(QStringLiteral("MSGMEMO"), [](const Args &a) {
+        return Value(MSGMEMO(argText(a, 0), argText(a, 1), argBool(a, 2)));
+    });
+    // Answers {first, last} after "&Ok", nil otherwise.
+    registry.add(QStringLiteral("MSGDATE"), [](const Args &a) {
+        QDate first = argDate(a, 2), last = argDate(a, 3);
+        if (!MSGDATE(first, last, argText(a, 0, QStringLiteral("Limite de datas")),
+                     argText(a, 1, QStringLiteral("Informe as datas")),
+                     argText(a, 4, QStringLiteral("Inicial......................")),
+                     argText(a, 5, QStringLiteral("Até .........................")), argBool(a, 7)))
+            return none();
+        return Value(ValueList{Value(first), Value(last)});
     });
     registry.add(QStringLiteral("PPILHAFUN"), [](const Args &) { return Value(PPILHAFUN()); }, open);
     registry.add(QStringLiteral("PPILHA"), [](const Args &) { return Value(PPILHA()); }, open);

@@ -1,6 +1,7 @@
 #include "base/dialogs_qt.h"
 
 #include "base/message_edit.h"
+#include "base/message_forms.h"
 #include "base/message_wait.h"
 
 #include <QApplication>
@@ -59,6 +60,13 @@ DialogReply QtDialogService::show(const DialogRequest &request)
         MsgWaitWindow window(request, QApplication::activeWindow());
         window.exec();
         return {1, {}};
+    }
+    case DialogKind::Options:
+    case DialogKind::Memo:
+    case DialogKind::Dates: {
+        ScriptDialog dialog(request, QApplication::activeWindow());
+        const int result = dialog.exec();
+        return {dialog.choice(result), dialog.value()};
     }
     case DialogKind::Window:
         return {request.window ? request.window->exec() : 0, {}};

@@ -1,0 +1,54 @@
+#include "base/message_forms.h"
+#include "dialog_script.h"
+
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+TEST(ScriptDialogs, AnswersComeBackAsTheCallerExpects)
+{
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Options, QStringLiteral("Selecione"), 2)
+        .expect(DialogKind::Options, QStringLiteral("Qual?"), 7)
+        .expect(DialogKind::Memo, QStringLiteral("texto original"), 1, QStringLiteral("mudado"))
+        .expect(DialogKind::Memo, QStringLiteral("texto original"), 1, QStringLiteral("mudado"))
+        .expect(DialogKind::Dates, QStringLiteral("Limite de datas"), 1,
+                QVariantList{QDate(2024, 1, 1), QDate(2024, 1, 31)})
+        .expect(DialogKind::Dates, QStringLiteral("Limite de datas"), 0);
+    const QStringList options{QStringLiteral("Um"), QStringLiteral("Dois"), QStringLiteral("Três")};
+    EXPECT_EQ(MSGOPTIONS(options), 2);
+    EXPECT_EQ(MSGOPTIONS(options, QStringLiteral("Qual?")), 0); // no such option
+    EXPECT_EQ(MSGMEMO(QStringLiteral("texto original")), QStringLiteral("texto original"));
+    EXPECT_EQ(MSGMEMO(QStringLiteral("texto original"), QString(), true), QStringLiteral("mudado"));
+    QDate first(2023, 5, 1), last(2023, 5, 2);
+    EXPECT_TRUE(MSGDATE(first, last));
+    EXPECT_EQ(first, QDate(2024, 1, 1));
+    EXPECT_EQ(last, QDate(2024, 1, 31));
+    EXPECT_FALSE(MSGDATE(first, last));
+    EXPECT_EQ(first, QDate(2024, 1, 1));
+}
+
+TEST(ScriptDialogs, OnScreenChoicesAndDates)
+{
+    DialogRequest options;
+    options.kind = DialogKind::Options;
+    options.options = {QStringLiteral("Sim"), QStringLiteral("Talvez")};
+    options.value = 1;
+    ScriptDialog choose(options);
+    choose.show();
+    choose.findChild<QPushButton *>(QStringLiteral("opcao2"))->click();
+    EXPECT_EQ(choose.choice(choose.result()), 2);
+
+    DialogRequest dates;
+    dates.kind = DialogKind::Dates;
+    dates.value = QVariantList{QDate(2024, 2, 1), QDate(2024, 2, 29)};
+    dates.options = {QStringLiteral("Inicial"), QStringLiteral("Até")};
+    ScriptDialog pick(dates);
+    pick.findChild<QDateEdit *>(QStringLiteral("final"))->setDate(QDate(2024, 3, 1));
+    EXPECT_EQ(pick.value().toList(), (QVariantList{QDate(2024, 2, 1), QDate(2024, 3, 1)}));
+    EXPECT_TRUE(pick.findChild<QPushButton *>(QStringLiteral("cancel")));
+}

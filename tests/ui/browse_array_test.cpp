@@ -1,3 +1,4 @@
+#include "browse_typing.h"
 #include "ui/grid/t_array_browse.h"
 
 #include <QAbstractItemModelTester>
@@ -53,10 +54,7 @@ TEST(BrowseArray, SortsAndSearchesInMemory)
     QCoreApplication::processEvents();
 
     grid.setCurrentIndex(grid.model()->index(0, 0));
-    for (const QChar c : QStringLiteral("ata")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&grid, &press);
-    }
+    test::typeInto(&grid, QStringLiteral("ata"));
     EXPECT_EQ(grid.currentIndex().row(), 2);
     EXPECT_EQ(grid.searchText(), QStringLiteral("ata"));
 }

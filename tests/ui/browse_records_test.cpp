@@ -1,3 +1,4 @@
+#include "browse_typing.h"
 #include "data/ads_data_source.h"
 #include "data/dbf_data_set.h"
 #include "data/mem_data_set.h"
@@ -44,10 +45,7 @@ protected:
     void type(int column, const QString &keys)
     {
         grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), column));
-        for (const QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&grid, &press);
-        }
+        test::typeInto(&grid, keys);
     }
     QString current() const { return records.FieldGet(QStringLiteral("NOME")).toString().trimmed(); }
 
@@ -167,10 +165,7 @@ TEST(BrowseMemory, GridOverAnInMemoryDataSet)
     EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("12"));
 
     grid.setCurrentIndex(grid.model()->index(0, 0));
-    for (const QChar c : QStringLiteral("ca")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&grid, &press);
-    }
+    test::typeInto(&grid, QStringLiteral("ca"));
     EXPECT_EQ(mem.RowNo(), 3);
     EXPECT_EQ(grid.currentIndex().row(), 2);
     EXPECT_FALSE(grid.Sort(0)); // rows in memory have no order to set
@@ -211,10 +206,7 @@ TEST(BrowseCursor, ReadsATableCursorAScreenAtATimeAndSeeksItsIndex)
     EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("000000"));
 
     grid.setCurrentIndex(grid.model()->index(0, 1));
-    for (const QChar c : QStringLiteral("0027")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&grid, &press);
-    }
+    test::typeInto(&grid, QStringLiteral("0027"));
     EXPECT_EQ(cursor.FieldGet(QStringLiteral("CODIGO")).toString(), QStringLiteral("002700"));
     EXPECT_EQ(grid.currentIndex().row(), 2700);
     EXPECT_EQ(grid.model()->index(2700, 1).data().toString(), QStringLiteral("002700"));

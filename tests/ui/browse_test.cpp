@@ -1,3 +1,4 @@
+#include "browse_typing.h"
 #include "grid_sample_data_set.h"
 #include "data/scripting_switch.h"
 #include "ui/controls/next_control.h"
@@ -64,10 +65,7 @@ protected:
     // Key by key, as typed (QTest's own typing knows only ASCII).
     void type(const QString &keys)
     {
-        for (const QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&grid, &press);
-        }
+        test::typeInto(&grid, keys);
     }
 
     test::SampleDataSet ds;

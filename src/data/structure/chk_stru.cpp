@@ -23,7 +23,7 @@ TWStruct &TChkStru::declare(const QString &fileName, const QString &title)
 
 TWStruct *TChkStru::Find(const QString &fileName) const
 {
-    const QString wanted = QFileInfo(fileName).completeBaseName();
+    const QString wanted = QFileInfo(fileName).completeBaseName().left(10);
     for (const auto &t : aControls_) {
         if (t->tableName().compare(wanted, Qt::CaseInsensitive) == 0)
             return t.get();
@@ -116,11 +116,8 @@ TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
         table.runVersionActions(VersaoAnt);
     }
     // Keys over a field the table lacks cannot be indexed until the table is rebuilt.
-    const bool everyField = std::all_of(table.aFields.begin(), table.aFields.end(), [&](const TWField &f) {
-        return std::any_of(fields.begin(), fields.end(), [&](const StoredField &s) {
-            return s.name.trimmed().compare(f.name, Qt::CaseInsensitive) == 0;
-        });
-    });
+    const bool everyField = std::all_of(table.aFields.begin(), table.aFields.end(),
+                                        [&](const TWField &f) { return stored::find(fields, f.name); });
     if (outcome == Outcome::Declined || (outcome == Outcome::LeftAlone && !everyField))
         return outcome;
     bool indexesChanged = false;

@@ -26,6 +26,15 @@ StoredField fromColumnType(const QString &name, const QString &declaredType)
     return {name, u'?', 0, 0};
 }
 
+const StoredField *find(const QList<StoredField> &fields, const QString &name)
+{
+    for (const StoredField &f : fields) {
+        if (f.name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
 bool tableExists(db::Connection &db, const QString &tableName)
 {
     db::Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "

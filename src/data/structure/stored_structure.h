@@ -23,6 +23,8 @@ struct StoredField
 namespace stored {
 
 StoredField fromColumnType(const QString &name, const QString &declaredType);
+// The field of that name (trimmed, without case), or null.
+const StoredField *find(const QList<StoredField> &fields, const QString &name);
 
 bool tableExists(db::Connection &db, const QString &tableName);
 // The table's columns in stored order, without sr_recno.

@@ -3,19 +3,9 @@
 #include "data/structure/stored_structure.h"
 #include "data/structure/tw_struct.h"
 
-#include <algorithm>
-
 namespace tivra {
 
 namespace {
-
-const StoredField *storedNamed(const QList<StoredField> &stored, const QString &name)
-{
-    auto it = std::find_if(stored.begin(), stored.end(), [&](const StoredField &s) {
-        return s.name.trimmed().compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return it == stored.end() ? nullptr : &*it;
-}
 
 QString in3(int n)
 {
@@ -41,7 +31,7 @@ QString fieldDifferences(const TWStruct &table, const QList<StoredField> &stored
     QString text;
     for (const TWField &f : table.aFields) {
         const QString descr = f.describe();
-        const StoredField *s = storedNamed(stored, f.name);
+        const StoredField *s = stored::find(stored, f.name);
         if (!s) {
             text += QStringLiteral("CAMPO: ") + descr + u':' + f.name + QStringLiteral(" não encontrado\r\n");
             continue;
@@ -67,7 +57,7 @@ QString unmatchedFields(const TWStruct &table, const QList<StoredField> &stored)
             text += listLine(s.name, s.type, s.length, s.decimals);
     }
     for (const TWField &f : table.aFields) {
-        if (!storedNamed(stored, f.name))
+        if (!stored::find(stored, f.name))
             text += listLine(f.name, f.type, f.length, f.decimals);
     }
     return text;

@@ -49,13 +49,10 @@ bool copyRows(db::Connection &db, const TWStruct &table, const QList<StoredField
     QStringList reads{QStringLiteral("rowid")};
     QStringList writes{QStringLiteral("sr_recno")};
     for (const TWField &f : table.aFields) {
-        for (const StoredField &s : stored) {
-            if (s.name.trimmed().compare(f.name, Qt::CaseInsensitive) == 0) {
-                pairs.append({&s, &f});
-                reads << ddl::quoted(s.name);
-                writes << ddl::quoted(f.name);
-                break;
-            }
+        if (const StoredField *s = stored::find(stored, f.name)) {
+            pairs.append({s, &f});
+            reads << ddl::quoted(s->name);
+            writes << ddl::quoted(f.name);
         }
     }
     QStringList marks;

@@ -281,6 +281,10 @@ void TForm::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_P && event->modifiers() == Qt::ControlModifier && ImpressaoPadrao()) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

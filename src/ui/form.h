@@ -86,6 +86,12 @@ public:
     void Restaura();
     void SalvaJanela();
 
+    // Keep and load the values of the named controls in the application's settings file
+    // (section: the class name; key: the control's name): checkable controls as logicals, the
+    // others by their value. Names that are no control of the window are skipped.
+    void SalvaParametrosINI(const QStringList &names);
+    void CarregaParametrosINI(const QStringList &names);
+
     // Closes without asking OnClose and without saving layouts; the start-up guard still holds.
     void forceClose(int result = QDialog::Rejected);
 
@@ -110,6 +116,8 @@ protected:
     virtual bool OnClose() { return true; }
     // Re-evaluates the controls' states.
     virtual void UpdateState() {}
+    // Ctrl+P: a window's standard printout; false lets the key through.
+    virtual bool ImpressaoPadrao() { return false; }
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QPushButton>
@@ -254,4 +255,28 @@ TEST_F(FormTest, TabFollowsTheNextControlGoingForwardOnly)
     // Back from the third goes to the second, by the usual order.
     EXPECT_TRUE(window.GoNextControl(Qt::Key_Tab, true));
     EXPECT_EQ(window.focusWidget(), second);
+}
+
+TEST_F(FormTest, ControlValuesKeptInTheSettingsFile)
+{
+    {
+        TJanela window;
+        auto *check = new QCheckBox(&window);
+        check->setObjectName(QStringLiteral("chkResumo"));
+        check->setChecked(true);
+        auto *edit = new QLineEdit(QStringLiteral("Loja 1"), &window);
+        edit->setObjectName(QStringLiteral("edtLoja"));
+        window.SalvaParametrosINI({QStringLiteral("chkResumo"), QStringLiteral("edtLoja"),
+                                   QStringLiteral("naoExiste")});
+    }
+    TJanela window;
+    auto *check = new QCheckBox(&window);
+    check->setObjectName(QStringLiteral("chkResumo"));
+    auto *edit = new QLineEdit(&window);
+    edit->setObjectName(QStringLiteral("edtLoja"));
+    window.CarregaParametrosINI({QStringLiteral("chkResumo"), QStringLiteral("edtLoja")});
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(edit->text(), QStringLiteral("Loja 1"));
+    EXPECT_EQ(app.ReadIni(QStringLiteral("TJanela"), QStringLiteral("chkResumo")).toText(),
+              QStringLiteral("T"));
 }

@@ -86,7 +86,10 @@ TSlashTVS::TSlashTVS(db::Connection &db, IniFile &ini, QWidget *parent)
     progress_->hide();
     bottom->addWidget(progress_);
 
+    bottom->setContentsMargins(6, 6, 6, 6);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(upper);
     layout->addWidget(lower);
     layout->addLayout(bottom);

@@ -23,7 +23,7 @@ CollapsibleGroup::CollapsibleGroup(const QString &title, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addWidget(content_);
+    layout->addWidget(content_, 1);
     connect(header_, &QToolButton::toggled, this, [this](bool open) {
         header_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         content_->setVisible(open);

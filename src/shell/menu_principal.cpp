@@ -140,6 +140,7 @@ void TMenuPrincipal::FormInitialize()
     DETECTAKAVROP(app.cDirectory);
     edital_->setFocus();
     Ajustes(fresh);
+    refreshStatementGrid(); // a migration may have cleared statement dates
 
     auto *console = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
     console->setContext(Qt::ApplicationShortcut);

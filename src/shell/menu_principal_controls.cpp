@@ -285,6 +285,11 @@ void TMenuPrincipal::buildPanels()
     statementGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     statementGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     statementGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    statementGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    statementGrid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    statementGrid_->setWordWrap(false);
+    statementGrid_->verticalHeader()->setDefaultSectionSize(statementGrid_->fontMetrics().height() + 8);
+    statementGrid_->setAlternatingRowColors(true);
     statementGrid_->setMinimumHeight(110);
     connect(statementGrid_, &QTableWidget::currentCellChanged, this, [this](int row) { currentStore_ = qMax(0, row); });
     generated->body()->addWidget(statementGrid_);
@@ -298,18 +303,24 @@ void TMenuPrincipal::buildPanels()
     online->body()->addWidget(messageArea);
     leftLayout->addWidget(online, 1);
 
-    auto *right = new QGroupBox(QStringLiteral("Edital da Reunião"), splitter);
-    right->setObjectName(QStringLiteral("grpEdital"));
-    auto *rightLayout = new QVBoxLayout(right);
+    auto *rightPanel = new QWidget(splitter);
+    auto *rightPanelLayout = new QVBoxLayout(rightPanel);
+    rightPanelLayout->setContentsMargins(2, 4, 4, 4);
+    auto *notice = new CollapsibleGroup(QStringLiteral("Edital da Reunião"), rightPanel);
+    notice->setObjectName(QStringLiteral("grpEdital"));
+    rightPanelLayout->addWidget(notice);
+    QWidget *right = notice->content();
+    auto *rightLayout = notice->body();
     edital_ = new QTextBrowser(right);
     edital_->setObjectName(QStringLiteral("EDITAL"));
     edital_->setFrameShape(QFrame::NoFrame);
     edital_->setFont(QFont(QStringLiteral("Arial"), 10));
     edital_->setToolTip(kNotice);
+    edital_->document()->setDocumentMargin(12);
     rightLayout->addWidget(edital_);
 
     splitter->addWidget(left);
-    splitter->addWidget(right);
+    splitter->addWidget(rightPanel);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({297, 644});
     splitter->onDoubleClick = [this] {
@@ -334,6 +345,8 @@ void TMenuPrincipal::buildStatusBar()
     oDBLabel1_ = new QLabel(bar);
     oDBLabel1_->setObjectName(QStringLiteral("oDBLabel1"));
     oDBLabel1_->setFont(tahoma);
+    centralCode_->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; color: #0a2a8a; }"));
+    oDBLabel1_->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; }"));
     bar->addWidget(centralCode_);
     bar->addWidget(oDBLabel1_, 1);
 

@@ -5,7 +5,9 @@
 #include "base/dialogs.h"
 #include "base/main_form_functions.h"
 #include "comm/server_directory_refresh.h"
+#include "data/ads_data_source.h"
 #include "data/data_error.h"
+#include "data/splash_window.h"
 #include "shell/icons.h"
 #include "shell/menu_principal.h"
 #include "shell/shell_seams.h"
@@ -22,6 +24,13 @@ namespace tivra {
 ShellSeams programSeams()
 {
     ShellSeams seams;
+    // The splash window checks the tables at start and is kept for the database rebuild.
+    auto splash = std::make_shared<std::unique_ptr<TSlashTVS>>();
+    seams.checkTables = [splash](TMenuPrincipal &window, TBQSADSDataSource &ds) {
+        *splash = std::make_unique<TSlashTVS>(ds.connection(), window.oIni());
+        runModal(**splash);
+    };
+    seams.deleteDatabase = [splash](TMenuPrincipal &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };
     return seams;
 }
 

@@ -4,6 +4,7 @@
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "base/dialogs_functions.h"
+#include "base/diagnostics_machine.h"
 #include "base/diagnostics_log.h"
 #include "base/process_functions.h"
 #include "base/value_text.h"
@@ -207,6 +208,12 @@ void registerDiagnosticsFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("NOMEUSU"), [](const Args &) { return Value(NOMEUSU()); }, open);
     registry.add(QStringLiteral("RUNFSCRIPT"),
                  [](const Args &a) { return RUNFSCRIPT(argText(a, 0), a.mid(1)); });
+    registry.add(QStringLiteral("HD_NAME"),
+                 [](const Args &a) { return Value(HD_NAME(argText(a, 0, QStringLiteral("C:")))); });
+    registry.add(QStringLiteral("HD_SERIAL"),
+                 [](const Args &a) { return Value(HD_SERIAL(argText(a, 0, QStringLiteral("C:")))); });
+    registry.add(QStringLiteral("PROGRAMAINSTALADO"),
+                 [](const Args &a) { return Value(PROGRAMAINSTALADO(argText(a, 0))); });
     registry.add(QStringLiteral("VERSAOATUAL"), [](const Args &) { return Value(VERSAOATUAL()); }, open);
     registry.add(QStringLiteral("PERMITEALTERARFAST"),
                  [](const Args &) { return Value(PERMITEALTERARFAST()); }, open);

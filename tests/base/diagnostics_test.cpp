@@ -1,4 +1,5 @@
 #include "base/diagnostics.h"
+#include "base/diagnostics_machine.h"
 #include "base/diagnostics_log.h"
 #include "base/function_registry.h"
 #include "dialog_script.h"
@@ -103,4 +104,35 @@ TEST(Diagnostics, ScriptFilesMissingEmptyOrFailing)
     EXPECT_EQ(RUNFSCRIPT(dir.file(QStringLiteral("conta.prg")), ValueList(12, Value(1))).toNumber(), 23);
     EXPECT_EQ(seenArgs.size(), 10);
     setScriptFileRunner(nullptr);
+}
+
+TEST(Diagnostics, VolumeSerialAndInstalledPrograms)
+{
+    struct Case
+    {
+        const char *volume, *machine, *serial;
+    };
+    const Case cases[] = {
+        {"1a2b-3C4D", "", "1A2B:3C4D"},
+        {"0d3e5f6a-1b2c-4d5e-8f90-123456789abc", "", "0D3E:5F6A"},
+        {"0000-1234", "9f86d081884c7d659a2feaa0c55ad015", "9F86-D081"}, // a zero serial
+        {"", "9f86d081884c7d659a2feaa0c55ad015", "9F86-D081"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(volumeSerial(QString::fromLatin1(c.volume), QString::fromLatin1(c.machine)),
+                  QString::fromLatin1(c.serial))
+            << c.volume;
+
+    test::TempInstall data;
+    data.write(QStringLiteral("applications/suporte.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Suporte Remoto Tivra\nExec=x\n");
+    const QByteArray previous = qgetenv("XDG_DATA_DIRS");
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", data.file(QStringLiteral("nada")).toLocal8Bit());
+    EXPECT_TRUE(PROGRAMAINSTALADO(QStringLiteral(" remoto tivra ")));
+    EXPECT_FALSE(PROGRAMAINSTALADO(QStringLiteral("Outro Programa")));
+    qputenv("XDG_DATA_DIRS", previous);
+    qputenv("XDG_DATA_HOME", home);
 }

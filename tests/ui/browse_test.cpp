@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -180,6 +181,19 @@ TEST_F(BrowseTest, TypedNumberReachesSqlOnlyAsAParameter)
     EXPECT_EQ(currentName(), QStringLiteral("Macarrão 100%"));
     EXPECT_FALSE(ds.lastCondition.contains(QStringLiteral("71")));
     EXPECT_EQ(ds.lastParameters, QVariantList{QStringLiteral("71%")});
+}
+
+TEST_F(BrowseTest, ACellThatEditsOnTypingTakesTheKeys)
+{
+    QList<TBrwColumn> columns = grid.browseModel()->columns();
+    columns[Nome].lEditable = true;
+    grid.setColumns(columns);
+    grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    QCoreApplication::processEvents();
+    selectColumn(Nome);
+    type(QStringLiteral("a"));
+    EXPECT_NE(grid.viewport()->findChild<QLineEdit *>(), nullptr); // the cell editor is open
+    EXPECT_TRUE(grid.searchText().isEmpty());
 }
 
 TEST_F(BrowseTest, BackspaceAndRowMovesManageTheSearchText)

@@ -355,7 +355,10 @@ void TDBBrowse::keyPressEvent(QKeyEvent *event)
             return;
         }
         const QString typed = event->text();
-        if (!typed.isEmpty() && typed.at(0).unicode() > 31 && typed.at(0) != QChar(0x7f)) {
+        // A cell that edits as the user types takes the key; other cells search with it.
+        const bool editsOnTyping = (editTriggers() & AnyKeyPressed)
+                                   && (model_->flags(currentIndex()) & Qt::ItemIsEditable);
+        if (!editsOnTyping && !typed.isEmpty() && typed.at(0).unicode() > 31 && typed.at(0) != QChar(0x7f)) {
             Seek(searchText_ + typed);
             return;
         }

@@ -16,6 +16,11 @@ TBrowse::TBrowse(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setSectionsMovable(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // The current row keeps its look when the grid loses the focus.
+    QPalette p = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    setPalette(p);
 }
 
 bool TBrowse::event(QEvent *event)

@@ -137,6 +137,19 @@ TEST_F(BrowseRecordsTest, GridAndControlsShareTheCurrentRow)
                                    {QStringLiteral("Açúcar Cristal")}).toDouble(), 3.5);
 }
 
+TEST_F(BrowseRecordsTest, GridStaysWhenTheRecordSetKeepsAnEditedRow)
+{
+    records.onLeaveEdited = [] { return TBQSADSRecords::LeaveEdited::Stay; };
+    records.Goto(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(query.FieldPut(QStringLiteral("PRECO"), 1.0));
+    grid.setCurrentIndex(grid.model()->index(4, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(records.RecNo(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    query.Cancel();
+}
+
 TEST_F(BrowseRecordsTest, LabelSaysIncluindoWhileARowIsAppended)
 {
     TDBLabel number, name;

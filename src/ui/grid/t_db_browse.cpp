@@ -60,7 +60,7 @@ void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns
     model_->setDataSet(dataSet);
     if (dataSet) {
         connect(dataSet, &BoundDataSet::currentRowChanged, this, [this](int row) {
-            if (!searching_)
+            if (!selfMove_)
                 goToRow(row);
         });
     }
@@ -88,10 +88,10 @@ void TDBBrowse::goToRow(int row)
     const QModelIndex target = model_->index(row, qMax(0, column));
     if (!target.isValid())
         return;
-    const bool wasSearching = searching_;
-    searching_ = true;
+    const bool wasSearching = selfMove_;
+    selfMove_ = true;
     setCurrentIndex(target);
-    searching_ = wasSearching;
+    selfMove_ = wasSearching;
     scrollTo(target, AutoRefresh ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
     viewport()->update();
 }
@@ -101,13 +101,18 @@ void TDBBrowse::currentChanged(const QModelIndex &current, const QModelIndex &pr
     TBrowse::currentChanged(current, previous);
     if (current.isValid())
         lastColumn_ = current.column();
-    if (searching_ || current.row() == previous.row())
+    if (selfMove_ || current.row() == previous.row())
         return;
     clearSearch(); // moving to another row starts a new search
     if (dataSet() && current.isValid()) {
-        searching_ = true;
-        dataSet()->setCurrentRow(current.row());
-        searching_ = false;
+        selfMove_ = true;
+        const bool moved = dataSet()->setCurrentRow(current.row());
+        selfMove_ = false;
+        if (!moved) // the dataset keeps its row (an edit it would not leave): so does the grid
+            QMetaObject::invokeMethod(this, [this] {
+                if (dataSet())
+                    goToRow(dataSet()->currentRow());
+            }, Qt::QueuedConnection);
     }
 }
 
@@ -115,9 +120,9 @@ void TDBBrowse::Seek(const QString &text)
 {
     if (!dataSet() || !dataSet()->isOpen())
         return;
-    searching_ = true;
+    selfMove_ = true;
     const bool keep = onSeek_ ? onSeek_(*this, text) : Localiza(text);
-    searching_ = false;
+    selfMove_ = false;
     if (!keep) {
         viewport()->update();
         QApplication::beep();

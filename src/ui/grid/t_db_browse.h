@@ -81,7 +81,7 @@ private:
     SeekHandler onSeek_;
     QString searchText_;
     QPointer<QWidget> searchDisplay_;
-    bool searching_ = false;
+    bool selfMove_ = false; // a move the grid started itself: not echoed back between grid and dataset
     int sortColumn_ = -1;
     int lastColumn_ = -1;
     bool sortDescending_ = false;

@@ -12,6 +12,7 @@
 #include "shell/menu_principal.h"
 #include "shell/shell_seams.h"
 #include "shell/single_instance.h"
+#include "shell/system_functions.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,6 +70,7 @@ int MAIN(QApplication &qapp)
     qapp.setQuitOnLastWindowClosed(false);
     registerBaseFunctions();
     registerMainFormFunctions();
+    registerSystemFunctions();
     setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });
     loadServerDirectory(app);
 

@@ -176,10 +176,8 @@ bool TDBBrowse::Localiza(const QString &text)
         row = ds->locate(step.condition, step.parameters);
         break;
     }
-    if (row < 0)
-        return false; // the dataset stays on its row
-    ds->setCurrentRow(row);
-    return true;
+    // Not found, or a row the dataset would not move to: it stays on its row.
+    return row >= 0 && ds->setCurrentRow(row);
 }
 
 bool TDBBrowse::Sort(int column)

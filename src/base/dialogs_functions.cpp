@@ -6,6 +6,7 @@
 #include "base/error_log.h"
 #include "base/function_registry.h"
 #include "base/message_edit.h"
+#include "base/message_files.h"
 #include "base/message_forms.h"
 #include "base/message_numbers.h"
 #include "base/message_save.h"
@@ -18,6 +19,17 @@ namespace tivra {
 namespace {
 
 Value none() { return Value(); }
+
+// One name or a list of names.
+QStringList names(const Value &value)
+{
+    if (!value.isArray())
+        return value.isText() ? QStringList{value.toText()} : QStringList{};
+    QStringList all;
+    for (const Value &name : value.list())
+        all.append(name.toText());
+    return all;
+}
 
 // A script's value as the input dialog edits it.
 QVariant toVariant(const Value &value)
@@ -116,6 +128,18 @@ void registerDialogFunctions(FunctionRegistry &registry)
                      argText(a, 5, QStringLiteral("Até .........................")), argBool(a, 7)))
             return none();
         return Value(ValueList{Value(first), Value(last)});
+    });
+    registry.add(QStringLiteral("MSGCOPY"), [](const Args &a) {
+        return Value(MSGCOPY(names(arg(a, 0)), names(arg(a, 1)), argText(a, 2), argBool(a, 3, true),
+                             argBool(a, 4, true), argBool(a, 5)));
+    });
+    registry.add(QStringLiteral("MSGMOVE"), [](const Args &a) {
+        return Value(MSGMOVE(names(arg(a, 0)), names(arg(a, 1)), argText(a, 2), argBool(a, 3, true),
+                             argBool(a, 4, true), argBool(a, 5)));
+    });
+    registry.add(QStringLiteral("MSGDELETE"), [](const Args &a) {
+        return Value(MSGDELETE(names(arg(a, 0)), argText(a, 1), argBool(a, 2, true), argBool(a, 3, true),
+                               argBool(a, 4)));
     });
     registry.add(QStringLiteral("PPILHAFUN"), [](const Args &) { return Value(PPILHAFUN()); }, open);
     registry.add(QStringLiteral("PPILHA"), [](const Args &) { return Value(PPILHA()); }, open);

@@ -8,6 +8,7 @@
 #include "base/message_edit.h"
 #include "base/message_files.h"
 #include "base/message_forms.h"
+#include "base/message_notes.h"
 #include "base/message_numbers.h"
 #include "base/message_save.h"
 #include "base/message_wait.h"
@@ -140,6 +141,18 @@ void registerDialogFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("MSGDELETE"), [](const Args &a) {
         return Value(MSGDELETE(names(arg(a, 0)), argText(a, 1), argBool(a, 2, true), argBool(a, 3, true),
                                argBool(a, 4)));
+    });
+    registry.add(QStringLiteral("MSGPOSTIT"), [](const Args &a) {
+        MSGPOSTIT(argText(a, 0), argText(a, 1), argText(a, 2), argBool(a, 3, true));
+        return none();
+    });
+    registry.add(QStringLiteral("MSGDESKTOP"), [](const Args &a) {
+        MSGDESKTOP(argText(a, 0), argText(a, 1), argText(a, 2), argBool(a, 3, true));
+        return none();
+    });
+    registry.add(QStringLiteral("MSGLOGO"), [](const Args &a) {
+        MSGLOGO(argText(a, 0), argInt(a, 1, 5));
+        return none();
     });
     registry.add(QStringLiteral("PPILHAFUN"), [](const Args &) { return Value(PPILHAFUN()); }, open);
     registry.add(QStringLiteral("PPILHA"), [](const Args &) { return Value(PPILHA()); }, open);

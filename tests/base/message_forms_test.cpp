@@ -1,7 +1,10 @@
 #include "base/message_forms.h"
+#include "base/message_notes.h"
 #include "dialog_script.h"
 
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -51,4 +54,28 @@ TEST(ScriptDialogs, OnScreenChoicesAndDates)
     pick.findChild<QDateEdit *>(QStringLiteral("final"))->setDate(QDate(2024, 3, 1));
     EXPECT_EQ(pick.value().toList(), (QVariantList{QDate(2024, 2, 1), QDate(2024, 3, 1)}));
     EXPECT_TRUE(pick.findChild<QPushButton *>(QStringLiteral("cancel")));
+}
+
+TEST(ScriptDialogs, NotesAndBalloonsAreWindowsOfTheService)
+{
+    test::DialogScript dialogs;
+    QString shown;
+    dialogs.expectWindow(QStringLiteral("MsgPostIt"), [&](QDialog &w) {
+        shown = w.findChild<QLabel *>(QStringLiteral("texto"))->text();
+        return 1;
+    });
+    MSGPOSTIT(QStringLiteral("Reunião às 15h"));
+    EXPECT_EQ(shown, QStringLiteral("Reunião às 15h"));
+
+    QWidget host;
+    host.resize(400, 300);
+    auto *edit = new QLineEdit(&host);
+    edit->setGeometry(10, 10, 100, 20);
+    host.show();
+    dialogs.expectWindow(QStringLiteral("MsgToolTip"), [&](QDialog &w) {
+        // Below the edit's middle, on the screen.
+        EXPECT_GE(w.y(), edit->mapToGlobal(QPoint(0, 0)).y());
+        return w.exec(); // its own timer closes it at once
+    });
+    MSGTOOLTIP(edit, QStringLiteral("Informe o CNPJ"), QString(), Qt::yellow, 0);
 }

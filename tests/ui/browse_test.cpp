@@ -347,6 +347,17 @@ TEST_F(BrowseTest, EditorMovesToTheNextEditableColumnThenTheNextRow)
     grid.AvancaColuna = true;
     grid.primeiraColuna = Preco + 1;
     grid.setCurrentIndex(grid.model()->index(0, Preco));
+    grid.edit(grid.currentIndex()); // an accepted edit moves the editor on by itself
+    auto *editor = grid.viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("8.25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits and closes, which posts the move
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(ds.value(0, Preco).toDouble(), 8.25);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, Data));
+
+    grid.setCurrentIndex(grid.model()->index(0, Preco));
     bool cancel = false;
     grid.AvancaColunaEdicao(cancel);
     QCoreApplication::processEvents();

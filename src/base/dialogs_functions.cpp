@@ -5,6 +5,7 @@
 #include "base/error_alert.h"
 #include "base/error_log.h"
 #include "base/function_registry.h"
+#include "base/message_array.h"
 #include "base/message_edit.h"
 #include "base/message_files.h"
 #include "base/message_forms.h"
@@ -153,6 +154,17 @@ void registerDialogFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("MSGLOGO"), [](const Args &a) {
         MSGLOGO(argText(a, 0), argInt(a, 1, 5));
         return none();
+    });
+    registry.add(QStringLiteral("MSGARRAY"), [](const Args &a) {
+        MsgArrayOptions options;
+        options.headers = names(arg(a, 1));
+        options.prompt = argText(a, 2);
+        options.title = argText(a, 3, options.title);
+        options.cancelButton = argBool(a, 4, true);
+        options.printButton = argBool(a, 5, true);
+        options.filterOption = argBool(a, 6);
+        options.noIndex = argBool(a, 7);
+        return MSGARRAY(arg(a, 0), options);
     });
     registry.add(QStringLiteral("PPILHAFUN"), [](const Args &) { return Value(PPILHAFUN()); }, open);
     registry.add(QStringLiteral("PPILHA"), [](const Args &) { return Value(PPILHA()); }, open);

@@ -1,8 +1,11 @@
+#include "base/message_array.h"
 #include "base/message_forms.h"
 #include "base/message_notes.h"
 #include "dialog_script.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,4 +81,33 @@ TEST(ScriptDialogs, NotesAndBalloonsAreWindowsOfTheService)
         return w.exec(); // its own timer closes it at once
     });
     MSGTOOLTIP(edit, QStringLiteral("Informe o CNPJ"), QString(), Qt::yellow, 0);
+}
+
+TEST(ScriptDialogs, ArrayPickAnswersThePositionInTheDataAsGiven)
+{
+    const Value data(ValueList{Value(ValueList{Value(QStringLiteral("Pera")), Value(3), Value(30)}),
+                               Value(ValueList{Value(QStringLiteral("Abacaxi")), Value(1), Value(10)}),
+                               Value(ValueList{Value(QStringLiteral("Maçã")), Value(2), Value(20)})});
+    struct Case
+    {
+        bool noIndex;
+        int answer;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 10}}) {
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("MsgArray"), [](QDialog &w) {
+            auto *grid = w.findChild<QTableWidget *>(QStringLiteral("grade"));
+            grid->sortItems(0); // sorted by name: Abacaxi first
+            grid->setCurrentCell(0, 0);
+            return int(QDialog::Accepted);
+        });
+        MsgArrayOptions options;
+        options.noIndex = c.noIndex;
+        EXPECT_EQ(MSGARRAY(data, options).toNumber(), c.answer);
+    }
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Impossível mostrar array vazia"))
+        .expect(DialogKind::Alert, QStringLiteral("não são array.\r\n\r\nTipo dos dados C"));
+    EXPECT_EQ(MSGARRAY(Value(ValueList{})).toNumber(), 0);
+    EXPECT_EQ(MSGARRAY(Value(QStringLiteral("x"))).toNumber(), 0);
 }

@@ -1,0 +1,51 @@
+#include "data/locks/lock_retry.h"
+
+#include "base/dialogs.h"
+#include "base/wait_until.h"
+
+namespace tivra {
+
+namespace {
+LockPause &pauseOverride()
+{
+    static LockPause pause;
+    return pause;
+}
+} // namespace
+
+void setLockPauseForTesting(LockPause pause) { pauseOverride() = std::move(pause); }
+
+void lockPause(int milliseconds)
+{
+    if (pauseOverride()) {
+        pauseOverride()(milliseconds);
+        return;
+    }
+    WaitUntil wait(milliseconds);
+    wait.run([] { return false; });
+}
+
+bool retryLock(const LockRetry &policy, const std::function<bool()> &attempt)
+{
+    int silentLeft = policy.silentSeries;
+    for (;;) {
+        for (int i = 0; i < policy.tries; ++i) {
+            if (attempt())
+                return true;
+            if (programEnding())
+                return false;
+            if (i + 1 < policy.tries)
+                lockPause(policy.pauseMs);
+        }
+        if (!policy.question.isEmpty()) {
+            if (!MsgYesNo(policy.question, policy.title))
+                return false;
+        } else if (--silentLeft <= 0) {
+            return false;
+        } else {
+            lockPause(policy.pauseMs);
+        }
+    }
+}
+
+} // namespace tivra

@@ -1,0 +1,196 @@
+#include "data/locks/record_locks.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "data/ads_data_source.h"
+#include "data/data_set.h"
+#include "data/db/statement.h"
+#include "data/locks/lock_area.h"
+#include "data/locks/lock_retry.h"
+#include "data/locks/table_locks.h"
+#include "data/locks/write_guard.h"
+
+namespace tivra {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool tableMode(const QString &mode)
+{
+    const QChar first = mode.trimmed().isEmpty() ? QChar(u'R') : mode.trimmed().at(0).toUpper();
+    return first == u'A' || first == u'F';
+}
+
+QString quotedName(const QString &name)
+{
+    QString inner = name;
+    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void setIfPresent(TDataSet &data, const QString &field, const QVariant &value)
+{
+    const int pos = data.FieldPos(field);
+    if (pos > 0)
+        data.FieldPut(pos, value);
+}
+
+// Writes the area's pending edits under the database's write lock, waiting for other stations
+// like for a lock, so a busy moment never drops the changes.
+bool postEdits(const LockArea &area)
+{
+    WriteGuard write(area.writer().connection());
+    bool failed = false;
+    retryLock(LockRetry{}, [&] {
+        failed = !write.begin() && !write.busy();
+        return !write.busy();
+    });
+    if (failed || write.busy() || !area.data->Update() || !write.commit()) {
+        area.writer().NewError(area.writer().GetError());
+        return false;
+    }
+    return true;
+}
+
+// Appends one blank record and makes it current; busy when another station holds the
+// database or the table.
+enum class Append { Done, Busy, Failed };
+Append appendBlank(const LockArea &area, qint64 *recno)
+{
+    if (!area.locks().holdAppend())
+        return Append::Busy;
+    struct AppendHold
+    {
+        const LockArea &area;
+        ~AppendHold() { area.locks().releaseAppend(); }
+    } hold{area};
+    db::Connection &c = area.source->connection();
+    WriteGuard write(c);
+    if (!write.begin())
+        return write.busy() ? Append::Busy : Append::Failed;
+    db::Statement insert(c, QStringLiteral("INSERT INTO ") + quotedName(area.table)
+                                + QStringLiteral(" DEFAULT VALUES"));
+    if (!insert.ok() || !insert.exec())
+        return c.lastError().isBusy() ? Append::Busy : Append::Failed;
+    *recno = c.lastInsertRowId();
+    // Nobody else can know the new number yet, so its lock is free.
+    if (!area.locks().lockRecord(*recno) || !area.goToRecord(*recno) || !write.commit()) {
+        area.locks().releaseAll();
+        *recno = 0;
+        return Append::Failed;
+    }
+    return Append::Done;
+}
+} // namespace
+
+QString lockQuestion(const QString &alias, bool table)
+{
+    if (table)
+        return QStringLiteral("Näo consegui travar o arquivo ") + alias + QStringLiteral(".") + kCrLf
+               + QStringLiteral("Tenta novamente?");
+    return QStringLiteral("Näo consegui travar o registro de ") + alias + kCrLf + QStringLiteral("do arquivo ")
+           + alias + QStringLiteral(".") + kCrLf + QStringLiteral("Tenta novamente?");
+}
+
+QString appendQuestion(const QString &alias)
+{
+    return QStringLiteral("Näo consegui incluir um registro em ") + alias + QStringLiteral(" !") + kCrLf
+           + QStringLiteral("Provavelmente o arquivo está em uso exclusivo") + kCrLf
+           + QStringLiteral("por outro usuário.") + kCrLf + kCrLf + QStringLiteral("Tenta incluir novamente?");
+}
+
+bool TRAVA(const QString &mode, bool ask)
+{
+    const LockArea area = lockArea();
+    if (!area.valid())
+        return false;
+    const bool table = tableMode(mode);
+    const qint64 recno = area.recno();
+    if (!table && recno <= 0)
+        return false;
+    LockRetry policy;
+    if (ask) {
+        policy.question = lockQuestion(area.alias, table);
+        policy.title = CNOMEUSU();
+    }
+    return retryLock(policy, [&] {
+        return table ? area.locks().lockTable() : area.locks().lockRecord(recno);
+    });
+}
+
+void DESTRAVA(const QString &user, bool deleting)
+{
+    const LockArea area = lockArea();
+    if (!area.valid())
+        return;
+    TDataSet &data = *area.data;
+    if (!deleting && data.FieldPos(QStringLiteral("DTALTER")) > 0 && area.recno() > 0) {
+        if (!data.IsEditing())
+            data.Edit();
+        const QDateTime now = clock::now();
+        setIfPresent(data, QStringLiteral("DTALTER"), now.date());
+        setIfPresent(data, QStringLiteral("HORALTER"), now.time().toString(QStringLiteral("HH:mm:ss")));
+        setIfPresent(data, QStringLiteral("__USUAR__"), user.isEmpty() ? CNOMEUSU() : user);
+    }
+    if (data.IsEditing())
+        postEdits(area);
+    area.locks().releaseAll();
+}
+
+bool NOVOAPPE(QString *fault)
+{
+    const LockArea area = lockArea();
+    if (!area.valid()) {
+        const QString text = QStringLiteral("ERRO: NOVOAPPE chamada sem área de trabalho aberta e selecionada.");
+        if (fault)
+            *fault = text;
+        MsgStop(text);
+        return false;
+    }
+    const qint64 before = area.recno();
+    qint64 recno = 0;
+    bool failed = false;
+    LockRetry policy;
+    policy.question = appendQuestion(area.alias);
+    policy.title = CNOMEUSU();
+    const bool appended = retryLock(policy, [&] {
+        const Append result = appendBlank(area, &recno);
+        failed = result == Append::Failed;
+        return result != Append::Busy;
+    });
+    if (appended && !failed)
+        return true;
+    if (failed && fault)
+        *fault = area.source->connection().lastError().message;
+    if (before > 0)
+        area.goToRecord(before);
+    else
+        area.data->GoTop();
+    return false;
+}
+
+QVariant FIELDREPLACE(const QString &alias, const QString &field, const QVariant &value)
+{
+    const LockArea area = lockArea(alias);
+    if (alias.trimmed().isEmpty() || !area.valid()) {
+        MsgAlert(QStringLiteral("Nome da área não encontrado"), CNOMEUSU());
+        return QString();
+    }
+    const int pos = area.data->FieldPos(field.trimmed());
+    if (pos <= 0) {
+        MsgAlert(QStringLiteral("Campo não encontrado"), CNOMEUSU());
+        return QString();
+    }
+    AliasRegistry &areas = area.source->workAreas();
+    const QString selected = areas.selected();
+    areas.select(area.alias);
+    if (TRAVA()) {
+        if (!area.data->IsEditing())
+            area.data->Edit();
+        area.data->FieldPut(pos, value);
+        DESTRAVA();
+    }
+    areas.select(selected);
+    return area.data->FieldGet(pos);
+}
+
+} // namespace tivra

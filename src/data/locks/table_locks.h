@@ -1,0 +1,46 @@
+#pragma once
+#include "data/locks/lock_file.h"
+
+#include <QList>
+#include <QSet>
+
+// The locks one work area holds on its table, kept in the table's lock file:
+//   byte 0           open: shared by every shared open, exclusive for an exclusive open;
+//   byte 1           appends: shared while a record is being appended;
+//   byte 1 + recno   that record;
+//   bytes 1 and on   the whole table, so a table lock waits for appends and record locks.
+// GUI thread only.
+namespace tivra {
+
+class TableLocks
+{
+public:
+    explicit TableLocks(const QString &lockFilePath);
+
+    bool lockRecord(qint64 recno); // keeps the area's other record locks
+    bool lockTable();
+    bool holdAppend();
+    void releaseAppend();
+    // Releases the table and every record lock (not the open).
+    void releaseAll();
+
+    bool openShared();
+    bool openExclusive();
+    void releaseOpen();
+
+    bool holdsRecord(qint64 recno) const { return records_.contains(recno); }
+    bool holdsTable() const { return table_; }
+    bool holdsAny() const { return table_ || !records_.isEmpty(); }
+    QList<qint64> records() const { return {records_.cbegin(), records_.cend()}; }
+    QString path() const { return file_.path(); }
+
+private:
+    LockFile file_;
+    QSet<qint64> records_;
+    bool table_ = false;
+};
+
+// The lock file of a table of the database file: "<database>.locks/<table>.lck".
+QString tableLockPath(const QString &databaseFile, const QString &table);
+
+} // namespace tivra

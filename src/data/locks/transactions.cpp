@@ -1,0 +1,81 @@
+#include "data/locks/transactions.h"
+
+#include "base/dialogs.h"
+#include "base/error_handler.h"
+#include "base/wait_busy.h"
+#include "data/ads_data_source.h"
+#include "data/sql_helpers.h"
+
+namespace tivra {
+
+namespace {
+TransactionLockServer &lockServer()
+{
+    static TransactionLockServer server;
+    return server;
+}
+bool &lockServerHeld()
+{
+    static bool held = false;
+    return held;
+}
+
+void raise(const QString &message)
+{
+    BQSXSERROR(BQS_GENERROR(0, QStringLiteral("BEGINTRANSACTION"), message));
+}
+
+void releaseLockServer()
+{
+    if (lockServerHeld() && lockServer().release)
+        lockServer().release();
+    lockServerHeld() = false;
+}
+} // namespace
+
+void setTransactionLockServer(TransactionLockServer server) { lockServer() = std::move(server); }
+
+bool BQSBEGINTRANSACTION(bool useLockServer)
+{
+    TBQSADSDataSource *ds = MDATASOURCE();
+    if (!ds || !ds->lConnected())
+        return false;
+    if (useLockServer && lockServer().acquire) {
+        if (ds->InTransaction()) {
+            raise(QStringLiteral("JÁ EXISTE UMA TRANSAÇÃO INICIADA"));
+            return false;
+        }
+        if (!lockServer().acquire()) {
+            raise(QStringLiteral("ERRO AO INICIAR TRANSACAO"));
+            return false;
+        }
+        lockServerHeld() = true;
+    }
+    if (!ds->BeginTrans()) {
+        releaseLockServer();
+        raise(QStringLiteral("ERRO AO INICIAR TRANSACAO: ") + ds->GetError());
+        return false;
+    }
+    setAppBusy(true);
+    return true;
+}
+
+bool BQSCLOSETRANSACTION(bool success, const QString &successMessage, const QString &failureMessage)
+{
+    TBQSADSDataSource *ds = MDATASOURCE();
+    bool committed = false;
+    if (ds && ds->InTransaction()) {
+        committed = success && ds->CommitTrans();
+        if (!committed)
+            ds->RollBackTrans();
+    }
+    releaseLockServer();
+    setAppBusy(false);
+    if (committed && !successMessage.isEmpty())
+        MsgAlert(successMessage, CNOMEUSU());
+    else if (!committed && !failureMessage.isEmpty())
+        MsgAlert(failureMessage, CNOMEUSU());
+    return committed;
+}
+
+} // namespace tivra

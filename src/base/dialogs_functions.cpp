@@ -9,6 +9,7 @@
 #include "base/message_edit.h"
 #include "base/message_files.h"
 #include "base/message_forms.h"
+#include "base/message_hardcopy.h"
 #include "base/message_notes.h"
 #include "base/message_numbers.h"
 #include "base/message_save.h"
@@ -165,6 +166,10 @@ void registerDialogFunctions(FunctionRegistry &registry)
         options.filterOption = argBool(a, 6);
         options.noIndex = argBool(a, 7);
         return MSGARRAY(arg(a, 0), options);
+    });
+    registry.add(QStringLiteral("HARDCOPY"), [](const Args &a) {
+        HARDCOPY(nullptr, argBool(a, 1, true), argText(a, 2, QStringLiteral("Impresión de pantalla")));
+        return none();
     });
     registry.add(QStringLiteral("PPILHAFUN"), [](const Args &) { return Value(PPILHAFUN()); }, open);
     registry.add(QStringLiteral("PPILHA"), [](const Args &) { return Value(PPILHA()); }, open);

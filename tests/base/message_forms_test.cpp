@@ -1,5 +1,6 @@
 #include "base/message_array.h"
 #include "base/message_forms.h"
+#include "base/message_hardcopy.h"
 #include "base/message_notes.h"
 #include "dialog_script.h"
 
@@ -110,4 +111,18 @@ TEST(ScriptDialogs, ArrayPickAnswersThePositionInTheDataAsGiven)
         .expect(DialogKind::Alert, QStringLiteral("não são array.\r\n\r\nTipo dos dados C"));
     EXPECT_EQ(MSGARRAY(Value(ValueList{})).toNumber(), 0);
     EXPECT_EQ(MSGARRAY(Value(QStringLiteral("x"))).toNumber(), 0);
+}
+
+TEST(ScriptDialogs, HardcopyPreviewsTheWindowOnALandscapePage)
+{
+    QWidget window;
+    window.resize(320, 200);
+    test::DialogScript dialogs;
+    QString title;
+    dialogs.expectWindow(QStringLiteral("HardCopy"), [&](QDialog &w) {
+        title = w.windowTitle();
+        return 0;
+    });
+    HARDCOPY(&window);
+    EXPECT_EQ(title, QStringLiteral("Impresión de pantalla"));
 }

@@ -21,7 +21,9 @@ class QDialog;
 //   dialogs.expect(DialogKind::Alert, u"Campo não encontrado"_s);
 //   dialogs.expect(DialogKind::Input, u"Dias"_s, 1, 15);                     // types 15, Ok
 //   dialogs.expectWindow(u"TFmErro"_s, [](QDialog &w) { ...; return 1; });  // objectName
-// The text given to expect() is matched as a part of the dialog's text (or title).
+// The text given to expect() is matched as a part of the dialog's text (or title). A TForm
+// driven by expectWindow must be shown (w.show()) before it can close itself: a window that
+// never started refuses to close. To run a window for real inside the script: return w.exec().
 namespace tivra {
 
 enum class DialogKind {

@@ -37,16 +37,21 @@ protected:
     }
 };
 
+void fillWith(QWidget *window, const QColor &colour)
+{
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+}
+
 QDialog *noteWindow(const QString &text, const QString &title, const QString &image,
                     const QColor &colour, QWidget *parent)
 {
     auto *window = new QDialog(parent, Qt::Tool);
     window->setObjectName(QStringLiteral("MsgPostIt"));
     window->setWindowTitle(title.isEmpty() ? defaultDialogTitle() : title);
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, colour);
-    window->setPalette(palette);
+    fillWith(window, colour);
     auto *row = new QHBoxLayout(window);
     if (!image.isEmpty()) {
         auto *picture = new QLabel(window);
@@ -106,10 +111,7 @@ void MSGTOOLTIP(QWidget *control, const QString &text, const QString &heading,
     auto *balloon = new ClickToClose(control->window(), Qt::ToolTip | Qt::FramelessWindowHint);
     balloon->setObjectName(QStringLiteral("MsgToolTip"));
     balloon->setAttribute(Qt::WA_DeleteOnClose);
-    balloon->setAutoFillBackground(true);
-    QPalette palette = balloon->palette();
-    palette.setColor(QPalette::Window, colour);
-    balloon->setPalette(palette);
+    fillWith(balloon, colour);
     auto *column = new QVBoxLayout(balloon);
     if (!heading.isEmpty()) {
         auto *title = new QLabel(heading, balloon);

@@ -152,6 +152,7 @@ void registerDialogFunctions(FunctionRegistry &registry)
         MSGDESKTOP(argText(a, 0), argText(a, 1), argText(a, 2), argBool(a, 3, true));
         return none();
     });
+    registry.add(QStringLiteral("MSGSOUND"), [](const Args &a) { return Value(MSGSOUND(argText(a, 0))); });
     registry.add(QStringLiteral("MSGLOGO"), [](const Args &a) {
         MSGLOGO(argText(a, 0), argInt(a, 1, 5));
         return none();

@@ -1,10 +1,12 @@
 #include "base/message_notes.h"
 
 #include "base/dialogs.h"
+#include "base/win_path.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,7 +14,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -146,6 +150,19 @@ void MSGTOOLTIP(QWidget *control, const QString &text, const QString &heading,
         runModal(*balloon);
     else
         balloon->show();
+}
+
+bool MSGSOUND(const QString &file)
+{
+    const QString path = resolvePath(file);
+    if (file.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    for (const char *player : {"paplay", "aplay"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(player));
+        if (!program.isEmpty())
+            return QProcess::startDetached(program, {path});
+    }
+    return false;
 }
 
 } // namespace tivra

@@ -20,4 +20,7 @@ void MSGLOGO(const QString &picture, int seconds = 5);
 void MSGTOOLTIP(QWidget *control, const QString &text, const QString &heading = QString(),
                 const QColor &colour = Qt::yellow, int seconds = 3, bool modal = true);
 
+// Plays a sound file without waiting, through the desktop's sound player when there is one.
+bool MSGSOUND(const QString &file);
+
 } // namespace tivra

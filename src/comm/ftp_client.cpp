@@ -208,10 +208,9 @@ FtpClient::Outcome FtpClient::perform(Job &job, const Progress &progress, const 
     return outcomeOf(job.code);
 }
 
-FtpClient::Outcome FtpClient::connect()
+FtpClient::Outcome FtpClient::reach(const QByteArray &target)
 {
     Job job;
-    const QByteArray target = url(QString(), true);
     job.setup = [&](CURL *curl) {
         curl_easy_setopt(curl, CURLOPT_URL, target.constData());
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -219,17 +218,11 @@ FtpClient::Outcome FtpClient::connect()
     return perform(job, {}, {});
 }
 
+FtpClient::Outcome FtpClient::connect() { return reach(url(QString(), true)); }
+
 FtpClient::Outcome FtpClient::changeFolder(const QString &folder)
 {
-    if (!safePath(folder))
-        return Outcome::RemoteRefused;
-    Job job;
-    const QByteArray target = url(folder, true);
-    job.setup = [&](CURL *curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, target.constData());
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    };
-    return perform(job, {}, {});
+    return safePath(folder) ? reach(url(folder, true)) : Outcome::RemoteRefused;
 }
 
 namespace {
@@ -368,13 +361,7 @@ FtpClient::Outcome FtpClient::remoteSize(const QString &remote, qint64 &size)
     size = -1;
     if (!safePath(remote))
         return Outcome::RemoteRefused;
-    Job job;
-    const QByteArray target = url(remote, false);
-    job.setup = [&](CURL *curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, target.constData());
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    };
-    const Outcome outcome = perform(job, {}, {});
+    const Outcome outcome = reach(url(remote, false));
     curl_off_t length = -1;
     if (outcome == Outcome::Ok && curl_ && curl_easy_getinfo(handle(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         size = length;

@@ -61,6 +61,8 @@ public:
 private:
     struct Job;
     Outcome perform(Job &job, const Progress &progress, const Cancel &cancel);
+    // Logs in and goes to the target (a folder, or a file whose size it learns) without moving data.
+    Outcome reach(const QByteArray &target);
     QByteArray url(const QString &path, bool folder) const;
 
     FtpOptions options_;

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace tivra::test {
 
 CentralPeer::CentralPeer(const QStringList &extraArguments)
@@ -22,6 +25,8 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
                              QStringLiteral("--ready-file"), ready,
                              QStringLiteral("--xpz"), file(QStringLiteral("login.xpz"))};
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave the server running.
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(QStringLiteral("/usr/bin/python3"), arguments + extraArguments);
     WaitUntil(30000).run([&] { return QFile::exists(ready) || process_.state() == QProcess::NotRunning; });
     QFile line(ready);

@@ -88,6 +88,13 @@ protected:
         ASSERT_EQ(ftp.connect(), Outcome::Ok) << ftp.errorText().toStdString();
     }
     QStringList localFiles() const { return QDir(local.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString localFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(local.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
 
     CentralPeer peer;
     FtpClient ftp{optionsFor(peer)};
@@ -96,11 +103,7 @@ protected:
 
 TEST_F(FtpPeer, PutsAndRenamesAnOrderFile)
 {
-    const QString order = local.filePath(QStringLiteral("0001010000000001.ENV"));
-    QFile file(order);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(100000, 'x'));
-    file.close();
+    const QString order = localFile(QStringLiteral("0001010000000001.ENV"), QByteArray(100000, 'x'));
     qint64 last = 0;
     ASSERT_EQ(ftp.put(order, kExchange + QStringLiteral("PEDIDOS/0001010000000001.ENV"),
                       [&](qint64 done, qint64) { last = done; }),
@@ -116,11 +119,7 @@ TEST_F(FtpPeer, PutsAndRenamesAnOrderFile)
 
 TEST_F(FtpPeer, RefusedOrShortUploadsAndRefusedRenamesAreFailures)
 {
-    const QString order = local.filePath(QStringLiteral("X.ENV"));
-    QFile file(order);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(50000, 'y'));
-    file.close();
+    const QString order = localFile(QStringLiteral("X.ENV"), QByteArray(50000, 'y'));
     const QString remote = kExchange + QStringLiteral("PEDIDOS/X.ENV");
 
     peer.setFaults({QStringLiteral("refuse-stor")});

@@ -1,0 +1,46 @@
+#pragma once
+#include "comm/import_file.h"
+#include "comm/import_layouts.h"
+
+#include <functional>
+#include <map>
+
+namespace tivra::db {
+class Connection;
+}
+
+// The frame every file import shares: open the file, hold one transaction over it, read each
+// line into the layout of its record type (a line shorter than its layout is an error) and
+// hand it to the record's writer; commit at the end. Any fault rolls the whole file back.
+namespace tivra {
+
+class ImportRun
+{
+public:
+    // A record's writer: false with a message for a fault that stops the import.
+    using Writer = std::function<bool(const TLineRead &line, QString &fault)>;
+
+    ImportRun(db::Connection &connection, const QString &path);
+
+    // Records this import reads: type ("01", ...), layout and writer.
+    void on(const QByteArray &type, RecordLayout layout, Writer writer);
+    // Runs before the first line, inside the transaction (opens the tables).
+    std::function<bool(QString &fault)> prepare;
+
+    bool run(ImportError &error, const ImportProgress &progress);
+
+private:
+    struct Record
+    {
+        RecordLayout layout;
+        Writer writer;
+    };
+    db::Connection &conn_;
+    QString path_;
+    std::map<QByteArray, Record> records_;
+};
+
+// "Linha incompleta..." for a line of `length` columns where the record needs `required`.
+QString truncatedLineText(const QByteArray &type, int length, int required);
+
+} // namespace tivra

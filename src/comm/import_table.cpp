@@ -1,0 +1,182 @@
+#include "comm/import_table.h"
+
+#include "data/catalogue/local_catalogue.h"
+#include "data/db/database.h"
+#include "data/sql/sql_result.h"
+#include "data/structure/chk_stru.h"
+#include "data/structure/key_expression.h"
+#include "data/structure/table_ddl.h"
+
+namespace tivra {
+
+const TWStruct *localTable(const QString &name)
+{
+    static const auto catalogue = [] {
+        auto chk = std::make_unique<TChkStru>();
+        declareLocalTables(*chk);
+        return chk;
+    }();
+    return catalogue->Find(name);
+}
+
+namespace {
+
+QString quotedList(const QStringList &names, const QString &suffix, const QString &separator)
+{
+    QStringList parts;
+    for (const QString &n : names)
+        parts << ddl::quoted(n) + suffix;
+    return parts.join(separator);
+}
+
+} // namespace
+
+ImportTable::ImportTable(db::Connection &connection, const QString &table, const QString &tag,
+                         const QStringList &keyFields, const QStringList &extraMatch,
+                         const QStringList &fields)
+    : conn_(connection), keyFields_(keyFields), extraMatch_(extraMatch), fields_(fields)
+{
+    decl_ = localTable(table);
+    if (!decl_) {
+        fail(QStringLiteral("Tabela %1 não declarada").arg(table));
+        return;
+    }
+    const QString name = ddl::quoted(decl_->tableName());
+    for (const TWTag &t : decl_->tags()) {
+        if (t.name != tag)
+            continue;
+        const CompiledKey key = compileKeyExpression(t.key, *decl_);
+        if (!key.ok) {
+            fail(key.error);
+            return;
+        }
+        keySql_ = key.sql;
+        bareKey_ = key.bareColumn;
+    }
+    if (keySql_.isEmpty()) {
+        fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
+        return;
+    }
+
+    QString where = QStringLiteral("(") + keySql_ + QStringLiteral(") = ?");
+    if (!extraMatch_.isEmpty())
+        where += QStringLiteral(" AND ") + quotedList(extraMatch_, QStringLiteral(" = ?"), QStringLiteral(" AND "));
+    find_ = std::make_unique<db::Statement>(
+        conn_, QStringLiteral("SELECT sr_recno FROM ") + name + QStringLiteral(" WHERE ") + where
+                   + QStringLiteral(" ORDER BY sr_recno LIMIT 1"));
+
+    const QStringList all = keyFields_ + extraMatch_ + fields_;
+    QStringList marks;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        marks << QStringLiteral("?");
+    insert_ = std::make_unique<db::Statement>(
+        conn_, QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (")
+                   + quotedList(all, QString(), QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    if (!fields_.isEmpty())
+        update_ = std::make_unique<db::Statement>(
+            conn_, QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ")
+                       + quotedList(fields_, QStringLiteral(" = ?"), QStringLiteral(", "))
+                       + QStringLiteral(" WHERE sr_recno = ?"));
+    if (!find_->ok() || !insert_->ok() || (update_ && !update_->ok()))
+        fail(conn_.lastError().message);
+}
+
+ImportTable::~ImportTable() = default;
+
+bool ImportTable::fail(const QString &text)
+{
+    error_ = text;
+    return false;
+}
+
+bool ImportTable::stored(const QString &field, const QVariant &value, QVariant &out)
+{
+    const TWField *f = decl_->field(field);
+    if (!f)
+        return fail(QStringLiteral("Campo %1 inexistente na tabela %2").arg(field, decl_->tableName()));
+    sql::Column column;
+    column.name = f->name;
+    column.type = QString(f->type);
+    column.length = f->length;
+    column.decimals = f->decimals;
+    QString why;
+    if (!sql::storedValue(column, value, out, why))
+        return fail(why);
+    return true;
+}
+
+QString ImportTable::keyText(const QVariantList &keyValues) const
+{
+    if (bareKey_)
+        return keyValues.value(0).toString();
+    QString text;
+    for (qsizetype i = 0; i < keyFields_.size(); ++i) {
+        const TWField *f = decl_->field(keyFields_.at(i));
+        const int width = f ? f->length : 0;
+        text += keyValues.value(i).toString().left(width).leftJustified(width, u' ');
+    }
+    return text;
+}
+
+qint64 ImportTable::find(const QVariantList &match)
+{
+    if (!ok())
+        return -1;
+    find_->reset();
+    int index = 1;
+    find_->bind(index++, keyText(match.mid(0, keyFields_.size())));
+    for (qsizetype i = 0; i < extraMatch_.size(); ++i) {
+        QVariant value;
+        if (!stored(extraMatch_.at(i), match.value(keyFields_.size() + i), value))
+            return -1;
+        find_->bind(index++, value);
+    }
+    switch (find_->step()) {
+    case db::Statement::Step::Row: {
+        const qint64 recno = find_->value(0).toLongLong();
+        find_->reset();
+        return recno;
+    }
+    case db::Statement::Step::Done:
+        return 0;
+    case db::Statement::Step::Error:
+        break;
+    }
+    fail(conn_.lastError().message);
+    return -1;
+}
+
+bool ImportTable::put(const QVariantList &match, const QVariantList &values)
+{
+    const qint64 recno = find(match);
+    if (recno < 0)
+        return false;
+    if (recno > 0 && !update_)
+        return true;
+    db::Statement &st = recno > 0 ? *update_ : *insert_;
+    st.reset();
+    int index = 1;
+    const QStringList matchFields = keyFields_ + extraMatch_;
+    if (recno == 0) {
+        for (qsizetype i = 0; i < matchFields.size(); ++i) {
+            QVariant value;
+            if (!stored(matchFields.at(i), match.value(i), value))
+                return false;
+            st.bind(index++, value);
+        }
+    }
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        QVariant value;
+        if (!stored(fields_.at(i), values.value(i), value))
+            return false;
+        st.bind(index++, value);
+    }
+    if (recno > 0)
+        st.bind(index, recno);
+    if (!st.exec())
+        return fail(conn_.lastError().message);
+    return true;
+}
+
+} // namespace tivra

@@ -1,0 +1,86 @@
+#include "import_fixture.h"
+
+#include "comm/import_unpack.h"
+#include "data/catalogue/local_catalogue.h"
+#include "data/structure/chk_stru.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace tivra::test {
+
+QString centralLayout()
+{
+    static QTemporaryDir root;
+    static const QString exchange = [] {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TIVRA_PEERS "/central/central.py"), QStringLiteral("--root"), root.path(),
+                      QStringLiteral("--code"), QStringLiteral("001"), QStringLiteral("--stores"), QStringLiteral("2"),
+                      QStringLiteral("--products"), QStringLiteral("50"), QStringLiteral("--items"),
+                      QStringLiteral("50"), QStringLiteral("--today"), QStringLiteral("2026-03-09"),
+                      QStringLiteral("--layout-only")});
+        python.waitForFinished(60000);
+        return root.path() + QStringLiteral("/ZadErozodi/001/");
+    }();
+    return exchange;
+}
+
+ImportDatabase::ImportDatabase()
+{
+    db.open(dir_.filePath(QStringLiteral("tivra.db")));
+    TChkStru chk;
+    declareLocalTables(chk);
+    chk.CHKSTT(db);
+}
+
+QString ImportDatabase::copy(const QString &exchangePath) const
+{
+    const QString target = dir_.filePath(QFileInfo(exchangePath).fileName());
+    QFile::remove(target);
+    QFile::copy(centralLayout() + exchangePath, target);
+    return target;
+}
+
+QString ImportDatabase::unpacked(const QString &exchangePath) const
+{
+    return unpackList(copy(exchangePath), folder());
+}
+
+void ImportDatabase::addStore(const QString &code)
+{
+    db::Statement st(db, QStringLiteral("INSERT INTO lojas (CODIGO, RAZAO) VALUES (?, ?)"));
+    st.bindAll({code, QString(QStringLiteral("Loja ") + code)});
+    st.exec();
+}
+
+QVariant ImportDatabase::scalar(const QString &sql, const QVariantList &values)
+{
+    db::Statement st(db, sql);
+    st.bindAll(values);
+    return st.step() == db::Statement::Step::Row ? st.value(0) : QVariant();
+}
+
+qint64 ImportDatabase::count(const QString &table, const QString &where, const QVariantList &values)
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
+                      + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                  values)
+        .toLongLong();
+}
+
+QString ImportDatabase::fingerprint()
+{
+    QString text;
+    for (const char *table : {"Produto", "Marcas", "Lista", "ItemLST", "DefCnd", "bCndFor", "cotClas"}) {
+        db::Statement st(db, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" ORDER BY sr_recno"));
+        while (st.step() == db::Statement::Step::Row)
+            for (int c = 0; c < st.columnCount(); ++c)
+                text += st.value(c).toString() + u'|';
+        text += u'\n';
+    }
+    return text;
+}
+
+} // namespace tivra::test

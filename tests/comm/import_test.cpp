@@ -1,0 +1,189 @@
+#include "comm/import_agenda.h"
+#include "comm/import_product_list.h"
+#include "comm/import_unpack.h"
+#include "import_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::ImportDatabase;
+
+bool importList(ImportDatabase &db, const QString &exchangePath, ImportError &error)
+{
+    return importProductList(db.db, db.unpacked(exchangePath), error);
+}
+
+bool importAgenda(ImportDatabase &db, const QString &exchangePath, ImportError &error,
+                  QStringList *missing = nullptr)
+{
+    AgendaImport agenda;
+    agenda.productMissing = [missing](const QString &product) {
+        if (missing)
+            missing->append(product);
+    };
+    return agenda.run(db.db, db.unpacked(exchangePath), error);
+}
+
+TEST(ListImport, TheCentralsFullListAndAgendaFillEveryTable)
+{
+    ImportDatabase db;
+    db.addStore(QStringLiteral("000101"));
+    db.addStore(QStringLiteral("000102"));
+    ImportError error;
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000002.ZIP"), error)) << error.text().toStdString();
+    QStringList missing;
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error, &missing)) << error.text().toStdString();
+    EXPECT_TRUE(missing.isEmpty());
+
+    EXPECT_EQ(db.count(QStringLiteral("Produto")), 50);
+    EXPECT_EQ(db.count(QStringLiteral("Marcas")), 20);
+    // The key "1-12" is stored zero-filled; the text is Windows-1252 read back.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESCR FROM Produto WHERE CCDPROD='0000001' AND CODUNID='012'"))
+                  .toString()
+                  .left(14),
+              QStringLiteral("AÇÚCAR CRISTAL"));
+    EXPECT_EQ(db.count(QStringLiteral("Lista")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HORAFIM FROM Lista WHERE CODIGO='0000000002'")), QStringLiteral("18:00"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DATAFIM FROM Lista")), QStringLiteral("2026-04-08"));
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CCDLIS='0000000002'")), 50);
+    // Items take the product's description and brand.
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("DESCRI='' OR CCDMARCA=''")), 0);
+    EXPECT_EQ(db.count(QStringLiteral("DefCnd"), QStringLiteral("CCDLIS='0000000002'")), 20);
+    EXPECT_EQ(db.count(QStringLiteral("bCndFor")), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PRAZO || '|' || OBSER || '|' || LOTE || '|' || ENTREGA FROM bCndFor "
+                                       "WHERE CODIGO='00001'"))
+                  .toString()
+                  .toStdString(),
+              "7 DIAS|CONDIÇÃO 1 – PAGAMENTO EM BOLETO|500|2026-03-20");
+    EXPECT_EQ(db.count(QStringLiteral("cotClas")), 2);
+}
+
+TEST(ListImport, ReimportingAnAgendaReplacesOnlyItsOwnItems)
+{
+    ImportDatabase db;
+    ImportError error;
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000002.ZIP"), error));
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000001.ZIP"), error));
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error));
+    // An item the central has since dropped from agenda 2.
+    db.scalar(QStringLiteral("INSERT INTO ItemLST (CCDLIS, CODIGO) VALUES ('0000000002', '0002999999')"));
+    ASSERT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CCDLIS='0000000002'")), 51);
+
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error)) << error.text().toStdString();
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CCDLIS='0000000002'")), 50);
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CODIGO='0002999999'")), 0);
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CCDLIS='0000000001'")), 5);
+    EXPECT_EQ(db.count(QStringLiteral("Lista")), 2);
+}
+
+TEST(ListImport, QuantitiesOfStoresNotRegisteredHereAreIgnored)
+{
+    ImportDatabase db;
+    db.addStore(QStringLiteral("000102"));
+    ImportError error;
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error));
+    EXPECT_EQ(db.count(QStringLiteral("DefCnd")), 10);
+    EXPECT_EQ(db.count(QStringLiteral("DefCnd"), QStringLiteral("CCDFIC<>'000102'")), 0);
+}
+
+TEST(ListImport, AnItemOfAnUnknownProductIsStoredWithoutDescriptionAfterTheMessage)
+{
+    ImportDatabase db;
+    ImportError error;
+    QStringList missing;
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000001.ZIP"), error, &missing));
+    EXPECT_EQ(missing, (QStringList{QStringLiteral("0000001-012"), QStringLiteral("0000002-024"),
+                                    QStringLiteral("0000003-012"), QStringLiteral("0000004-006"),
+                                    QStringLiteral("0000005-024")}));
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("DESCRI='' AND CCDPROD='0000001'")), 1);
+}
+
+TEST(ListImport, PartialListsUpdateTheProductsTheyName)
+{
+    ImportDatabase db;
+    ImportError error;
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000001.ZIP"), error));
+    ASSERT_EQ(db.count(QStringLiteral("Produto")), 10);
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/A00000003.ZIP"), error));
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/A00000004.ZIP"), error));
+    // Revisions of codes ending in 1 and 2: products 1 and 2 change in place, the others of
+    // those endings and the two new products are added.
+    EXPECT_EQ(db.count(QStringLiteral("Produto")), 20);
+    EXPECT_EQ(db.count(QStringLiteral("Produto"), QStringLiteral("CCDPROD='0000001'")), 1);
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DESCR FROM Produto WHERE CCDPROD='0000001'"))
+                    .toString()
+                    .contains(QStringLiteral("(EMB. NOVA")));
+}
+
+// A corrupt archive, or a line cut short anywhere in the file, changes nothing and says where.
+struct Fault
+{
+    const char *name;
+    const char *file;
+    int cutLine;      // 0: the archive itself is damaged
+    const char *text; // part of the message
+};
+
+class ImportFault : public ::testing::TestWithParam<Fault>
+{};
+
+TEST_P(ImportFault, LeavesTheTablesAsTheyWereAndNamesFileAndLine)
+{
+    const Fault fault = GetParam();
+    ImportDatabase db;
+    db.addStore(QStringLiteral("000101"));
+    ImportError error;
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000001.ZIP"), error));
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000001.ZIP"), error));
+    const QString before = db.fingerprint();
+
+    const QString zip = db.copy(QString::fromLatin1(fault.file));
+    const bool agenda = QString::fromLatin1(fault.file).startsWith(QStringLiteral("PAUTAS"));
+    if (fault.cutLine == 0) {
+        QFile f(zip);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        f.resize(0);
+        f.write(bytes.left(bytes.size() / 2));
+        f.close();
+        QString why;
+        EXPECT_TRUE(unpackList(zip, db.folder(), &why).isEmpty());
+        EXPECT_FALSE(why.isEmpty());
+    } else {
+        const QString lst = unpackList(zip, db.folder());
+        QFile f(lst);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        lines[fault.cutLine - 1] = lines[fault.cutLine - 1].left(40);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join('\n'));
+        f.close();
+        AgendaImport agendaImport;
+        const bool ok = agenda ? agendaImport.run(db.db, lst, error) : importProductList(db.db, lst, error);
+        ASSERT_FALSE(ok);
+        EXPECT_EQ(error.line, fault.cutLine);
+        EXPECT_TRUE(error.text().contains(QString::fromLatin1(fault.text))) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(QFileInfo(lst).fileName())) << error.text().toStdString();
+    }
+    EXPECT_EQ(db.fingerprint(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ImportFault,
+    ::testing::Values(Fault{"CorruptList", "PRODUTOS/L00000002.ZIP", 0, ""},
+                      Fault{"CorruptAgenda", "PAUTAS/C00000002.ZIP", 0, ""},
+                      Fault{"ProductCutShort", "PRODUTOS/L00000002.ZIP", 45, "registro 01 tem 40"},
+                      Fault{"BrandCutShort", "PRODUTOS/L00000002.ZIP", 5, "registro 03 tem 40"},
+                      Fault{"HeaderCutShort", "PAUTAS/C00000002.ZIP", 1, "registro 00 tem 40"},
+                      Fault{"ConditionCutShort", "PAUTAS/C00000002.ZIP", 3, "registro 04 tem 40"},
+                      Fault{"ItemCutShort", "PAUTAS/C00000002.ZIP", 40, "registro 02 tem 40"},
+                      Fault{"LastQuantityCutShort", "PAUTAS/C00000002.ZIP", 76, "registro 03 tem 40"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tivra

@@ -8,6 +8,7 @@
 #include "base/pastas.h"
 #include "base/rtf_reader.h"
 #include "base/win_path.h"
+#include "comm/ftp_exchange.h"
 #include "comm/server_directory.h"
 #include "data/ads_data_source.h"
 #include "data/sql_helpers.h"
@@ -44,6 +45,8 @@ TMenuPrincipal::TMenuPrincipal(ShellSeams seams, QWidget *parent)
 
 TMenuPrincipal::~TMenuPrincipal()
 {
+    if (oFtp_ && FtpConected)
+        oFtp_->FTPDesconecta();
     if (TApplication *app = currentApplication(); app && app->oMainForm == this)
         app->oMainForm = nullptr;
     if (MDATASOURCE() == DS.get())
@@ -54,6 +57,8 @@ void TMenuPrincipal::FormCreate()
 {
     TApplication &app = Application();
     QDir::setCurrent(app.cDirectory);
+    oFtp_ = std::make_unique<TFtpExchange>(*this);
+    oFtp_->VeSeTemAtualizacao = [this] { return VeSeTemAtualizacao(); };
     // ".\Tivra.ini" is the application's settings file: one object for both, so that neither
     // overwrites what the other wrote.
     IniFile &ini = oIni();
@@ -195,17 +200,6 @@ void TMenuPrincipal::LoadEdital()
         readRtf(rtf.readAll(), edital_->document());
 }
 
-void TMenuPrincipal::ConfiguraServidorFTP()
-{
-    BasePath = QStringLiteral("/");
-    TLoginXPZ *servers = oServers();
-    if (!servers)
-        return;
-    const GHTSofts entry = servers->Get(QStringLiteral("TIV"), cID, clock::today());
-    FTPSite = entry.Servidor->FTP();
-    FtpUser = entry.Servidor->Login;
-    FtpPass = entry.Servidor->Pass;
-    BasePath = entry.Path;
-}
+void TMenuPrincipal::ConfiguraServidorFTP() { oFtp_->ConfiguraServidorFTP(); }
 
 } // namespace tivra

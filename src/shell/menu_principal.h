@@ -43,6 +43,7 @@ public:
     IniFile &oIni() override;
     TBQSADSDataSource *ADS() override { return DS.get(); }
     TLoginXPZ *oServers() override;
+    TFtpExchange *oFtp() override { return oFtp_.get(); }
     QString tradeName() const override;
     QProgressBar *Progresso() override { return progresso_; }
     QLabel *oLabel8() override { return ticker_; }
@@ -119,6 +120,7 @@ private:
     bool ctrlHeld() const;
 
     ShellSeams seams_;
+    std::unique_ptr<TFtpExchange> oFtp_;
     std::unique_ptr<ShellTables> tables_;
     FeatureSwitches switches_;
     bool startupEnded_ = false;

@@ -9,6 +9,7 @@
 #include "data/data_error.h"
 #include "data/splash_window.h"
 #include "shell/icons.h"
+#include "shell/member_stores/member_store_windows.h"
 #include "shell/menu_principal.h"
 #include "shell/shell_seams.h"
 #include "shell/single_instance.h"
@@ -71,6 +72,7 @@ int MAIN(QApplication &qapp)
     registerBaseFunctions();
     registerMainFormFunctions();
     registerSystemFunctions();
+    registerMemberStoreWindows();
     setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });
     loadServerDirectory(app);
 

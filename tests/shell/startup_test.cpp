@@ -23,9 +23,12 @@ TEST(Startup, CreatesFoldersReadsSettingsAndRunsWithoutACentral)
 {
     test::ShellInstall shell;
     shell.ini("[Atualiza]\r\nLISTA=00000123\r\n[Printer]\r\nLeft=4\r\nTop=7\r\n[Ajuste]\r\nVersao=28\r\n");
-    shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181"))});
+    shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181")),
+               QStringLiteral("INSERT INTO lojseq (codigo, sequen) VALUES ('', 2), ('000001', 3)")});
     TMenuPrincipal &w = shell.open();
     EXPECT_FALSE(w.startupEnded());
+    shell.show(); // the first show removes store-order rows without a store
+    EXPECT_EQ(shell.value(QStringLiteral("SELECT group_concat(sequen) FROM lojseq")).toString(), QStringLiteral("3"));
     // Folders are found whatever their letter case: Feedback and FEEDBACK are one folder.
     const QStringList folders = QDir(shell.install.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const char *folder : {"DADOS", "FEEDBACK", "IMPORT", "EXPORT", "UPDATE", "RTF", "Schema", "Log"})

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace tivra {
@@ -81,10 +80,10 @@ int MAIN(QApplication &qapp)
         return 0;
     instance.onRaise = [&window] { window.bringToFront(); };
     QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
-    if (!window.lTray || !QSystemTrayIcon::isSystemTrayAvailable()) {
-        window.setGeometry(window.screen()->availableGeometry());
-        window.showMaximized();
-    }
+    // Shown even in tray mode: the first show finishes the start-up; the tray timer then hides
+    // the window where there is a notification area.
+    window.setGeometry(window.screen()->availableGeometry());
+    window.showMaximized();
     scheduleScreenshot(window);
     return qapp.exec();
 }

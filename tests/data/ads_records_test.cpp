@@ -173,6 +173,36 @@ TEST_F(RecordsTest, DeleteRemovesExactlyTheCurrentRow)
     EXPECT_TRUE(errors.last().text.startsWith(QStringLiteral("As alterações estão de registro")));
 }
 
+TEST_F(RecordsTest, GridFilterSearchesTypedWildcardsAsTyped)
+{
+    exec(QStringLiteral("INSERT INTO produto(codigo, descri) VALUES ('000010', '50% OFF'), ('000011', '500 OFF'),"
+                        " ('000012', 'A_B'), ('000013', 'AXB'), ('000014', 'C:\\TEMP'), ('000015', 'C:TEMP'),"
+                        " ('000016', 'D''AGUA 50%');"));
+    const struct
+    {
+        const char *tmpl, *typed, *codes;
+    } cases[] = {
+        {"", "50%", "000010 000016"},
+        {"", "a_b", "000012"},
+        {"", "c:\\", "000014"},
+        {"", "d'agua %", "000016"},
+        {"descri LIKE '%#$%'", "50%", "000010 000016"},
+        {"descri LIKE '#$%'", "A_", "000012"},
+        {"descri LIKE #$", "A_B", "000012"},
+        {"descri = #$ OR descri = '#$'", "AXB", "000013"},
+    };
+    auto r = open(QStringLiteral("SELECT codigo, descri FROM produto ORDER BY codigo"));
+    for (const auto &c : cases) {
+        QList<sql::GridFilterColumn> bar{{QStringLiteral("descri"), QStringLiteral("C"), QString::fromUtf8(c.typed),
+                                          QString::fromUtf8(c.tmpl)}};
+        ASSERT_TRUE(r->ApplyGridFilter(bar)) << c.typed;
+        QStringList codes;
+        for (bool more = r->GoTop(); more && !r->Eof(); r->Skip())
+            codes << r->FieldGet(QStringLiteral("codigo")).toString();
+        EXPECT_EQ(codes.join(u' '), QString::fromLatin1(c.codes)) << c.tmpl << " / " << c.typed;
+    }
+}
+
 TEST_F(RecordsTest, FilterSortLocateSeekAndClone)
 {
     auto r = open(QStringLiteral("SELECT codigo, descri, preco FROM produto WHERE preco > ? ORDER BY codigo"), {3.2});

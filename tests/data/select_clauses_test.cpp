@@ -73,9 +73,9 @@ TEST(GridFilter, TypedTextsBecomeBoundConditions)
         const char *type, *text, *sql;
         QVariantList params;
     } cases[] = {
-        {"C", "caf leite", "(LCASE(col) LIKE LCASE(?) and LCASE(col) LIKE LCASE(?))", {"%caf%", "%leite%"}},
-        {"C", "d'agua", "(LCASE(col) LIKE LCASE(?))", {"%d'agua%"}},
-        {"M", "x", "(LCASE(col) LIKE LCASE(?))", {"%x%"}},
+        {"C", "caf leite", "(LCASE(col) LIKE LCASE(?) ESCAPE '\\' and LCASE(col) LIKE LCASE(?) ESCAPE '\\')", {"%caf%", "%leite%"}},
+        {"C", "d'agua", "(LCASE(col) LIKE LCASE(?) ESCAPE '\\')", {"%d'agua%"}},
+        {"M", "5%_x", "(LCASE(col) LIKE LCASE(?) ESCAPE '\\')", {"%5\\%\\_x%"}},
         {"N", "12,5", "col = ?", {12.5}},
         {"N", ">=10", "col >= ?", {10.0}},
         {"N", "<5; DROP TABLE t", "1 = 0", {}},
@@ -103,8 +103,8 @@ TEST(GridFilter, ColumnsJoinAndAnApostropheClearsTheFilter)
         {QStringLiteral("obs"), QStringLiteral("C"), QStringLiteral("it's"), QStringLiteral("obs LIKE '%#$%' OR nome = #$")},
     };
     FilterExpr f = gridFilterExpression(cols, QStringLiteral("ativo = ?"), {1});
-    EXPECT_EQ(f.sql, QStringLiteral("( ativo = ?) and (LCASE(descri) LIKE LCASE(?)) and preco < ? and "
-                                    "obs LIKE '%it''s%' OR nome = ?"));
+    EXPECT_EQ(f.sql, QStringLiteral("( ativo = ?) and (LCASE(descri) LIKE LCASE(?) ESCAPE '\\') and preco < ? and "
+                                    "obs LIKE '%it''s%' ESCAPE '\\' OR nome = ?"));
     EXPECT_EQ(f.params, (QVariantList{1, "%cafe%", 3.0, "it's"}));
     EXPECT_TRUE(cols.at(2).text.isEmpty());
 

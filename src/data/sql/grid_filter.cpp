@@ -35,27 +35,64 @@ QDate parseTypedDate(QString text)
     return d;
 }
 
+// Typed text as a LIKE pattern that matches itself only: its wildcards and the escape character
+// are escaped, for use with kEscape.
+QString likeLiteral(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (QChar c : typed) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+const QString kEscape = QStringLiteral(" ESCAPE '\\'");
+
+// Whether the token at i alone is the pattern of a LIKE: LIKE before it, and after it neither an
+// ESCAPE of the template's own nor more of the pattern.
+bool isWholeLikePattern(const QList<Token> &t, qsizetype i)
+{
+    const Token &tok = t.at(i);
+    if (tok.kind != Token::Text && tok.text != QLatin1StringView("#$"))
+        return false;
+    qsizetype before = i - 1;
+    while (before >= 0 && t.at(before).isBlank())
+        --before;
+    if (before < 0 || !t.at(before).isWord(QLatin1StringView("LIKE")))
+        return false;
+    const qsizetype after = nextSolid(t, i);
+    return after == t.size() || !(t.at(after).isWord(QLatin1StringView("ESCAPE")) || t.at(after).is(u'|'));
+}
+
 // A condition that no row meets: what a value that cannot be compared finds.
 const QString kNothing = QStringLiteral("1 = 0");
 
 // The template with the typed text in place of "#$": inside a literal with its quotes doubled,
-// elsewhere as a bound value.
+// elsewhere as a bound value. Where the literal or the value is the whole pattern of a LIKE, the
+// typed wildcards are escaped, so the text is searched for as typed.
 QString applyTemplate(const QString &tmpl, const QString &typed, QVariantList &params)
 {
     QList<Token> t = tokenize(tmpl);
-    QString escaped = typed;
-    escaped.replace(u'\'', QLatin1StringView("''"));
-    for (Token &tok : t) {
+    const auto quoted = [](QString text) { return text.replace(u'\'', QLatin1StringView("''")); };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        Token &tok = t[i];
         if (!tok.text.contains(QLatin1StringView("#$")))
             continue;
+        const bool pattern = isWholeLikePattern(t, i);
+        const QString value = pattern ? likeLiteral(typed) : typed;
         if (tok.kind == Token::Text) {
-            tok.text.replace(QLatin1StringView("#$"), escaped);
+            tok.text.replace(QLatin1StringView("#$"), quoted(value));
         } else if (tok.kind != Token::DoubleText && tok.kind != Token::Comment) {
             const int n = int(tok.text.count(QLatin1StringView("#$")));
             tok.text.replace(QLatin1StringView("#$"), QStringLiteral("?"));
-            for (int i = 0; i < n; ++i)
-                params << typed;
+            for (int k = 0; k < n; ++k)
+                params << value;
         }
+        if (pattern)
+            tok.text += kEscape;
     }
     return join(t);
 }
@@ -69,8 +106,8 @@ QString columnCondition(const GridFilterColumn &c, QVariantList &params)
     if (c.type == QLatin1StringView("C") || c.type == QLatin1StringView("M")) {
         QStringList parts;
         for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-            parts << QStringLiteral("LCASE(") + name + QStringLiteral(") LIKE LCASE(?)");
-            params << QString(u'%' + word + u'%');
+            parts << QStringLiteral("LCASE(") + name + QStringLiteral(") LIKE LCASE(?)") + kEscape;
+            params << QString(u'%' + likeLiteral(word) + u'%');
         }
         return parts.isEmpty() ? QString() : u'(' + parts.join(QStringLiteral(" and ")) + u')';
     }

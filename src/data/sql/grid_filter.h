@@ -22,7 +22,7 @@ struct FilterExpr
 };
 
 // The grid's filter bar as an SQL condition with bound values. Texts: every typed word must
-// occur (LCASE ... LIKE); numbers: "= n" or the typed "<", ">", "<=", ">=", "<>" comparison;
+// occur as typed (LCASE ... LIKE, its "%" and "_" escaped); numbers: "= n" or the typed "<", ">", "<=", ">=", "<>" comparison;
 // dates: dd/mm/yyyy (or with "-"), compared as ISO, "IS NULL" when not a date; logicals: Y, S,
 // T, O or 1 mean true. A text starting with an apostrophe clears its column and the filter.
 // Columns that may not be filtered have their text cleared.

@@ -68,6 +68,7 @@ bool TMemDataSet::Close()
     open_ = false;
     if (deleted_)
         deleted_->Close();
+    Q_EMIT rowsReset();
     return true;
 }
 

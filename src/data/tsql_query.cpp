@@ -35,8 +35,8 @@ void TSQLQuery::SetDataSource(TBQSADSDataSource *dataSource)
     if (ds_)
         cProcessName = ds_->cProcessName.toUpper();
     attach();
-    if (wasOpen)
-        Open();
+    if (wasOpen && !Open())
+        Q_EMIT rowsReset(); // the rows of the old source are gone even when the new one fails
 }
 
 bool TSQLQuery::Open()
@@ -52,7 +52,9 @@ bool TSQLQuery::Open()
 
 bool TSQLQuery::Close()
 {
-    return records_->Close();
+    const bool ok = records_->Close();
+    Q_EMIT rowsReset(); // a grid shows no closed rows
+    return ok;
 }
 
 bool TSQLQuery::ReOpen(const QString &sql, const QVariantList &params)

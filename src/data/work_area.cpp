@@ -1,5 +1,7 @@
 #include "data/work_area.h"
 
+#include "data/data_set.h"
+
 namespace tivra {
 
 int WorkArea::FieldPos(const QString &name) const
@@ -28,6 +30,19 @@ int AliasRegistry::open(const QString &alias, std::shared_ptr<WorkArea> area, in
 void AliasRegistry::close(const QString &alias)
 {
     areas_.remove(alias.toUpper());
+}
+
+int AliasRegistry::closeAll()
+{
+    // A dataset takes itself out of the registry as it closes: walk a copy.
+    const QList<Entry> open = areas_.values();
+    for (const Entry &e : open) {
+        if (TDataSet *data = e.area ? e.area->dataSet() : nullptr)
+            data->Close();
+    }
+    areas_.clear();
+    selected_.clear();
+    return int(open.size());
 }
 
 bool AliasRegistry::isOpen(const QString &alias) const

@@ -35,6 +35,10 @@ public:
     // Registers under the alias; answers the area number (the given one, or the first free from 1).
     int open(const QString &alias, std::shared_ptr<WorkArea> area, int number = 0);
     void close(const QString &alias);
+    // Closes every area, the datasets behind them too (an edit in course is written first, as
+    // any close does), and forgets the selected alias: nothing of this session reads a table
+    // afterwards. Answers how many areas there were.
+    int closeAll();
     bool isOpen(const QString &alias) const;
     bool areaInUse(int number) const;
     std::shared_ptr<WorkArea> find(const QString &alias) const;

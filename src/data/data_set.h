@@ -84,7 +84,7 @@ public:
 Q_SIGNALS:
     void rowsReset();          // rows re-read, re-ordered or filtered: reload everything
     void rowChanged(int row);  // that row's values changed
-    void currentChanged(int row);
+    void currentChanged(int row); // the new RowNo(); -1 when a table cursor has not counted it
 
 private:
     QVariant cargo_;

@@ -10,6 +10,8 @@
 
 #include <QMetaMethod>
 
+#include <algorithm>
+
 namespace tivra {
 
 namespace {
@@ -40,6 +42,7 @@ TDbfDataSet::TDbfDataSet(TBQSADSDataSource *dataSource, const QString &table, co
 
 TDbfDataSet::~TDbfDataSet()
 {
+    blockSignals(true); // nothing may ask a cursor that is going away
     Close();
 }
 
@@ -83,6 +86,7 @@ bool TDbfDataSet::Close()
     ahead_.clear();
     invalidate();
     setEof();
+    Q_EMIT rowsReset();
     return true;
 }
 
@@ -248,15 +252,37 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
 
 QList<QVariantList> TDbfDataSet::readFrom(bool backwards, bool fromCurrent, int count) const
 {
-    if (!fromCurrent)
+    return readBeyond(fromCurrent ? Place{key_, recno_} : Place(), backwards, count);
+}
+
+// Keyset step: the rows beyond the (key, record number) in the walking direction.
+QList<QVariantList> TDbfDataSet::readBeyond(const Place &from, bool backwards, int count) const
+{
+    if (from.recno == 0)
         return readWhere(QString(), {}, backwards, count);
-    // Keyset step: the rows beyond the current (key, record number) in the walking direction.
     const bool greater = order_.descending == backwards;
     const QString op = greater ? QStringLiteral(" > ") : QStringLiteral(" < ");
     if (order_.keySql == QLatin1StringView("sr_recno"))
-        return readWhere(QStringLiteral("sr_recno") + op + u'?', {recno_}, backwards, count);
+        return readWhere(QStringLiteral("sr_recno") + op + u'?', {from.recno}, backwards, count);
     return readWhere(u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)"),
-                     {key_, recno_}, backwards, count);
+                     {from.key, from.recno}, backwards, count);
+}
+
+TDbfDataSet::Place TDbfDataSet::PlaceOf(const QVariantList &row) const
+{
+    if (row.size() != columns_.size() + 1)
+        return Place();
+    return Place{row.last(), row.at(recnoColumn_).toLongLong()};
+}
+
+QList<QVariantList> TDbfDataSet::RowsAfter(const Place &from, int count) const
+{
+    return open_ && count > 0 ? readBeyond(from, false, count) : QList<QVariantList>();
+}
+
+QList<QVariantList> TDbfDataSet::RowsBefore(const Place &from, int count) const
+{
+    return open_ && count > 0 ? readBeyond(from, true, count) : QList<QVariantList>();
 }
 
 void TDbfDataSet::setRow(const QVariantList &raw)
@@ -265,6 +291,7 @@ void TDbfDataSet::setRow(const QVariantList &raw)
     key_ = raw.last();
     recno_ = row_.at(recnoColumn_).toLongLong();
     saved_ = row_;
+    rowNo_ = -1;
     eof_ = bof_ = false;
     modified_ = QList<bool>(columns_.size(), false);
     editing_ = appending_ = false;
@@ -278,6 +305,7 @@ void TDbfDataSet::setEof()
     saved_ = row_;
     key_ = QVariant();
     recno_ = 0;
+    rowNo_ = 0;
     eof_ = true;
     found_ = false;
     modified_ = QList<bool>(columns_.size(), false);
@@ -288,6 +316,7 @@ void TDbfDataSet::invalidate()
 {
     pages_.clear();
     rowCount_ = -1;
+    rowNo_ = eof_ ? 0 : -1;
     batch_ = 16;
 }
 
@@ -303,7 +332,7 @@ void TDbfDataSet::afterMove()
     }
     static const QMetaMethod moved = QMetaMethod::fromSignal(&TDataSet::currentChanged);
     if (isSignalConnected(moved))
-        Q_EMIT currentChanged(RowNo());
+        Q_EMIT currentChanged(rowNo_);
 }
 
 bool TDbfDataSet::GoTop()
@@ -317,6 +346,7 @@ bool TDbfDataSet::GoTop()
     } else {
         setRow(rows.first());
         ahead_ = rows.mid(1);
+        rowNo_ = 1;
     }
     afterMove();
     return !eof_;
@@ -333,6 +363,8 @@ bool TDbfDataSet::GoBottom()
         bof_ = true;
     } else {
         setRow(rows.first());
+        if (rowCount_ >= 0)
+            rowNo_ = rowCount_;
     }
     afterMove();
     return !eof_;
@@ -347,6 +379,7 @@ int TDbfDataSet::Skip(int n)
             DbGoto(recno_);
         return 0;
     }
+    const int rowBefore = rowNo_;
     int moved = 0;
     if (n > 0) {
         while (moved < n && !eof_) {
@@ -374,6 +407,8 @@ int TDbfDataSet::Skip(int n)
             --moved;
         }
     }
+    if (rowBefore > 0 && !eof_)
+        rowNo_ = rowBefore + moved; // a counted row number follows the walk
     afterMove();
     return moved;
 }
@@ -470,15 +505,18 @@ int TDbfDataSet::RowNo() const
 {
     if (!open_ || eof_)
         return 0;
+    if (rowNo_ > 0)
+        return rowNo_;
     const Where w = where();
     const bool greater = order_.descending;
     const QString op = greater ? QStringLiteral(" > ") : QStringLiteral(" < ");
     QString cond = u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)");
     if (!w.sql.isEmpty())
         cond = w.sql + QStringLiteral(" AND ") + cond;
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + sql::quoteName(table_) + QStringLiteral(" WHERE ") + cond,
-                  w.params + QVariantList{key_, recno_})
-           + 1;
+    rowNo_ = scalar(QStringLiteral("SELECT count(*) FROM ") + sql::quoteName(table_) + QStringLiteral(" WHERE ") + cond,
+                    w.params + QVariantList{key_, recno_})
+             + 1;
+    return rowNo_;
 }
 
 bool TDbfDataSet::GoRow(int row)
@@ -487,10 +525,12 @@ bool TDbfDataSet::GoRow(int row)
         return false;
     ahead_.clear();
     const QList<QVariantList> rows = readWhere(QString(), {}, false, 1, row - 1);
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
         setEof();
-    else
+    } else {
         setRow(rows.first());
+        rowNo_ = row;
+    }
     afterMove();
     return !eof_;
 }
@@ -502,9 +542,24 @@ QVariant TDbfDataSet::RowValue(int row, int pos) const
     const int page = (row - 1) / kPageRows;
     auto it = pages_.find(page);
     if (it == pages_.end())
-        it = pages_.insert(page, readWhere(QString(), {}, false, kPageRows, page * kPageRows));
+        it = pages_.insert(page, readPage(page));
     const int index = (row - 1) % kPageRows;
     return index < it->size() ? it->at(index).at(pos - 1) : QVariant();
+}
+
+// A page next to one already read is read by key from it; only a page far from any is skipped to.
+QList<QVariantList> TDbfDataSet::readPage(int page) const
+{
+    const auto previous = pages_.constFind(page - 1);
+    if (previous != pages_.cend() && previous->size() == kPageRows)
+        return readBeyond(PlaceOf(previous->last()), false, kPageRows);
+    const auto next = pages_.constFind(page + 1);
+    if (page > 0 && next != pages_.cend() && !next->isEmpty()) {
+        QList<QVariantList> rows = readBeyond(PlaceOf(next->first()), true, kPageRows);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
+    return readWhere(QString(), {}, false, kPageRows, page * kPageRows);
 }
 
 int TDbfDataSet::RecCount() const

@@ -17,7 +17,10 @@
 // Rows are read in small batches with keyset navigation: the next batch is the rows after the
 // current (key, sr_recno) in the order, so walking a large table costs one indexed query per
 // batch and never reads the whole table. RecNo() is the record number (sr_recno); RowNo() and
-// RowCount() number the rows of the current order, scope and filter for grids.
+// RowCount() number the rows of the current order, scope and filter for grids. Both count rows,
+// which costs a scan of the index: they are counted only when asked (and kept until the cursor
+// moves), so a move never counts; currentChanged() carries -1 for a row number not counted yet.
+// A grid over a large table reads the rows near the current one with RowsAfter/RowsBefore.
 namespace tivra {
 
 class TBQSADSDataSource;
@@ -71,6 +74,21 @@ public:
     qint64 GetBookmark() const { return recno_; }
     bool GotoBookmark(qint64 recno) { return DbGoto(recno); }
 
+    // Where a row stands in the current order: its key and record number. The empty place
+    // (record number 0) stands before the first row and after the last.
+    struct Place
+    {
+        QVariant key;
+        qint64 recno = 0;
+    };
+    Place CurrentPlace() const { return eof_ ? Place() : Place{key_, recno_}; }
+    Place PlaceOf(const QVariantList &row) const;
+    // Up to `count` rows of the current order, scope and filter after the place (from the first
+    // row for the empty place), or before it nearest first (from the last row), read by key
+    // without moving the cursor. Each row holds the field values, then the order's key.
+    QList<QVariantList> RowsAfter(const Place &from, int count) const;
+    QList<QVariantList> RowsBefore(const Place &from, int count) const;
+
     int FieldCount() const override { return int(columns_.size()); }
     sql::Column FieldInfo(int pos) const override;
 
@@ -112,6 +130,8 @@ private:
     QString orderBy(bool reverse) const;
     // Reads up to `count` rows after (or before, backwards) the current row in the order.
     QList<QVariantList> readFrom(bool backwards, bool fromCurrent, int count) const;
+    QList<QVariantList> readBeyond(const Place &from, bool backwards, int count) const;
+    QList<QVariantList> readPage(int page) const;
     QList<QVariantList> readWhere(const QString &extra, const QVariantList &extraParams,
                                   bool reverse, int count, int offset = 0) const;
     void setRow(const QVariantList &raw);
@@ -149,6 +169,7 @@ private:
     bool editing_ = false, appending_ = false;
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
+    mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted
 };
 
 } // namespace tivra

@@ -4,10 +4,38 @@
 #include "data_fixture.h"
 
 #include <QDate>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace tivra;
 
 namespace {
+
+// Statements run on a connection whose text holds a word, while it lives.
+class StatementTrace
+{
+public:
+    StatementTrace(sqlite3 *db, const char *word) : db_(db), word_(word)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementTrace::seen, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    int take() { return std::exchange(count_, 0); }
+
+private:
+    static int seen(unsigned, void *self, void *statement, void *)
+    {
+        auto *t = static_cast<StatementTrace *>(self);
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains(t->word_))
+            ++t->count_;
+        return 0;
+    }
+    sqlite3 *db_;
+    const char *word_;
+    int count_ = 0;
+};
 
 class CursorTest : public test::DataFixture
 {
@@ -181,6 +209,68 @@ TEST_F(CursorTest, AppendEditDeleteByRecordNumber)
     EXPECT_EQ(cursor.RecNo(), 5); // the row that followed
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM solicit")), QVariant(qint64(5)));
     EXPECT_EQ(cursor.RecCount(), 5);
+}
+
+TEST_F(CursorTest, MovesNeverCountAndNeighboursAreReadByKey)
+{
+    QObject::connect(&cursor, &TDataSet::currentChanged, [](int) {}); // as a grid listens
+    const int recnoPos = cursor.FieldPos(QStringLiteral("sr_recno"));
+    auto recnos = [&](const QList<QVariantList> &rows) {
+        QList<int> out;
+        for (const QVariantList &row : rows)
+            out << row.at(recnoPos - 1).toInt();
+        return out;
+    };
+    const char *const orders[] = {"", "001", "002", "003", "004"};
+    StatementTrace counts(ds.connection().handle(), "count(");
+    for (const char *order : orders) {
+        cursor.OrdSetFocus(QString::fromLatin1(order));
+        const QList<int> all = walk(cursor);
+        const QList<int> reversed(all.crbegin(), all.crend());
+        EXPECT_EQ(recnos(cursor.RowsAfter({}, 9)), all) << order;
+        EXPECT_EQ(recnos(cursor.RowsBefore({}, 2)), reversed.mid(0, 2)) << order;
+        for (int i = 0; i < all.size(); ++i) {
+            ASSERT_TRUE(cursor.DbGoto(all[i]));
+            EXPECT_EQ(counts.take(), 0) << order << " moving to " << all[i];
+            EXPECT_EQ(cursor.RowNo(), i + 1) << order;
+            EXPECT_EQ(cursor.RowNo(), i + 1) << order;
+            EXPECT_EQ(counts.take(), 1) << order << ": counted once, then kept";
+            const TDbfDataSet::Place here = cursor.CurrentPlace();
+            EXPECT_EQ(recnos(cursor.RowsAfter(here, 2)), all.mid(i + 1, 2)) << order;
+            EXPECT_EQ(recnos(cursor.RowsBefore(here, 9)), reversed.mid(all.size() - i)) << order;
+            EXPECT_EQ(cursor.RecNo(), all[i]) << order << ": reading neighbours does not move";
+        }
+        cursor.GoTop();
+        cursor.Skip(all.size() - 1);
+        EXPECT_EQ(cursor.RowNo(), all.size()) << order << ": a walk keeps the number";
+        EXPECT_EQ(counts.take(), 0) << order;
+    }
+}
+
+TEST_F(CursorTest, GridPagesNextToOnesReadAreReadByKey)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 245)"
+                        " INSERT INTO solicit(ccdfic, ccdlis) SELECT printf('%04d', (i * 37) % 250), '001' FROM n;"));
+    cursor.OrdSetFocus(QStringLiteral("001"));
+    const QList<int> all = walk(cursor);
+    ASSERT_EQ(all.size(), 250);
+    const int recnoPos = cursor.FieldPos(QStringLiteral("sr_recno"));
+    const struct
+    {
+        const char *what;
+        int first, step;
+    } walks[] = {{"down", 1, 1}, {"up", 250, -1}};
+    for (const auto &w : walks) {
+        cursor.SetFilter(QString()); // forgets the pages read
+        StatementTrace offsets(ds.connection().handle(), "OFFSET");
+        QList<int> seen;
+        for (int row = w.first; row >= 1 && row <= 250; row += w.step)
+            seen << cursor.RowValue(row, recnoPos).toInt();
+        if (w.step < 0)
+            std::reverse(seen.begin(), seen.end());
+        EXPECT_EQ(seen, all) << w.what;
+        EXPECT_LE(offsets.take(), 1) << w.what << ": only the first page is skipped to";
+    }
 }
 
 } // namespace

@@ -221,8 +221,9 @@ TEST(BrowseCursor, ReadsATableCursorAScreenAtATimeAndSeeksItsIndex)
     grid.setCurrentIndex(grid.model()->index(0, 1));
     test::typeInto(&grid, QStringLiteral("0027"));
     EXPECT_EQ(cursor.FieldGet(QStringLiteral("CODIGO")).toString(), QStringLiteral("002700"));
-    EXPECT_EQ(grid.currentIndex().row(), 2700);
-    EXPECT_EQ(grid.model()->index(2700, 1).data().toString(), QStringLiteral("002700"));
+    // The grid shows the rows around the one found, not every row before it.
+    EXPECT_EQ(grid.currentIndex().data().toString(), QStringLiteral("002700"));
+    EXPECT_LE(grid.model()->rowCount(), 2 * BrowseModel::chunk);
 
     grid.filterBar()->setEntry(2, QStringLiteral("produto 2999"));
     ASSERT_TRUE(grid.applyFilter());

@@ -19,16 +19,35 @@ QChar boundType(const QString &columnType)
     }
 }
 
+namespace {
+
+// Rows read before and after the current row of a table cursor when the grid jumps to it, and
+// how close to the start of its rows the grid may come before they are read again around it.
+constexpr int kRowsBefore = 40;
+constexpr int kRowsAfter = 60;
+constexpr int kStartMargin = 10;
+constexpr int kSeekBatch = 256;
+
+} // namespace
+
 DataSetAdapter::DataSetAdapter(TDataSet &dataSet, QObject *parent) : BoundDataSet(parent), source_(&dataSet)
 {
+    if (auto *c = qobject_cast<TDbfDataSet *>(&dataSet))
+        window_ = std::make_unique<CursorWindow>(*c);
     connect(source_, &TDataSet::rowsReset, this, [this] {
-        known_ = 0;
+        if (cursor()) {
+            centreCursor();
+            return;
+        }
         followMove();
         Q_EMIT rowsReset();
     });
     connect(source_, &TDataSet::rowChanged, this, [this](int row) { Q_EMIT valueChanged(row - 1, -1); });
     connect(source_, &TDataSet::currentChanged, this, &DataSetAdapter::follow);
-    followMove();
+    if (cursor())
+        centreCursor();
+    else
+        followMove();
 }
 
 TSQLQuery *DataSetAdapter::query() const
@@ -38,7 +57,7 @@ TSQLQuery *DataSetAdapter::query() const
 
 TDbfDataSet *DataSetAdapter::cursor() const
 {
-    return qobject_cast<TDbfDataSet *>(source_.data());
+    return window_ ? qobject_cast<TDbfDataSet *>(source_.data()) : nullptr;
 }
 
 void DataSetAdapter::followMove()
@@ -48,9 +67,34 @@ void DataSetAdapter::followMove()
 
 void DataSetAdapter::follow(int rowNo)
 {
-    if (cursor() && rowNo > 0 && source_->RowValue(rowNo, 1).isValid())
-        noteKnown(rowNo - 1);
-    noteCurrentRow(rowNo - 1);
+    if (cursor())
+        followCursor();
+    else
+        noteCurrentRow(rowNo - 1);
+}
+
+// The cursor moved: to a row the grid shows, or elsewhere, and then the grid's rows are read again
+// around it.
+void DataSetAdapter::followCursor()
+{
+    TDbfDataSet *c = cursor();
+    if (!c->IsOpen() || c->Eof()) {
+        noteCurrentRow(-1);
+        return;
+    }
+    const int row = window_->indexOf(c->RecNo());
+    if (row < 0 && !moving_)
+        centreCursor();
+    else
+        noteCurrentRow(row);
+}
+
+void DataSetAdapter::centreCursor()
+{
+    window_->centre(kRowsBefore, kRowsAfter);
+    Q_EMIT rowsReset();
+    TDbfDataSet *c = cursor();
+    noteCurrentRow(c->IsOpen() && !c->Eof() ? window_->indexOf(c->RecNo()) : -1);
 }
 
 QList<BoundField> DataSetAdapter::fields() const
@@ -72,27 +116,24 @@ int DataSetAdapter::rowCount() const
 {
     if (!isOpen())
         return 0;
-    return cursor() ? known_ : source_->RowCount();
+    return cursor() ? window_->size() : source_->RowCount();
 }
 
 bool DataSetAdapter::canFetchMore() const
 {
-    return cursor() && isOpen() && source_->RowValue(known_ + 1, 1).isValid();
+    return cursor() && isOpen() && !window_->atEnd();
 }
 
 int DataSetAdapter::fetchMore(int rows)
 {
-    const int before = known_;
-    while (known_ - before < rows && canFetchMore())
-        ++known_;
-    return known_ - before;
+    return cursor() && isOpen() ? window_->fetchAfter(rows) : 0;
 }
 
 QVariant DataSetAdapter::value(int row, int field) const
 {
     if (!isOpen())
         return {};
-    const QVariant v = source_->RowValue(row + 1, field + 1);
+    const QVariant v = cursor() ? window_->value(row, field + 1) : source_->RowValue(row + 1, field + 1);
     if (v.typeId() != QMetaType::QString || !source_->FieldInfo(field + 1).isCharacter())
         return v;
     // Character columns come padded to their width; grids and edits show them as typed.
@@ -106,7 +147,7 @@ QVariant DataSetAdapter::value(int row, int field) const
 
 bool DataSetAdapter::setValue(int row, int field, const QVariant &value)
 {
-    return isOpen() && source_->GoRow(row + 1) && source_->FieldPut(field + 1, value) && source_->Update();
+    return isOpen() && moveTo(row) && source_->FieldPut(field + 1, value) && source_->Update();
 }
 
 bool DataSetAdapter::isAppending() const
@@ -134,12 +175,36 @@ int DataSetAdapter::seek(int field, const QString &prefix)
     if (TSQLQuery *q = query())
         return q->Seek(q->FieldName(field + 1), prefix, true) ? q->RowNo() - 1 : -1;
     if (TDbfDataSet *c = cursor(); c && field == keyField_)
-        return c->Seek(prefix) ? noteKnown(c->RowNo() - 1) : -1;
-    // Row by row in the dataset's own order, without moving until found.
+        return c->Seek(prefix) ? currentRow() : -1;
+    return cursor() ? seekCursorRowByRow(field, prefix) : seekRowByRow(field, prefix);
+}
+
+// Row by row in the dataset's own order, without moving until found.
+int DataSetAdapter::seekRowByRow(int field, const QString &prefix)
+{
     for (int row = 0; source_->RowValue(row + 1, 1).isValid(); ++row)
         if (value(row, field).toString().startsWith(prefix, Qt::CaseInsensitive))
-            return source_->GoRow(row + 1) ? noteKnown(row) : -1;
+            return source_->GoRow(row + 1) ? row : -1;
     return -1;
+}
+
+// The same over a table cursor, read by key a batch at a time; the grid's rows are then read
+// again around the row found.
+int DataSetAdapter::seekCursorRowByRow(int field, const QString &prefix)
+{
+    TDbfDataSet *c = cursor();
+    TDbfDataSet::Place from;
+    for (;;) {
+        const QList<QVariantList> rows = c->RowsAfter(from, kSeekBatch);
+        for (const QVariantList &row : rows) {
+            QString text = row.at(field).toString();
+            if (text.startsWith(prefix, Qt::CaseInsensitive))
+                return c->DbGoto(c->PlaceOf(row).recno) ? currentRow() : -1;
+        }
+        if (rows.size() < kSeekBatch)
+            return -1;
+        from = c->PlaceOf(rows.last());
+    }
 }
 
 int DataSetAdapter::locate(const QString &condition, const QVariantList &parameters)
@@ -166,15 +231,26 @@ bool DataSetAdapter::applyGridFilter(QList<sql::GridFilterColumn> &columns)
     return BoundDataSet::applyGridFilter(columns);
 }
 
-int DataSetAdapter::noteKnown(int row)
-{
-    known_ = qMax(known_, row + 1);
-    return row;
-}
-
 bool DataSetAdapter::moveTo(int row)
 {
-    return row < 0 || (isOpen() && source_->GoRow(row + 1));
+    if (row < 0)
+        return true;
+    if (!isOpen())
+        return false;
+    TDbfDataSet *c = cursor();
+    if (!c)
+        return source_->GoRow(row + 1);
+    moving_ = true;
+    const bool moved = row < window_->size() && c->DbGoto(window_->recno(row));
+    moving_ = false;
+    // Near the first of the grid's rows, with more before them: read again around this row once
+    // the grid has taken the move, so the user can go on upwards.
+    if (moved && row < kStartMargin && !window_->atStart())
+        QMetaObject::invokeMethod(this, [this] {
+            if (cursor() && isOpen() && currentRow() >= 0 && currentRow() < kStartMargin && !window_->atStart())
+                centreCursor();
+        }, Qt::QueuedConnection);
+    return moved;
 }
 
 } // namespace tivra

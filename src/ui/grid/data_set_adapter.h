@@ -1,8 +1,11 @@
 #pragma once
 #include "data/data_set.h"
 #include "ui/controls/bound_data_set.h"
+#include "ui/grid/cursor_window.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace tivra {
 
@@ -13,8 +16,9 @@ class TSQLQuery;
 // controls see it. The dataset stays the caller's; its moves, re-reads and row writes reach the
 // grid, and the grid's moves reach it. Searches and filters use what the dataset offers: a
 // query dataset searches and filters through its record set; a table cursor filters with SQL,
-// seeks its index for the field its order is keyed on, and shows its rows as they are read;
-// any dataset can be searched by prefix row by row.
+// seeks its index for the field its order is keyed on, and shows a stretch of its order around
+// the current row (CursorWindow), so its rows are never counted; any dataset can be searched by
+// prefix row by row.
 class DataSetAdapter : public BoundDataSet
 {
     Q_OBJECT
@@ -49,11 +53,15 @@ private:
     TDbfDataSet *cursor() const;
     void followMove();
     void follow(int rowNo); // 1-based, 0: no row
-    int noteKnown(int row); // a search reached the row: the grid may show as far as it
+    void followCursor();
+    void centreCursor();
+    int seekRowByRow(int field, const QString &prefix);
+    int seekCursorRowByRow(int field, const QString &prefix);
 
     QPointer<TDataSet> source_;
     int keyField_ = -1;
-    int known_ = 0; // rows of a table cursor read so far; its count is never asked for
+    std::unique_ptr<CursorWindow> window_; // a table cursor's rows the grid shows
+    bool moving_ = false;                  // the grid is moving the cursor to one of its rows
 };
 
 // The type letter grids and pictures use for a column type of the data layer (C V Q M N B I D L).

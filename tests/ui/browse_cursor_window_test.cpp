@@ -1,0 +1,151 @@
+#include "browse_typing.h"
+#include "data/ads_data_source.h"
+#include "data/dbf_data_set.h"
+#include "temp_install.h"
+#include "ui/grid/filter_bar.h"
+#include "ui/grid/data_set_adapter.h"
+#include "ui/grid/t_db_browse.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace tivra;
+
+namespace {
+
+// Counts the statements that count rows, the cost a grid over a large table must not pay.
+int traceCounts(unsigned, void *counts, void *statement, void *)
+{
+    if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains("count("))
+        ++*static_cast<int *>(counts);
+    return 0;
+}
+
+// A grid over a 3000-row table cursor in code order (codes 000000 to 002999).
+class BrowseCursorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ds.Connect(dir.file(QStringLiteral("tivra.db"))));
+        ASSERT_TRUE(ds.connection().execScript(QStringLiteral(
+            "CREATE TABLE produto (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(6), DESCRI CHAR(30));"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            " INSERT INTO produto (CODIGO, DESCRI) SELECT printf('%06d', (i * 7919) % 3000), 'PRODUTO ' || i FROM n;"
+            "CREATE INDEX produto_codigo ON produto (CODIGO, sr_recno);")));
+        ASSERT_TRUE(cursor.Open());
+        CursorOrder byCode;
+        byCode.name = QStringLiteral("CODIGO");
+        byCode.keySql = QStringLiteral("CODIGO");
+        byCode.keyType = u'C';
+        byCode.keyWidth = 6;
+        cursor.AddOrder(byCode);
+        cursor.OrdSetFocus(QStringLiteral("CODIGO"));
+        cursor.GoTop();
+        adapter.setKeyField(1);
+        tester.setUseFetchMore(false); // the tester's own fetches would run inside a reset
+        grid.resize(640, 300);
+        grid.SetDataSet(&adapter);
+        grid.show();
+        QCoreApplication::processEvents();
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        sqlite3_trace_v2(ds.connection().handle(), SQLITE_TRACE_STMT, traceCounts, &counts);
+    }
+    void TearDown() override { sqlite3_trace_v2(ds.connection().handle(), 0, nullptr, nullptr); }
+
+    QString cursorCode() const { return cursor.FieldGet(QStringLiteral("CODIGO")).toString(); }
+    QString gridCode(int rowsAway = 0) const
+    {
+        return grid.model()->index(grid.currentIndex().row() + rowsAway, 1).data().toString();
+    }
+    void press(Qt::Key key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(&grid, key);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    test::TempInstall dir;
+    TBQSADSDataSource ds;
+    TDbfDataSet cursor{&ds, QStringLiteral("produto")};
+    DataSetAdapter adapter{cursor};
+    TDBBrowse grid;
+    QAbstractItemModelTester tester{grid.browseModel(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    int counts = 0;
+};
+
+// Every way of reaching a row far from the top shows it among its neighbours in the order, and
+// the grid can walk on from there both ways, without ever counting rows.
+TEST_F(BrowseCursorWindowTest, ShowsTheRowsAroundTheCurrentOneWithoutCounting)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> reach;
+    } ways[] = {
+        {"typed search", [this] { test::typeInto(&grid, QStringLiteral("0027")); }},
+        {"cursor seek by code", [this] { cursor.Seek(QStringLiteral("002700")); }},
+        {"cursor skip by code", [this] {
+             cursor.GoTop();
+             cursor.Skip(2700);
+         }},
+    };
+    for (const auto &way : ways) {
+        grid.clearSearch();
+        cursor.GoTop();
+        QCoreApplication::processEvents();
+        way.reach();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(cursorCode(), QStringLiteral("002700")) << way.what;
+        EXPECT_EQ(gridCode(), QStringLiteral("002700")) << way.what;
+        EXPECT_EQ(gridCode(-1), QStringLiteral("002699")) << way.what;
+        EXPECT_EQ(gridCode(1), QStringLiteral("002701")) << way.what;
+        EXPECT_LE(grid.model()->rowCount(), 2 * BrowseModel::chunk) << way.what;
+    }
+
+    grid.clearSearch();
+    press(Qt::Key_Up, 120); // past the rows first read before it
+    EXPECT_EQ(cursorCode(), QStringLiteral("002580"));
+    EXPECT_EQ(gridCode(), QStringLiteral("002580"));
+    EXPECT_EQ(gridCode(-1), QStringLiteral("002579"));
+    press(Qt::Key_Down, 300); // past the rows first read after it
+    EXPECT_EQ(cursorCode(), QStringLiteral("002880"));
+    EXPECT_EQ(gridCode(), QStringLiteral("002880"));
+    press(Qt::Key_PageDown, 30); // to the last row
+    EXPECT_EQ(cursorCode(), QStringLiteral("002999"));
+    EXPECT_EQ(gridCode(), QStringLiteral("002999"));
+    EXPECT_FALSE(grid.model()->index(grid.currentIndex().row() + 1, 1).isValid());
+    EXPECT_EQ(counts, 0);
+}
+
+TEST_F(BrowseCursorWindowTest, FiltersAndEditsReadTheShownRowsAgain)
+{
+    test::typeInto(&grid, QStringLiteral("0015"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cursorCode(), QStringLiteral("001500"));
+    grid.column(2).lEditable = true;
+    const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), 2);
+    ASSERT_TRUE(grid.model()->setData(cell, QStringLiteral("ALTERADO")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gridCode(), QStringLiteral("001500"));
+    EXPECT_EQ(grid.model()->index(grid.currentIndex().row(), 2).data().toString(), QStringLiteral("ALTERADO"));
+
+    grid.filterBar()->setEntry(2, QStringLiteral("alterado"));
+    ASSERT_TRUE(grid.applyFilter());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("001500"));
+
+    cursor.Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(counts, 0);
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "comm/download_window.h"
+
+#include "base/dialogs.h"
+#include "base/main_form.h"
+#include "comm/ftp_exchange.h"
+#include "data/ads_data_source.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tivra {
+
+TComunicacao::StatementSteps TComunicacao::statementSteps;
+std::function<void(QWidget *)> TComunicacao::printAgenda;
+
+namespace {
+
+QLabel *label(const QString &text, const QString &name, QWidget *parent, bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 2);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TComunicacao::TComunicacao(MainForm *main, QWidget *parent)
+    : TForm(QStringLiteral("TComunicacao"), parent), Main(main)
+{
+    build();
+    start_.setSingleShot(true);
+    start_.setInterval(100);
+    connect(&start_, &QTimer::timeout, this, [this] { AcionaOpcao(); });
+    // The titles of the end and error pages blink to draw the eye.
+    blink_.setInterval(300);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        endTitle_->setVisible(!endTitle_->isVisible());
+        errorTitle_->setVisible(!errorTitle_->isVisible());
+    });
+    endTimer_.setInterval(5000);
+    connect(&endTimer_, &QTimer::timeout, &endTimer_, &QTimer::stop);
+}
+
+TComunicacao::~TComunicacao() = default;
+
+void TComunicacao::build()
+{
+    setWindowTitle(QStringLiteral("Comunicação"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label(QStringLiteral(" Status do Processamento"), QStringLiteral("lblHeader"), this, true));
+    layout->addWidget(label(QStringLiteral("Para melhorar a interação com os usuários este sistema se conecta "
+                                           "automaticamente à Fonte de Dados."),
+                            QStringLiteral("lblTexto"), this));
+    layout->addWidget(label(QStringLiteral("Associação de Supermercados"), QStringLiteral("lblAssociacao"), this));
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+    layout->addWidget(pages_);
+
+    status_ = new QListWidget;
+    status_->setObjectName(QStringLiteral("lstStatus"));
+    pages_->addWidget(status_);
+
+    auto *importPage = new QWidget;
+    auto *importLayout = new QVBoxLayout(importPage);
+    importTitle_ = label(QString(), QStringLiteral("lblImportando"), importPage, true);
+    importLayout->addWidget(importTitle_);
+    importLayout->addWidget(label(QStringLiteral("Atualizando as tabelas"), QStringLiteral("lblTabelas"), importPage));
+    progress_ = new QProgressBar(importPage);
+    progress_->setObjectName(QStringLiteral("barImportacao"));
+    importLayout->addWidget(progress_);
+    statementProgress_ = new QProgressBar(importPage);
+    statementProgress_->setObjectName(QStringLiteral("barExtratos"));
+    importLayout->addWidget(statementProgress_);
+    importLayout->addStretch();
+    pages_->addWidget(importPage);
+
+    auto *endPage = new QWidget;
+    auto *endLayout = new QVBoxLayout(endPage);
+    endTitle_ = label(QStringLiteral("Processo Concluído"), QStringLiteral("lblConcluido"), endPage, true);
+    endLayout->addWidget(endTitle_);
+    continue_ = button(QStringLiteral("Clique aqui para acessar as  'Solicitação de Compras'"),
+                       QStringLiteral("btnSolicitacao"), endPage);
+    connect(continue_, &QPushButton::clicked, this, [this] { done(1); });
+    endLayout->addWidget(continue_);
+    auto *print = button(QStringLiteral("Imprimir a Pauta mais recente"), QStringLiteral("btnImprimePauta"), endPage);
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (printAgenda)
+            printAgenda(this);
+    });
+    endLayout->addWidget(print);
+    endLayout->addStretch();
+    pages_->addWidget(endPage);
+
+    auto *errorPage = new QWidget;
+    auto *errorLayout = new QVBoxLayout(errorPage);
+    errorTitle_ = label(QStringLiteral("Erro de Atualização"), QStringLiteral("lblErro"), errorPage, true);
+    errorLayout->addWidget(errorTitle_);
+    error_ = new QPlainTextEdit(errorPage);
+    error_->setObjectName(QStringLiteral("memErro"));
+    error_->setReadOnly(true);
+    errorLayout->addWidget(error_);
+    auto *next = button(QStringLiteral("Avanca"), QStringLiteral("btnAvanca"), errorPage);
+    connect(next, &QPushButton::clicked, this, [this] { done(2); });
+    errorLayout->addWidget(next);
+    pages_->addWidget(errorPage);
+}
+
+void TComunicacao::OnStarting() { start_.start(); }
+
+int TComunicacao::page() const { return pages_->currentIndex(); }
+
+QStringList TComunicacao::statusLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < status_->count(); ++i)
+        lines << status_->item(i)->text();
+    return lines;
+}
+
+QString TComunicacao::errorText() const { return error_->toPlainText(); }
+
+void TComunicacao::showPage(int page, const QString &title)
+{
+    if (!title.isEmpty())
+        importTitle_->setText(title);
+    pages_->setCurrentIndex(page);
+    if (page >= 2)
+        blink_.start();
+}
+
+void TComunicacao::Status(const QString &text, bool newLine)
+{
+    if (newLine || status_->count() == 0)
+        status_->addItem(text);
+    else
+        status_->item(status_->count() - 1)->setText(text);
+    status_->setCurrentRow(status_->count() - 1);
+    status_->repaint();
+}
+
+void TComunicacao::AcionaOpcao()
+{
+    if (running_)
+        return;
+    running_ = true;
+    PodeFechar = false;
+    Erro = false;
+    switch (Opcao) {
+    case 1: setWindowTitle(QStringLiteral("Atualizando Pauta e Tabela de Produtos")); break;
+    case 2: setWindowTitle(QStringLiteral("Atualizando Pauta e Lista parcial de Produtos")); break;
+    case 3: setWindowTitle(QStringLiteral("Atualizando Extratos")); break;
+    case 5: setWindowTitle(QStringLiteral("Atualizando Pauta e Tabela de Produtos (EMAIL)")); break;
+    default: break;
+    }
+    status_->clear();
+
+    if (Opcao != 5) {
+        ftp_ = std::make_unique<TFtpExchange>(*Main);
+        if (!ftp_->FTPConecta()) {
+            Erro = !Main->LimpandoBD;
+        } else {
+            if (Opcao == 2)
+                BuscaParcial();
+            if (Opcao == 1)
+                BuscaCompleta();
+            if (Opcao == 1 || Opcao == 2)
+                BuscaPauta();
+            if (Opcao == 3 && statementSteps.download)
+                statementSteps.download(*this);
+            ftp_->FTPDesconecta();
+        }
+        ftp_.reset();
+        if (Main->LimpandoBD) {
+            // The database is being rebuilt: what was fetched is not imported.
+            PodeFechar = true;
+            forceClose();
+            return;
+        }
+    }
+
+    if (Erro) {
+        showError();
+        return;
+    }
+    if (Opcao == 3) {
+        if (statementSteps.import)
+            statementSteps.import(*this);
+        PodeFechar = true;
+        forceClose();
+        return;
+    }
+    if (!FProduto.isEmpty())
+        IniciaImportacao();
+    finish();
+}
+
+void TComunicacao::finish()
+{
+    PodeFechar = true;
+    if (Opcao == 5)
+        continue_->setText(QStringLiteral("Clique aqui para continuar e acessar o TIVRA"));
+    showPage(2);
+    endTimer_.start();
+    if (PautaRecente)
+        forceClose();
+}
+
+void TComunicacao::showError()
+{
+    error_->setPlainText(QStringLiteral("Este computador parece não estar conectado à Internet.\r\n\r\n"
+                                        "Certifique-se de que ele esteja e tente novamente"));
+    showPage(3);
+    PodeFechar = true;
+}
+
+bool runDownloadWindow(MainForm &main, int option)
+{
+    TComunicacao window(&main, main.window());
+    window.Opcao = option;
+    if (main.ADS())
+        window.Database = &main.ADS()->connection();
+    main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
+    runModal(window);
+    main.OnStatus = nullptr;
+    return option == 1 ? window.ImportouPauta : !window.Erro;
+}
+
+} // namespace tivra

@@ -1,0 +1,105 @@
+#pragma once
+#include "ui/form.h"
+
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace tivra::db {
+class Connection;
+}
+
+// The download window: fetches the central's product lists, agenda and notice from the FTP
+// exchange area (options 1 and 2), or takes them from an e-mailed package (option 5), and
+// imports them. Option 3 (statements) runs in the same window through `statementSteps`.
+// It starts by itself 100 ms after opening and refuses to close until the run has ended.
+namespace tivra {
+
+class MainForm;
+class TFtpExchange;
+
+class TComunicacao : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TComunicacao(MainForm *main, QWidget *parent = nullptr);
+    ~TComunicacao() override;
+
+    MainForm *Main = nullptr;
+    int Opcao = 1;
+    // Product lists to import, in order (one full list, or the newer partial lists oldest
+    // first); option 5 gives names of .LST files already in the import folder.
+    QStringList FProduto;
+    QString FPauta;
+    bool PodeFechar = false;
+    bool Erro = false;
+    bool ImportouPauta = false;
+    bool PautaRecente = false;
+    // The local database the imports write; the main window's when not set.
+    db::Connection *Database = nullptr;
+
+    // The statement download and import of option 3, filled by the part that owns them.
+    struct StatementSteps
+    {
+        std::function<void(TComunicacao &)> download; // during the FTP session
+        std::function<void(TComunicacao &)> import;
+    };
+    static StatementSteps statementSteps;
+    // Opens the printout of the newest agenda; filled by the reports.
+    static std::function<void(QWidget *parent)> printAgenda;
+
+    void Status(const QString &text, bool newLine = true);
+    // The whole run.
+    void AcionaOpcao();
+    bool BuscaParcial();
+    bool BuscaCompleta();
+    bool BuscaPauta();
+    bool BuscaEdital();
+    void IniciaImportacao();
+    void ImportaPauta();
+
+    // Pages: 0 status, 1 import progress, 2 end, 3 error.
+    int page() const;
+    QStringList statusLines() const;
+    QString errorText() const;
+    QProgressBar *statementProgress() const { return statementProgress_; }
+
+protected:
+    void OnStarting() override;
+    bool OnClose() override { return PodeFechar; }
+
+private:
+    void build();
+    void showPage(int page, const QString &title = {});
+    void showError();
+    void finish();
+    bool download(const QString &remote, const QString &local, qint64 size);
+    void importProgress(int done, int total);
+    void rememberSequence(const QString &key, const QString &fileName);
+    QString importPath(const QString &name) const;
+
+    std::unique_ptr<TFtpExchange> ftp_;
+    bool running_ = false;
+    QTimer start_, blink_, endTimer_;
+    QStackedWidget *pages_ = nullptr;
+    QListWidget *status_ = nullptr;
+    QLabel *importTitle_ = nullptr, *endTitle_ = nullptr, *errorTitle_ = nullptr;
+    QProgressBar *progress_ = nullptr, *statementProgress_ = nullptr;
+    QPushButton *continue_ = nullptr;
+    QPlainTextEdit *error_ = nullptr;
+};
+
+// Runs the download window modally for an option over the main window; for option 1 whether
+// an agenda was imported, for the others whether the run ended without error.
+bool runDownloadWindow(MainForm &main, int option);
+
+} // namespace tivra

@@ -3,7 +3,9 @@
 #include "comm/import_unpack.h"
 #include "import_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,42 @@ TEST(ListImport, PartialListsUpdateTheProductsTheyName)
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DESCR FROM Produto WHERE CCDPROD='0000001'"))
                     .toString()
                     .contains(QStringLiteral("(EMB. NOVA")));
+}
+
+// Archives whose entries would land outside the import folder: nothing is written anywhere.
+TEST(ListImport, AHostileArchiveWritesNothingOutsideTheImportFolder)
+{
+    const struct
+    {
+        const char *entry;
+        const char *link; // a symbolic link entry pointing here, when set
+    } cases[] = {{"../C00000009.LST", nullptr}, {"sub/../../C00000009.LST", nullptr},
+                 {"/tmp/C00000009.LST", nullptr}, {"C00000009.LST", "../outside.LST"}};
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("import"));
+        QDir().mkpath(folder);
+        const QString zip = folder + QStringLiteral("/C00000009.ZIP");
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+            "if sys.argv[3]:\n"
+            "    i = zipfile.ZipInfo(sys.argv[2]); i.external_attr = 0o120777 << 16\n"
+            "    z.writestr(i, sys.argv[3])\n"
+            "else:\n"
+            "    z.writestr(sys.argv[2], '00HOSTIL\\r\\n')\n"
+            "z.close()\n");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), script, zip, QString::fromLatin1(c.entry),
+                                     QString::fromLatin1(c.link ? c.link : "")}),
+                  0);
+        QString why;
+        EXPECT_TRUE(unpackList(zip, folder, &why).isEmpty()) << c.entry;
+        EXPECT_FALSE(why.isEmpty()) << c.entry;
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{}) << c.entry;
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/C00000009.LST"))) << c.entry;
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/C00000009.LST"))) << c.entry;
+    }
 }
 
 // A corrupt archive, or a line cut short anywhere in the file, changes nothing and says where.

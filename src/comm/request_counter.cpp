@@ -1,0 +1,100 @@
+#include "comm/request_counter.h"
+
+#include "data/db/database.h"
+#include "data/locks/table_locks.h"
+
+#include <optional>
+
+namespace tivra {
+
+namespace {
+
+const QString kCannotTake = QStringLiteral(
+    "Não foi possível obter o número da solicitação: o arquivo de ponteiros está em uso por "
+    "outra estação.\r\nTente gravar novamente em alguns instantes.");
+constexpr qint64 kLargestNumber = 9999999999LL;
+
+QString tenDigits(qint64 number) { return QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0')); }
+
+} // namespace
+
+RequestCounter::RequestCounter(db::Connection &connection) : conn_(connection) {}
+
+qint64 highestRequestNumber(db::Connection &connection)
+{
+    db::Statement st(connection, QStringLiteral("SELECT MAX(CAST(substr(rtrim(codigo), -6) AS INTEGER)) "
+                                                "FROM solicit"));
+    if (!st.ok() || st.step() != db::Statement::Step::Row)
+        return 0;
+    return st.value(0).toLongLong();
+}
+
+QString RequestCounter::SOLPONTEIRO()
+{
+    error_.clear();
+    TableLocks locks(tableLockPath(conn_.path(), QStringLiteral("Ponteiro")));
+    std::optional<db::Transaction> tx;
+    // The exclusive open and a write transaction are taken together: the open keeps other
+    // stations off the counter, the transaction makes them read what we commit.
+    const bool taken = retryLock(retry, [&] {
+        if (!locks.openExclusive())
+            return false;
+        tx.emplace(conn_, db::TxMode::Immediate);
+        if (tx->ok())
+            return true;
+        tx.reset();
+        locks.releaseOpen();
+        return false;
+    });
+    if (!taken) {
+        error_ = kCannotTake;
+        return {};
+    }
+    const QString number = takeLocked();
+    if (number.isEmpty() || !tx->commit()) {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("Erro na função ponteiro\r\n") + conn_.lastError().message;
+        tx.reset();
+        locks.releaseOpen();
+        return {};
+    }
+    locks.releaseOpen();
+    return number;
+}
+
+QString RequestCounter::takeLocked()
+{
+    qint64 recno = 0;
+    qint64 stored = 0;
+    {
+        db::Statement read(conn_, QStringLiteral("SELECT sr_recno, ccdsol FROM ponteiro ORDER BY sr_recno LIMIT 1"));
+        if (!read.ok())
+            return {};
+        if (read.step() == db::Statement::Step::Row) {
+            recno = read.value(0).toLongLong();
+            stored = read.value(1).toString().trimmed().toLongLong();
+        }
+    }
+    if (recno == 0) {
+        db::Statement add(conn_, QStringLiteral("INSERT INTO ponteiro (ccdsol) VALUES ('')"));
+        if (!add.exec())
+            return {};
+        recno = conn_.lastInsertRowId();
+    }
+    // Never a number the local requests already carry, also when the counter was restored
+    // from an old copy.
+    const qint64 next = qMax(stored, highestRequestNumber(conn_)) + 1;
+    if (next > kLargestNumber) {
+        error_ = QStringLiteral("Não é possível gravar a solicitação o Arquivo de Ponteiros está apontando "
+                                "para um número inválido\r\nPonteiro: ")
+                 + QString::number(stored).rightJustified(10) + QStringLiteral("\r\nInterno: ")
+                 + QString::number(highestRequestNumber(conn_));
+        return {};
+    }
+    db::Statement write(conn_, QStringLiteral("UPDATE ponteiro SET ccdsol = ?1 WHERE sr_recno = ?2"));
+    if (!write.bind(1, tenDigits(next)) || !write.bind(2, recno) || !write.exec())
+        return {};
+    return tenDigits(next);
+}
+
+} // namespace tivra

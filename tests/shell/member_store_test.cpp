@@ -7,6 +7,7 @@
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +110,32 @@ TEST_F(MemberStores, AddEditReorderAndDelete)
     EXPECT_EQ(list.grid()->model()->rowCount(), 2);
     EXPECT_EQ(shop.value(QStringLiteral("SELECT count(*) FROM lojseq WHERE codigo = '000102'")).toInt(), 0);
     EXPECT_EQ(shop.value(QStringLiteral("SELECT count(*) FROM lojas WHERE codigo = '000101'")).toInt(), 1);
+}
+
+// Enter edits the current store, Insert adds one, Esc closes the list, also from the grid.
+TEST_F(MemberStores, TheGridKeysEditAddAndClose)
+{
+    TCadLojas list(shop.ds);
+    activate(list);
+    list.grid()->setFocus();
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list.grid(), &event);
+        settle();
+    };
+    dialogs.expectWindow(QStringLiteral("TEditaLojas"), [](QDialog &w) {
+        EXPECT_EQ(child<QLineEdit>(w, "razao")->text(), QStringLiteral("MERCADO UM LTDA"));
+        return 2;
+    });
+    press(Qt::Key_Return);
+    dialogs.expectWindow(QStringLiteral("TEditaLojas"), [](QDialog &w) {
+        EXPECT_TRUE(child<QLineEdit>(w, "razao")->text().isEmpty());
+        return 2;
+    });
+    press(Qt::Key_Insert);
+    EXPECT_EQ(shop.value(QStringLiteral("SELECT count(*) FROM lojas")).toInt(), 2);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
 }
 
 TEST_F(MemberStores, TheLastStoreIsDeletedOnlyAfterTwoQuestions)

@@ -7,6 +7,7 @@
 #include "temp_install.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -103,4 +104,27 @@ TEST(ServerDirectoryRefresh, BackupAndRestore)
     }
     EXPECT_EQ(install.read(QStringLiteral("login.xpz")), QByteArray("velho"));
     EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("login.old"))));
+}
+
+// The maker's site over HTTPS with a certificate nobody vouches for: nothing is downloaded and
+// the working directory stays.
+TEST(ServerDirectoryRefresh, AnUntrustedCertificateIsRefused)
+{
+    test::TempInstall site;
+    site.write(QStringLiteral("login.xpz"), fixture());
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/https_site.py"), QStringLiteral(TIVRA_PEERS),
+                  site.file(QStringLiteral("cert.pem")), site.file(QStringLiteral("login.xpz"))});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+
+    Installation inst(QStringLiteral("https://127.0.0.1:%1").arg(port));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("conexão internet segura"));
+    EXPECT_FALSE(AtualizaXPZ(*inst.app));
+    EXPECT_EQ(inst.install.read(QStringLiteral("login.xpz")), inst.working);
+    server.kill();
+    server.waitForFinished();
 }

@@ -1,6 +1,8 @@
 #include "data/locks/record_locks.h"
 
+#include "base/call_trace.h"
 #include "base/clock.h"
+#include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "data/ads_data_source.h"
 #include "data/data_set.h"
@@ -80,6 +82,15 @@ Append appendBlank(const LockArea &area, qint64 *recno)
     }
     return Append::Done;
 }
+// The four calling levels under the question, for the developers.
+QString callerLines()
+{
+    const QList<TraceLevel> levels = callStack();
+    QString lines = kCrLf;
+    for (int i = 0; i < 4 && i < levels.size(); ++i)
+        lines += levels.at(i).name + u' ' + QString::number(levels.at(i).line) + kCrLf;
+    return lines;
+}
 } // namespace
 
 QString lockQuestion(const QString &alias, bool table)
@@ -110,6 +121,8 @@ bool TRAVA(const QString &mode, bool ask)
     LockRetry policy;
     if (ask) {
         policy.question = lockQuestion(area.alias, table);
+        if (!table && ISDESENVOLVIMENTO())
+            policy.question += callerLines();
         policy.title = CNOMEUSU();
     }
     return retryLock(policy, [&] {

@@ -1,6 +1,7 @@
 #include "comm/download_window.h"
 
 #include "base/application.h"
+#include "base/wait_until.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,28 @@ TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageShows)
     EXPECT_TRUE(window->PodeFechar);
     EXPECT_EQ(window->page(), 3);
     EXPECT_TRUE(window->errorText().startsWith(QStringLiteral("Este computador parece não estar conectado à Internet.")));
+}
+
+TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded)
+{
+    main.cID = QStringLiteral("XXX");
+    bool refusedWhileRunning = false;
+    QStringList shown;
+    dialogs.expectWindow(QStringLiteral("TComunicacao"), [&](QDialog &dialog) {
+        auto &window = static_cast<TComunicacao &>(dialog);
+        window.show();
+        refusedWhileRunning = !window.close() && window.isVisible();
+        WaitUntil(10000).run([&] { return window.PodeFechar; });
+        shown = window.statusLines();
+        EXPECT_EQ(window.page(), 3);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Atualizando Pauta e Tabela de Produtos"));
+        window.findChild<QPushButton *>(QStringLiteral("btnAvanca"))->click();
+        return window.result();
+    });
+    dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+    EXPECT_FALSE(runDownloadWindow(main, 1));
+    EXPECT_TRUE(refusedWhileRunning);
+    EXPECT_FALSE(main.OnStatus);
 }
 
 TEST_F(DownloadWindow, AnEmailedPackageIsImportedWithoutConnecting)

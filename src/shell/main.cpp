@@ -1,9 +1,10 @@
 #include "shell/program.h"
 
-#include <QApplication>
+#include "base/error_handler.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Errors that escape an event handler end in the program's error handler.
+    tivra::ErrorCatchingApplication app(argc, argv);
     return tivra::MAIN(app);
 }

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/error_handler.h"
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
 #include "base/pastas.h"
@@ -28,6 +29,17 @@
 #include <QToolButton>
 
 namespace tivra {
+
+namespace {
+
+// A start-up step that fails is logged and shown by the error handler; the start-up goes on.
+void step(const std::function<void()> &work)
+{
+    if (const auto error = runRecovering(work))
+        BQSXSERROR(*error);
+}
+
+} // namespace
 
 TMenuPrincipal::TMenuPrincipal(ShellSeams seams, QWidget *parent)
     : TForm(QStringLiteral("TMenuPrincipal"), parent), seams_(std::move(seams))
@@ -77,7 +89,7 @@ void TMenuPrincipal::FormCreate()
     setMainDataSource(DS.get());
     tables_ = std::make_unique<ShellTables>(*DS);
     if (seams_.checkTables)
-        seams_.checkTables(*this, *DS);
+        step([this] { seams_.checkTables(*this, *DS); });
 }
 
 void TMenuPrincipal::buildControls()
@@ -101,7 +113,7 @@ void TMenuPrincipal::FormInitialize()
     }
     aFiles.clear();
     if (seams_.readCommandLine)
-        seams_.readCommandLine(*this);
+        step([this] { seams_.readCommandLine(*this); });
 
     if (const auto central = tables_->central())
         cID = central->codigo.leftJustified(3, QLatin1Char(' ')).left(3);
@@ -114,14 +126,14 @@ void TMenuPrincipal::FormInitialize()
 
     refreshAgendaPanel();
     if (tables_->newestAgenda())
-        LoadEdital();
+        step([this] { LoadEdital(); });
 
     const bool fresh = tables_->stores().isEmpty();
     if (seams_.detectRemoteSupport)
-        seams_.detectRemoteSupport(!fresh);
+        step([this, fresh] { seams_.detectRemoteSupport(!fresh); });
     if (fresh) {
-        openWindow(QStringLiteral("TAvisaNaoCadastrada"));
-        openWindow(QStringLiteral("TCadLojas"));
+        step([this] { openWindow(QStringLiteral("TAvisaNaoCadastrada")); });
+        step([this] { openWindow(QStringLiteral("TCadLojas")); });
     }
     refreshStatementGrid();
     if (tables_->stores().isEmpty()) {
@@ -131,7 +143,7 @@ void TMenuPrincipal::FormInitialize()
         return;
     }
     if (!aFiles.isEmpty() && seams_.importMailedPackage) {
-        seams_.importMailedPackage(*this);
+        step([this] { seams_.importMailedPackage(*this); });
         aFiles.clear();
     }
     if (lTray) {
@@ -142,9 +154,9 @@ void TMenuPrincipal::FormInitialize()
         MsgAlert(QStringLiteral("Verifique a data e hora do seu computador"));
     app.Pastas->PathFast = app.cDirectory;
     checkConfiguracoes();
-    DETECTAKAVROP(app.cDirectory);
+    step([&app] { DETECTAKAVROP(app.cDirectory); });
     edital_->setFocus();
-    Ajustes(fresh);
+    step([this, fresh] { Ajustes(fresh); });
     refreshStatementGrid(); // a migration may have cleared statement dates
 
     auto *console = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
@@ -158,8 +170,8 @@ void TMenuPrincipal::FormInitialize()
     const bool ctrl = seams_.ctrlHeld ? seams_.ctrlHeld()
                                       : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (ctrl)
-        openWindow(QStringLiteral("TFmConfiguraServidores"));
-    MostraCancelados();
+        step([this] { openWindow(QStringLiteral("TFmConfiguraServidores")); });
+    step([this] { MostraCancelados(); });
 }
 
 void TMenuPrincipal::Ajustes(bool fresh) { tivra::Ajustes(oIni(), *tables_, fresh, clock::today()); }
@@ -170,10 +182,10 @@ void TMenuPrincipal::OnStarting()
 {
     if (!tables_->deleteOrderRowsWithoutStore())
         DS->ShowSQLError();
-    VeSeTemPedidosAntigos();
+    step([this] { VeSeTemPedidosAntigos(); });
     const bool development = seams_.developmentMode && seams_.developmentMode();
     if (!tables_->stores().isEmpty() && USAPROPOSTA() && !development && seams_.conectarPropostas)
-        seams_.conectarPropostas(*this, true);
+        step([this] { seams_.conectarPropostas(*this, true); });
 }
 
 TLoginXPZ *TMenuPrincipal::oServers() { return Application().oServers.get(); }

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/base_functions.h"
 #include "base/dialogs.h"
+#include "base/error_handler.h"
 #include "base/main_form_functions.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
@@ -14,6 +15,7 @@
 #include "shell/shell_seams.h"
 #include "shell/single_instance.h"
 #include "shell/system_functions.h"
+#include "ui/error_form.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -79,13 +81,17 @@ int MAIN(QApplication &qapp)
     if (window.startupEnded())
         return 0;
     instance.onRaise = [&window] { window.bringToFront(); };
+    installErrorForm();
+    TFmErro::setUpdateAction([&window] { window.LiveUpdate(); });
+    TFmErro::setSupportAction([&window] { window.openWindow(QStringLiteral("TFmConectaSuporte")); });
     QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);
     // Shown even in tray mode: the first show finishes the start-up; the tray timer then hides
     // the window where there is a notification area.
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
     scheduleScreenshot(window);
-    return qapp.exec();
+    const int code = qapp.exec();
+    return code ? code : errorExitCode();
 }
 
 } // namespace tivra

@@ -3,7 +3,9 @@
 #include "base/class_registry.h"
 #include "base/clock.h"
 #include "base/main_form_functions.h"
+#include "base/error_handler.h"
 #include "base/pastas.h"
+#include "base/runtime_error.h"
 #include "comm/server_directory.h"
 #include "data/ads_data_source.h"
 #include "dialog_script.h"
@@ -150,4 +152,18 @@ TEST(Startup, MigrationsRunByTheRecordedNumber)
                   QString::fromLatin1(std::atoi(c.versao) > 28 ? c.versao : "28"));
     }
     clock::setNowForTesting({});
+}
+
+TEST(Startup, AFailingStepIsLoggedAndTheStartUpGoesOn)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("1"))});
+    shell.seams.readCommandLine = [](TMenuPrincipal &) { throw RuntimeError(QStringLiteral("falha de teste")); };
+    TMenuPrincipal &w = shell.open();
+    EXPECT_FALSE(w.startupEnded());
+    EXPECT_EQ(w.statementGrid()->rowCount(), 1); // the later steps ran
+    const QStringList logs = QDir(PATHFEEDBACK()).entryList({QStringLiteral("*.LOG")}, QDir::Files);
+    EXPECT_EQ(logs.size(), 1);
+    resetErrorExitCode();
 }

@@ -167,3 +167,39 @@ TEST(Startup, AFailingStepIsLoggedAndTheStartUpGoesOn)
     EXPECT_EQ(logs.size(), 1);
     resetErrorExitCode();
 }
+
+TEST(Startup, WarningsAndMarkersOfTheStart)
+{
+    clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); });
+    struct Case
+    {
+        const char *name;
+        bool executableFromTheFuture, development, ctrl;
+        QList<std::pair<DialogKind, const char *>> dialogs;
+    } cases[] = {
+        {"computer date behind the program's", true, false, false,
+         {{DialogKind::Alert, "Verifique a data e hora do seu computador"}}},
+        {"developer machine", false, true, false, {}},
+        {"Ctrl held: server settings", false, false, true, {{DialogKind::Info, "ainda não está disponível"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Um"), QStringLiteral("1"))});
+        shell.install.write(QStringLiteral("tivra"), "programa");
+        QFile exe(shell.install.file(QStringLiteral("tivra")));
+        exe.open(QIODevice::ReadWrite);
+        exe.setFileTime(QDateTime(c.executableFromTheFuture ? QDate(2026, 3, 10) : QDate(2026, 3, 1), QTime(8, 0)),
+                        QFileDevice::FileModificationTime);
+        exe.close();
+        shell.development = c.development;
+        shell.ctrl = c.ctrl;
+        test::DialogScript dialogs;
+        for (const auto &[kind, text] : c.dialogs)
+            dialogs.expect(kind, QString::fromUtf8(text));
+        shell.open();
+        EXPECT_EQ(QFile::exists(shell.install.file(QStringLiteral("BQS1.BQS"))), c.development);
+    }
+    clock::setNowForTesting({});
+}

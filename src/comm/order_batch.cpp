@@ -1,0 +1,139 @@
+#include "comm/order_batch.h"
+
+#include "base/dialogs.h"
+#include "data/db/database.h"
+
+#include <QFile>
+
+namespace tivra {
+
+namespace {
+
+struct Pending
+{
+    qint64 recno;
+    QString code, store, agenda;
+    double total;
+    QDate date;
+};
+
+QList<Pending> unsentRequests(db::Connection &c)
+{
+    QList<Pending> out;
+    db::Statement st(c, QStringLiteral("SELECT sr_recno, CODIGO, CCDFIC, CCDLIS, TOTAL, DATA FROM solicit "
+                                       "WHERE STATUS = 0 ORDER BY CCDFIC, sr_recno"));
+    while (st.step() == db::Statement::Step::Row)
+        out.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
+                    st.value(3).toString(), st.value(4).toDouble(),
+                    QDate::fromString(st.value(5).toString(), Qt::ISODate)});
+    return out;
+}
+
+QList<OrderItem> requestItems(db::Connection &c, const QString &code)
+{
+    QList<OrderItem> items;
+    db::Statement st(c, QStringLiteral("SELECT CODLPROM, QTDEPED, PRECO, ITEMSEQ, OBSER, PRIORIDADE FROM itemsol "
+                                       "WHERE CCDSOL = ?1 ORDER BY ITEMSEQ, TVSITEM, sr_recno"));
+    st.bind(1, code);
+    while (st.step() == db::Statement::Step::Row)
+        items.append({st.value(0).toString(), st.value(1).toDouble(), st.value(2).toDouble(),
+                      st.value(3).toString(), st.value(4).toString(), int(st.value(5).toLongLong())});
+    return items;
+}
+
+// Replaces any file of that name.
+bool saveFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QFile out(path);
+    if (out.exists() && !out.remove()) {
+        error = QStringLiteral("Não foi possível apagar o arquivo ") + path;
+        return false;
+    }
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
+        return true;
+    error = QStringLiteral("Não foi possível gravar o arquivo ") + path;
+    out.remove();
+    return false;
+}
+
+} // namespace
+
+QList<qint64> OrderBatchFile::recnos() const
+{
+    QList<qint64> out;
+    for (const OrderRequest &r : requests)
+        out.append(r.recno);
+    return out;
+}
+
+bool findStore(db::Connection &c, const QString &code, OrderStore &store)
+{
+    db::Statement st(c, QStringLiteral("SELECT CODIGO, CNPJ, RAZAO FROM lojas WHERE CODIGO = ?1 ORDER BY sr_recno LIMIT 1"));
+    st.bind(1, code);
+    if (st.step() != db::Statement::Step::Row)
+        return false;
+    store = {st.value(0).toString(), st.value(1).toString(), st.value(2).toString()};
+    return true;
+}
+
+bool OrderBatch::GeraArquivos(db::Connection &c, const QString &exportFolder, const QString &version)
+{
+    aFiles.clear();
+    error.clear();
+    const QList<Pending> pending = unsentRequests(c);
+    for (qsizetype i = 0; i < pending.size();) {
+        const Pending &first = pending.at(i);
+        OrderStore store;
+        if (AVALIALIMITE && !AVALIALIMITE(first.store, first.total)) {
+            ++i;
+            continue;
+        }
+        if (!findStore(c, first.store, store)) {
+            MsgAlert(QStringLiteral("A Loja ") + first.store + QStringLiteral(" não foi encontrada..."));
+            ++i;
+            continue;
+        }
+        OrderBatchFile file;
+        file.store = store;
+        file.fileName = orderFileName(first.store, first.code);
+        file.path = exportFolder + file.fileName;
+        for (; i < pending.size() && pending.at(i).store == first.store; ++i) {
+            const Pending &p = pending.at(i);
+            OrderRequest request{p.recno, p.code, p.date, p.total, p.agenda, requestItems(c, p.code)};
+            if (request.items.isEmpty())
+                MsgAlert(QStringLiteral("Não foi encontrado nenhum item na solicitação: ") + p.code);
+            file.requests.append(request);
+        }
+        QByteArray bytes;
+        if (!writeOrderFile(store, file.requests, version, bytes, error) || !saveFile(file.path, bytes, error)) {
+            MsgStop(error);
+            removeFiles();
+            aFiles.clear();
+            return false;
+        }
+        aFiles.append(file);
+    }
+    return true;
+}
+
+void OrderBatch::removeFiles() const
+{
+    for (const OrderBatchFile &file : aFiles)
+        QFile::remove(file.path);
+}
+
+bool markRequestsSent(db::Connection &c, const QList<qint64> &recnos)
+{
+    db::Transaction tx(c, db::TxMode::Immediate);
+    db::Statement st(c, QStringLiteral("UPDATE solicit SET STATUS = 1 WHERE sr_recno = ?1 AND STATUS < 1"));
+    if (!tx.ok() || !st.ok())
+        return false;
+    for (qint64 recno : recnos) {
+        st.reset();
+        if (!st.bind(1, recno) || !st.exec())
+            return false;
+    }
+    return tx.commit();
+}
+
+} // namespace tivra

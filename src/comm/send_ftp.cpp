@@ -1,0 +1,104 @@
+#include "comm/send_ftp.h"
+
+#include "base/dialogs.h"
+#include "comm/ftp_client.h"
+#include "comm/ftp_exchange.h"
+#include "data/db/database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tivra {
+
+namespace {
+
+const QString kSendError = QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) ");
+
+// The newest agenda: the last row of the agenda table.
+QString newestAgenda(db::Connection &c)
+{
+    db::Statement st(c, QStringLiteral("SELECT CODIGO FROM lista ORDER BY sr_recno DESC LIMIT 1"));
+    return st.step() == db::Statement::Step::Row ? st.value(0).toString().trimmed() : QString();
+}
+
+} // namespace
+
+bool SendByFtp::gateClosed()
+{
+    const QString agendaGate = newestAgenda(conn_).toUpper() + QStringLiteral(".POR");
+    for (const FtpEntry &entry : ftp_.FTPLIST(QStringLiteral("*")))
+        if (entry.name.compare(QStringLiteral("PORTEIRA.TMP"), Qt::CaseInsensitive) == 0
+            || (agendaGate.size() > 4 && entry.name.compare(agendaGate, Qt::CaseInsensitive) == 0))
+            return true;
+    return false;
+}
+
+bool SendByFtp::sendFile(const OrderBatchFile &file)
+{
+    QFile local(file.path);
+    QList<OrderRequest> read;
+    QString error;
+    if (!local.open(QIODevice::ReadOnly) || !readOrderFile(local.readAll(), read, error)
+        || !sameOrders(file.requests, read, error)) {
+        MsgStop(kSendError + QStringLiteral("\r\n") + error);
+        return false;
+    }
+    local.close();
+    const QString base = QFileInfo(file.fileName).completeBaseName();
+    const QString uploading = QStringLiteral("PEDIDOS/") + base + QStringLiteral(".ENV");
+    qint64 remote = -1;
+    if (!ftp_.FTPSendFile(file.path, uploading) || !ftp_.oFtp()
+        || ftp_.oFtp()->remoteSize(ftp_.PathTVS() + uploading, remote) != FtpClient::Outcome::Ok
+        || remote != local.size()) {
+        MsgAlert(kSendError);
+        return false;
+    }
+    if (!ftp_.FtpRename(uploading, QStringLiteral("PEDIDOS/") + file.fileName)) {
+        MsgAlert(QStringLiteral("Não foi possível enviar corretamente (ERRO AO RENOMEAR)"));
+        return false;
+    }
+    if (!markRequestsSent(conn_, file.recnos())) {
+        MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                + conn_.lastError().message);
+    }
+    return true;
+}
+
+bool SendByFtp::enviaPorFTP(const QList<OrderBatchFile> &files)
+{
+    PorteiraFechada = false;
+    blocked = false;
+    sent = QList<bool>(files.size(), false);
+    if (developmentMode && developmentMode() && ftp_.Cod_Central() != QLatin1String("999")) {
+        MsgAlert(QStringLiteral("Não pode enviar :: O ARQUIVO BQS1.BQS FOI ENCONTRADO NA PASTA "));
+        blocked = true;
+        return false;
+    }
+    if (!ftp_.FTPConecta())
+        return false;
+    bool result = false;
+    if (gateClosed()) {
+        PorteiraFechada = true;
+    } else {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const OrderBatchFile &file = files.at(i);
+            OrderStore store;
+            if (!findStore(conn_, file.store.code, store)) {
+                MsgAlert(QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada..."));
+                QFile::remove(file.path);
+                continue;
+            }
+            if (!sendFile(file)) {
+                result = false;
+                break;
+            }
+            sent[i] = true;
+            result = true;
+            QFile::remove(file.path);
+        }
+    }
+    ftp_.FTPDesconecta();
+    return result;
+}
+
+} // namespace tivra

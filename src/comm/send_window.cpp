@@ -1,0 +1,149 @@
+#include "comm/send_window.h"
+
+#include "base/dialogs.h"
+#include "base/diagnostics.h"
+#include "base/main_form.h"
+#include "base/pastas.h"
+#include "comm/ftp_exchange.h"
+#include "comm/send_ftp.h"
+#include "comm/send_mail.h"
+#include "data/ads_data_source.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace tivra {
+
+namespace {
+
+ServerSendRoute &serverRoute()
+{
+    static ServerSendRoute route;
+    return route;
+}
+
+PurchaseLimitCheck &limitCheck()
+{
+    static PurchaseLimitCheck check;
+    return check;
+}
+
+} // namespace
+
+void setServerSendRoute(ServerSendRoute route) { serverRoute() = std::move(route); }
+void setPurchaseLimitCheck(PurchaseLimitCheck check) { limitCheck() = std::move(check); }
+
+TEnviaSol::TEnviaSol(MainForm &main, QWidget *parent) : QDialog(parent), main_(main)
+{
+    setObjectName(QStringLiteral("TEnviaSol"));
+    setWindowTitle(QStringLiteral("Enviando Solicitação de Compra à Associação"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Status"), this));
+    status_ = new QLabel(QStringLiteral("Conectando ao servidor"), this);
+    status_->setObjectName(QStringLiteral("status"));
+    layout->addWidget(status_);
+    auto *animation = new QProgressBar(this);
+    animation->setRange(0, 0); // runs while the window waits
+    layout->addWidget(animation);
+    Abertos = main_.ADS() != nullptr;
+    if (main_.lPautaOnline && limitCheck()) {
+        MainForm *m = &main_;
+        batch.AVALIALIMITE = [m](const QString &store, double total) { return limitCheck()(*m, store, total); };
+    }
+}
+
+void TEnviaSol::Status(const QString &text)
+{
+    status_->setText(text);
+    QCoreApplication::processEvents();
+}
+
+bool TEnviaSol::GeraArquivos()
+{
+    return batch.GeraArquivos(main_.ADS()->connection(), PATHEXPORT(), VERSAOATUAL());
+}
+
+bool TEnviaSol::enviaPorFTP()
+{
+    TFtpExchange ftp(main_);
+    SendByFtp sender(ftp, main_.ADS()->connection());
+    sender.developmentMode = developmentMode;
+    bool result = sender.enviaPorFTP(batch.aFiles);
+    PorteiraFechada = sender.PorteiraFechada;
+    const bool fileLeft = std::any_of(batch.aFiles.cbegin(), batch.aFiles.cend(),
+                                      [](const OrderBatchFile &f) { return QFile::exists(f.path); });
+    if (!result && !PorteiraFechada && !sender.blocked && fileLeft
+        && MsgYesNo(QStringLiteral("Não foi possível enviar o pedido por FTP quer tentar enviá-lo por e-mail?")))
+        result = enviaPorEmail();
+    return result;
+}
+
+bool TEnviaSol::enviaPorEmail()
+{
+    SendByMail mail(SmtpAccount::fromSettings(main_.oIni()), main_.cID, centralOrderMailbox(main_.oIni(), main_.cID));
+    mail.status = [this](const QString &text) { Status(text); };
+    QList<bool> attached;
+    if (!mail.EnviaPorMAPI(batch.aFiles, attached))
+        return false;
+    QList<qint64> recnos;
+    for (qsizetype i = 0; i < batch.aFiles.size(); ++i)
+        if (attached.at(i)) {
+            recnos += batch.aFiles.at(i).recnos();
+            QFile::remove(batch.aFiles.at(i).path);
+        }
+    if (!markRequestsSent(main_.ADS()->connection(), recnos))
+        MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                + main_.ADS()->connection().lastError().message);
+    return true;
+}
+
+bool TEnviaSol::EnviaArquivos()
+{
+    auto previousStatus = main_.OnStatus;
+    main_.OnStatus = [this](const QString &text, bool) { Status(text); };
+    main_.EnviandoSolicitacao = true;
+    bool result = false;
+    if (main_.lPautaOnline) {
+        if (serverRoute())
+            result = serverRoute()(main_, batch.aFiles, PorteiraFechada);
+    } else {
+        result = enviaPorFTP();
+    }
+    main_.EnviandoSolicitacao = false;
+    main_.OnStatus = previousStatus;
+    return result;
+}
+
+bool TEnviaSol::Executa()
+{
+    if (!Abertos)
+        return false;
+    show();
+    Status(QStringLiteral("Gerando registros para envio"));
+    if (GeraArquivos()) {
+        lEnviou = EnviaArquivos();
+        if (lEnviou) {
+            MsgAlert(QStringLiteral("Solicitação enviada com êxito!"));
+        } else {
+            batch.removeFiles();
+            if (PorteiraFechada)
+                MsgAlert(QStringLiteral("Atenção: A porteira está fechada, não é possível passar pedido nesse momento\r\n"
+                                        "Na dúvida ligue para a Central de Compras."));
+            else
+                MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-los novamente mais tarde!"));
+        }
+    }
+    close();
+    return lEnviou;
+}
+
+bool sendUnsentRequests(MainForm &main, QWidget *parent)
+{
+    TEnviaSol window(main, parent ? parent : main.window());
+    return window.Executa();
+}
+
+} // namespace tivra

@@ -1,0 +1,57 @@
+#pragma once
+#include "comm/order_batch.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+
+// The send window: turns every unsent request of the installation into order files and
+// delivers them, through the central's server for centrals with the online agenda, otherwise
+// through the FTP exchange area with the e-mail route as a fallback.
+namespace tivra {
+
+class MainForm;
+
+// Delivery through the central's server; the result, and whether its gate was closed.
+using ServerSendRoute = std::function<bool(MainForm &, const QList<OrderBatchFile> &, bool &gateClosed)>;
+// The store's purchase limit asked of the central's server; true when the request may go.
+using PurchaseLimitCheck = std::function<bool(MainForm &, const QString &store, double total)>;
+// Filled by the central-server client. Empty: the server route is not available (nothing is
+// sent that way) and no limit is checked.
+void setServerSendRoute(ServerSendRoute route);
+void setPurchaseLimitCheck(PurchaseLimitCheck check);
+
+class TEnviaSol : public QDialog
+{
+public:
+    explicit TEnviaSol(MainForm &main, QWidget *parent = nullptr);
+
+    // Development machines send over FTP only to the test central. Empty: never development.
+    std::function<bool()> developmentMode;
+
+    // Shows the window, sends and closes it; answers lEnviou.
+    bool Executa();
+
+    bool GeraArquivos();
+    bool EnviaArquivos();
+    void Status(const QString &text);
+
+    bool lEnviou = false;
+    bool PorteiraFechada = false;
+    bool Abertos = false;
+    OrderBatch batch;
+
+private:
+    bool enviaPorFTP();
+    bool enviaPorEmail();
+
+    MainForm &main_;
+    QLabel *status_ = nullptr;
+};
+
+// Sends the unsent requests from a window; what the request entry and the main window call.
+bool sendUnsentRequests(MainForm &main, QWidget *parent = nullptr);
+
+} // namespace tivra

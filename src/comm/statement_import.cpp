@@ -1,0 +1,515 @@
+#include "comm/statement_import.h"
+
+#include "base/dialogs.h"
+#include "base/xbase_format.h"
+#include "base/cp1252.h"
+#include "comm/statement_layouts.h"
+#include "data/db/database.h"
+#include "platform/unzip_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace tivra {
+
+namespace {
+
+QString col(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+double num(const QString &line, int from, int to) { return textToNumber(col(line, from, to).trimmed()); }
+QDate date(const QString &line, int from, int to)
+{
+    return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+qint64 cents(double value) { return std::llround(value * 100); }
+
+// "<code>-<unit>" into the zero-filled product code and unit; false without a dash.
+bool splitProduct(const QString &key, QString &product, QString &unit)
+{
+    const qsizetype dash = key.indexOf(u'-');
+    if (dash < 0)
+        return false;
+    product = key.left(dash).trimmed().rightJustified(7, u'0');
+    unit = key.mid(dash + 1).trimmed().rightJustified(3, u'0');
+    return true;
+}
+
+// The item status an analysis event brings; 0 for events that bring none.
+int eventStatus(const QString &type)
+{
+    const QString t = type.trimmed().toUpper();
+    if (t == u"AV")
+        return 2;
+    if (t == u"PA")
+        return 3;
+    if (t == u"EE")
+        return 4;
+    if (t.startsWith(u"AC") || t == u"PC1" || t == u"TC" || t == u"CV")
+        return 5;
+    if (t == u"TR")
+        return 6;
+    if (t == u"CX")
+        return 7;
+    if (t == u"VE")
+        return 8;
+    return 0;
+}
+
+// The fields a layout copies, by name.
+QVariantMap saved(const TLineRead &layout)
+{
+    QVariantMap out;
+    const QList<TLineRead::Field> &fields = layout.aFields();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).save)
+            out.insert(fields.at(i).name, layout.FieldGet(int(i + 1)));
+    return out;
+}
+
+struct DeletionKey
+{
+    const char *table;
+    QList<QPair<const char *, int>> fields; // name and width, in key order
+};
+
+// The table and key of a deletion tag; null for a tag we do not know.
+const DeletionKey *deletionKey(const QString &tag)
+{
+    static const QHash<QString, DeletionKey> keys = {
+        {QStringLiteral("AREC"), {"finarec", {{"CCODIG", 7}}}},
+        {QStringLiteral("BOLSA"), {"bolsa", {{"CCODIG", 7}}}},
+        {QStringLiteral("NFS"), {"nfsaida", {{"CODIGO", 6}}}},
+        {QStringLiteral("INFS"), {"itemnfs", {{"CCDNF", 6}, {"ITEMSEQ", 3}}}},
+        {QStringLiteral("IANA"), {"itemana", {{"CODIGO", 7}}}},
+        {QStringLiteral("ITEMANA"), {"itemana", {{"CODIGO", 7}}}},
+        {QStringLiteral("ITEMSOL"), {"itemsol", {{"CCDTIV", 6}, {"CCDITIV", 3}}}},
+        {QStringLiteral("SOL"), {"solicit", {{"CCDTIV", 6}}}},
+    };
+    const auto found = keys.constFind(tag);
+    return found == keys.cend() ? nullptr : &found.value();
+}
+
+const QString kSolicit = QStringLiteral("solicit"), kItemsol = QStringLiteral("itemsol"),
+              kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto");
+
+} // namespace
+
+TStatementImport::TStatementImport(db::Connection &connection, QString importFolder)
+    : conn_(connection), importFolder_(std::move(importFolder)), tables_(connection),
+      event_(statement::eventLayout()), invoice_(statement::invoiceLayout()),
+      invoiceItem_(statement::invoiceItemLayout()), receivable_(statement::receivableLayout()),
+      bill_(statement::bankBillLayout()), movement_(statement::movementLayout())
+{
+}
+
+QString TStatementImport::newRequestCode()
+{
+    // Four letters from "a" to "y"; drawn again while another request has the code.
+    for (;;) {
+        QString code;
+        for (int i = 0; i < 4; ++i)
+            code += QChar(u'a' + QRandomGenerator::global()->bounded(25));
+        if (tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) == 0)
+            return code;
+    }
+}
+
+bool TStatementImport::ImportaSolicitacao(const QString &line)
+{
+    skipping_ = false;
+    const double total = num(line, 64, 82);
+    if (cents(total) == 0) {
+        skipping_ = true;
+        currentRequest_.clear();
+        return true;
+    }
+    const QString ccdtiv = col(line, 3, 8).trimmed();
+    QString codigo = col(line, 30, 39).trimmed();
+    const int origem = col(line, 29, 29).toInt();
+    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kSolicit, {QStringLiteral("CCDTIV")}, {ccdtiv});
+    if (rec == 0 && !codigo.isEmpty()) {
+        rec = tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {codigo});
+        if (rec > 0 && cents(tables_.value(kSolicit, rec, QStringLiteral("TOTAL")).toDouble()) != cents(total)) {
+            rec = 0;
+            codigo.clear();
+        }
+    }
+    if (rec < 0)
+        return false;
+    if (rec > 0) {
+        QVariantMap changes{{QStringLiteral("NITEMSA"), num(line, 61, 63)}};
+        if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < 2)
+            changes.insert(QStringLiteral("STATUS"), 2);
+        if (tables_.value(kSolicit, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty())
+            changes.insert(QStringLiteral("CCDTIV"), ccdtiv);
+        if (!tables_.update(kSolicit, rec, changes))
+            return false;
+        currentRequest_ = tables_.value(kSolicit, rec, QStringLiteral("CODIGO")).toString();
+        currentDate_ = QDate::fromString(tables_.value(kSolicit, rec, QStringLiteral("DATA")).toString(), Qt::ISODate);
+        return true;
+    }
+    currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode() : codigo;
+    currentDate_ = date(line, 9, 18);
+    QVariantMap row{{QStringLiteral("CODIGO"), currentRequest_},    {QStringLiteral("CCDTIV"), ccdtiv},
+                    {QStringLiteral("DATA"), currentDate_},         {QStringLiteral("CCDLIS"), col(line, 19, 28)},
+                    {QStringLiteral("ORIGEM"), origem},             {QStringLiteral("DTIMPORT"), date(line, 40, 49)},
+                    {QStringLiteral("HORIMPOR"), col(line, 50, 57)}, {QStringLiteral("NITEMS"), num(line, 58, 60)},
+                    {QStringLiteral("NITEMSA"), num(line, 61, 63)}, {QStringLiteral("TOTAL"), total},
+                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), 2}};
+    if (line.size() > 82)
+        row.insert(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
+    return tables_.insert(kSolicit, row) > 0;
+}
+
+bool TStatementImport::raiseItemStatus(qint64 item, int status)
+{
+    if (tables_.value(kItemsol, item, QStringLiteral("STATUS")).toInt() >= status)
+        return true;
+    return tables_.update(kItemsol, item, {{QStringLiteral("STATUS"), status}});
+}
+
+bool TStatementImport::ImportaItemSolicitacao(const QString &line)
+{
+    if (skipping_)
+        return true;
+    const QString ccdtiv = col(line, 3, 8).trimmed(), ccditiv = col(line, 9, 11);
+    const QString reference = col(line, 55, 61);
+    const int status = col(line, 54, 54).toInt();
+    qint64 rec = ccdtiv.isEmpty() ? 0
+                                  : tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdtiv, ccditiv});
+    if (rec == 0 && !reference.trimmed().isEmpty() && !currentRequest_.isEmpty()) {
+        const bool recent = currentDate_ > QDate(2006, 4, 1) && textToNumber(reference.trimmed()) < 300;
+        const QString prefix = recent ? reference.right(3) : reference.trimmed();
+        db::Statement st(conn_, QStringLiteral("SELECT sr_recno FROM itemsol WHERE CCDSOL = ?1 AND "
+                                               "substr(printf('%-3s%-4s', ITEMSEQ, TVSITEM), 1, length(?2)) = ?2 "
+                                               "ORDER BY ITEMSEQ, TVSITEM, sr_recno LIMIT 1"));
+        st.bind(1, currentRequest_);
+        st.bind(2, prefix);
+        if (st.step() == db::Statement::Step::Row)
+            rec = st.value(0).toLongLong();
+    }
+    if (rec < 0)
+        return false;
+    if (rec > 0) {
+        if (tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty()
+            && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
+            return false;
+        return raiseItemStatus(rec, status);
+    }
+    if (currentRequest_.isEmpty())
+        return true; // an item of no request
+    QString product, unit;
+    splitProduct(col(line, 12, 21), product, unit);
+    return tables_.insert(kItemsol, {{QStringLiteral("CCDSOL"), currentRequest_},
+                                     {QStringLiteral("ITEMSEQ"), reference.left(3)},
+                                     {QStringLiteral("TVSITEM"), reference.mid(3, 4)},
+                                     {QStringLiteral("CCDTIV"), ccdtiv},
+                                     {QStringLiteral("CCDITIV"), ccditiv},
+                                     {QStringLiteral("CCDPROD"), product},
+                                     {QStringLiteral("CODUNID"), unit},
+                                     {QStringLiteral("QTDEPED"), num(line, 22, 31)},
+                                     {QStringLiteral("PRECO"), num(line, 32, 50)},
+                                     {QStringLiteral("PRAZO"), num(line, 51, 53)},
+                                     {QStringLiteral("STATUS"), status}})
+           > 0;
+}
+
+bool TStatementImport::ImportaItemAnalise()
+{
+    const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
+    const QStringList key = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL"), QStringLiteral("CODIGO")};
+    qint64 rec = tables_.find(kItemana, key, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
+    if (rec == 0)
+        rec = tables_.insert(kItemana, saved(event_));
+    if (rec < 0)
+        return false;
+    const QString type = tables_.value(kItemana, rec, QStringLiteral("TIPO_REG")).toString();
+    const int tipoEnt = tables_.value(kItemana, rec, QStringLiteral("TIPOENT")).toInt();
+    const qint64 item = tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdsol, ccdisol});
+    if (item <= 0)
+        return item == 0;
+    if (type.trimmed().toUpper() == u"PA" && tipoEnt != 0
+        && !tables_.update(kItemsol, item, {{QStringLiteral("TIPOENT"), tipoEnt}}))
+        return false;
+    const int status = eventStatus(type);
+    return status == 0 || raiseItemStatus(item, status);
+}
+
+bool TStatementImport::importInvoice()
+{
+    const QString table = QStringLiteral("nfsaida");
+    const QDate pickUp = invoice_.date(QStringLiteral("DATARET"));
+    const qint64 rec = tables_.find(table, {QStringLiteral("CODIGO")}, {invoice_.text(QStringLiteral("CODIGO"))});
+    if (rec < 0)
+        return false;
+    if (rec == 0) {
+        QVariantMap row = saved(invoice_);
+        if (pickUp.isValid())
+            row.insert(QStringLiteral("DATARET"), pickUp);
+        return tables_.insert(table, row) > 0;
+    }
+    if (pickUp.isValid() && !tables_.value(table, rec, QStringLiteral("DATARET")).isValid())
+        return tables_.update(table, rec, {{QStringLiteral("DATARET"), pickUp}});
+    return true;
+}
+
+bool TStatementImport::ImportaItemNFS()
+{
+    const QString table = QStringLiteral("itemnfs");
+    QString product, unit;
+    if (splitProduct(invoiceItem_.text(QStringLiteral("PRODUTO")), product, unit)) {
+        invoiceItem_.put(QStringLiteral("CCDPROD"), product);
+        invoiceItem_.put(QStringLiteral("CODUNID"), unit);
+    }
+    QString seq = invoiceItem_.text(QStringLiteral("ITEMSEQ")).trimmed();
+    if (seq.size() == 2)
+        seq = seq.rightJustified(3, u'0');
+    const QString invoice = invoiceItem_.text(QStringLiteral("CCDNF"));
+    const qint64 rec = seq.isEmpty()
+                           ? tables_.find(table, {QStringLiteral("CCDNF"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID")},
+                                          {invoice, invoiceItem_.text(QStringLiteral("CCDPROD")), invoiceItem_.text(QStringLiteral("CODUNID"))})
+                           : tables_.find(table, {QStringLiteral("CCDNF"), QStringLiteral("ITEMSEQ")}, {invoice, seq});
+    if (rec != 0)
+        return rec > 0;
+    QVariantMap row = saved(invoiceItem_);
+    row.insert(QStringLiteral("ITEMSEQ"), seq);
+    return tables_.insert(table, row) > 0;
+}
+
+bool TStatementImport::importReceivable()
+{
+    const QString table = QStringLiteral("finarec");
+    QVariantMap row = saved(receivable_);
+    if (row.value(QStringLiteral("CCDFIC")).toString().trimmed().isEmpty())
+        row.insert(QStringLiteral("CCDFIC"), store_);
+    const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
+    const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {ccodig});
+    if (rec < 0 || (rec > 0 ? !tables_.update(table, rec, row) : tables_.insert(table, row) <= 0))
+        return false;
+    const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
+    if (bill.isEmpty())
+        return true;
+    const QVariantMap flags{{QStringLiteral("CSITPG"), row.value(QStringLiteral("CSITPG"))},
+                            {QStringLiteral("CSITAP"), row.value(QStringLiteral("CSITAP"))}};
+    const qint64 known = tables_.find(QStringLiteral("agrupnos"), {QStringLiteral("CODIGO")}, {bill});
+    if (known < 0)
+        return false;
+    if (known > 0) {
+        if (!tables_.update(QStringLiteral("agrupnos"), known, flags))
+            return false;
+    } else {
+        bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
+        bill_.put(QStringLiteral("CODIGO"), bill);
+        bill_.put(QStringLiteral("CCDFIC"), row.value(QStringLiteral("CCDFIC")));
+        QVariantMap billRow = saved(bill_);
+        billRow.insert(flags);
+        if (tables_.insert(QStringLiteral("agrupnos"), billRow) <= 0)
+            return false;
+    }
+    const QStringList link = {QStringLiteral("CCDAGRUP"), QStringLiteral("CCDAREC")};
+    const qint64 linked = tables_.find(QStringLiteral("tbnosso"), link, {bill, ccodig});
+    if (linked != 0)
+        return linked > 0;
+    return tables_.insert(QStringLiteral("tbnosso"), {{link.at(0), bill}, {link.at(1), ccodig}}) > 0;
+}
+
+bool TStatementImport::importMovement()
+{
+    const QString table = QStringLiteral("bolsa");
+    movement_.put(QStringLiteral("CCDFIC"), store_);
+    const QVariantMap row = saved(movement_);
+    const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {movement_.text(QStringLiteral("CCODIG"))});
+    if (rec < 0)
+        return false;
+    return rec > 0 ? tables_.update(table, rec, row) : tables_.insert(table, row) > 0;
+}
+
+bool TStatementImport::ImportaExclusoes(const QString &line)
+{
+    const DeletionKey *key = deletionKey(col(line, 3, 12).trimmed().toUpper());
+    const QString text = line.mid(12).trimmed();
+    if (!key || text.isEmpty())
+        return true; // an unknown tag or an empty key deletes nothing
+    // The key is matched whole: each field takes its own columns of it, nothing more.
+    QStringList fields;
+    QVariantList values;
+    int at = 0;
+    for (const auto &[name, width] : key->fields) {
+        fields << QString::fromLatin1(name);
+        values << text.mid(at, width).trimmed();
+        at += width;
+    }
+    if (text.size() > at)
+        return true;
+    const QString table = QString::fromLatin1(key->table);
+    const qint64 rec = tables_.find(table, fields, values);
+    return rec == 0 || (rec > 0 && tables_.remove(table, rec));
+}
+
+bool TStatementImport::ImportaProduto(const QString &line)
+{
+    QString product, unit;
+    QVariantMap row;
+    if (line.startsWith(u"50")) {
+        if (!splitProduct(col(line, 3, 12), product, unit))
+            return true;
+        row = {{QStringLiteral("SKU"), col(line, 13, 26)},
+               {QStringLiteral("DESCR"), col(line, 27, 106)},
+               {QStringLiteral("QTDE"), num(line, 107, 121)},
+               {QStringLiteral("CCDMARCA"), col(line, 142, 145)},
+               {QStringLiteral("IPI"), num(line, 146, 150)},
+               {QStringLiteral("PESO"), num(line, 151, 169)}};
+    } else {
+        product = col(line, 3, 9);
+        unit = col(line, 10, 12);
+        row = {{QStringLiteral("DESCR"), col(line, 13, 112)}};
+        if (line.size() > 113)
+            row.insert({{QStringLiteral("CCDMARCA"), col(line, 113, 116)},
+                        {QStringLiteral("QTDE"), num(line, 117, 131)},
+                        {QStringLiteral("IPI"), num(line, 132, 141)},
+                        {QStringLiteral("PESO"), num(line, 142, 160)}});
+    }
+    const qint64 rec = tables_.find(kProduto, {QStringLiteral("CCDPROD"), QStringLiteral("CODUNID")}, {product, unit});
+    if (rec < 0)
+        return false;
+    if (rec > 0)
+        return tables_.update(kProduto, rec, row);
+    row.insert(QStringLiteral("CCDPROD"), product);
+    row.insert(QStringLiteral("CODUNID"), unit);
+    return tables_.insert(kProduto, row) > 0;
+}
+
+bool TStatementImport::dispatch(const QByteArray &bytes)
+{
+    const QByteArray type = bytes.left(2);
+    const auto load = [&bytes](TLineRead &layout) {
+        layout.setBufferBytes(bytes);
+        return true;
+    };
+    if (type == "01")
+        return ImportaSolicitacao(cp1252::toUnicode(bytes));
+    if (type == "02")
+        return ImportaItemSolicitacao(cp1252::toUnicode(bytes));
+    if (type == "03")
+        return load(event_) && ImportaItemAnalise();
+    if (type == "06")
+        return load(invoice_) && importInvoice();
+    if (type == "04")
+        return load(invoiceItem_) && ImportaItemNFS();
+    if (type == "10")
+        return load(receivable_) && importReceivable();
+    if (type == "15")
+        return load(movement_) && importMovement();
+    if (type == "16" || type == "17")
+        return ImportaExclusoes(cp1252::toUnicode(bytes));
+    if (type == "50" || type == "19")
+        return ImportaProduto(cp1252::toUnicode(bytes));
+    return true; // other records are not ours
+}
+
+bool TStatementImport::importText(const QString &textPath, const QString &store, const QDate &exData,
+                                  const QString &exHora)
+{
+    QFile file(textPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Não foi possível abrir o arquivo do Extrato");
+        return false;
+    }
+    int total = 0;
+    while (!file.readLine().isEmpty())
+        ++total;
+    file.seek(0);
+    store_ = store;
+    currentRequest_.clear();
+    skipping_ = false;
+    db::Transaction tx(conn_, db::TxMode::Immediate);
+    if (!tx.ok()) {
+        error = conn_.lastError().message;
+        return false;
+    }
+    int done = 0;
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        ++done;
+        if (!dispatch(line)) {
+            error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
+                        .arg(QFileInfo(textPath).fileName())
+                        .arg(done)
+                        .arg(tables_.error());
+            return false; // the transaction rolls back: nothing of this file stays
+        }
+        if (lineProgress)
+            lineProgress(done, total);
+    }
+    if (!tables_.run(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = ?2 WHERE CODIGO = ?3"),
+                     {exData, exHora, store})
+        || !tx.commit()) {
+        error = conn_.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos)
+{
+    Erro = false;
+    // Invoice items whose sequence is shorter than its three columns are dropped first.
+    tables_.run(QStringLiteral("DELETE FROM itemnfs WHERE length(coalesce(ITEMSEQ, '')) < 3"));
+    const QDir folder(importFolder_);
+    for (qsizetype n = 0; n < aExtratos.size(); ++n) {
+        const FtpEntry &entry = aExtratos.at(n);
+        if (fileProgress)
+            fileProgress(int(n + 1), int(aExtratos.size()));
+        const QString base = QFileInfo(entry.name).completeBaseName();
+        const QString zipPath = folder.filePath(entry.name);
+        const QString textName = base + QStringLiteral(".TXT");
+        for (const QString &old : folder.entryList({textName}, QDir::Files))
+            QFile::remove(folder.filePath(old));
+        TEUnZipFile unzip;
+        unzip.cFileName = zipPath;
+        unzip.aFileMask = {textName};
+        unzip.cDirectory = importFolder_;
+        unzip.lIncludePath = false;
+        const bool unpacked = unzip.Run();
+        const QStringList found = folder.entryList({textName}, QDir::Files); // any letter case
+        const QString textPath = found.isEmpty() ? QString() : folder.filePath(found.first());
+        if (textPath.isEmpty() || QFileInfo(textPath).size() == 0) {
+            MsgAlert(QStringLiteral("O extrato não foi descompactado corretamente\r\nNão será possível importar as "
+                                    "informações relativas à Loja: ")
+                     + entry.name.left(6));
+            Erro = true;
+            return false;
+        }
+        const QString store = entry.name.left(6);
+        db::Statement st(conn_, QStringLiteral("SELECT FANTASIA FROM lojas WHERE CODIGO = ?1 ORDER BY sr_recno LIMIT 1"));
+        st.bind(1, store);
+        if (st.step() != db::Statement::Step::Row) {
+            MsgAlert(QStringLiteral("Loja não encontrada"));
+            Erro = true;
+            return false;
+        }
+        if (pageTitle)
+            pageTitle(QStringLiteral("Atualizando informações para ") + st.value(0).toString());
+        if (!unpacked) {
+            MsgAlert(QStringLiteral("Erro a descompactar o extrato da Loja: ") + base);
+            Erro = true;
+            continue;
+        }
+        if (!importText(textPath, store, entry.date, entry.time)) {
+            MsgAlert(error);
+            Erro = true;
+            return false;
+        }
+        if (!(developmentMode && developmentMode())) {
+            QFile::remove(zipPath);
+            QFile::remove(textPath);
+        }
+    }
+    return !Erro;
+}
+
+} // namespace tivra

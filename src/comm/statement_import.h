@@ -1,0 +1,66 @@
+#pragma once
+#include "comm/ftp_listing.h"
+#include "comm/line_read.h"
+#include "comm/statement_tables.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tivra::db {
+class Connection;
+}
+
+// The import of the stores' statement files: requests, items, analysis events, invoices and
+// their items, receivables with bank bills, bank movements, deletions and products. One
+// transaction per file, the store's stamp included, so a file is imported whole or not at all
+// and importing it again changes nothing. Statuses only rise.
+namespace tivra {
+
+class TStatementImport
+{
+public:
+    TStatementImport(db::Connection &connection, QString importFolder);
+
+    // Statement files are kept after the import in development mode.
+    std::function<bool()> developmentMode;
+    // Lines done and lines of the current file; files done and files.
+    std::function<void(int done, int total)> lineProgress;
+    std::function<void(int done, int total)> fileProgress;
+    std::function<void(const QString &title)> pageTitle;
+
+    // Unpacks and imports every downloaded file (name, listed date and time) in order.
+    bool IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos);
+    // Imports one text file for the store and stamps the store with the listed date and time.
+    bool importText(const QString &textPath, const QString &store, const QDate &exData, const QString &exHora);
+
+    bool Erro = false;
+    QString error;
+
+private:
+    bool dispatch(const QByteArray &line);
+    bool ImportaSolicitacao(const QString &line);
+    bool ImportaItemSolicitacao(const QString &line);
+    bool ImportaItemAnalise();
+    bool importInvoice();
+    bool ImportaItemNFS();
+    bool importReceivable();
+    bool importMovement();
+    bool ImportaExclusoes(const QString &line);
+    bool ImportaProduto(const QString &line);
+    bool raiseItemStatus(qint64 item, int status);
+    QString newRequestCode();
+
+    db::Connection &conn_;
+    QString importFolder_;
+    StatementTables tables_;
+    TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
+    QString store_;
+    QString currentRequest_; // CODIGO of the request the following "02" lines belong to
+    QDate currentDate_;
+    bool skipping_ = false;
+};
+
+} // namespace tivra

@@ -1,0 +1,52 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace tivra::db {
+class Connection;
+class Statement;
+}
+
+// The local tables as the statement import writes them: rows found by exact field values and
+// written as the table declares them (texts right-trimmed and cut to width, numbers rounded to
+// their decimals). Prepared statements are kept for the whole file, so a statement of many
+// thousand lines costs one preparation per kind of statement. The caller holds the transaction.
+namespace tivra {
+
+class StatementTables
+{
+public:
+    explicit StatementTables(db::Connection &connection);
+    ~StatementTables();
+
+    // Record number of the first row whose fields equal the values; 0 when none, -1 on error.
+    qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
+    // A field of a row, as stored.
+    QVariant value(const QString &table, qint64 recno, const QString &field);
+    // Fields the table does not declare are left out.
+    qint64 insert(const QString &table, const QVariantMap &fields);
+    bool update(const QString &table, qint64 recno, const QVariantMap &fields);
+    bool remove(const QString &table, qint64 recno);
+    // Runs a statement of our own with bound values.
+    bool run(const QString &sql, const QVariantList &values = {});
+
+    QString error() const { return error_; }
+    db::Connection &connection() { return conn_; }
+
+private:
+    db::Statement *prepared(const QString &sql);
+    QVariantMap declared(const QString &table, const QVariantMap &fields);
+    QVariant stored(const QString &table, const QString &field, const QVariant &value);
+    bool fail();
+
+    db::Connection &conn_;
+    QHash<QString, std::shared_ptr<db::Statement>> cache_;
+    QString error_;
+};
+
+} // namespace tivra

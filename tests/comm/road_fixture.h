@@ -1,0 +1,84 @@
+#pragma once
+#include "base/application.h"
+#include "base/main_form.h"
+#include "comm/server_directory.h"
+#include "data/ads_data_source.h"
+#include "ftp_central_peer.h"
+#include "temp_install.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVariant>
+
+#include <memory>
+
+namespace tivra::test {
+
+// The main window's state as the send and statement windows see it.
+class RoadMain : public MainForm
+{
+public:
+    QWidget *window() override { return &bevel; }
+    IniFile &oIni() override { return *Application().oIni; }
+    TBQSADSDataSource *ADS() override { return &ds; }
+    TLoginXPZ *oServers() override { return servers.get(); }
+    QString tradeName() const override { return {}; }
+    QProgressBar *Progresso() override { return &bar; }
+    QLabel *oLabel8() override { return &label; }
+    QWidget *oBevel8() override { return &bevel; }
+    void LoadEdital() override {}
+    void checkConfiguracoes() override {}
+    bool CheckAtualizacao(const QString &) override { return true; }
+    bool TemQueAtualizarExtratos() override { return false; }
+    bool AcionaOpcao(int) override { return false; }
+    bool AtualizaDadosOnLine(const QString &) override { return false; }
+    void LiveUpdate() override {}
+    QString storeName(const QString &) override { return {}; }
+    QString currentStoreCnpj() override { return {}; }
+
+    TBQSADSDataSource ds;
+    std::unique_ptr<TLoginXPZ> servers;
+    QProgressBar bar;
+    QLabel label;
+    QWidget bevel;
+};
+
+struct AgendaItem
+{
+    QString code;  // the item's code in the agenda
+    QString product, unit;
+    double price = 0;
+};
+
+// A new installation beside the simulated central: the real local tables, the central's
+// stores and current agenda, settings pointing at the central's FTP port.
+class RoadInstall
+{
+public:
+    explicit RoadInstall(const QStringList &centralArguments = {}, const QByteArray &extraIni = {});
+
+    bool ready() const { return ready_; }
+    void sql(const QString &statement, const QVariantList &values = {});
+    QVariant value(const QString &query, const QVariantList &values = {});
+    QList<QVariantList> rows(const QString &query, const QVariantList &values = {});
+
+    // The items of the central's current agenda, read from its agenda file.
+    QList<AgendaItem> agendaItems() const;
+    // A request saved by the entry (status 0) with one item per (agenda item, quantity).
+    void saveRequest(const QString &store, const QString &code, const QList<QPair<AgendaItem, int>> &items,
+                     const QString &note = {});
+    // What the central received: answers.json.
+    QJsonObject answers() const;
+
+    CentralPeer peer;
+    TempInstall install;
+    std::unique_ptr<TApplication> app;
+    RoadMain main;
+    QStringList statuses;
+
+private:
+    bool ready_ = false;
+};
+
+} // namespace tivra::test

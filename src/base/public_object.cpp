@@ -1,5 +1,6 @@
 #include "base/public_object.h"
 
+#include "base/class_registry.h"
 #include "base/error_object.h"
 
 namespace tivra {
@@ -132,6 +133,11 @@ std::shared_ptr<TPublic> TPublic::tree(const QString &name)
 {
     const int pos = GetPos(name);
     return pos ? std::dynamic_pointer_cast<TPublic>(aFields.at(pos - 1).second.toObject()) : nullptr;
+}
+
+void registerPublicClasses(ClassRegistry &registry)
+{
+    registry.addClass(QStringLiteral("TPUBLIC"), [] { return std::make_shared<TPublic>(); });
 }
 
 } // namespace tivra

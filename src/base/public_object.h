@@ -65,4 +65,8 @@ private:
     [[noreturn]] void notFound(const QString &name, int subCode) const;
 };
 
+class ClassRegistry;
+// Makes TPUBLIC creatable by name for scripts.
+void registerPublicClasses(ClassRegistry &registry);
+
 } // namespace tivra

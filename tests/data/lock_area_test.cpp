@@ -89,5 +89,47 @@ TEST_F(LockAreaTest, OpenTbOpensAndCloseTbForgetsOnlyThatWindowsDataSets)
     EXPECT_FALSE(after->IsOpen());
 }
 
+TEST_F(LockAreaTest, CopyFieldsTakesStoredOrBufferedValues)
+{
+    exec(QStringLiteral("CREATE TABLE u (sr_recno INTEGER PRIMARY KEY, nome TEXT NOT NULL DEFAULT '', "
+                        "extra TEXT NOT NULL DEFAULT ''); INSERT INTO u(nome, extra) VALUES ('b', 'e');"));
+    struct Case
+    {
+        bool fromBuffer;
+        bool onlyChanged;
+        const char *nome;
+        bool modified;
+    };
+    for (const Case c : {Case{false, false, "a", true}, Case{true, false, "editado", true}, Case{false, true, "b", false}}) {
+        TDbfDataSet source(&ds, QStringLiteral("t"), QStringLiteral("S"));
+        TDbfDataSet target(&ds, QStringLiteral("u"), QStringLiteral("D"));
+        ASSERT_TRUE(source.Open() && target.Open());
+        if (c.onlyChanged)
+            source.Skip(1); // "b", as the target holds
+        source.FieldPut(QStringLiteral("nome"), QStringLiteral("editado"));
+        target.Edit();
+        COPIACAMPOS(source, target, c.fromBuffer, c.onlyChanged);
+        EXPECT_EQ(target.FieldGet(QStringLiteral("nome")).toString(), QLatin1String(c.nome));
+        EXPECT_EQ(target.FieldModified(target.FieldPos(QStringLiteral("nome"))), c.modified);
+        EXPECT_EQ(target.FieldGet(QStringLiteral("extra")).toString(), QStringLiteral("e"));
+        EXPECT_EQ(target.RecNo(), 1); // the record number is never copied
+        target.Cancel();
+        source.Cancel();
+    }
+}
+
+TEST_F(LockAreaTest, AnExclusiveOpenWaitsForEverySharedOne)
+{
+    const QString path = tableLockPath(ds.connection().path(), QStringLiteral("tmpsol"));
+    TableLocks first(path), second(path);
+    ASSERT_TRUE(first.openShared());
+    EXPECT_TRUE(second.openShared());
+    second.releaseOpen();
+    EXPECT_FALSE(second.openExclusive());
+    first.releaseOpen();
+    EXPECT_TRUE(second.openExclusive());
+    EXPECT_FALSE(first.openShared());
+}
+
 } // namespace
 } // namespace tivra::test

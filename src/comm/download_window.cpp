@@ -178,7 +178,11 @@ void TComunicacao::AcionaOpcao()
     status_->clear();
 
     if (Opcao != 5) {
-        ftp_ = std::make_unique<TFtpExchange>(*Main);
+        ftp_ = Main->oFtp();
+        if (!ftp_) {
+            ownFtp_ = std::make_unique<TFtpExchange>(*Main);
+            ftp_ = ownFtp_.get();
+        }
         if (!ftp_->FTPConecta()) {
             Erro = !Main->LimpandoBD;
         } else {
@@ -192,7 +196,8 @@ void TComunicacao::AcionaOpcao()
                 statementSteps.download(*this);
             ftp_->FTPDesconecta();
         }
-        ftp_.reset();
+        ftp_ = nullptr;
+        ownFtp_.reset();
         if (Main->LimpandoBD) {
             // The database is being rebuilt: what was fetched is not imported.
             PodeFechar = true;
@@ -236,16 +241,18 @@ void TComunicacao::showError()
     PodeFechar = true;
 }
 
-bool runDownloadWindow(MainForm &main, int option)
+bool runDownloadWindow(MainForm &main, int option, const QStringList &products, const QString &agenda)
 {
     TComunicacao window(&main, main.window());
     window.Opcao = option;
+    window.FProduto = products;
+    window.FPauta = agenda;
     if (main.ADS())
         window.Database = &main.ADS()->connection();
     main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
     runModal(window);
     main.OnStatus = nullptr;
-    return option == 1 ? window.ImportouPauta : !window.Erro;
+    return option == 1 || option == 5 ? window.ImportouPauta : !window.Erro;
 }
 
 } // namespace tivra

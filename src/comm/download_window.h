@@ -87,7 +87,9 @@ private:
     void rememberSequence(const QString &key, const QString &fileName);
     QString importPath(const QString &name) const;
 
-    std::unique_ptr<TFtpExchange> ftp_;
+    // The main window's FTP session, or one of our own where it has none.
+    TFtpExchange *ftp_ = nullptr;
+    std::unique_ptr<TFtpExchange> ownFtp_;
     bool running_ = false;
     QTimer start_, blink_, endTimer_;
     QStackedWidget *pages_ = nullptr;
@@ -98,8 +100,10 @@ private:
     QPlainTextEdit *error_ = nullptr;
 };
 
-// Runs the download window modally for an option over the main window; for option 1 whether
-// an agenda was imported, for the others whether the run ended without error.
-bool runDownloadWindow(MainForm &main, int option);
+// Runs the download window modally for an option over the main window; for option 1 (and 5)
+// whether an agenda was imported, for the others whether the run ended without error. Option 5
+// takes the names of the product lists and agenda already in the import folder.
+bool runDownloadWindow(MainForm &main, int option, const QStringList &products = {},
+                       const QString &agenda = {});
 
 } // namespace tivra

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxBatch = 1024;
 constexpr int kPageRows = 100;
+constexpr int kSeekRows = 2; // a seek reads the row found and the next; a walk from it reads on
 
 
 } // namespace
@@ -26,9 +27,9 @@ constexpr int kPageRows = 100;
 // dialect rewriting of the data source's queries would take for a text.
 int TDbfDataSet::scalar(const QString &sql, const QVariantList &params) const
 {
-    db::Statement st(ds_->connection(), sql);
-    if (st.ok() && st.bindAll(params) && st.step() == db::Statement::Step::Row)
-        return st.value(0).toInt();
+    const db::StatementCache::Lease st = statements_.get(ds_->connection(), sql);
+    if (st->ok() && st->bindAll(params) && st->step() == db::Statement::Step::Row)
+        return st->value(0).toInt();
     ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
     return 0;
 }
@@ -86,6 +87,7 @@ bool TDbfDataSet::Close()
     ahead_.clear();
     invalidate();
     setEof();
+    statements_.clear();
     Q_EMIT rowsReset();
     return true;
 }
@@ -225,19 +227,24 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
     QString sql = select();
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ") + QString::number(count);
-    if (offset > 0)
-        sql += QStringLiteral(" OFFSET ") + QString::number(offset);
+    // The row limit is bound, so a cursor's few statements are prepared once each.
+    QVariantList params = w.params + extraParams;
+    sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
+    params << count;
+    if (offset > 0) {
+        sql += QStringLiteral(" OFFSET ?");
+        params << offset;
+    }
     QList<QVariantList> rows;
-    db::Statement st(ds_->connection(), sql);
-    if (!st.ok() || !st.bindAll(w.params + extraParams)) {
+    const db::StatementCache::Lease st = statements_.get(ds_->connection(), sql);
+    if (!st->ok() || !st->bindAll(params)) {
         ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
         return rows;
     }
     const int n = int(columns_.size());
-    sqlite3_stmt *raw = st.handle();
+    sqlite3_stmt *raw = st->handle();
     db::Statement::Step s;
-    while ((s = st.step()) == db::Statement::Step::Row) {
+    while ((s = st->step()) == db::Statement::Step::Row) {
         QVariantList row;
         row.reserve(n + 1);
         for (int i = 0; i < n; ++i)
@@ -443,18 +450,18 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
     const QVariant v = sql::bindable(wanted);
     QList<QVariantList> rows;
     if (!order_.descending) {
-        rows = readWhere(k + QStringLiteral(" >= ?"), {v}, false, batch_);
+        rows = readWhere(k + QStringLiteral(" >= ?"), {v}, false, kSeekRows);
         found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
     } else if (order_.keyType == u'C') {
         // Descending: the first row of the order among the keys that start with the value is
         // the greatest of them.
         rows = readWhere(k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?"),
-                         {v, QString(v.toString() + QChar(0xFFFF))}, false, batch_);
+                         {v, QString(v.toString() + QChar(0xFFFF))}, false, kSeekRows);
         found_ = !rows.isEmpty();
         if (!found_ && soft)
-            rows = readWhere(k + QStringLiteral(" < ?"), {v}, false, batch_);
+            rows = readWhere(k + QStringLiteral(" < ?"), {v}, false, kSeekRows);
     } else {
-        rows = readWhere(k + QStringLiteral(" <= ?"), {v}, false, batch_);
+        rows = readWhere(k + QStringLiteral(" <= ?"), {v}, false, kSeekRows);
         found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
     }
     if (!rows.isEmpty() && (found_ || soft)) {
@@ -474,15 +481,19 @@ bool TDbfDataSet::DbGoto(qint64 recno)
     if (!open_ || !settleBeforeMove())
         return false;
     ahead_.clear();
-    db::Statement st(ds_->connection(), select() + QStringLiteral(" WHERE sr_recno = ?"));
-    if (st.ok() && st.bind(1, recno) && st.step() == db::Statement::Step::Row) {
-        QVariantList raw;
-        for (int i = 0; i <= columns_.size(); ++i)
-            raw << (i < columns_.size() ? sql::loadValue(columns_.at(i), st.value(i)) : st.value(i));
-        setRow(raw);
-    } else {
-        setEof();
+    QVariantList raw;
+    {
+        const db::StatementCache::Lease st =
+            statements_.get(ds_->connection(), select() + QStringLiteral(" WHERE sr_recno = ?"));
+        if (st->ok() && st->bind(1, recno) && st->step() == db::Statement::Step::Row) {
+            for (int i = 0; i <= columns_.size(); ++i)
+                raw << (i < columns_.size() ? sql::loadValue(columns_.at(i), st->value(i)) : st->value(i));
+        }
     }
+    if (raw.isEmpty())
+        setEof();
+    else
+        setRow(raw);
     afterMove();
     return !eof_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/cursor_order.h"
 #include "data/data_set.h"
+#include "data/db/statement_cache.h"
 
 #include <QHash>
 #include <QList>
@@ -170,6 +171,7 @@ private:
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
     mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted
+    mutable db::StatementCache statements_{24};
 };
 
 } // namespace tivra

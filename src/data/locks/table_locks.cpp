@@ -1,5 +1,7 @@
 #include "data/locks/table_locks.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tivra {
@@ -63,6 +65,11 @@ void TableLocks::releaseOpen() { file_.unlock(kOpenByte, 1); }
 
 QString tableLockPath(const QString &databaseFile, const QString &table)
 {
+    // A private in-memory database has no folder and no other station: its locks live in a
+    // folder of this process.
+    if (databaseFile.isEmpty() || databaseFile.startsWith(u':'))
+        return QDir::tempPath() + QStringLiteral("/tivra-locks-%1/").arg(QCoreApplication::applicationPid())
+               + table.trimmed().toLower() + QStringLiteral(".lck");
     const QFileInfo db(databaseFile);
     return db.absolutePath() + QLatin1Char('/') + db.fileName() + QStringLiteral(".locks/")
            + table.trimmed().toLower() + QStringLiteral(".lck");

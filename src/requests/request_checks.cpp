@@ -1,0 +1,71 @@
+#include "requests/request_checks.h"
+
+#include "requests/request_sql.h"
+
+#include <QSet>
+
+namespace tivra {
+
+using requests_sql::value;
+
+int preApprovedQuantity(db::Connection &c, const QString &item, const QString &store)
+{
+    return value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE rtrim(codlprom) = ? AND rtrim(ccdfic) = ? "
+                                   "ORDER BY sr_recno LIMIT 1"),
+                 {item, store})
+        .toInt();
+}
+
+PreApproved preApprovedLookup(db::Connection &c)
+{
+    return [&c](const QString &item, const QString &store) {
+        return value(c, QStringLiteral("SELECT 1 FROM defcnd WHERE rtrim(codlprom) = ? AND rtrim(ccdfic) = ?"),
+                     {item, store})
+            .isValid();
+    };
+}
+
+QStringList blockingItems(const QList<EntryRow> &rows, const QStringList &stores, const PreApproved &preApproved)
+{
+    QStringList blocking;
+    for (const EntryRow &row : rows) {
+        if (row.totalQuantity() != 0 || row.hasNote())
+            continue;
+        const bool approved = std::any_of(stores.cbegin(), stores.cend(),
+                                          [&](const QString &store) { return preApproved(row.item, store); });
+        if (!approved)
+            blocking << row.description;
+    }
+    return blocking;
+}
+
+PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, const QString &store,
+                                      const QList<EntryRow> &rows)
+{
+    PreApprovedPreview preview;
+    preview.store = store;
+    if (value(c, QStringLiteral("SELECT 1 FROM solicit WHERE rtrim(ccdlis) = ? AND rtrim(ccdfic) = ?"), {agenda, store})
+            .isValid())
+        return preview;
+    QSet<QString> inRequest;
+    for (const EntryRow &row : rows)
+        inRequest.insert(row.item);
+    const auto found = requests_sql::rows(
+        c, QStringLiteral("SELECT d.codlprom, d.qtde, d.partic, a.coduc, b.descr, a.preco FROM defcnd d "
+                          "JOIN itemlst a ON (a.codigo = d.codlprom) "
+                          "LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+                          "WHERE rtrim(d.ccdlis) = ? AND rtrim(d.ccdfic) = ? AND d.status = 0 ORDER BY d.sr_recno"),
+        {agenda, store});
+    for (const QVariantList &r : found) {
+        if (inRequest.contains(r.at(0).toString().trimmed()))
+            continue;
+        PreviewLine line{r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), r.at(1).toInt(),
+                         r.at(5).toDouble(), 0, r.at(2).toDouble()};
+        line.subtotal = line.price * line.quantity;
+        preview.total += line.subtotal;
+        preview.lines << line;
+    }
+    return preview;
+}
+
+} // namespace tivra

@@ -1,0 +1,97 @@
+#include "requests/request_writer.h"
+
+#include "comm/request_counter.h"
+#include "data/db/database.h"
+#include "requests/agenda_codes.h"
+#include "requests/request_sql.h"
+
+#include <optional>
+
+namespace tivra {
+
+namespace {
+
+using requests_sql::run;
+
+bool writeRequest(db::Connection &c, const QList<EntryRow> &rows, const PlannedRequest &request,
+                  const QString &code, const QString &agenda, const QDateTime &now, const WriteProgress &progress)
+{
+    if (!run(c,
+             QStringLiteral("INSERT INTO solicit (codigo, ccdfic, data, ccdlis, nitems, total, origem, status, "
+                            "nitemsa, situacao, ccdtiv) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '')"),
+             {code, request.store, now.date(), agenda, int(request.items.size()),
+              qRound64(request.total * 100) / 100.0}))
+        return false;
+    int k = 0;
+    for (const PlannedItem &item : request.items) {
+        if (progress.onItem)
+            progress.onItem(++k, int(request.items.size()));
+        const EntryRow &row = rows.at(item.row);
+        if (!run(c,
+                 QStringLiteral("INSERT INTO itemsol (ccdsol, itemseq, ccdprod, codunid, qtdeped, preco, codlprom, "
+                                "dtalter, horalter, obser, prioridade, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                 {code, item.sequence, row.product, row.unit, item.quantity, row.price, row.item, now.date(),
+                  now.time().toString(QStringLiteral("HH:mm:ss")), row.note, row.priority}))
+            return false;
+    }
+    return true;
+}
+
+bool codeInUse(db::Connection &c, const QString &code)
+{
+    return requests_sql::value(c, QStringLiteral("SELECT 1 FROM solicit WHERE codigo = ?"), {code}).isValid();
+}
+
+} // namespace
+
+WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
+                           const QString &agenda, const QDateTime &now, QRandomGenerator &random,
+                           const WriteProgress &progress)
+{
+    WriteOutcome outcome;
+    if (plan.isEmpty()) {
+        outcome.error = QStringLiteral("Nenhum associado tem quantidade informada: nada foi gravado.");
+        return outcome;
+    }
+    RequestCounter counter(c);
+    std::optional<db::Transaction> tx;
+    if (!retryLock(counter.retry, [&] {
+            tx.emplace(c, db::TxMode::Immediate);
+            if (!tx->ok())
+                tx.reset();
+            return tx.has_value();
+        })) {
+        outcome.error = QStringLiteral("O banco de dados está em uso por outra estação: nada foi gravado.");
+        return outcome;
+    }
+    for (int n = 0; n < plan.size(); ++n) {
+        const PlannedRequest &request = plan.at(n);
+        if (progress.onStore)
+            progress.onStore(n + 1, int(plan.size()), request.store);
+        const QString number = counter.SOLPONTEIRO();
+        if (number.isEmpty()) {
+            outcome.error = counter.errorText();
+            outcome.codes.clear();
+            return outcome; // the guard rolls back every store of this save
+        }
+        QString code;
+        do // the letters are random; the number alone keeps codes apart
+            code = makeRequestCode(number.toLongLong(), random);
+        while (codeInUse(c, code));
+        if (!writeRequest(c, rows, request, code, agenda, now, progress)) {
+            outcome.error = c.lastError().message;
+            outcome.codes.clear();
+            return outcome;
+        }
+        outcome.codes << code;
+    }
+    if (!tx->commit()) {
+        outcome.error = c.lastError().message;
+        outcome.codes.clear();
+        return outcome;
+    }
+    outcome.lGravou = true;
+    return outcome;
+}
+
+} // namespace tivra

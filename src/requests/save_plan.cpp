@@ -1,0 +1,31 @@
+#include "requests/save_plan.h"
+
+namespace tivra {
+
+QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &stores,
+                               const PreApproved &preApproved)
+{
+    QList<PlannedRequest> plan;
+    for (const QString &store : stores) {
+        const auto ordersForStore = [&](const EntryRow &row) {
+            return row.quantity(store) > 0 || (preApproved && preApproved(row.item, store));
+        };
+        if (std::none_of(rows.cbegin(), rows.cend(), ordersForStore))
+            continue;
+        PlannedRequest request;
+        request.store = store;
+        for (int i = 0; i < rows.size(); ++i) {
+            const EntryRow &row = rows.at(i);
+            if (!ordersForStore(row) && !row.hasNote())
+                continue;
+            const int quantity = row.quantity(store);
+            request.items.append({i, quantity,
+                                  QStringLiteral("%1").arg(request.items.size() + 1, 3, 10, QLatin1Char('0'))});
+            request.total += row.price * quantity;
+        }
+        plan.append(request);
+    }
+    return plan;
+}
+
+} // namespace tivra

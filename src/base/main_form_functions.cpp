@@ -57,6 +57,15 @@ QString PATHFAST()
 
 QString NOMEEDITALPROPOSTA() { return PATHFAST() + QStringLiteral("EditaProposta.rtf"); }
 
+qint64 IP2INT(const QString &address)
+{
+    const QStringList parts = address.trimmed().split(QLatin1Char('.'));
+    qint64 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value * 256 + parts.value(i).toInt();
+    return value;
+}
+
 namespace {
 
 // The console asks this before commands that delete data: an explicit question, no password.
@@ -86,6 +95,7 @@ void registerMainFormFunctions()
         f.add(QStringLiteral("PATHFAST"), [](const Args &) { return Value(PATHFAST()); });
         f.add(QStringLiteral("NOMEEDITALPROPOSTA"), [](const Args &) { return Value(NOMEEDITALPROPOSTA()); });
         // Stand-by answers the shared library and the console expect from this program.
+        f.add(QStringLiteral("IP2INT"), [](const Args &a) { return Value(double(IP2INT(arg(a, 0).toText()))); });
         f.add(QStringLiteral("IDEQUARVEL"), [](const Args &) { return Value(false); });
         f.add(QStringLiteral("GETSENHAPARCEIRO"), [](const Args &) { return Value(confirmDestructiveCommand()); });
         f.add(QStringLiteral("PERMITE"), [](const Args &) { return Value(true); });

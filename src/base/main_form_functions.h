@@ -18,6 +18,9 @@ QString CNPJEMPRESA();
 QString PATHFAST();
 QString NOMEEDITALPROPOSTA();
 
+// A dotted IPv4 address as one number (o1 × 256³ + o2 × 256² + o3 × 256 + o4).
+qint64 IP2INT(const QString &address);
+
 // Registers these and the stand-by functions the console and scripts expect.
 void registerMainFormFunctions();
 

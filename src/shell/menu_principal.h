@@ -68,6 +68,11 @@ public:
     void PegaArquivo();
     void ConfiguraServidorFTP();
     void MostraTIVRA();
+    // Reached only by name: hide or show both side panels and the toolbar band; the product
+    // consultation after the statement rule.
+    void OcultaCTL();
+    void MostraCTL();
+    void ConsultaPorProduto();
     void SaiTIVRA();
     // Shows the window in front (a second start of the program asks for this).
     void bringToFront();

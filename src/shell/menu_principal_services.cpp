@@ -222,6 +222,20 @@ void TMenuPrincipal::PegaArquivo()
     QDesktopServices::openUrl(QUrl(Application().siteAddress() + QStringLiteral("/login.xpz")));
 }
 
+void TMenuPrincipal::OcultaCTL()
+{
+    findChild<QWidget *>(QStringLiteral("oToolBand"))->hide();
+    findChild<QWidget *>(QStringLiteral("Splitter1"))->hide();
+}
+
+void TMenuPrincipal::MostraCTL()
+{
+    findChild<QWidget *>(QStringLiteral("oToolBand"))->show();
+    findChild<QWidget *>(QStringLiteral("Splitter1"))->show();
+}
+
+void TMenuPrincipal::ConsultaPorProduto() { openConsultation(QStringLiteral("TConsultaPorProduto"), QString()); }
+
 void TMenuPrincipal::forceStatementDownload()
 {
     tables_->clearStatementDates();

@@ -29,6 +29,7 @@ TEST(ProgramFunctions, CentralCodeAndSwitchesByName)
     EXPECT_TRUE(f.call(QStringLiteral("USAPROPOSTA")).toBool());
     EXPECT_EQ(f.call(QStringLiteral("NOMELOJA"), {Value("000001")}).toText(), QStringLiteral("Um"));
     EXPECT_EQ(f.call(QStringLiteral("CSISTEMA")).toText(), QStringLiteral("TIVRA"));
+    EXPECT_EQ(f.call(QStringLiteral("IP2INT"), {Value("200.1.2.3")}).toNumber(), 200.0 * 16777216 + 65536 + 2 * 256 + 3);
     EXPECT_EQ(f.call(QStringLiteral("NOMEEDITALPROPOSTA")).toText(), shell.app->cDirectory + QStringLiteral("EditaProposta.rtf"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace tivra;
@@ -14,13 +15,40 @@ namespace {
 template <typename Done>
 bool waitFor(Done done)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();
 }
 
+const char *kChildFolder = "TIVRA_TEST_INSTANCE_FOLDER";
+
+// A second start of the program in another process: this test program run again with only the
+// child test, which exits 0 when it may run the folder and 3 when another process runs it.
+int startInAnotherProcess(const QString &folder)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFolder), folder);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SingleInstanceChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    // The parent keeps serving its local server while the child runs.
+    if (!waitFor([&] { return child.state() == QProcess::NotRunning; }))
+        child.kill();
+    child.waitForFinished();
+    return child.exitCode();
+}
+
 } // namespace
+
+TEST(SingleInstanceChild, DISABLED_ClaimsTheFolderGiven)
+{
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    ASSERT_FALSE(folder.isEmpty());
+    SingleInstance instance(folder);
+    std::exit(instance.claim() ? 0 : 3);
+}
 
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndAnotherFolderRunsItsOwn)
 {
@@ -30,11 +58,15 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndAnotherFolderRunsItsOwn)
     first.onRaise = [&raised] { ++raised; };
     ASSERT_TRUE(first.claim());
 
-    SingleInstance second(folder.path());
-    EXPECT_FALSE(second.claim());
+    EXPECT_EQ(startInAnotherProcess(folder.path()), 3);
     EXPECT_TRUE(waitFor([&] { return raised == 1; }));
+    EXPECT_EQ(startInAnotherProcess(other.path()), 0);
+    EXPECT_EQ(raised, 1);
 
+    // In one process too: the same folder is refused, another one runs.
+    SingleInstance again(folder.path());
+    EXPECT_FALSE(again.claim());
+    EXPECT_TRUE(waitFor([&] { return raised == 2; }));
     SingleInstance elsewhere(other.path());
     EXPECT_TRUE(elsewhere.claim());
-    EXPECT_NE(SingleInstance::keyFor(folder.path()), SingleInstance::keyFor(other.path()));
 }

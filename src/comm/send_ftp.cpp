@@ -88,6 +88,7 @@ bool SendByFtp::enviaPorFTP(const QList<OrderBatchFile> &files)
                 QFile::remove(file.path);
                 continue;
             }
+            ftp_.Status(QStringLiteral("Enviando ") + file.fileName);
             if (!sendFile(file)) {
                 result = false;
                 break;

@@ -103,7 +103,12 @@ bool TEnviaSol::enviaPorEmail()
 bool TEnviaSol::EnviaArquivos()
 {
     auto previousStatus = main_.OnStatus;
-    main_.OnStatus = [this](const QString &text, bool) { Status(text); };
+    // The transfer texts show here while the main window's own status line keeps them too.
+    main_.OnStatus = [this, previousStatus](const QString &text, bool newLine) {
+        Status(text);
+        if (previousStatus)
+            previousStatus(text, newLine);
+    };
     main_.EnviandoSolicitacao = true;
     bool result = false;
     if (main_.lPautaOnline) {

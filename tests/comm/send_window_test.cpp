@@ -1,0 +1,167 @@
+#include "base/pastas.h"
+#include "comm/send_window.h"
+#include "dialog_script.h"
+#include "road_fixture.h"
+#include "smtp_peer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::RoadInstall;
+
+// One unsent request for each of three stores: three order files.
+void seedThreeStores(RoadInstall &road)
+{
+    const QList<test::AgendaItem> items = road.agendaItems();
+    ASSERT_GE(items.size(), 3);
+    road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+    road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(1), 3}});
+    road.saveRequest(QStringLiteral("000103"), QStringLiteral("abcd000003"), {{items.at(2), 4}});
+}
+
+QString statuses(RoadInstall &road)
+{
+    return road.value(QStringLiteral("SELECT group_concat(STATUS, '') FROM (SELECT STATUS FROM solicit ORDER BY CCDFIC)")).toString();
+}
+
+// The second file's upload meets the fault: it is switched on when the send reaches that file.
+void faultOnSecondFile(RoadInstall &road, const QString &fault)
+{
+    road.main.OnStatus = [&road, fault](const QString &text, bool) {
+        if (text.contains(QStringLiteral("000102abcd000002")))
+            road.peer.setFaults({fault});
+    };
+}
+
+QStringList ordersReceived(RoadInstall &road)
+{
+    return QDir(road.peer.exchange() + QStringLiteral("PEDIDOS")).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(SendWindow, GateMarkersBlockEveryUploadOrTheirAgenda)
+{
+    struct Case
+    {
+        const char *marker;
+        bool closed;
+    };
+    for (const Case &c : {Case{"PORTEIRA.TMP", true}, Case{"0000000002.por", true}, Case{"0000000001.POR", false}}) {
+        RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+        ASSERT_TRUE(road.ready());
+        seedThreeStores(road);
+        QFile marker(road.peer.exchange() + QString::fromLatin1(c.marker));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        test::DialogScript dialogs;
+        if (c.closed)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("A porteira está fechada")); // and no e-mail offer
+        else
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        EXPECT_EQ(sendUnsentRequests(road.main), !c.closed) << c.marker;
+        EXPECT_EQ(statuses(road), c.closed ? QStringLiteral("000") : QStringLiteral("111")) << c.marker;
+        EXPECT_EQ(ordersReceived(road).size(), c.closed ? 0 : 3) << c.marker;
+        EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()) << c.marker;
+    }
+}
+
+TEST(SendWindow, TheSecondOfThreeUploadsFailingLeavesOnlyTheFirstSent)
+{
+    struct Case
+    {
+        const char *fault;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"refuse-stor", "( ERRO ENV )"},
+        {"truncate-stor", "( ERRO ENV )"}, // the server says done but keeps half
+        {"drop-data", "( ERRO ENV )"},
+        {"refuse-rnto", "(ERRO AO RENOMEAR)"},
+    };
+    for (const Case &c : cases) {
+        RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+        ASSERT_TRUE(road.ready());
+        seedThreeStores(road);
+        faultOnSecondFile(road, QString::fromLatin1(c.fault));
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QString::fromLatin1(c.message));
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 0);
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        EXPECT_FALSE(sendUnsentRequests(road.main)) << c.fault;
+        EXPECT_EQ(statuses(road), QStringLiteral("100")) << c.fault;
+        EXPECT_EQ(ordersReceived(road).filter(QStringLiteral(".PED")), QStringList{QStringLiteral("000101abcd000001.PED")}) << c.fault;
+        EXPECT_TRUE(road.answers().value(QStringLiteral("rejected")).toArray().isEmpty()) << c.fault;
+        EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()) << c.fault;
+    }
+}
+
+TEST(SendWindow, TheEmailFallbackCarriesOnlyTheFilesNotYetSent)
+{
+    test::SmtpPeer smtp;
+    ASSERT_TRUE(smtp.ready());
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")},
+                     "[Email]\r\nServidor=127.0.0.1\r\nPorta=" + QByteArray::number(smtp.port)
+                         + "\r\nRemetente=loja@teste.test\r\nSeguranca=nenhuma\r\nPedidos001=pedidos@central.test\r\n");
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    faultOnSecondFile(road, QStringLiteral("refuse-stor"));
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("por e-mail?"), 1);
+        dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1,
+                       QStringLiteral("pedidos@central.test, compras@central.test"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        EXPECT_TRUE(sendUnsentRequests(road.main));
+    }
+    EXPECT_EQ(statuses(road), QStringLiteral("111"));
+    const QByteArrayList mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray &mail = mails.first();
+    EXPECT_FALSE(mail.contains("000101abcd000001.PED"));
+    EXPECT_TRUE(mail.contains("filename=\"000102abcd000002.PED\""));
+    EXPECT_TRUE(mail.contains("filename=\"000103abcd000003.PED\""));
+    EXPECT_TRUE(mail.contains("Disposition-Notification-To: loja@teste.test"));
+    EXPECT_TRUE(mail.contains("compras@central.test"));
+    const QByteArray subject = "Subject: =?UTF-8?B?" + QStringLiteral("SOLICITAÇÃO DE COMPRA ").toUtf8().toBase64().left(20);
+    EXPECT_TRUE(mail.contains(subject));
+}
+
+TEST(SendWindow, WithoutAnEmailAccountTheFallbackSendsNothing)
+{
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    faultOnSecondFile(road, QStringLiteral("refuse-stor"));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
+    dialogs.expect(DialogKind::YesNo, QStringLiteral("por e-mail?"), 1);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+    EXPECT_FALSE(sendUnsentRequests(road.main));
+    EXPECT_EQ(statuses(road), QStringLiteral("100"));
+}
+
+TEST(SendWindow, ARequestTooWideForTheOrderFileStopsTheSendBeforeAnyUpload)
+{
+    RoadInstall road;
+    ASSERT_TRUE(road.ready());
+    const QList<test::AgendaItem> items = road.agendaItems();
+    ASSERT_FALSE(items.isEmpty());
+    road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 123456}});
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("abcd000001"));
+    EXPECT_FALSE(sendUnsentRequests(road.main));
+    EXPECT_EQ(statuses(road), QStringLiteral("0"));
+    EXPECT_TRUE(ordersReceived(road).isEmpty());
+    EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+} // namespace tivra

@@ -84,6 +84,9 @@ protected:
 // the grid can walk on from there both ways, without ever counting rows.
 TEST_F(BrowseCursorWindowTest, ShowsTheRowsAroundTheCurrentOneWithoutCounting)
 {
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("000000"));
+    EXPECT_LE(grid.model()->rowCount(), 2 * BrowseModel::chunk);
+
     const struct
     {
         const char *what;

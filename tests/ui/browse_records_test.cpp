@@ -1,6 +1,5 @@
 #include "browse_typing.h"
 #include "data/ads_data_source.h"
-#include "data/dbf_data_set.h"
 #include "data/mem_data_set.h"
 #include "data/tsql_query.h"
 #include "temp_install.h"
@@ -182,54 +181,6 @@ TEST(BrowseMemory, GridOverAnInMemoryDataSet)
     EXPECT_EQ(mem.RowNo(), 3);
     EXPECT_EQ(grid.currentIndex().row(), 2);
     EXPECT_FALSE(grid.Sort(0)); // rows in memory have no order to set
-}
-
-TEST(BrowseCursor, ReadsATableCursorAScreenAtATimeAndSeeksItsIndex)
-{
-    test::TempInstall dir;
-    TBQSADSDataSource ds;
-    ASSERT_TRUE(ds.Connect(dir.file(QStringLiteral("tivra.db"))));
-    ASSERT_TRUE(ds.connection().execScript(QStringLiteral(
-        "CREATE TABLE produto (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(6), DESCRI CHAR(30));"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-        " INSERT INTO produto (CODIGO, DESCRI) SELECT printf('%06d', (i * 7919) % 3000), 'PRODUTO ' || i FROM n;"
-        "CREATE INDEX produto_codigo ON produto (CODIGO, sr_recno);")));
-    TDbfDataSet cursor(&ds, QStringLiteral("produto"));
-    ASSERT_TRUE(cursor.Open());
-    CursorOrder byCode;
-    byCode.name = QStringLiteral("CODIGO");
-    byCode.keySql = QStringLiteral("CODIGO");
-    byCode.keyType = u'C';
-    byCode.keyWidth = 6;
-    cursor.AddOrder(byCode);
-    cursor.OrdSetFocus(QStringLiteral("CODIGO"));
-    cursor.GoTop();
-
-    DataSetAdapter adapter(cursor);
-    adapter.setKeyField(1);
-    TDBBrowse grid;
-    QAbstractItemModelTester tester(grid.browseModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    tester.setUseFetchMore(false);
-    grid.resize(640, 240);
-    grid.SetDataSet(&adapter);
-    grid.show();
-    QCoreApplication::processEvents();
-    EXPECT_GT(grid.model()->rowCount(), 0);
-    EXPECT_LE(grid.model()->rowCount(), 2 * BrowseModel::chunk);
-    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("000000"));
-
-    grid.setCurrentIndex(grid.model()->index(0, 1));
-    test::typeInto(&grid, QStringLiteral("0027"));
-    EXPECT_EQ(cursor.FieldGet(QStringLiteral("CODIGO")).toString(), QStringLiteral("002700"));
-    // The grid shows the rows around the one found, not every row before it.
-    EXPECT_EQ(grid.currentIndex().data().toString(), QStringLiteral("002700"));
-    EXPECT_LE(grid.model()->rowCount(), 2 * BrowseModel::chunk);
-
-    grid.filterBar()->setEntry(2, QStringLiteral("produto 2999"));
-    ASSERT_TRUE(grid.applyFilter());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(grid.model()->rowCount(), 1);
-    EXPECT_EQ(grid.model()->index(0, 2).data().toString(), QStringLiteral("PRODUTO 2999"));
 }
 
 } // namespace

@@ -196,11 +196,9 @@ int DataSetAdapter::seekCursorRowByRow(int field, const QString &prefix)
     TDbfDataSet::Place from;
     for (;;) {
         const QList<QVariantList> rows = c->RowsAfter(from, kSeekBatch);
-        for (const QVariantList &row : rows) {
-            QString text = row.at(field).toString();
-            if (text.startsWith(prefix, Qt::CaseInsensitive))
+        for (const QVariantList &row : rows)
+            if (row.at(field).toString().startsWith(prefix, Qt::CaseInsensitive))
                 return c->DbGoto(c->PlaceOf(row).recno) ? currentRow() : -1;
-        }
         if (rows.size() < kSeekBatch)
             return -1;
         from = c->PlaceOf(rows.last());

@@ -8,7 +8,7 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace tivra {
 

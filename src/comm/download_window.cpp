@@ -36,6 +36,14 @@ QLabel *label(const QString &text, const QString &name, QWidget *parent, bool bo
     return l;
 }
 
+// A blinking title must not make the page below it jump.
+void keepPlaceWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -100,6 +108,7 @@ void TComunicacao::build()
     auto *endPage = new QWidget;
     auto *endLayout = new QVBoxLayout(endPage);
     endTitle_ = label(QStringLiteral("Processo Concluído"), QStringLiteral("lblConcluido"), endPage, true);
+    keepPlaceWhenHidden(endTitle_);
     endLayout->addWidget(endTitle_);
     continue_ = button(QStringLiteral("Clique aqui para acessar as  'Solicitação de Compras'"),
                        QStringLiteral("btnSolicitacao"), endPage);
@@ -117,6 +126,7 @@ void TComunicacao::build()
     auto *errorPage = new QWidget;
     auto *errorLayout = new QVBoxLayout(errorPage);
     errorTitle_ = label(QStringLiteral("Erro de Atualização"), QStringLiteral("lblErro"), errorPage, true);
+    keepPlaceWhenHidden(errorTitle_);
     errorLayout->addWidget(errorTitle_);
     error_ = new QPlainTextEdit(errorPage);
     error_->setObjectName(QStringLiteral("memErro"));

@@ -91,7 +91,6 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
 {
     std::unique_ptr<AgendaTables> t;
     QString agenda;
-    lastAgenda.clear();
     ImportRun import(connection, lstPath);
     import.prepare = [&](QString &fault) {
         t = std::make_unique<AgendaTables>(connection);
@@ -117,7 +116,6 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
             fault = connection.lastError().message;
             return false;
         }
-        lastAgenda = agenda.trimmed();
         return true;
     });
     import.on("02", agendaItemLayout(), [&](const TLineRead &line, QString &fault) {
@@ -178,10 +176,7 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
             return failed(t->classes, fault);
         return true;
     });
-    const bool ok = import.run(error, progress);
-    if (!ok)
-        lastAgenda.clear();
-    return ok;
+    return import.run(error, progress);
 }
 
 } // namespace tivra

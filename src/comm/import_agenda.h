@@ -21,8 +21,6 @@ struct AgendaImport
     ImportProgress progress;
 
     bool run(db::Connection &connection, const QString &lstPath, ImportError &error);
-    // Code of the last agenda header read by the last run.
-    QString lastAgenda;
 };
 
 } // namespace tivra

@@ -5,6 +5,8 @@
 #include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "base/main_form_functions.h"
+#include "comm/download_window.h"
+#include "comm/send_window.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
@@ -34,6 +36,16 @@ ShellSeams programSeams()
         runModal(**splash);
     };
     seams.deleteDatabase = [splash](TMenuPrincipal &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };
+    // Downloads and imports from the exchange area; the window reports its own failures.
+    seams.downloadAndImport = [](TMenuPrincipal &main, int option) {
+        TComunicacao window(&main, &main);
+        window.Opcao = option;
+        main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
+        runModal(window);
+        main.OnStatus = nullptr;
+        return window.ImportouPauta;
+    };
+    seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
     return seams;
 }
 

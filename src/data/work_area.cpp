@@ -1,6 +1,7 @@
 #include "data/work_area.h"
 
 #include "data/data_set.h"
+#include "data/locks/lock_area.h"
 
 namespace tivra {
 
@@ -39,6 +40,7 @@ int AliasRegistry::closeAll()
     for (const Entry &e : open) {
         if (TDataSet *data = e.area ? e.area->dataSet() : nullptr)
             data->Close();
+        releaseAreaLocks(e.alias); // as closing one area does
     }
     areas_.clear();
     selected_.clear();

@@ -36,7 +36,7 @@ public:
     int open(const QString &alias, std::shared_ptr<WorkArea> area, int number = 0);
     void close(const QString &alias);
     // Closes every area, the datasets behind them too (an edit in course is written first, as
-    // any close does), and forgets the selected alias: nothing of this session reads a table
+    // any close does), releases the areas' locks and forgets the selected alias: nothing of this session reads a table
     // afterwards. Answers how many areas there were.
     int closeAll();
     bool isOpen(const QString &alias) const;

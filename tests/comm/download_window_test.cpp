@@ -167,6 +167,23 @@ TEST_F(DownloadWindow, AFailedImportKeepsTheSequenceAndReportsTheFile)
     EXPECT_EQ(main.uPauta, QStringLiteral("00000000"));
 }
 
+TEST_F(DownloadWindow, ABrokenDownloadImportsNothingAndShowsTheErrorPage)
+{
+    main.uProduto = QStringLiteral("00000002");
+    main.uPauta = QStringLiteral("00000001");
+    peer.setFaults({QStringLiteral("drop-data")});
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao baixar o Arquivo  PRODUTOS/A00000003.ZIP"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao baixar o Arquivo  PAUTAS/C00000002.ZIP"));
+    auto window = run(2);
+    EXPECT_TRUE(window->Erro);
+    EXPECT_EQ(window->page(), 3);
+    EXPECT_TRUE(window->statusLines().contains(QStringLiteral("Pauta mais recente encontrada. <Erro ao baixar>")));
+    EXPECT_EQ(db.count(QStringLiteral("Produto")), 0);
+    EXPECT_EQ(main.uProduto, QStringLiteral("00000002"));
+    EXPECT_EQ(main.uPauta, QStringLiteral("00000001"));
+    EXPECT_EQ(main.noticeLoads, 0);
+}
+
 TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageShows)
 {
     main.cID = QStringLiteral("XXX");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -31,8 +32,12 @@ int startInAnotherProcess(const QString &folder)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildFolder), folder);
     child.setProcessEnvironment(env);
+    // Earlier tests may have left the current folder in an installation that is gone.
+    child.setWorkingDirectory(QDir::tempPath());
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=SingleInstanceChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!child.waitForStarted())
+        return -1;
     // The parent keeps serving its local server while the child runs.
     if (!waitFor([&] { return child.state() == QProcess::NotRunning; }))
         child.kill();

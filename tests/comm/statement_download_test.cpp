@@ -1,0 +1,70 @@
+#include "base/pastas.h"
+#include "comm/ftp_exchange.h"
+#include "comm/statement_download.h"
+#include "road_fixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+TEST(StatementDownload, AStampedStoreTakesOnlyANewerFileToTheMinute)
+{
+    struct Case
+    {
+        QDate date;
+        const char *time;
+        bool ctrl;
+        bool wanted;
+    };
+    const QDate day(2026, 3, 10);
+    const Case cases[] = {
+        {day, "10:30:59", false, false}, // the same minute as the stamp
+        {day, "10:31:00", false, true},
+        {day.addDays(-1), "23:59:00", false, false},
+        {day.addDays(-1), "23:59:00", true, true}, // Ctrl held fetches anyway
+        {QDate(2006, 1, 31), "08:00:00", false, true},
+        {QDate(2006, 2, 1), "08:00:00", false, false},
+    };
+    for (const Case &c : cases) {
+        FtpEntry entry{QStringLiteral("000101_2.ZIP"), 100, c.date, QString::fromLatin1(c.time), false};
+        EXPECT_EQ(statementWanted(entry, day, QStringLiteral("10:30:10"), c.ctrl), c.wanted)
+            << c.date.toString(Qt::ISODate).toStdString() << ' ' << c.time;
+        EXPECT_TRUE(statementWanted(entry, QDate(), QString(), false)); // never stamped
+    }
+}
+
+TEST(StatementDownload, AStoreNeverStampedTakesBothFilesAStampedOneOnlyItsSecond)
+{
+    struct Case
+    {
+        const char *stamp; // of store 000101; 000102 is never stamped
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"2000-01-01", {QStringLiteral("000101_2.ZIP"), QStringLiteral("000102.ZIP"), QStringLiteral("000102_2.ZIP")}},
+        {"2999-01-01", {QStringLiteral("000102.ZIP"), QStringLiteral("000102_2.ZIP")}},
+    };
+    for (const Case &c : cases) {
+        test::RoadInstall road;
+        ASSERT_TRUE(road.ready());
+        road.sql(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = '10:00:00' WHERE CODIGO = '000101'"),
+                 {QString::fromLatin1(c.stamp)});
+        TFtpExchange ftp(road.main);
+        ASSERT_TRUE(ftp.FTPConecta());
+        TStatementDownload download(road.main, ftp, road.main.ds.connection(), PASTAIMPORTACAO());
+        EXPECT_TRUE(download.BuscaExtrato());
+        ftp.FTPDesconecta();
+        QStringList names;
+        for (const FtpEntry &entry : download.aExtratos)
+            names << entry.name;
+        EXPECT_EQ(names, c.expected) << c.stamp;
+        EXPECT_EQ(QDir(PASTAIMPORTACAO()).entryList(QDir::Files), c.expected) << c.stamp;
+        EXPECT_EQ(road.main.Extrato.Data, QDate::currentDate());
+    }
+}
+
+} // namespace
+} // namespace tivra

@@ -1,0 +1,260 @@
+#include "comm/statement_import.h"
+
+#include "base/cp1252.h"
+#include "data/catalogue/local_catalogue.h"
+#include "data/db/database.h"
+#include "data/structure/chk_stru.h"
+#include "temp_install.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
+QT_END_NAMESPACE
+
+namespace tivra {
+namespace {
+
+// A statement line: each text placed at its first column (from 1), blanks between.
+QString line(std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString out;
+    for (const auto &[column, text] : fields) {
+        if (out.size() < column - 1)
+            out = out.leftJustified(column - 1, u' ');
+        out = out.left(column - 1) + text + out.mid(column - 1 + text.size());
+    }
+    return out;
+}
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+QString request01(const char *ccdtiv, const char *code, const char *total, const char *origin = "1")
+{
+    return line({{1, s("01")}, {3, s(ccdtiv)}, {9, s("09/03/2026")}, {19, s("0000000002")}, {29, s(origin)},
+                 {30, s(code)}, {58, s("  2")}, {61, s("  1")}, {64, QString::fromUtf8(total).rightJustified(19)}});
+}
+QString item02(const char *ccdtiv, const char *seq, int status, const char *reference)
+{
+    return line({{1, s("02")}, {3, s(ccdtiv)}, {9, s(seq)}, {12, s("123-5")}, {22, s("        10")},
+                 {32, s("               2.5")}, {51, s(" 30")}, {54, QString::number(status)}, {55, s(reference)}});
+}
+QString event03(const char *type, const char *code, const char *ccdsol, const char *ccdisol, const char *tipoEnt = "0")
+{
+    return line({{1, s("03")}, {3, s(type)}, {6, s("         5")}, {16, s(code)}, {45, s(ccdsol)}, {51, s(ccdisol)},
+                 {70, s("10/03/2026")}, {80, s("10:00:00")}, {88, s(tipoEnt)}});
+}
+
+class StatementImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(c.open(install.file(QStringLiteral("tivra.db"))));
+        TChkStru checker;
+        declareLocalTables(checker);
+        ASSERT_TRUE(checker.CHKSTT(c));
+        sql("INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'Loja Um')");
+    }
+
+    void sql(const char *statement)
+    {
+        db::Statement st(c, QString::fromUtf8(statement));
+        EXPECT_TRUE(st.ok() && st.exec()) << statement << ": " << c.lastError().message.toStdString();
+    }
+    QString value(const char *query)
+    {
+        db::Statement st(c, QString::fromUtf8(query));
+        EXPECT_TRUE(st.ok()) << query;
+        return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QStringLiteral("<none>");
+    }
+    // Every row of the tables a statement writes, for comparing two moments.
+    QString dump()
+    {
+        QString out;
+        for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida", "itemnfs", "finarec", "agrupnos", "tbnosso",
+                                  "bolsa", "produto", "lojas"}) {
+            db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(QString::fromLatin1(table)));
+            while (st.step() == db::Statement::Step::Row) {
+                out += QString::fromLatin1(table) + u':';
+                for (int i = 0; i < st.columnCount(); ++i)
+                    out += st.value(i).toString() + u'|';
+                out += u'\n';
+            }
+        }
+        return out;
+    }
+    bool import(const QStringList &lines)
+    {
+        QFile file(install.file(QStringLiteral("000101.TXT")));
+        file.open(QIODevice::WriteOnly);
+        file.write(cp1252::fromUnicode(lines.join(QStringLiteral("\r\n"))));
+        file.close();
+        TStatementImport importer(c, install.path());
+        const bool ok = importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00"));
+        error = importer.error;
+        return ok;
+    }
+
+    test::TempInstall install;
+    db::Connection c;
+    QString error;
+};
+
+TEST_F(StatementImport, ItemStatusesOnlyRise)
+{
+    struct Case
+    {
+        int before;
+        QString record;
+        const char *after; // status and TIPOENT
+    };
+    const Case cases[] = {
+        {7, event03("AV ", "0000001", "500001", "001"), "7/0"},  // a late analysis does not undo the outbox
+        {2, event03("CV ", "0000001", "500001", "001"), "5/0"},  // cancelled like TC
+        {2, event03("TC ", "0000001", "500001", "001"), "5/0"},
+        {2, event03("AC2", "0000001", "500001", "001"), "5/0"},
+        {0, event03("PA ", "0000001", "500001", "001", "2"), "3/2"},
+        {4, event03("PA ", "0000001", "500001", "001", "2"), "4/2"},
+        {0, event03("XY ", "0000001", "500001", "001"), "0/0"},  // no status of its own
+        {6, event03("VE ", "0000001", "500001", "001"), "8/0"},
+        {8, item02("500001", "001", 1, "0000001"), "8/0"},       // a late item record neither
+        {1, item02("500001", "001", 2, "0000001"), "2/0"},
+    };
+    for (const Case &t : cases) {
+        sql("DELETE FROM itemsol");
+        sql("DELETE FROM itemana");
+        db::Statement seed(c, QStringLiteral("INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDTIV, CCDITIV, STATUS) "
+                                             "VALUES ('abcd000001', '001', '500001', '001', ?1)"));
+        seed.bind(1, t.before);
+        ASSERT_TRUE(seed.exec());
+        EXPECT_TRUE(import({t.record})) << error.toStdString();
+        EXPECT_EQ(value("SELECT STATUS || '/' || TIPOENT FROM itemsol"), QString::fromLatin1(t.after)) << t.record.toStdString();
+    }
+}
+
+TEST_F(StatementImport, ARequestOfTotalZeroIsSkippedWithItsItemsButNotItsEvents)
+{
+    EXPECT_TRUE(import({request01("500009", "", "0.00"), item02("500009", "001", 2, "0000001"),
+                        event03("AV ", "0000009", "500009", "001")}));
+    EXPECT_EQ(value("SELECT count(*) FROM solicit"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT count(*) FROM itemsol"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT count(*) FROM itemana WHERE CCDSOL = '500009'"), QStringLiteral("1"));
+}
+
+TEST_F(StatementImport, RequestsAreFoundByTheirCodeAndTotalOrAddedUnderANewCode)
+{
+    sql("INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09')");
+    sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, STATUS) VALUES ('abcd000001', '001', '', 1)");
+    EXPECT_TRUE(import({request01("500001", "abcd000001", "25.00"), item02("500001", "001", 2, "0000001"),
+                        request01("500002", "abcd000001", "99.00"), item02("500002", "001", 1, "0000001")}))
+        << error.toStdString();
+    // Ours: imported, the central's code and the analysed count written, the item linked.
+    EXPECT_EQ(value("SELECT STATUS || '/' || CCDTIV || '/' || NITEMSA FROM solicit WHERE CODIGO = 'abcd000001'"),
+              QStringLiteral("2/500001/1"));
+    EXPECT_EQ(value("SELECT STATUS || '/' || CCDTIV || CCDITIV FROM itemsol WHERE CCDSOL = 'abcd000001'"),
+              QStringLiteral("2/500001001"));
+    // Another total: not ours, so a request of its own with four new letters and its own item.
+    const QString other = value("SELECT CODIGO FROM solicit WHERE CCDTIV = '500002'");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-y]{4}$")).match(other).hasMatch()) << other.toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM itemsol WHERE CCDTIV = '500002' AND CCDSOL = (SELECT CODIGO FROM solicit WHERE CCDTIV = '500002')"),
+              QStringLiteral("1"));
+    EXPECT_EQ(value("SELECT STATUS || CCDFIC FROM solicit WHERE CCDTIV = '500002'"), QStringLiteral("2000101"));
+}
+
+TEST_F(StatementImport, DeletionsMatchTheirWholeKeyAndAnEmptyKeyDeletesNothing)
+{
+    struct Case
+    {
+        QString record;
+        const char *remaining; // finarec, itemnfs, solicit rows left
+    };
+    const Case cases[] = {
+        {line({{1, s("16")}, {3, s("AREC")}, {13, s("0000012")}}), "1/2/1"},
+        {line({{1, s("17")}, {3, s("AREC")}, {13, s("000001")}}), "2/2/1"},  // a prefix is not the key
+        {line({{1, s("16")}, {3, s("AREC")}}), "2/2/1"},                       // nor is nothing
+        {line({{1, s("16")}, {3, s("XYZ")}, {13, s("0000012")}}), "2/2/1"},   // an unknown tag
+        {line({{1, s("16")}, {3, s("INFS")}, {13, s("000777002")}}), "2/1/1"},
+        {line({{1, s("16")}, {3, s("INFS")}, {13, s("000777")}}), "2/2/1"},
+        {line({{1, s("16")}, {3, s("SOL")}, {13, s("500001")}}), "2/2/0"},
+    };
+    for (const Case &t : cases) {
+        for (const char *table : {"finarec", "itemnfs", "solicit"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        sql("INSERT INTO finarec (CCODIG) VALUES ('0000011'), ('0000012')");
+        sql("INSERT INTO itemnfs (CCDNF, ITEMSEQ) VALUES ('000777', '001'), ('000777', '002')");
+        sql("INSERT INTO solicit (CODIGO, CCDTIV) VALUES ('abcd000001', '500001')");
+        EXPECT_TRUE(import({t.record}));
+        EXPECT_EQ(value("SELECT (SELECT count(*) FROM finarec) || '/' || (SELECT count(*) FROM itemnfs) || '/' || "
+                        "(SELECT count(*) FROM solicit)"),
+                  QString::fromLatin1(t.remaining))
+            << t.record.toStdString();
+    }
+}
+
+QString invoice06(const char *code, const char *total, const char *pickUp)
+{
+    return line({{1, s("06")}, {3, s(code)}, {9, s("000101")}, {15, s("10/03/2026")}, {25, s("5102")}, {29, s("NF 123")},
+                 {49, s("10/03/2026")}, {229, QString::fromUtf8(total).rightJustified(17)}, {246, s(pickUp)},
+                 {256, s("              1.5")}});
+}
+QString receivable10(const char *code, const char *amount, const char *paid, const char *bill)
+{
+    const QString billLine = line({{1, s("20/03/2026")}, {11, QString::fromUtf8(amount).rightJustified(10)},
+                                   {21, s("000000000012345")}, {36, s("001")}});
+    return line({{1, s("10")}, {3, s("10/03/2026")}, {13, QString::fromUtf8(amount).rightJustified(19)}, {32, s(paid)},
+                 {33, s("N")}, {34, billLine}, {75, s("Fatura")}, {129, s(code)}, {151, s(bill)}});
+}
+
+TEST_F(StatementImport, KnownInvoicesAndBillsKeepTheirAmounts)
+{
+    EXPECT_TRUE(import({invoice06("000777", "100.00", ""), receivable10("0000011", "100.00", "N", "BOL0000001")}))
+        << error.toStdString();
+    EXPECT_TRUE(import({invoice06("000777", "999.00", "12/03/2026"), invoice06("000777", "888.00", "13/03/2026"),
+                        receivable10("0000011", "100.00", "S", "BOL0000001"),
+                        receivable10("0000012", "55.00", "N", "BOL0000001")}))
+        << error.toStdString();
+    EXPECT_EQ(value("SELECT VLRTOTAL || '/' || DATARET || '/' || PESOBRUTO FROM nfsaida"), QStringLiteral("100/2026-03-12/1.5"));
+    EXPECT_EQ(value("SELECT count(*) || '/' || NVALOR || '/' || CSITPG || '/' || CNOSSO || '/' || CCDFIC FROM agrupnos"),
+              QStringLiteral("1/100/N/000000000012345/000101"));
+    EXPECT_EQ(value("SELECT group_concat(CCDAREC) FROM tbnosso WHERE CCDAGRUP = 'BOL0000001'"), QStringLiteral("0000011,0000012"));
+    EXPECT_EQ(value("SELECT CSITPG || CCDFIC FROM finarec WHERE CCODIG = '0000011'"), QStringLiteral("S000101"));
+}
+
+TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
+{
+    const QStringList lines = {
+        request01("500001", "", "25.00", "3"), item02("500001", "001", 1, "0000001"),
+        event03("AV ", "0000001", "500001", "001"), invoice06("000777", "25.00", "12/03/2026"),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("01")}}),
+        receivable10("0000011", "25.00", "N", "BOL0000001"),
+        line({{1, s("15")}, {3, s("0000099")}, {24, s("10/03/2026")}, {34, s("      25.00")}}),
+        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
+        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}, {107, s("             12")}}),
+        line({{1, s("50")}, {3, s("1245")}, {27, s("SEM TRAÇO")}}),
+    };
+    ASSERT_TRUE(import(lines)) << error.toStdString();
+    const QString first = dump();
+    ASSERT_TRUE(import(lines)) << error.toStdString();
+    EXPECT_EQ(dump(), first);
+    EXPECT_EQ(value("SELECT group_concat(CCDPROD || CODUNID || ':' || trim(DESCR)) FROM produto"),
+              QStringLiteral("0000123005:ARROZ TIPO 1,0000124005:FEIJÃO"));
+    EXPECT_EQ(value("SELECT ITEMSEQ || CCDPROD || CODUNID FROM itemnfs"), QStringLiteral("0010000123005"));
+    EXPECT_EQ(value("SELECT EXDATA || ' ' || EXHORA FROM lojas"), QStringLiteral("2026-03-10 10:31:00"));
+}
+
+TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)
+{
+    sql("DROP TABLE bolsa"); // the movement line cannot be written
+    EXPECT_FALSE(import({request01("500001", "", "25.00"), item02("500001", "001", 1, "0000001"),
+                         line({{1, s("15")}, {3, s("0000099")}})}));
+    EXPECT_TRUE(error.contains(QStringLiteral("linha 3"))) << error.toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM solicit"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT count(*) FROM itemsol"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT coalesce(EXDATA, 'none') FROM lojas"), QStringLiteral("none"));
+}
+
+} // namespace
+} // namespace tivra

@@ -8,6 +8,7 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tivra {
@@ -59,6 +60,9 @@ bool TComunicacao::BuscaCompleta()
     }
     Status(QStringLiteral("Baixando Lista Completa de Produtos     <Concluído>"), false);
     // The full list replaces any partial list of this run.
+    for (const QString &replaced : std::as_const(FProduto))
+        if (replaced != local)
+            QFile::remove(replaced);
     FProduto = QStringList{local};
     return true;
 }

@@ -150,6 +150,8 @@ TEST_F(DownloadWindow, ANewAgendaBringsTheFullListInsteadOfThePartialOnes)
     EXPECT_TRUE(window->ImportouPauta);
     EXPECT_EQ(db.count(QStringLiteral("Produto")), 20);
     EXPECT_EQ(main.uProduto, QStringLiteral("00000002"));
+    // The partial lists fetched before the agenda was found are not left behind.
+    EXPECT_TRUE(importFolder().isEmpty()) << importFolder().join(u' ').toStdString();
 }
 
 TEST_F(DownloadWindow, AFailedImportKeepsTheSequenceAndReportsTheFile)

@@ -72,6 +72,8 @@ public:
     QStringList statusLines() const;
     QString errorText() const;
     QProgressBar *statementProgress() const { return statementProgress_; }
+    // The run's FTP session while it is open (the statement download works inside it).
+    TFtpExchange *exchange() const { return ftp_; }
 
 protected:
     void OnStarting() override;

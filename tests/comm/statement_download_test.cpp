@@ -1,6 +1,8 @@
 #include "base/pastas.h"
 #include "comm/ftp_exchange.h"
+#include "comm/download_window.h"
 #include "comm/statement_download.h"
+#include "comm/statement_steps.h"
 #include "road_fixture.h"
 
 #include <QDir>
@@ -64,6 +66,19 @@ TEST(StatementDownload, AStoreNeverStampedTakesBothFilesAStampedOneOnlyItsSecond
         EXPECT_EQ(QDir(PASTAIMPORTACAO()).entryList(QDir::Files), c.expected) << c.stamp;
         EXPECT_EQ(road.main.Extrato.Data, QDate::currentDate());
     }
+}
+
+TEST(StatementDownload, OptionThreeOfTheDownloadWindowFetchesAndImportsTheStatements)
+{
+    test::RoadInstall road;
+    ASSERT_TRUE(road.ready());
+    installStatementSteps();
+    EXPECT_TRUE(runDownloadWindow(road.main, 3));
+    TComunicacao::statementSteps = {};
+    EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM lojas WHERE EXDATA IS NOT NULL")).toInt(), 2);
+    EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM solicit WHERE STATUS = 2 AND CCDFIC = '000101'")).toInt(), 0);
+    EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM itemana")).toInt(), 0);
+    EXPECT_TRUE(QDir(PASTAIMPORTACAO()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

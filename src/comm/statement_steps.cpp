@@ -1,0 +1,69 @@
+#include "comm/statement_steps.h"
+
+#include "base/main_form.h"
+#include "base/pastas.h"
+#include "comm/download_window.h"
+#include "comm/statement_download.h"
+#include "comm/statement_import.h"
+#include "data/ads_data_source.h"
+
+#include <QGuiApplication>
+#include <QProgressBar>
+
+namespace tivra {
+
+namespace {
+
+// The files the download step fetched, for the import step of the same run.
+QList<FtpEntry> &fetched()
+{
+    static QList<FtpEntry> files;
+    return files;
+}
+
+db::Connection &database(TComunicacao &window)
+{
+    return window.Database ? *window.Database : window.Main->ADS()->connection();
+}
+
+void download(TComunicacao &window)
+{
+    fetched().clear();
+    if (!window.exchange())
+        return;
+    TStatementDownload step(*window.Main, *window.exchange(), database(window), PASTAIMPORTACAO());
+    step.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+    if (!step.BuscaExtrato())
+        window.Erro = true;
+    fetched() = step.aExtratos;
+}
+
+void import(TComunicacao &window)
+{
+    TStatementImport step(database(window), PASTAIMPORTACAO());
+    step.pageTitle = [&window](const QString &title) { window.Status(title); };
+    step.fileProgress = [&window](int done, int total) {
+        if (QProgressBar *bar = window.statementProgress()) {
+            bar->setMaximum(total);
+            bar->setValue(done);
+        }
+    };
+    step.lineProgress = [&window](int done, int total) {
+        if (QProgressBar *bar = window.Main->Progresso()) {
+            bar->setMaximum(total);
+            bar->setValue(done);
+        }
+    };
+    if (!step.IniciaImportacaoExtratos(fetched()))
+        window.Erro = true;
+    fetched().clear();
+}
+
+} // namespace
+
+void installStatementSteps()
+{
+    TComunicacao::statementSteps = {download, import};
+}
+
+} // namespace tivra

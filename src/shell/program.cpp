@@ -7,6 +7,7 @@
 #include "base/main_form_functions.h"
 #include "comm/download_window.h"
 #include "comm/send_window.h"
+#include "comm/statement_steps.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
@@ -46,6 +47,7 @@ ShellSeams programSeams()
         return window.ImportouPauta;
     };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
+    installStatementSteps(); // option 3 of the download window
     return seams;
 }
 

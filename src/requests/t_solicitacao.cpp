@@ -1,0 +1,273 @@
+#include "requests/t_solicitacao.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/main_form.h"
+#include "data/ads_data_source.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tivra {
+
+namespace {
+
+QLabel *valueLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton *button(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QTableWidget *grid(const char *name, const QStringList &headers, QWidget *parent)
+{
+    auto *g = new QTableWidget(0, int(headers.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(headers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+} // namespace
+
+TSolicitacao::TSolicitacao(TBQSADSDataSource &ds, QWidget *parent)
+    : TForm(QStringLiteral("TSolicitacao"), parent), ds_(ds), work_(ds.connection())
+{
+    if (MainForm *main = mainForm())
+        cID = main->cID;
+    setWindowTitle(QStringLiteral("Solicitação de Compras"));
+    buildControls();
+
+    agenda_ = newestAgenda(ds_.connection());
+    stores_ = storeOrder(ds_.connection());
+    if (!agenda_.isValid())
+        refusal_ = QStringLiteral("Não há pauta importada: não é possível fazer uma solicitação de compras.");
+    else if (stores_.isEmpty())
+        refusal_ = QStringLiteral("Nenhum associado cadastrado: não é possível fazer uma solicitação de compras.");
+    else if (stores_.size() > WorkRequest::kColumns)
+        refusal_ = QStringLiteral("A solicitação de compras aceita no máximo %1 associados; há %2 cadastrados.")
+                       .arg(WorkRequest::kColumns)
+                       .arg(stores_.size());
+    else if (!work_.hold())
+        refusal_ = QStringLiteral("A solicitação de compras em andamento está aberta em outra estação.\r\n"
+                                  "Feche-a lá e tente novamente.");
+    if (!refusal_.isEmpty())
+        return;
+
+    filter_.agenda = agenda_.code;
+    lbNome_->setText(agenda_.name);
+    lbCodigo_->setText(agenda_.code);
+    lbValida_->setText(agenda_.end.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + agenda_.endHour);
+    if (agenda_.closedAt(clock::now()))
+        lbValida_->setStyleSheet(QStringLiteral("color: red"));
+    work_.adoptStores(storeCodes(stores_));
+    if (agenda_.expiredOn(clock::today()))
+        work_.clear();
+    fillFilters();
+    FiltraItems();
+    AtualizaTotal();
+}
+
+void TSolicitacao::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *header = new QHBoxLayout;
+    header->addWidget(new QLabel(QStringLiteral("Produtos Disponíveis na"), this));
+    header->addWidget(lbNome_ = valueLabel("lbPauta", this));
+    header->addWidget(new QLabel(QStringLiteral("Código"), this));
+    header->addWidget(lbCodigo_ = valueLabel("lbCodigo", this));
+    header->addWidget(new QLabel(QStringLiteral("Válida até"), this));
+    header->addWidget(lbValida_ = valueLabel("lbValida", this));
+    header->addStretch();
+    layout->addLayout(header);
+
+    auto *filters = new QHBoxLayout;
+    cbMarcas_ = new QComboBox(this);
+    cbMarcas_->setObjectName(QStringLiteral("cbMarcas"));
+    cbMarcas_->setToolTip(QStringLiteral("Filtra por marca"));
+    cbPrazo_ = new QComboBox(this);
+    cbPrazo_->setObjectName(QStringLiteral("cbPrazo"));
+    cbClassif_ = new QComboBox(this);
+    cbClassif_->setObjectName(QStringLiteral("cbClassif"));
+    filters->addWidget(new QLabel(QStringLiteral("Marcas"), this));
+    filters->addWidget(cbMarcas_);
+    filters->addWidget(new QLabel(QStringLiteral("Condição de Pagamento"), this));
+    filters->addWidget(cbPrazo_);
+    filters->addWidget(new QLabel(QStringLiteral("Classificação"), this));
+    filters->addWidget(cbClassif_);
+    filters->addWidget(new QLabel(QStringLiteral("Procurar"), this));
+    for (auto [box, name, caption] : {std::tuple{&edCodigo_, "edCodigo", "Código"},
+                                      std::tuple{&edDescricao_, "edDescricao", "Descrição"},
+                                      std::tuple{&edEan_, "edEan", "EAN"}}) {
+        *box = new QLineEdit(this);
+        (*box)->setObjectName(QString::fromLatin1(name));
+        (*box)->setPlaceholderText(QString::fromUtf8(caption));
+        (*box)->installEventFilter(this);
+        filters->addWidget(*box);
+    }
+    layout->addLayout(filters);
+
+    itemGrid_ = grid("oBrwItems",
+                     {QStringLiteral("P"), QStringLiteral("Código"), QStringLiteral("Descrição do Produto"),
+                      QStringLiteral("Preco"), QStringLiteral("Unitário"), QStringLiteral("R$ NF"),
+                      QStringLiteral("R$ Ant"), QStringLiteral("Variação%"), QStringLiteral("r$ Bruto"),
+                      QStringLiteral("Variação%"), QStringLiteral("Marca"), QStringLiteral("Pauta"),
+                      QStringLiteral("EAN")},
+                     this);
+    itemGrid_->installEventFilter(this);
+    layout->addWidget(itemGrid_, 3);
+
+    auto *detail = new QGridLayout;
+    int column = 0;
+    for (auto [label, name, caption] :
+         {std::tuple{&lbPrazo_, "lbPrazo", "Prazo"}, std::tuple{&lbObs_, "lbObs", "Observações"},
+          std::tuple{&lbMarca_, "lbMarca", ""}, std::tuple{&lbTipo_, "lbTipo", "Tipo"},
+          std::tuple{&lbEntrega_, "lbEntrega", "Data de Entrega"}, std::tuple{&lbFrete_, "lbFrete", "Frete"},
+          std::tuple{&lbLote_, "lbLote", "Lote Min"}}) {
+        detail->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column);
+        detail->addWidget(*label = valueLabel(name, this), 1, column++);
+    }
+    layout->addLayout(detail);
+
+    auto *title = new QLabel(QStringLiteral("MINHA SOLICITAÇÃO DE COMPRA"), this);
+    title->setObjectName(QStringLiteral("lbMinhaSolicitacao"));
+    auto *subtitle = new QLabel(QStringLiteral("Produtos que estou pedindo"), this);
+    subtitle->setObjectName(QStringLiteral("lbSubtitulo"));
+    layout->addWidget(title);
+    layout->addWidget(subtitle);
+    // Small screens keep the room for the grids.
+    if (screen() && screen()->size().height() < 600) {
+        title->hide();
+        subtitle->hide();
+    }
+    requestGrid_ = grid("oBrwSol",
+                        {QStringLiteral("Código"), QStringLiteral("Descrição do Produto"), QStringLiteral("Prazo"),
+                         QStringLiteral("Qtde"), QStringLiteral("Preço"), QStringLiteral("Total do Item"),
+                         QStringLiteral("Peso"), QStringLiteral("Ordem"), QStringLiteral("Marca")},
+                        this);
+    requestGrid_->installEventFilter(this);
+    layout->addWidget(requestGrid_, 2);
+
+    auto *totals = new QHBoxLayout;
+    for (auto [label, name, caption] :
+         {std::tuple{&lbCaixas_, "lbQtdeCaixas", "Qtde Caixas"}, std::tuple{&lbItens_, "lbQtdeItems", "Qtde Items"},
+          std::tuple{&lbTotal_, "lbTotal", "Total R$"}, std::tuple{&lbPeso_, "lbPeso", "Peso Total"},
+          std::tuple{&lbVariacao_, "lbVariacao", "Variação"}}) {
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        totals->addWidget(*label = valueLabel(name, this));
+    }
+    lbPeso_->setToolTip(QStringLiteral("O peso aqui demonstrado deve ser usado apenas como \r\nreferência já que a "
+                                       "ordem de chegada dos produtos não obece \r\nnenhum regra pré-estabelecida."));
+    totals->addStretch();
+    layout->addLayout(totals);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnIncluir_ = button("btnIncluir", QStringLiteral("Incluir\n Item"), this));
+    buttons->addWidget(btnAltera_ = button("btnAltera", QStringLiteral("Altera a Qtde\n do item"), this));
+    buttons->addWidget(btnRemover_ = button("btnRemover", QStringLiteral("Remover\n Item"), this));
+    buttons->addWidget(btnImprimir_ = button("btnImprimir", QStringLiteral("Imprimir \nselecionados"), this));
+    buttons->addWidget(btnGravar_ = button("btnGravar", QStringLiteral("&Gravar e\n Enviar"), this));
+    buttons->addWidget(btnSair_ = button("btnSair", QStringLiteral("Sair sem gravar"), this));
+    layout->addLayout(buttons);
+
+    connect(btnIncluir_, &QPushButton::clicked, this, [this] { IncluiItem(1); });
+    connect(btnAltera_, &QPushButton::clicked, this, [this] { IncluiItem(2); });
+    connect(btnRemover_, &QPushButton::clicked, this, &TSolicitacao::RemoveItem);
+    connect(btnImprimir_, &QPushButton::clicked, this, [] {
+        MsgInfo(QStringLiteral("A impressão da solicitação ainda não está disponível."), CNOMEUSU());
+    });
+    connect(btnGravar_, &QPushButton::clicked, this, &TSolicitacao::GravaSolicitacaoClick);
+    connect(btnSair_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(itemGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(1); });
+    connect(requestGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(2); });
+    connect(itemGrid_, &QTableWidget::currentCellChanged, this, [this] { showItemDetail(); });
+    for (QComboBox *combo : {cbMarcas_, cbPrazo_, cbClassif_})
+        connect(combo, &QComboBox::activated, this, [this] { FiltraItems(); });
+    for (QLineEdit *box : {edCodigo_, edDescricao_, edEan_}) {
+        connect(box, &QLineEdit::textEdited, this, [this, box] { searchTyped(box); });
+        connect(box, &QLineEdit::returnPressed, this, [this, box] {
+            if (!box->text().trimmed().isEmpty())
+                IncluiItem(1);
+        });
+    }
+}
+
+void TSolicitacao::OnStarting()
+{
+    if (!refusal_.isEmpty()) {
+        MsgAlert(refusal_, CNOMEUSU());
+        // The start-up step must end before the window may close.
+        QTimer::singleShot(0, this, [this] { forceClose(); });
+        return;
+    }
+    if (agenda_.closedAt(clock::now()))
+        MsgAlert(QStringLiteral("A data e hora de fechamento da pauta já passou."), QStringLiteral("BQS"));
+}
+
+bool TSolicitacao::OnClose()
+{
+    if (rows_.isEmpty())
+        return true;
+    return MsgNoYes(QStringLiteral("Atenção: \r\nVocê já selecionou alguns produtos para pedir, se vc sair sem gravar "
+                                   "estes items não serão enviados.\r\nÉ recomendável que vc clique no botão 'Gravar "
+                                   "e enviar solicitação' antes de sair desta tela porém vc deixar em aberto para "
+                                   "continuar esta solicitação mais tarde\r\n\r\nDeseja sair mesmo assim?"),
+                    QStringLiteral("BQS"));
+}
+
+bool TSolicitacao::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == edCodigo_) {
+            edCodigo_->clear();
+            edDescricao_->clear();
+            filter_.order = QStringLiteral("a.ccdprod, a.codunid");
+            FiltraItems();
+        } else if (watched == edDescricao_) {
+            edCodigo_->clear();
+            filter_.order = QStringLiteral("b.descr");
+            FiltraItems();
+        } else if (watched == edEan_) {
+            edCodigo_->clear();
+            edDescricao_->clear();
+            FiltraItems();
+        }
+    } else if (event->type() == QEvent::KeyPress && (watched == itemGrid_ || watched == requestGrid_)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            IncluiItem(watched == itemGrid_ ? 1 : 2);
+            return true;
+        }
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+QString TSolicitacao::storeName(const QString &code) const
+{
+    for (const StoreSlot &s : stores_)
+        if (s.code == code)
+            return s.name;
+    return code;
+}
+
+} // namespace tivra

@@ -1,0 +1,83 @@
+#pragma once
+#include "requests/agenda.h"
+#include "requests/entry_row.h"
+#include "requests/item_query.h"
+#include "requests/store_order.h"
+#include "requests/work_request.h"
+#include "ui/form.h"
+
+#include <QRandomGenerator>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// Request entry: the newest agenda's items under filters above, the request in progress with
+// its totals below. Opened modally by the main window. GUI thread only.
+namespace tivra {
+
+class TBQSADSDataSource;
+
+class TSolicitacao : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TSolicitacao(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+
+    QString cID; // the central's code; taken from the main window
+    QRandomGenerator random{QRandomGenerator::securelySeeded()};
+
+    QStringList aLojas() const { return storeCodes(stores_); }
+    QStringList aItems() const;
+    void FiltraItems();
+    void AtualizaTotal();
+    // mode 1: the selected agenda item; mode 2: the selected row of the request in progress.
+    void IncluiItem(int mode = 1);
+    void RemoveItem();
+    void GravaSolicitacaoClick();
+    bool ValidaItems();
+
+protected:
+    void OnStarting() override;
+    bool OnClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void fillFilters();
+    void fillItemGrid(const QList<QVariantList> &rows);
+    void fillRequestGrid();
+    void showItemDetail();
+    void searchTyped(QLineEdit *box);
+    void clearSearch();
+    void selectItem(const QString &item);
+    QVariantList selectedItem() const;
+    EntryRow newRow(const QVariantList &item) const;
+    bool editSingle(EntryRow &row, bool isNew);
+    void EditaMulti(EntryRow &row);
+    void Grava();
+    bool canWork(const QString &itemAgenda);
+    QString storeName(const QString &code) const;
+
+    TBQSADSDataSource &ds_;
+    WorkRequest work_;
+    Agenda agenda_;
+    QList<StoreSlot> stores_;
+    QList<EntryRow> rows_;
+    QList<QVariantList> items_;
+    ItemFilter filter_;
+    QString refusal_; // why the window cannot open; empty when it can
+    bool lNoReposiciona = false;
+
+    QLabel *lbNome_, *lbCodigo_, *lbValida_;
+    QComboBox *cbMarcas_, *cbPrazo_, *cbClassif_;
+    QLineEdit *edCodigo_, *edDescricao_, *edEan_;
+    QTableWidget *itemGrid_, *requestGrid_;
+    QLabel *lbPrazo_, *lbObs_, *lbMarca_, *lbTipo_, *lbEntrega_, *lbFrete_, *lbLote_;
+    QLabel *lbCaixas_, *lbItens_, *lbTotal_, *lbPeso_, *lbVariacao_;
+    QPushButton *btnIncluir_, *btnAltera_, *btnRemover_, *btnImprimir_, *btnGravar_, *btnSair_;
+};
+
+} // namespace tivra

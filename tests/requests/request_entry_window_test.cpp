@@ -3,6 +3,7 @@
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
+#include "requests/work_request.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,117 @@ TEST(RequestEntryWindow, TwoStoresTypedAndSavedGiveTwoUnsentRequests)
     EXPECT_FALSE(child<QPushButton>(w, "btnGravar")->isEnabled());
     setRequestSender({});
     w.close(); // nothing in progress: no question
+}
+
+} // namespace
+} // namespace tivra
+
+namespace tivra {
+namespace {
+
+TEST(RequestEntryWindow, OneStoreAsksTheQuantityAtOnceAndAnEmptySaveKeepsTheNotes)
+{
+    test::RequestInstall db;
+    db.sql({"DELETE FROM lojas WHERE codigo = '000001'"});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    TSolicitacao w(db.ds);
+    w.show();
+    settle();
+
+    selectItem(w, QStringLiteral("3-1"));
+    dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), [](QDialog &d) {
+        d.show();
+        child<QSpinBox>(d, "edQtde")->setValue(0);
+        child<QPushButton>(d, "btnCotacao")->click();
+        child<QPlainTextEdit>(d, "oMemo1")->setPlainText(QStringLiteral("concorrente vende a 6,90"));
+        child<QPushButton>(d, "btnOk")->click();
+        return d.result();
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(child<QTableWidget>(w, "oBrwItems"), &enter);
+    ASSERT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1);
+
+    // A note without quantity is no request for anyone: nothing is written, nothing is lost.
+    dialogs.expect(DialogKind::Alert, QStringLiteral("nada foi gravado"));
+    child<QPushButton>(w, "btnGravar")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM solicit")).toInt(), 0);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT obser FROM tmpsol")).toString(), QStringLiteral("concorrente vende a 6,90"));
+
+    // Leaving with rows asks; "Não" keeps the window open.
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja sair mesmo assim?"), 0);
+    child<QPushButton>(w, "btnSair")->click();
+    EXPECT_TRUE(w.isVisible());
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja sair mesmo assim?"), 1);
+    child<QPushButton>(w, "btnSair")->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1); // kept for later
+}
+
+TEST(RequestEntryWindow, RowsWithoutQuantityBlockTheSave)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    TSolicitacao w(db.ds);
+    w.show();
+    settle();
+    selectItem(w, QStringLiteral("2-1"));
+    child<QPushButton>(w, "btnIncluir")->click(); // several stores: comes in with no quantity
+    dialogs.expectWindow(QStringLiteral("TMostraItemsErros"), [](QDialog &d) {
+        d.show();
+        auto *grid = child<QTableWidget>(d, "Browse");
+        EXPECT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("FEIJAO 1KG"));
+        child<QPushButton>(d, "btnRetorna")->click();
+        return d.result();
+    });
+    child<QPushButton>(w, "btnGravar")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM solicit")).toInt(), 0);
+
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja remover o produto abaixo selecionado?"), 1);
+    child<QPushButton>(w, "btnRemover")->click();
+    for (const char *name : {"btnAltera", "btnRemover", "btnImprimir", "btnGravar"})
+        EXPECT_FALSE(child<QPushButton>(w, name)->isEnabled()) << name;
+}
+
+TEST(RequestEntryWindow, AgendaNotStartedRefusesItemsAndEndedWarnsOnOpening)
+{
+    test::RequestInstall db;
+    db.sql({"UPDATE lista SET dataini = '2026-12-14', horaini = '08:30' WHERE codigo = 'PAUTA01'"});
+    {
+        FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(8, 29)));
+        test::DialogScript dialogs;
+        TSolicitacao w(db.ds);
+        w.show();
+        settle();
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Ainda não é possível"));
+        child<QPushButton>(w, "btnIncluir")->click();
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
+    }
+    {
+        FixedClock fixed(QDateTime(QDate(2026, 12, 20), QTime(18, 0)));
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("A data e hora de fechamento da pauta já passou."));
+        TSolicitacao w(db.ds);
+        w.show();
+        settle();
+        EXPECT_TRUE(child<QLabel>(w, "lbValida")->styleSheet().contains(QStringLiteral("red")));
+    }
+}
+
+TEST(RequestEntryWindow, TheRequestInProgressIsHeldByOneStation)
+{
+    test::RequestInstall db;
+    WorkRequest other(db.c());
+    ASSERT_TRUE(other.hold());
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("aberta em outra estação"));
+    TSolicitacao w(db.ds);
+    w.show();
+    settle();
+    EXPECT_FALSE(w.isVisible());
 }
 
 } // namespace

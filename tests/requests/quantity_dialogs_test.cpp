@@ -1,0 +1,86 @@
+#include "requests/store_order.h"
+#include "requests/t_edit_qtde_multi.h"
+#include "requests/t_edita_qtde_simples.h"
+#include "dialog_script.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+struct Case
+{
+    const char *central;
+    int preApproved;
+    int typed;
+    bool accepted;
+};
+
+// Central 005 never takes less than the pre-approved quantity; the others take anything.
+const Case kCases[] = {
+    {"005", 12, 10, false}, {"005", 12, 12, true}, {"005", 12, 15, true},
+    {"005", 0, 0, true},    {"001", 12, 10, true}, {"XXX", 12, 0, true},
+};
+
+TEST(QuantityDialogs, SingleStoreRefusesLessThanPreApprovedForCentral005)
+{
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.central << " " << c.preApproved << " " << c.typed);
+        test::DialogScript dialogs;
+        if (!c.accepted)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+        TEditaQtdeSimples d(QString::fromLatin1(c.central), c.preApproved);
+        d.show();
+        auto *quantity = d.findChild<QSpinBox *>(QStringLiteral("edQtde"));
+        EXPECT_EQ(quantity->value(), c.preApproved); // a new row opens with the pre-approved quantity
+        quantity->setValue(c.typed);
+        d.findChild<QPushButton *>(QStringLiteral("btnOk"))->click(); // Enter: the default button
+        EXPECT_EQ(d.result() == 1, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(d.nQtde(), c.typed);
+        }
+    }
+}
+
+TEST(QuantityDialogs, SeveralStoresRefuseLessThanPreApprovedForCentral005)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.central << " " << c.preApproved << " " << c.typed);
+        test::DialogScript dialogs;
+        if (!c.accepted)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+        EntryRow row;
+        row.quantities = {{QStringLiteral("000001"), 30}};
+        TEditQtdeMulti d(QString::fromLatin1(c.central), row, stores, {0, c.preApproved}, 1.0);
+        d.show();
+        d.Browse()->item(1, 0)->setData(Qt::EditRole, c.typed);
+        d.Browse()->item(0, 0)->setData(Qt::EditRole, 4); // no pre-approval: anything goes
+        d.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+        ASSERT_EQ(d.result(), 1);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), c.accepted ? c.typed : 30);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), 4);
+        EXPECT_EQ(d.row().priority, 0); // none chosen
+    }
+}
+
+TEST(QuantityDialogs, QuantitiesFitTheOrderFile)
+{
+    TEditaQtdeSimples single(QStringLiteral("001"), 0);
+    EXPECT_EQ(single.findChild<QSpinBox *>(QStringLiteral("edQtde"))->maximum(), 99999);
+    EntryRow row;
+    TEditQtdeMulti multi(QStringLiteral("001"), row, {{"000001", "000001", "LOJA"}}, {0}, 0);
+    multi.show();
+    multi.Browse()->item(0, 0)->setData(Qt::EditRole, 123456);
+    multi.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+    EXPECT_EQ(multi.result(), 1);
+    EXPECT_EQ(multi.row().quantity(QStringLiteral("000001")), 99999);
+}
+
+} // namespace
+} // namespace tivra

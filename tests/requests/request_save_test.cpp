@@ -1,3 +1,4 @@
+#include "data/db/database.h"
 #include "requests/agenda_codes.h"
 #include "requests/request_checks.h"
 #include "requests/request_writer.h"
@@ -5,7 +6,11 @@
 #include "requests/store_order.h"
 #include "request_fixture.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +177,60 @@ TEST(RequestSave, StoreOrderFollowsSequencesThenReadingOrder)
     for (const StoreSlot &s : slots)
         got << s.code + QLatin1Char('/') + s.key + QLatin1Char('/') + s.name;
     EXPECT_EQ(got, (QStringList{"000007/000001/A", "000005/000002/B", "001000/001000/001000", "000009/001001/C"}));
+}
+
+} // namespace
+} // namespace tivra
+
+namespace tivra {
+namespace {
+
+const char *kStationVariable = "TIVRA_SAVE_STATION_DB";
+
+// One station of the test below: saves requests for both stores, again and again.
+TEST(RequestSaveStation, SavesRequests)
+{
+    const QString file = qEnvironmentVariable(kStationVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by TwoStationsSavingAtOnceNeverShareACode";
+    db::Connection c;
+    ASSERT_TRUE(c.open(file, 5000));
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    const QList<EntryRow> rows = {row("I2", 5.5, {{S1, 1}, {S2, 2}})};
+    for (int i = 0; i < 15; ++i) {
+        const auto plan = planSave(rows, {S2, S1}, preApprovedLookup(c));
+        const WriteOutcome outcome =
+            writeRequests(c, rows, plan, QStringLiteral("PAUTA01"), QDateTime::currentDateTime(), random);
+        ASSERT_TRUE(outcome.lGravou) << outcome.error.toStdString();
+    }
+}
+
+TEST(RequestSave, TwoStationsSavingAtOnceNeverShareACode)
+{
+    test::RequestInstall db;
+    QList<QProcess *> stations;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kStationVariable), db.install.file(QStringLiteral("tivra.db")));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RequestSaveStation.SavesRequests")});
+        stations << p;
+    }
+    for (QProcess *p : stations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    const auto codes = db.rows(QStringLiteral("SELECT codigo FROM solicit"));
+    ASSERT_EQ(codes.size(), 60); // 2 stations x 15 saves x 2 stores
+    QSet<QString> numbers;
+    for (const QVariantList &r : codes)
+        numbers.insert(r.first().toString().right(6));
+    EXPECT_EQ(numbers.size(), 60);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM itemsol")).toInt(), 60);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ccdsol FROM ponteiro")).toString(), QStringLiteral("0000000060"));
 }
 
 } // namespace

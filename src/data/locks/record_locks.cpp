@@ -7,6 +7,7 @@
 #include "data/ads_data_source.h"
 #include "data/data_set.h"
 #include "data/db/statement.h"
+#include "data/sql/sql_tokens.h"
 #include "data/locks/lock_area.h"
 #include "data/locks/lock_retry.h"
 #include "data/locks/table_locks.h"
@@ -21,12 +22,6 @@ bool tableMode(const QString &mode)
 {
     const QChar first = mode.trimmed().isEmpty() ? QChar(u'R') : mode.trimmed().at(0).toUpper();
     return first == u'A' || first == u'F';
-}
-
-QString quotedName(const QString &name)
-{
-    QString inner = name;
-    return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 void setIfPresent(TDataSet &data, const QString &field, const QVariant &value)
@@ -46,7 +41,13 @@ bool postEdits(const LockArea &area)
         failed = !write.begin() && !write.busy();
         return !write.busy();
     });
-    if (failed || write.busy() || !area.data->Update() || !write.commit()) {
+    if (failed || write.busy()) {
+        area.writer().NewError(area.writer().GetError());
+        return false;
+    }
+    if (!area.data->Update()) // it has said why
+        return false;
+    if (!write.commit()) {
         area.writer().NewError(area.writer().GetError());
         return false;
     }
@@ -69,19 +70,20 @@ Append appendBlank(const LockArea &area, qint64 *recno)
     WriteGuard write(c);
     if (!write.begin())
         return write.busy() ? Append::Busy : Append::Failed;
-    db::Statement insert(c, QStringLiteral("INSERT INTO ") + quotedName(area.table)
+    db::Statement insert(c, QStringLiteral("INSERT INTO ") + sql::quoteName(area.table)
                                 + QStringLiteral(" DEFAULT VALUES"));
     if (!insert.ok() || !insert.exec())
         return c.lastError().isBusy() ? Append::Busy : Append::Failed;
     *recno = c.lastInsertRowId();
     // Nobody else can know the new number yet, so its lock is free.
     if (!area.locks().lockRecord(*recno) || !area.goToRecord(*recno) || !write.commit()) {
-        area.locks().releaseAll();
+        area.locks().releaseRecord(*recno);
         *recno = 0;
         return Append::Failed;
     }
     return Append::Done;
 }
+
 // The four calling levels under the question, for the developers.
 QString callerLines()
 {

@@ -26,6 +26,12 @@ bool TableLocks::lockRecord(qint64 recno)
     return true;
 }
 
+void TableLocks::releaseRecord(qint64 recno)
+{
+    if (records_.remove(recno))
+        file_.unlock(recordByte(recno), 1);
+}
+
 bool TableLocks::lockTable()
 {
     if (table_)

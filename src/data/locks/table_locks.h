@@ -19,6 +19,7 @@ public:
 
     bool lockRecord(qint64 recno); // keeps the area's other record locks
     bool lockTable();
+    void releaseRecord(qint64 recno);
     bool holdAppend();
     void releaseAppend();
     // Releases the table and every record lock (not the open).

@@ -9,11 +9,14 @@
 #include "ui/grid/t_db_browse.h"
 #include "ui/helpers/code_combo.h"
 #include "ui/helpers/exit_handlers.h"
+#include "ui/helpers/menus.h"
 #include "ui/helpers/msg_meter.h"
 #include "ui/helpers/pickers.h"
 #include "ui/helpers/replica_coluna.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -178,6 +181,44 @@ TEST(HelpersTest, ReplicatingOnlyIntoEmptyCellsKeepsFilledOnes)
         EXPECT_EQ(column, onlyEmpty ? QStringList({"x", "x", "y", "x"}) : QStringList({"x", "x", "x", "x"}));
         EXPECT_EQ(rows.currentRow(), 0);
     }
+}
+
+TEST(HelpersTest, MenusKeepOnlyWhatSomethingHandles)
+{
+    QMenu menu;
+    QAction *handled = menu.addAction(QStringLiteral("Abrir"));
+    QObject::connect(handled, &QAction::triggered, [] {});
+    QAction *idle = menu.addAction(QStringLiteral("Nada"));
+    QMenu *deadSub = menu.addMenu(QStringLiteral("Vazio"));
+    deadSub->addAction(QStringLiteral("Também nada"));
+    QMenu *liveSub = menu.addMenu(QStringLiteral("Com algo"));
+    liveSub->addAction(QStringLiteral("Nada"));
+    QMenu *deeper = liveSub->addMenu(QStringLiteral("Fundo"));
+    QObject::connect(deeper->addAction(QStringLiteral("Sim")), &QAction::triggered, [] {});
+    DESABILITAMENUS(&menu);
+    EXPECT_TRUE(handled->isEnabled());
+    EXPECT_FALSE(idle->isEnabled());
+    EXPECT_FALSE(deadSub->menuAction()->isEnabled());
+    EXPECT_TRUE(liveSub->menuAction()->isEnabled());
+    EXPECT_TRUE(deeper->menuAction()->isEnabled());
+}
+
+TEST(HelpersTest, EscOnALaterPageCancels)
+{
+    QWidget window;
+    auto *pages = new QTabWidget(&window);
+    pages->setObjectName(QStringLiteral("oPages1"));
+    pages->addTab(new QWidget, QStringLiteral("Lista"));
+    pages->addTab(new QWidget, QStringLiteral("Dados"));
+    auto *cancel = new QPushButton(&window);
+    cancel->setObjectName(QStringLiteral("btnCancela"));
+    int clicks = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++clicks; });
+    EXPECT_FALSE(AVALIATECLA(&window, Qt::Key_Escape).isValid()); // first page: nothing
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(AVALIATECLA(&window, Qt::Key_Escape), QVariant(false));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(AVALIATECLA(nullptr, Qt::Key_Escape).isValid());
 }
 
 } // namespace

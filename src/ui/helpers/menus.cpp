@@ -9,13 +9,18 @@
 namespace tivra {
 
 namespace {
-// How many slots an action's click reaches; QObject keeps that count to its subclasses.
+// How many handlers an action's click reaches besides the menus that show it (each menu
+// listens to its actions); QObject tells that count only to its subclasses.
 class ClickReceivers : public QAction
 {
 public:
     static int of(const QAction *action)
     {
-        return static_cast<const ClickReceivers *>(action)->receivers(SIGNAL(triggered(bool)));
+        int menus = 0;
+        const auto holders = action->associatedObjects();
+        for (const QObject *holder : holders)
+            menus += qobject_cast<const QMenu *>(holder) ? 1 : 0;
+        return static_cast<const ClickReceivers *>(action)->receivers(SIGNAL(triggered(bool))) - menus;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
 #include "data/splash_window.h"
+#include "requests/request_windows.h"
 #include "shell/icons.h"
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/menu_principal.h"
@@ -86,6 +87,7 @@ int MAIN(QApplication &qapp)
     qapp.setQuitOnLastWindowClosed(false);
     registerBaseFunctions();
     registerMainFormFunctions();
+    registerRequestWindows();
     registerSystemFunctions();
     registerMemberStoreWindows();
     setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });

@@ -201,6 +201,18 @@ void TSolicitacao::buildControls()
     connect(itemGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(1); });
     connect(requestGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(2); });
     connect(itemGrid_, &QTableWidget::currentCellChanged, this, [this] { showItemDetail(); });
+    connect(itemGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section != 1 && section != 2)
+            return;
+        filter_.order = section == 1 ? QStringLiteral("a.ccdprod, a.codunid") : QStringLiteral("b.descr");
+        FiltraItems();
+    });
+    connect(requestGrid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        if (section != 1 && section != 7)
+            return;
+        byBrand_ = section == 1;
+        AtualizaTotal();
+    });
     for (QComboBox *combo : {cbMarcas_, cbPrazo_, cbClassif_})
         connect(combo, &QComboBox::activated, this, [this] { FiltraItems(); });
     for (QLineEdit *box : {edCodigo_, edDescricao_, edEan_}) {
@@ -253,7 +265,12 @@ bool TSolicitacao::eventFilter(QObject *watched, QEvent *event)
             FiltraItems();
         }
     } else if (event->type() == QEvent::KeyPress && (watched == itemGrid_ || watched == requestGrid_)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        if ((key == Qt::Key_Pause || key == Qt::Key_Cancel) && keyEvent->modifiers().testFlag(Qt::ControlModifier)) {
+            close(); // Ctrl+Break
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             IncluiItem(watched == itemGrid_ ? 1 : 2);
             return true;

@@ -70,6 +70,7 @@ private:
     ItemFilter filter_;
     QString refusal_; // why the window cannot open; empty when it can
     bool lNoReposiciona = false;
+    bool byBrand_ = false; // the request grid in brand and description order, else entry order
 
     QLabel *lbNome_, *lbCodigo_, *lbValida_;
     QComboBox *cbMarcas_, *cbPrazo_, *cbClassif_;

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace tivra {
 
 namespace {
@@ -243,7 +245,7 @@ void TSolicitacao::fillRequestGrid()
         requestGrid_->setItem(r, 4, number(money(row.price)));
         requestGrid_->setItem(r, 5, number(money(row.subtotal())));
         requestGrid_->setItem(r, 6, number(kBrazil.toString(row.weight, 'f', 4)));
-        requestGrid_->setItem(r, 7, number(QString::number(r + 1)));
+        requestGrid_->setItem(r, 7, number(QString::number(row.recno)));
         requestGrid_->setItem(r, 8, cell(row.brand));
     }
     if (!rows_.isEmpty())
@@ -253,6 +255,10 @@ void TSolicitacao::fillRequestGrid()
 void TSolicitacao::AtualizaTotal()
 {
     rows_ = work_.rows();
+    if (byBrand_)
+        std::stable_sort(rows_.begin(), rows_.end(), [](const EntryRow &a, const EntryRow &b) {
+            return std::pair(a.brand, a.description) < std::pair(b.brand, b.description);
+        });
     fillRequestGrid();
     qint64 boxes = 0;
     double total = 0, retail = 0, weight = 0;

@@ -255,3 +255,57 @@ TEST(RequestEntryWindow, TheRequestInProgressIsHeldByOneStation)
 
 } // namespace
 } // namespace tivra
+
+namespace tivra {
+namespace {
+
+TEST(RequestEntryWindow, ACodeThatMatchesNothingLosesItsLastCharacter)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    TSolicitacao w(db.ds);
+    w.show();
+    settle();
+    auto *code = child<QLineEdit>(w, "edCodigo");
+    auto *grid = child<QTableWidget>(w, "oBrwItems");
+    struct Step
+    {
+        QString typed;
+        QString kept;
+        int rows;
+    };
+    const Step steps[] = {{"2", "2", 1}, {"2-", "2-", 1}, {"2-9", "2-", 1}, {"2-1", "2-1", 1}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.typed.toStdString());
+        code->setText(s.typed);
+        Q_EMIT code->textEdited(s.typed);
+        EXPECT_EQ(code->text(), s.kept);
+        EXPECT_EQ(grid->rowCount(), s.rows);
+    }
+    // The description box narrows without refusing anything.
+    auto *description = child<QLineEdit>(w, "edDescricao");
+    description->setText(QStringLiteral("NADA"));
+    Q_EMIT description->textEdited(QStringLiteral("NADA"));
+    EXPECT_EQ(description->text(), QStringLiteral("NADA"));
+    EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST(RequestEntryWindow, AnExpiredAgendaEmptiesTheRequestInProgressAndRefusesTheSave)
+{
+    test::RequestInstall db;
+    db.sql({"INSERT INTO tmpsol (ccdlis, codigo, descri, qtde1, qtdett, preco) VALUES ('PAUTA01', 'I2', 'FEIJAO', 1, 1, 5.5)"});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 21), QTime(9, 0)));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A data e hora de fechamento da pauta já passou."));
+    TSolicitacao w(db.ds);
+    w.show();
+    settle();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("está vencida"));
+    child<QPushButton>(w, "btnIncluir")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
+}
+
+} // namespace
+} // namespace tivra

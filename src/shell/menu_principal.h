@@ -84,7 +84,8 @@ public:
     const FeatureSwitches &switches() const { return switches_; }
     QToolButton *button(const QString &member) const { return buttons_.value(member); }
     QAction *menuEntry(const QString &member) const { return entries_.value(member); }
-    QGroupBox *infoGroup() const { return groupInfo_; }
+    // The side panel's group "Informações" (the current agenda).
+    QWidget *infoGroup() const { return infoPanel_; }
     QTableWidget *statementGrid() const { return statementGrid_; }
     QSystemTrayIcon *trayIcon() const { return tray_; }
     QTextBrowser *noticePanel() const { return edital_; }
@@ -134,6 +135,7 @@ private:
 
     QHash<QString, QToolButton *> buttons_;
     QHash<QString, QAction *> entries_;
+    QWidget *infoPanel_ = nullptr;
     QGroupBox *groupInfo_ = nullptr;
     QLabel *agendaCode_ = nullptr, *agendaName_ = nullptr, *agendaStart_ = nullptr, *agendaEnd_ = nullptr;
     QTableWidget *statementGrid_ = nullptr;

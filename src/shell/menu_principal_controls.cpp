@@ -249,6 +249,7 @@ void TMenuPrincipal::buildPanels()
     leftLayout->setContentsMargins(4, 4, 2, 4);
 
     auto *info = new CollapsibleGroup(QStringLiteral("Informações"), left);
+    infoPanel_ = info;
     groupInfo_ = new QGroupBox(info);
     groupInfo_->setFlat(true);
     groupInfo_->setObjectName(QStringLiteral("grpInformacoes"));

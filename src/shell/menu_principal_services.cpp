@@ -11,7 +11,6 @@
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
@@ -72,7 +71,7 @@ void TMenuPrincipal::checkConfiguracoes()
     buttons_.value(QStringLiteral("BtnReservas"))->setVisible(lConsultaOnLine);
     buttons_.value(QStringLiteral("oBtnBmp5"))->setVisible(!lNaoUsaSolicitacao);
     buttons_.value(QStringLiteral("oBtnBmp6"))->setVisible(!lNaoUsaSolicitacao);
-    groupInfo_->parentWidget()->parentWidget()->setVisible(!lNaoUsaSolicitacao);
+    infoPanel_->setVisible(!lNaoUsaSolicitacao);
     entries_.value(QStringLiteral("mSolicitacoes"))->setEnabled(!lNaoUsaSolicitacao);
     buttons_.value(QStringLiteral("BtnCotacoes"))->hide();
 }

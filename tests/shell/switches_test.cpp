@@ -3,7 +3,6 @@
 #include "dialog_script.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -66,7 +65,7 @@ TEST(FeatureSwitches, ToolbarAndMenusFollowTheCentralAndTheInvoiceMarker)
         EXPECT_FALSE(shown(w, "BtnCotacoes"));
         for (const char *always : {"oBtnBmp8", "oBtnBmp9", "oBtnBmp11", "oBtnBmp12", "oBtnBmp10"})
             EXPECT_TRUE(shown(w, always)) << always;
-        EXPECT_EQ(!w.infoGroup()->parentWidget()->parentWidget()->isHidden(), c.info);
+        EXPECT_EQ(!w.infoGroup()->isHidden(), c.info);
         EXPECT_EQ(w.menuEntry(QStringLiteral("mSolicitacoes"))->isEnabled(), c.requestMenu);
         EXPECT_EQ(enabledWhenOpened(w, "mNotasFiscais"), c.invoices);
         EXPECT_EQ(enabledWhenOpened(w, "rNotasFiscais"), c.invoices);

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+
+#include <memory>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,16 @@ struct FixedClock
     explicit FixedClock(const QDateTime &now) { clock::setNowForTesting([now] { return now; }); }
     ~FixedClock() { clock::setNowForTesting({}); }
 };
+
+// Opens request entry on the installation, as the main window would.
+std::unique_ptr<TSolicitacao> openEntry(test::RequestInstall &db, const QString &central = QStringLiteral("001"))
+{
+    auto w = std::make_unique<TSolicitacao>(db.ds);
+    w->cID = central;
+    w->show();
+    settle();
+    return w;
+}
 
 // Selects the agenda item shown with that display code in the item grid.
 void selectItem(TSolicitacao &w, const QString &coduc)
@@ -86,10 +98,8 @@ TEST(RequestEntryWindow, TwoStoresTypedAndSavedGiveTwoUnsentRequests)
         return true;
     });
 
-    TSolicitacao w(db.ds);
-    w.cID = QStringLiteral("001");
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
     EXPECT_EQ(w.aLojas(), (QStringList{"000002", "000001"})); // by sequence
 
     // Several stores: the first add brings the row in empty, the second asks per store.
@@ -154,9 +164,8 @@ TEST(RequestEntryWindow, OneStoreAsksTheQuantityAtOnceAndAnEmptySaveKeepsTheNote
     db.sql({"DELETE FROM lojas WHERE codigo = '000001'"});
     FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     test::DialogScript dialogs;
-    TSolicitacao w(db.ds);
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
 
     selectItem(w, QStringLiteral("3-1"));
     dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), [](QDialog &d) {
@@ -192,9 +201,8 @@ TEST(RequestEntryWindow, RowsWithoutQuantityBlockTheSave)
     test::RequestInstall db;
     FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     test::DialogScript dialogs;
-    TSolicitacao w(db.ds);
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
     selectItem(w, QStringLiteral("2-1"));
     child<QPushButton>(w, "btnIncluir")->click(); // several stores: comes in with no quantity
     dialogs.expectWindow(QStringLiteral("TMostraItemsErros"), [](QDialog &d) {
@@ -221,9 +229,8 @@ TEST(RequestEntryWindow, AgendaNotStartedRefusesItemsAndEndedWarnsOnOpening)
     {
         FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(8, 29)));
         test::DialogScript dialogs;
-        TSolicitacao w(db.ds);
-        w.show();
-        settle();
+        auto entry = openEntry(db);
+        TSolicitacao &w = *entry;
         dialogs.expect(DialogKind::Alert, QStringLiteral("Ainda não é possível"));
         child<QPushButton>(w, "btnIncluir")->click();
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
@@ -232,9 +239,8 @@ TEST(RequestEntryWindow, AgendaNotStartedRefusesItemsAndEndedWarnsOnOpening)
         FixedClock fixed(QDateTime(QDate(2026, 12, 20), QTime(18, 0)));
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Alert, QStringLiteral("A data e hora de fechamento da pauta já passou."));
-        TSolicitacao w(db.ds);
-        w.show();
-        settle();
+        auto entry = openEntry(db);
+        TSolicitacao &w = *entry;
         EXPECT_TRUE(child<QLabel>(w, "lbValida")->styleSheet().contains(QStringLiteral("red")));
     }
 }
@@ -247,9 +253,8 @@ TEST(RequestEntryWindow, TheRequestInProgressIsHeldByOneStation)
     FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("aberta em outra estação"));
-    TSolicitacao w(db.ds);
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -264,9 +269,8 @@ TEST(RequestEntryWindow, ACodeThatMatchesNothingLosesItsLastCharacter)
     test::RequestInstall db;
     FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     test::DialogScript dialogs;
-    TSolicitacao w(db.ds);
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
     auto *code = child<QLineEdit>(w, "edCodigo");
     auto *grid = child<QTableWidget>(w, "oBrwItems");
     struct Step
@@ -298,9 +302,8 @@ TEST(RequestEntryWindow, AnExpiredAgendaEmptiesTheRequestInProgressAndRefusesThe
     FixedClock fixed(QDateTime(QDate(2026, 12, 21), QTime(9, 0)));
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("A data e hora de fechamento da pauta já passou."));
-    TSolicitacao w(db.ds);
-    w.show();
-    settle();
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
     dialogs.expect(DialogKind::Alert, QStringLiteral("está vencida"));
     child<QPushButton>(w, "btnIncluir")->click();

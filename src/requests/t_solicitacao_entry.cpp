@@ -195,7 +195,8 @@ void TSolicitacao::Grava()
 {
     if (work_.count() == 0 || !ValidaItems())
         return;
-    const QList<PlannedRequest> plan = planSave(rows_, aLojas(), preApprovedLookup(ds_.connection()));
+    const QList<EntryRow> rows = work_.rows(); // entry order, whatever order the grid shows
+    const QList<PlannedRequest> plan = planSave(rows, aLojas(), preApprovedLookup(ds_.connection()));
     if (plan.isEmpty()) {
         // Nothing would be written: say so and keep every row and note for later.
         MsgAlert(QStringLiteral("Nenhum associado tem quantidade informada: nada foi gravado.\r\n"
@@ -206,7 +207,7 @@ void TSolicitacao::Grava()
     TGravaSol progress(this);
     const WriteOutcome outcome = progress.run(
         [&](const WriteProgress &p) {
-            return writeRequests(ds_.connection(), rows_, plan, agenda_.code, clock::now(), random, p);
+            return writeRequests(ds_.connection(), rows, plan, agenda_.code, clock::now(), random, p);
         },
         [this](const QString &code) { return storeName(code); });
     if (!outcome.lGravou) {

@@ -58,14 +58,34 @@ int eventStatus(const QString &type)
     return 0;
 }
 
-// The fields a layout copies, by name.
+// The fields a layout copies, by name. Numbers and dates in the line are read here directly
+// (a statement has hundreds of thousands of them); anything unusual goes through the layout.
 QVariantMap saved(const TLineRead &layout)
 {
     QVariantMap out;
     const QList<TLineRead::Field> &fields = layout.aFields();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        if (fields.at(i).save)
-            out.insert(fields.at(i).name, layout.FieldGet(int(i + 1)));
+    const QString buffer = layout.Buffer();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const TLineRead::Field &f = fields.at(i);
+        if (!f.save)
+            continue;
+        if (f.inLine && f.type == u'N') {
+            bool ok = false;
+            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width).trimmed();
+            const double number = text.isEmpty() ? 0 : text.toDouble(&ok);
+            if (ok || text.isEmpty()) {
+                out.insert(f.name, number);
+                continue;
+            }
+        } else if (f.inLine && f.type == u'D') {
+            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width);
+            if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+                out.insert(f.name, QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt()));
+                continue;
+            }
+        }
+        out.insert(f.name, layout.FieldGet(int(i + 1)));
+    }
     return out;
 }
 
@@ -418,8 +438,14 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         error = QStringLiteral("Não foi possível abrir o arquivo do Extrato");
         return false;
     }
+    // Lines, for the progress: counted by blocks, not line by line.
     int total = 0;
-    while (!file.readLine().isEmpty())
+    char last = '\n';
+    for (QByteArray block = file.read(1 << 16); !block.isEmpty(); block = file.read(1 << 16)) {
+        total += int(block.count('\n'));
+        last = block.back();
+    }
+    if (last != '\n')
         ++total;
     file.seek(0);
     store_ = store;

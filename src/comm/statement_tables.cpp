@@ -27,11 +27,11 @@ const TChkStru &declarations()
 StatementTables::StatementTables(db::Connection &connection) : conn_(connection) {}
 StatementTables::~StatementTables() = default;
 
-db::Statement *StatementTables::prepared(const QString &sql)
+db::Statement *StatementTables::prepared(const QString &key, const std::function<QString()> &sql)
 {
-    auto found = cache_.find(sql);
+    auto found = cache_.find(key);
     if (found == cache_.end())
-        found = cache_.insert(sql, std::make_shared<db::Statement>(conn_, sql));
+        found = cache_.insert(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key));
     db::Statement *st = found->get();
     if (!st->ok()) {
         fail();
@@ -47,10 +47,41 @@ bool StatementTables::fail()
     return false;
 }
 
-QVariant StatementTables::stored(const QString &table, const QString &field, const QVariant &value)
+const QList<TWField> &StatementTables::fieldsOf(const QString &table)
 {
-    const TWStruct *decl = declarations().Find(table);
-    const TWField *f = decl ? decl->field(field) : nullptr;
+    if (lastFields_ && table == lastTable_)
+        return *lastFields_;
+    auto found = fields_.find(table);
+    if (found == fields_.end()) {
+        QList<TWField> upper;
+        if (const TWStruct *decl = declarations().Find(table))
+            for (TWField f : decl->aFields) {
+                f.name = f.name.toUpper();
+                upper.append(f);
+            }
+        found = fields_.insert(table, upper);
+    }
+    lastTable_ = table;
+    lastFields_ = &found.value();
+    return found.value();
+}
+
+const TWField *StatementTables::field(const QString &table, const QString &name)
+{
+    const QList<TWField> &fields = fieldsOf(table);
+    for (const TWField &f : fields)
+        if (f.name == name)
+            return &f;
+    const QString upper = name.toUpper();
+    for (const TWField &f : fields)
+        if (f.name == upper)
+            return &f;
+    return nullptr;
+}
+
+QVariant StatementTables::stored(const TWField *f, const QVariant &value)
+{
+    static const double scales[] = {1, 10, 100, 1000, 10000, 100000};
     if (!f)
         return value;
     switch (f->type.unicode()) {
@@ -61,7 +92,7 @@ QVariant StatementTables::stored(const QString &table, const QString &field, con
         return text;
     }
     case u'N': {
-        const double scale = std::pow(10.0, f->decimals);
+        const double scale = f->decimals >= 0 && f->decimals < 6 ? scales[f->decimals] : std::pow(10.0, f->decimals);
         const double rounded = std::round(value.toDouble() * scale) / scale;
         return f->decimals == 0 ? QVariant(qint64(rounded)) : QVariant(rounded);
     }
@@ -74,17 +105,32 @@ QVariant StatementTables::stored(const QString &table, const QString &field, con
     }
 }
 
+bool StatementTables::columns(const QString &table, const QVariantMap &all, QStringList &names, QVariantList &values)
+{
+    const bool declared = !fieldsOf(table).isEmpty();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const TWField *f = field(table, it.key());
+        if (!f && declared)
+            continue; // a field the table does not have
+        names << (f ? f->name : it.key());
+        values << stored(f, it.value());
+    }
+    return !names.isEmpty();
+}
+
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
-    QStringList where;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-    db::Statement *st = prepared(QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-                                 + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sr_recno LIMIT 1"));
+    db::Statement *st = prepared(u"F|" + table + u'|' + fields.join(u','), [&]() -> QString {
+        QStringList where;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+        return QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
+               + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+    });
     if (!st)
         return -1;
     for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), stored(table, fields.at(i), values.at(i)));
+        st->bind(int(i + 1), stored(field(table, fields.at(i)), values.at(i)));
     switch (st->step()) {
     case db::Statement::Step::Row:
         return st->value(0).toLongLong();
@@ -105,55 +151,38 @@ QVariant StatementTables::value(const QString &table, qint64 recno, const QStrin
     return st->value(0);
 }
 
-QVariantMap StatementTables::declared(const QString &table, const QVariantMap &fields)
+qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 {
-    const TWStruct *decl = declarations().Find(table);
-    QVariantMap out;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        if (!decl || decl->field(it.key()))
-            out.insert(it.key().toUpper(), it.value());
-    return out;
-}
-
-qint64 StatementTables::insert(const QString &table, const QVariantMap &all)
-{
-    const QVariantMap fields = declared(table, all);
-    QStringList names, marks;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        names << it.key();
-        marks << QStringLiteral("?") + QString::number(names.size());
-    }
-    db::Statement *st = prepared(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-                                 + QStringLiteral(") VALUES (") + marks.join(u',') + u')');
-    if (!st)
+    QStringList names;
+    QVariantList values;
+    if (!columns(table, fields, names, values))
         return -1;
-    int i = 1;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        st->bind(i++, stored(table, it.key(), it.value()));
-    if (!st->exec()) {
+    db::Statement *st = prepared(u"I|" + table + u'|' + names.join(u','), [&]() -> QString {
+        QStringList marks;
+        for (qsizetype i = 1; i <= names.size(); ++i)
+            marks << QStringLiteral("?") + QString::number(i);
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+               + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+    });
+    if (!st || !st->bindAll(values) || !st->exec()) {
         fail();
         return -1;
     }
     return conn_.lastInsertRowId();
 }
 
-bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &all)
+bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &fields)
 {
-    const QVariantMap fields = declared(table, all);
-    if (fields.isEmpty())
+    QStringList names;
+    QVariantList values;
+    if (!columns(table, fields, names, values))
         return true;
-    QStringList sets;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        sets << it.key() + QStringLiteral(" = ?") + QString::number(sets.size() + 1);
-    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
-                                 + QStringLiteral(" WHERE sr_recno = ?") + QString::number(sets.size() + 1));
-    if (!st)
-        return false;
-    int i = 1;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        st->bind(i++, stored(table, it.key(), it.value()));
-    st->bind(i, recno);
-    return st->exec() || fail();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] += QStringLiteral(" = ?") + QString::number(i + 1);
+    values << recno;
+    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + names.join(u',')
+                                 + QStringLiteral(" WHERE sr_recno = ?") + QString::number(values.size()));
+    return (st && st->bindAll(values) && st->exec()) || fail();
 }
 
 bool StatementTables::remove(const QString &table, qint64 recno)

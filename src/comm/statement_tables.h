@@ -5,6 +5,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "data/structure/tw_struct.h"
+
+#include <functional>
 #include <memory>
 
 namespace tivra::db {
@@ -39,13 +42,22 @@ public:
     db::Connection &connection() { return conn_; }
 
 private:
-    db::Statement *prepared(const QString &sql);
-    QVariantMap declared(const QString &table, const QVariantMap &fields);
-    QVariant stored(const QString &table, const QString &field, const QVariant &value);
+    // The statement kept under `key`, made from `sql()` (or the key itself) the first time.
+    db::Statement *prepared(const QString &key, const std::function<QString()> &sql = {});
+    // The declared fields of a table, names in upper case; empty for a table not declared.
+    const QList<TWField> &fieldsOf(const QString &table);
+    const TWField *field(const QString &table, const QString &name);
+    static QVariant stored(const TWField *field, const QVariant &value);
+    // The declared columns among `fields` with their values as stored.
+    bool columns(const QString &table, const QVariantMap &fields, QStringList &names, QVariantList &values);
     bool fail();
 
     db::Connection &conn_;
     QHash<QString, std::shared_ptr<db::Statement>> cache_;
+    QHash<QString, QList<TWField>> fields_;
+    // The table asked last; set again after every insert into fields_, which may move its values.
+    QString lastTable_;
+    const QList<TWField> *lastFields_ = nullptr;
     QString error_;
 };
 

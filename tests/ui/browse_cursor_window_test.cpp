@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -124,6 +125,40 @@ TEST_F(BrowseCursorWindowTest, ShowsTheRowsAroundTheCurrentOneWithoutCounting)
     EXPECT_EQ(cursorCode(), QStringLiteral("002999"));
     EXPECT_EQ(gridCode(), QStringLiteral("002999"));
     EXPECT_FALSE(grid.model()->index(grid.currentIndex().row() + 1, 1).isValid());
+    EXPECT_EQ(counts, 0);
+}
+
+// The scroll bar goes on upwards past the first row read, as the keys do: each time it reaches
+// the top the rows before come in above, the rows on screen stay put and the current row is kept.
+TEST_F(BrowseCursorWindowTest, ScrollingUpReadsTheRowsBeforeTheFirstOneRead)
+{
+    cursor.Seek(QStringLiteral("002700"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gridCode(), QStringLiteral("002700"));
+    QScrollBar *bar = grid.verticalScrollBar();
+    const auto topCode = [this] { return grid.indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(); };
+
+    QStringList tops;
+    for (int i = 0; i < 30 && grid.model()->index(0, 1).data().toString() != QStringLiteral("000000"); ++i) {
+        const QString firstRead = grid.model()->index(0, 1).data().toString();
+        bar->setValue(bar->minimum());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topCode(), firstRead) << "scroll " << i;
+        tops << firstRead;
+    }
+    ASSERT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("000000"));
+    EXPECT_GT(tops.size(), 1);
+    bar->setValue(bar->minimum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topCode(), QStringLiteral("000000"));
+    EXPECT_EQ(bar->value(), bar->minimum());
+
+    EXPECT_EQ(cursorCode(), QStringLiteral("002700"));
+    EXPECT_EQ(gridCode(), QStringLiteral("002700"));
+    EXPECT_EQ(gridCode(-1), QStringLiteral("002699"));
+    press(Qt::Key_Down, 1);
+    EXPECT_EQ(cursorCode(), QStringLiteral("002701"));
+    EXPECT_EQ(gridCode(), QStringLiteral("002701"));
     EXPECT_EQ(counts, 0);
 }
 

@@ -36,6 +36,11 @@ public:
     virtual int rowCount() const = 0;
     virtual bool canFetchMore() const { return false; }
     virtual int fetchMore(int rows) { Q_UNUSED(rows); return 0; }
+    // A dataset that shows a stretch of a larger order may also have rows before its row 0; they
+    // come through fetchBefore, between rowsAboutToBeAddedAtTop and rowsAddedAtTop, and every
+    // row (the current one too) moves down by their number.
+    virtual bool canFetchBefore() const { return false; }
+    virtual int fetchBefore(int rows) { Q_UNUSED(rows); return 0; }
     virtual QVariant value(int row, int field) const = 0;
     virtual bool setValue(int row, int field, const QVariant &value);
     // A new row is being appended and not yet written.
@@ -66,12 +71,16 @@ Q_SIGNALS:
     void valueChanged(int row, int field); // field -1: the whole row
     // Order, filter or content changed: every row is to be read again.
     void rowsReset();
+    void rowsAboutToBeAddedAtTop(int count);
+    void rowsAddedAtTop(int count);
 
 protected:
     // Positions the underlying dataset; the default has nothing to move.
     virtual bool moveTo(int row) { Q_UNUSED(row); return true; }
     // The dataset moved by itself: tells the controls without moving it again.
     void noteCurrentRow(int row);
+    // Rows were added before the current one: its number changes, the row itself does not.
+    void renumberCurrentRow(int row) { current_ = row; }
 
 private:
     int current_ = -1;

@@ -26,6 +26,12 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
     dataSet_ = dataSet;
     if (dataSet_) {
         connect(dataSet_, &BoundDataSet::rowsReset, this, &BrowseModel::reset);
+        connect(dataSet_, &BoundDataSet::rowsAboutToBeAddedAtTop, this,
+                [this](int count) { beginInsertRows(QModelIndex(), 0, count - 1); });
+        connect(dataSet_, &BoundDataSet::rowsAddedAtTop, this, [this](int count) {
+            shown_ += count;
+            endInsertRows();
+        });
         connect(dataSet_, &BoundDataSet::valueChanged, this, [this](int row, int field) {
             if (row >= shown_)
                 return;

@@ -39,6 +39,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // Rows before the first one, for a dataset showing a stretch of its order.
+    bool canFetchBefore() const { return dataSet_ && dataSet_->canFetchBefore(); }
+    int fetchBefore() { return canFetchBefore() ? dataSet_->fetchBefore(chunk) : 0; }
+
     static constexpr int chunk = 256;
 
 private:

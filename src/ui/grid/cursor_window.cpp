@@ -10,6 +10,7 @@ void CursorWindow::clear()
 {
     rows_.clear();
     index_.clear();
+    first_ = 0;
     atStart_ = atEnd_ = true;
 }
 
@@ -42,12 +43,36 @@ int CursorWindow::fetchAfter(int count)
     return int(more.size());
 }
 
+QList<QVariantList> CursorWindow::readBefore(int count)
+{
+    if (atStart_ || count <= 0 || rows_.isEmpty())
+        return {};
+    QList<QVariantList> earlier = cursor_.RowsBefore(cursor_.PlaceOf(rows_.first()), count);
+    atStart_ = earlier.size() < count;
+    std::reverse(earlier.begin(), earlier.end());
+    return earlier;
+}
+
+void CursorWindow::prepend(const QList<QVariantList> &rows)
+{
+    first_ -= rows.size();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        index_.insert(cursor_.PlaceOf(rows.at(i)).recno, first_ + i);
+    rows_ = rows + rows_;
+}
+
 void CursorWindow::append(const QList<QVariantList> &rows)
 {
     for (const QVariantList &row : rows) {
-        index_.insert(cursor_.PlaceOf(row).recno, int(rows_.size()));
+        index_.insert(cursor_.PlaceOf(row).recno, first_ + rows_.size());
         rows_ << row;
     }
+}
+
+int CursorWindow::indexOf(qint64 recno) const
+{
+    const auto it = index_.constFind(recno);
+    return it == index_.cend() ? -1 : int(*it - first_);
 }
 
 qint64 CursorWindow::recno(int row) const

@@ -9,8 +9,8 @@ class TDbfDataSet;
 
 // The rows of a table cursor a grid shows: a stretch of the cursor's order around its current
 // row, read by key and never counted, so a jump to any row of a large table costs a few indexed
-// reads. Grid row 0 is the first row of the stretch, not of the table; the stretch grows at its
-// end as the grid scrolls and is read again around the current row after a jump.
+// reads. Grid row 0 is the first row of the stretch, not of the table; the stretch grows at
+// either end as the grid scrolls and is read again around the current row after a jump.
 class CursorWindow
 {
 public:
@@ -21,13 +21,17 @@ public:
     void centre(int before, int after);
     // Reads up to `count` more rows at the end; answers how many came.
     int fetchAfter(int count);
+    // Reads up to `count` rows before the first one, in order, without adding them yet.
+    QList<QVariantList> readBefore(int count);
+    // Puts rows read by readBefore at the start: every grid row moves down by their number.
+    void prepend(const QList<QVariantList> &rows);
     void clear();
 
     int size() const { return int(rows_.size()); }
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
     // The grid row of a record; -1 when the stretch lacks it.
-    int indexOf(qint64 recno) const { return index_.value(recno, -1); }
+    int indexOf(qint64 recno) const;
     qint64 recno(int row) const;
     QVariant value(int row, int pos) const; // pos 1-based, as the cursor numbers fields
 
@@ -36,7 +40,8 @@ private:
 
     TDbfDataSet &cursor_;
     QList<QVariantList> rows_;
-    QHash<qint64, int> index_;
+    QHash<qint64, qint64> index_; // record number -> place; grid row = place - first_
+    qint64 first_ = 0;
     bool atStart_ = true, atEnd_ = true;
 };
 

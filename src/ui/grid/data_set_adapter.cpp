@@ -129,6 +129,27 @@ int DataSetAdapter::fetchMore(int rows)
     return cursor() && isOpen() ? window_->fetchAfter(rows) : 0;
 }
 
+bool DataSetAdapter::canFetchBefore() const
+{
+    return cursor() && isOpen() && !window_->atStart();
+}
+
+int DataSetAdapter::fetchBefore(int rows)
+{
+    if (!canFetchBefore())
+        return 0;
+    const QList<QVariantList> earlier = window_->readBefore(rows);
+    const int added = int(earlier.size());
+    if (added == 0)
+        return 0;
+    Q_EMIT rowsAboutToBeAddedAtTop(added);
+    window_->prepend(earlier);
+    if (currentRow() >= 0)
+        renumberCurrentRow(currentRow() + added);
+    Q_EMIT rowsAddedAtTop(added);
+    return added;
+}
+
 QVariant DataSetAdapter::value(int row, int field) const
 {
     if (!isOpen())

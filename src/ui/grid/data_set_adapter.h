@@ -35,6 +35,8 @@ public:
     int rowCount() const override;
     bool canFetchMore() const override;
     int fetchMore(int rows) override;
+    bool canFetchBefore() const override;
+    int fetchBefore(int rows) override;
     QVariant value(int row, int field) const override;
     bool setValue(int row, int field, const QVariant &value) override;
     bool isAppending() const override;

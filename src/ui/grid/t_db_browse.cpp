@@ -28,6 +28,16 @@ TDBBrowse::TDBBrowse(QWidget *parent)
             Sort(column);
     });
     connect(filterBar_, &FilterBar::applyRequested, this, &TDBBrowse::applyFilter);
+    // Scrolled to the first row read: the rows before it are read once the scroll is done.
+    const auto atTop = [this] {
+        if (model_->canFetchBefore())
+            QMetaObject::invokeMethod(this, &TDBBrowse::fetchRowsAbove, Qt::QueuedConnection);
+    };
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this, atTop](int value) {
+        if (value == verticalScrollBar()->minimum())
+            atTop();
+    });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, atTop);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         filterBar_->setColumnCount(model_->columnCount());
         // After the reset has reached every view: moving now could fetch rows mid-reset.
@@ -94,6 +104,19 @@ void TDBBrowse::goToRow(int row)
     selfMove_ = wasSearching;
     scrollTo(target, AutoRefresh ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
     viewport()->update();
+}
+
+// The rows read before the first one go above it, and the rows on screen stay where they were.
+void TDBBrowse::fetchRowsAbove()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (bar->value() != bar->minimum())
+        return;
+    const int added = model_->fetchBefore();
+    if (added == 0)
+        return;
+    updateGeometries();
+    bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? added : rowViewportPosition(added)));
 }
 
 void TDBBrowse::currentChanged(const QModelIndex &current, const QModelIndex &previous)

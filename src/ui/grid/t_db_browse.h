@@ -69,6 +69,7 @@ protected:
 
 private:
     void goToRow(int row);
+    void fetchRowsAbove();
     void showSearch();
     void selectColumn(int column);
     int firstVisibleColumn(bool last) const;

@@ -2,6 +2,8 @@
 
 #include "base/cp1252.h"
 #include "base/pastas.h"
+#include "comm/ftp_exchange.h"
+#include "comm/statement_download.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
@@ -16,7 +18,8 @@
 
 namespace tivra::test {
 
-RoadInstall::RoadInstall(const QStringList &centralArguments, const QByteArray &extraIni) : peer(centralArguments)
+RoadInstall::RoadInstall(const QStringList &centralArguments, const QByteArray &extraIni, bool seedAgenda)
+    : peer(centralArguments)
 {
     if (!peer.ready())
         return;
@@ -45,8 +48,10 @@ RoadInstall::RoadInstall(const QStringList &centralArguments, const QByteArray &
             sql(QStringLiteral("INSERT INTO lojas (CODIGO, CNPJ, RAZAO, FANTASIA) VALUES (?1, ?2, ?3, ?4)"),
                 {f.at(0), f.at(1), f.at(2), f.at(3)});
     }
-    sql(QStringLiteral("INSERT INTO lista (CODIGO, DESCRI) VALUES ('0000000001', 'Pauta antiga')"));
-    sql(QStringLiteral("INSERT INTO lista (CODIGO, DESCRI) VALUES ('0000000002', 'Pauta atual')"));
+    if (seedAgenda) {
+        sql(QStringLiteral("INSERT INTO lista (CODIGO, DESCRI) VALUES ('0000000001', 'Pauta antiga')"));
+        sql(QStringLiteral("INSERT INTO lista (CODIGO, DESCRI) VALUES ('0000000002', 'Pauta atual')"));
+    }
     ready_ = true;
 }
 
@@ -116,6 +121,24 @@ void RoadInstall::saveRequest(const QString &store, const QString &code, const Q
     sql(QStringLiteral("INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, ORIGEM, NITEMS, STATUS) "
                        "VALUES (?1, ?2, '0000000002', ?3, ?4, 1, ?5, 0)"),
         {code, store, qRound64(total * 100) / 100.0, QDate::currentDate(), seq});
+}
+
+QList<FtpEntry> RoadInstall::downloadStatements()
+{
+    TFtpExchange ftp(main);
+    EXPECT_TRUE(ftp.FTPConecta());
+    TStatementDownload download(main, ftp, main.ds.connection(), PASTAIMPORTACAO());
+    EXPECT_TRUE(download.BuscaExtrato());
+    ftp.FTPDesconecta();
+    return download.aExtratos;
+}
+
+QStringList RoadInstall::names(const QList<FtpEntry> &entries)
+{
+    QStringList out;
+    for (const FtpEntry &entry : entries)
+        out << entry.name;
+    return out;
 }
 
 QJsonObject RoadInstall::answers() const

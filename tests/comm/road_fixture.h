@@ -1,6 +1,7 @@
 #pragma once
 #include "base/application.h"
 #include "base/main_form.h"
+#include "comm/ftp_listing.h"
 #include "comm/server_directory.h"
 #include "data/ads_data_source.h"
 #include "ftp_central_peer.h"
@@ -56,7 +57,9 @@ struct AgendaItem
 class RoadInstall
 {
 public:
-    explicit RoadInstall(const QStringList &centralArguments = {}, const QByteArray &extraIni = {});
+    // seedAgenda: the agendas are in the agenda table already (else a download brings them).
+    explicit RoadInstall(const QStringList &centralArguments = {}, const QByteArray &extraIni = {},
+                         bool seedAgenda = true);
 
     bool ready() const { return ready_; }
     void sql(const QString &statement, const QVariantList &values = {});
@@ -68,6 +71,9 @@ public:
     // A request saved by the entry (status 0) with one item per (agenda item, quantity).
     void saveRequest(const QString &store, const QString &code, const QList<QPair<AgendaItem, int>> &items,
                      const QString &note = {});
+    // Downloads the stores' statements in a session of its own; what came, in order.
+    QList<FtpEntry> downloadStatements();
+    static QStringList names(const QList<FtpEntry> &entries);
     // What the central received: answers.json.
     QJsonObject answers() const;
 

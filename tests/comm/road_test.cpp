@@ -44,19 +44,12 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
             centralCodes.insert(request[QStringLiteral("code")].toString(), request[QStringLiteral("ccdtiv")].toString());
     ASSERT_EQ(centralCodes.keys(), (QStringList{QStringLiteral("abcd000001"), QStringLiteral("abcd000002")}));
 
-    TFtpExchange ftp(road.main);
-    ASSERT_TRUE(ftp.FTPConecta());
-    TStatementDownload download(road.main, ftp, road.main.ds.connection(), PASTAIMPORTACAO());
-    EXPECT_TRUE(download.BuscaExtrato());
-    ftp.FTPDesconecta();
-    QStringList names;
-    for (const FtpEntry &entry : download.aExtratos)
-        names << entry.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("000101.ZIP"), QStringLiteral("000101_2.ZIP"),
+    const QList<FtpEntry> statements = road.downloadStatements();
+    EXPECT_EQ(RoadInstall::names(statements), (QStringList{QStringLiteral("000101.ZIP"), QStringLiteral("000101_2.ZIP"),
                                   QStringLiteral("000102.ZIP"), QStringLiteral("000102_2.ZIP")}));
 
     TStatementImport import(road.main.ds.connection(), PASTAIMPORTACAO());
-    EXPECT_TRUE(import.IniciaImportacaoExtratos(download.aExtratos)) << import.error.toStdString();
+    EXPECT_TRUE(import.IniciaImportacaoExtratos(statements)) << import.error.toStdString();
     EXPECT_TRUE(QDir(PASTAIMPORTACAO()).entryList(QDir::Files).isEmpty());
 
     // Each request now carries the central's code and is imported; items are invoiced (8), except

@@ -100,27 +100,42 @@ TEST(SendWindow, TheSecondOfThreeUploadsFailingLeavesOnlyTheFirstSent)
     }
 }
 
-TEST(SendWindow, TheEmailFallbackCarriesOnlyTheFilesNotYetSent)
+TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
 {
     test::SmtpPeer smtp;
     ASSERT_TRUE(smtp.ready());
-    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")},
-                     "[Email]\r\nServidor=127.0.0.1\r\nPorta=" + QByteArray::number(smtp.port)
-                         + "\r\nRemetente=loja@teste.test\r\nSeguranca=nenhuma\r\nPedidos001=pedidos@central.test\r\n");
-    ASSERT_TRUE(road.ready());
-    seedThreeStores(road);
-    faultOnSecondFile(road, QStringLiteral("refuse-stor"));
-    {
-        test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("por e-mail?"), 1);
-        dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1,
-                       QStringLiteral("pedidos@central.test, compras@central.test"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
-        EXPECT_TRUE(sendUnsentRequests(road.main));
+    const QByteArray account = "[Email]\r\nServidor=127.0.0.1\r\nPorta=" + QByteArray::number(smtp.port)
+                               + "\r\nRemetente=loja@teste.test\r\nSeguranca=nenhuma\r\nPedidos001=pedidos@central.test\r\n";
+    enum class Mail { Sent, Cancelled, NoAccount };
+    for (const Mail mail : {Mail::Sent, Mail::Cancelled, Mail::NoAccount}) {
+        RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")}, mail == Mail::NoAccount ? QByteArray() : account);
+        ASSERT_TRUE(road.ready());
+        seedThreeStores(road);
+        faultOnSecondFile(road, QStringLiteral("refuse-stor"));
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
+            dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
+            if (mail == Mail::NoAccount) {
+                dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
+            } else {
+                // Our stand-in for the mail program: the central's mailbox offered, the user adds one.
+                dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), mail == Mail::Sent ? 1 : 0,
+                               QStringLiteral("pedidos@central.test, compras@central.test"));
+            }
+            if (mail == Mail::Sent) {
+                dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
+                dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            } else {
+                if (mail == Mail::Cancelled)
+                    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar para o programa padrão"));
+                dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+            }
+            EXPECT_EQ(sendUnsentRequests(road.main), mail == Mail::Sent);
+        }
+        EXPECT_EQ(statuses(road), mail == Mail::Sent ? QStringLiteral("111") : QStringLiteral("100"));
+        EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
     }
-    EXPECT_EQ(statuses(road), QStringLiteral("111"));
     const QByteArrayList mails = smtp.messages();
     ASSERT_EQ(mails.size(), 1);
     const QByteArray &mail = mails.first();
@@ -128,24 +143,9 @@ TEST(SendWindow, TheEmailFallbackCarriesOnlyTheFilesNotYetSent)
     EXPECT_TRUE(mail.contains("filename=\"000102abcd000002.PED\""));
     EXPECT_TRUE(mail.contains("filename=\"000103abcd000003.PED\""));
     EXPECT_TRUE(mail.contains("Disposition-Notification-To: loja@teste.test"));
-    EXPECT_TRUE(mail.contains("compras@central.test"));
+    EXPECT_TRUE(mail.contains("To: pedidos@central.test, compras@central.test"));
     const QByteArray subject = "Subject: =?UTF-8?B?" + QStringLiteral("SOLICITAÇÃO DE COMPRA ").toUtf8().toBase64().left(20);
     EXPECT_TRUE(mail.contains(subject));
-}
-
-TEST(SendWindow, WithoutAnEmailAccountTheFallbackSendsNothing)
-{
-    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
-    ASSERT_TRUE(road.ready());
-    seedThreeStores(road);
-    faultOnSecondFile(road, QStringLiteral("refuse-stor"));
-    test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
-    dialogs.expect(DialogKind::YesNo, QStringLiteral("por e-mail?"), 1);
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
-    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
-    EXPECT_FALSE(sendUnsentRequests(road.main));
-    EXPECT_EQ(statuses(road), QStringLiteral("100"));
 }
 
 TEST(SendWindow, ARequestTooWideForTheOrderFileStopsTheSendBeforeAnyUpload)

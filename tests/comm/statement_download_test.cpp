@@ -54,14 +54,7 @@ TEST(StatementDownload, AStoreNeverStampedTakesBothFilesAStampedOneOnlyItsSecond
         ASSERT_TRUE(road.ready());
         road.sql(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = '10:00:00' WHERE CODIGO = '000101'"),
                  {QString::fromLatin1(c.stamp)});
-        TFtpExchange ftp(road.main);
-        ASSERT_TRUE(ftp.FTPConecta());
-        TStatementDownload download(road.main, ftp, road.main.ds.connection(), PASTAIMPORTACAO());
-        EXPECT_TRUE(download.BuscaExtrato());
-        ftp.FTPDesconecta();
-        QStringList names;
-        for (const FtpEntry &entry : download.aExtratos)
-            names << entry.name;
+        const QStringList names = test::RoadInstall::names(road.downloadStatements());
         EXPECT_EQ(names, c.expected) << c.stamp;
         EXPECT_EQ(QDir(PASTAIMPORTACAO()).entryList(QDir::Files), c.expected) << c.stamp;
         EXPECT_EQ(road.main.Extrato.Data, QDate::currentDate());

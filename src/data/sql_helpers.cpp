@@ -3,6 +3,7 @@
 #include "data/ads_data_source.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
+#include "data/holiday_reader.h"
 #include "data/sql/sql_tokens.h"
 #include "data/sql_cursor_area.h"
 #include "data/tsql_query.h"
@@ -65,6 +66,11 @@ TBQSADSDataSource *MDATASOURCE()
 void setMainDataSource(TBQSADSDataSource *dataSource)
 {
     g_main = dataSource;
+    // ISFERIADO called by name reads the holidays of the main source.
+    if (dataSource)
+        setHolidayReader([](const Value &) { return readHolidays(MDATASOURCE()); });
+    else
+        setHolidayReader({});
 }
 
 std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)

@@ -6,6 +6,8 @@
 #include "qt_print.h"
 #include "temp_install.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace tivra;
@@ -41,6 +43,10 @@ TEST(ByName, ScriptsReachTheBaseLibrary)
         {"FSIZE", {Value("dados.txt")}, Value(2)},
         {"XWRITEINI", {Value("t.ini"), Value("S"), Value("K"), Value(5)}, Value(5)},
         {"XREADINI", {Value("T.INI"), Value("s"), Value("k"), Value(0)}, Value(5.0, 0)},
+        // Process functions answer by name but never end the first process nor this one.
+        {"ISRUNNING", {Value(double(QCoreApplication::applicationPid()))}, Value(true)},
+        {"KillProcess", {Value(1)}, Value(false)},
+        {"KILLPROCESS", {Value(double(QCoreApplication::applicationPid()))}, Value(false)},
     };
     for (const Case &c : cases) {
         const Value got = f.call(QString::fromLatin1(c.name), c.args);

@@ -3,6 +3,7 @@
 #include "data/tsql_query.h"
 #include "data_fixture.h"
 
+#include "base/base_functions.h"
 #include "base/function_registry.h"
 #include "base/runtime_error.h"
 
@@ -170,6 +171,34 @@ TEST_F(HelpersTest, ScriptsCallTheHelpersByName)
     EXPECT_TRUE(query->IsOpen());
     f.call(QStringLiteral("QCLOSE"), {q});
     EXPECT_FALSE(query->IsOpen());
+}
+
+// ISFERIADO by name reads the Feriados table of the main source; without the table, or once the
+// source is gone, nothing is a holiday.
+TEST_F(HelpersTest, HolidaysComeFromTheMainSource)
+{
+    registerBaseFunctions();
+    FunctionRegistry &f = FunctionRegistry::instance();
+    const auto holiday = [&](const QDate &d) { return f.call(QStringLiteral("ISFERIADO"), {Value(d)}).toBool(); };
+    EXPECT_FALSE(holiday(QDate(2024, 12, 25)));
+    exec(QStringLiteral("CREATE TABLE Feriados(sr_recno INTEGER PRIMARY KEY, dia CHAR(2), mes CHAR(2),"
+                        " ano CHAR(4), npadrao NUMERIC(1,0));"
+                        "INSERT INTO Feriados(dia, mes, ano, npadrao) VALUES ('25', '12', '', 1),"
+                        " ('13', '02', '2024', 2);"));
+    const struct
+    {
+        QDate date;
+        bool expected;
+    } cases[] = {
+        {QDate(1999, 12, 25), true}, // every year
+        {QDate(2024, 2, 13), true},  // its own year
+        {QDate(2025, 2, 13), false}, // another year
+        {QDate(2024, 12, 24), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(holiday(c.date), c.expected) << c.date.toString(Qt::ISODate).toStdString();
+    setMainDataSource(nullptr);
+    EXPECT_FALSE(holiday(QDate(2024, 12, 25)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "base/error_log.h"
 
 #include "base/application.h"
+#include "base/clock.h"
 #include "base/cp1252.h"
 #include "base/error_secrets.h"
 #include "base/pastas.h"
@@ -17,7 +18,6 @@ namespace tivra {
 namespace {
 
 ErrorContextProvider contextProvider;
-ErrorClock clock;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -103,9 +103,7 @@ void setErrorContextProvider(ErrorContextProvider provider) { contextProvider = 
 
 ErrorContext currentErrorContext() { return contextProvider ? contextProvider() : ErrorContext(); }
 
-void setErrorClock(ErrorClock next) { clock = std::move(next); }
-
-QDateTime errorNow() { return clock ? clock() : QDateTime::currentDateTime(); }
+QDateTime errorNow() { return clock::now(); }
 
 int dayCount(const QDate &date) { return int(QDate(1997, 7, 8).daysTo(date)) + 1; }
 

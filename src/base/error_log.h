@@ -69,9 +69,7 @@ struct ErrorLogFacts
 };
 ErrorLogFacts currentErrorLogFacts();
 
-// The clock of error and alert names (tests set it).
-using ErrorClock = std::function<QDateTime()>;
-void setErrorClock(ErrorClock clock);
+// The time of error and alert names: the program's clock (base/clock.h), which tests fix.
 QDateTime errorNow();
 
 int dayCount(const QDate &date);

@@ -1,5 +1,6 @@
 #include "base/application.h"
 #include "base/call_trace.h"
+#include "base/clock.h"
 #include "base/error_alert.h"
 #include "base/error_handler.h"
 #include "base/error_log.h"
@@ -21,8 +22,8 @@ QString dashes(int n) { return QString(n, u'-'); }
 
 struct FixedClock
 {
-    explicit FixedClock(const QDateTime &when) { setErrorClock([when] { return when; }); }
-    ~FixedClock() { setErrorClock(nullptr); }
+    explicit FixedClock(const QDateTime &when) { clock::setNowForTesting([when] { return when; }); }
+    ~FixedClock() { clock::setNowForTesting(nullptr); }
 };
 
 ErrorContext sampleContext()

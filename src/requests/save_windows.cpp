@@ -1,31 +1,52 @@
 #include "requests/save_windows.h"
 
+#include "ui/controls/picture.h"
+#include "ui/grid/array_data_set.h"
+#include "ui/grid/t_db_browse.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tivra {
 
 namespace {
 
-QString money(double value) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2); }
-
-QTableWidget *readOnlyGrid(QWidget *parent, const QStringList &headers, const QList<QStringList> &rows)
+struct Column
 {
-    auto *grid = new QTableWidget(int(rows.size()), int(headers.size()), parent);
+    QString header;
+    QString picture;
+    int width;
+};
+
+// A read-only grid over rows held by the grid itself.
+TDBBrowse *readOnlyGrid(QWidget *parent, const QList<Column> &columns, const QList<QVariantList> &rows)
+{
+    auto *data = new ArrayDataSet(parent);
+    data->setRows(rows);
+    auto *grid = new TDBBrowse(parent);
     grid->setObjectName(QStringLiteral("Browse"));
-    grid->setHorizontalHeaderLabels(headers);
+    QList<TBrwColumn> shown;
+    for (const Column &c : columns) {
+        TBrwColumn column;
+        column.cHeader = c.header;
+        column.cFieldName = QString::number(shown.size() + 1);
+        column.cPicture = c.picture;
+        column.nWidth = c.width;
+        if (!c.picture.isEmpty())
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        shown << column;
+    }
+    grid->setColumns(shown);
+    grid->SetDataSet(data);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
     return grid;
 }
 
@@ -50,10 +71,10 @@ TMostraItemsErros::TMostraItemsErros(const QStringList &descriptions, QWidget *p
     layout->addWidget(new QLabel(QStringLiteral("Vá em 'MINHA SOLICITAÇÃO DE COMPRA'  e confira a qtde de cada um "
                                                 "dos  items abaixo"),
                                  this));
-    QList<QStringList> rows;
+    QList<QVariantList> rows;
     for (const QString &d : descriptions)
-        rows << QStringList{d};
-    layout->addWidget(readOnlyGrid(this, {QStringLiteral("Mensagem")}, rows));
+        rows << QVariantList{d};
+    layout->addWidget(readOnlyGrid(this, {{QStringLiteral("Mensagem"), {}, 0}}, rows));
     auto *back = new QPushButton(QStringLiteral("Retorna para revistar"), this);
     back->setObjectName(QStringLiteral("btnRetorna"));
     layout->addWidget(back);
@@ -76,17 +97,20 @@ TMostraErrosPreDef::TMostraErrosPreDef(const PreApprovedPreview &preview, const 
     info->addWidget(store);
     info->addStretch();
     info->addWidget(new QLabel(QStringLiteral("Total da Pré-Aprovada"), this));
-    auto *total = new QLabel(money(preview.total), this);
+    auto *total = new QLabel(transform(preview.total, QStringLiteral("@E 999,999,999.99")).trimmed(), this);
     total->setObjectName(QStringLiteral("lbTotal"));
     info->addWidget(total);
     layout->addLayout(info);
-    QList<QStringList> rows;
+    QList<QVariantList> rows;
     for (const PreviewLine &l : preview.lines)
-        rows << QStringList{l.coduc, l.description, QString::number(l.quantity), money(l.price), money(l.subtotal),
-                            QLocale(QLocale::Portuguese, QLocale::Brazil).toString(l.participation, 'f', 3)};
+        rows << QVariantList{l.coduc, l.description, l.quantity, l.price, l.subtotal, l.participation};
     layout->addWidget(readOnlyGrid(this,
-                                   {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtde"),
-                                    QStringLiteral("Preço"), QStringLiteral("Sub-Total"), QStringLiteral("%Particip")},
+                                   {{QStringLiteral("Código"), {}, 70},
+                                    {QStringLiteral("Descrição"), {}, 300},
+                                    {QStringLiteral("Qtde"), QStringLiteral("999999"), 60},
+                                    {QStringLiteral("Preço"), QStringLiteral("@E 999,999,999.99"), 100},
+                                    {QStringLiteral("Sub-Total"), QStringLiteral("@E 999,999.99"), 90},
+                                    {QStringLiteral("%Particip"), QStringLiteral("@E 999.999"), 70}},
                                    rows));
     auto *buttons = new QHBoxLayout;
     auto *back = new QPushButton(QStringLiteral("Volta sem gravar\nRevisar Solicitação"), this);

@@ -4,14 +4,14 @@
 #include "ui/form.h"
 
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
 
 // The quantities of one row of the request in progress for every store, with the note and
 // priority for the buyer. "&Gravar" (result 1) leaves the edited row in row().
 namespace tivra {
 
 class QuoteGroup;
+class StoreQuantities;
+class TDBBrowse;
 
 class TEditQtdeMulti : public TForm
 {
@@ -22,21 +22,18 @@ public:
                    const QList<int> &preApproved, double unitPrice, QWidget *parent = nullptr);
 
     EntryRow row() const { return row_; }
-    QTableWidget *Browse() const { return browse_; }
+    TDBBrowse *Browse() const { return browse_; }
 
 private:
-    void quantityEdited(QTableWidgetItem *cell);
     void gravar();
 
     QString central_;
     EntryRow row_;
     QList<StoreSlot> stores_;
-    QList<int> preApproved_;
-    QList<int> quantities_;
-    QTableWidget *browse_;
+    StoreQuantities *quantities_;
+    TDBBrowse *browse_;
     QuoteGroup *quote_;
     QPushButton *gravar_;
-    bool filling_ = false;
 };
 
 } // namespace tivra

@@ -4,6 +4,8 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "data/ads_data_source.h"
+#include "ui/grid/array_data_set.h"
+#include "ui/grid/t_db_browse.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,18 +37,6 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     return b;
 }
 
-QTableWidget *grid(const char *name, const QStringList &headers, QWidget *parent)
-{
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 } // namespace
 
 TSolicitacao::TSolicitacao(TBQSADSDataSource &ds, QWidget *parent)
@@ -57,6 +46,8 @@ TSolicitacao::TSolicitacao(TBQSADSDataSource &ds, QWidget *parent)
         cID = main->cID;
     setWindowTitle(QStringLiteral("Solicitação de Compras"));
     buildControls();
+    AutoSave = true;
+    AddGrid(QStringLiteral("oBrwItems"));
 
     agenda_ = newestAgenda(ds_.connection());
     stores_ = storeOrder(ds_.connection());
@@ -127,13 +118,10 @@ void TSolicitacao::buildControls()
     }
     layout->addLayout(filters);
 
-    itemGrid_ = grid("oBrwItems",
-                     {QStringLiteral("P"), QStringLiteral("Código"), QStringLiteral("Descrição do Produto"),
-                      QStringLiteral("Preco"), QStringLiteral("Unitário"), QStringLiteral("R$ NF"),
-                      QStringLiteral("R$ Ant"), QStringLiteral("Variação%"), QStringLiteral("r$ Bruto"),
-                      QStringLiteral("Variação%"), QStringLiteral("Marca"), QStringLiteral("Pauta"),
-                      QStringLiteral("EAN")},
-                     this);
+    itemData_ = new ArrayDataSet(this);
+    itemGrid_ = new TDBBrowse(this);
+    itemGrid_->setObjectName(QStringLiteral("oBrwItems"));
+    setupItemGrid();
     itemGrid_->installEventFilter(this);
     layout->addWidget(itemGrid_, 3);
 
@@ -160,11 +148,10 @@ void TSolicitacao::buildControls()
         title->hide();
         subtitle->hide();
     }
-    requestGrid_ = grid("oBrwSol",
-                        {QStringLiteral("Código"), QStringLiteral("Descrição do Produto"), QStringLiteral("Prazo"),
-                         QStringLiteral("Qtde"), QStringLiteral("Preço"), QStringLiteral("Total do Item"),
-                         QStringLiteral("Peso"), QStringLiteral("Ordem"), QStringLiteral("Marca")},
-                        this);
+    requestData_ = new ArrayDataSet(this);
+    requestGrid_ = new TDBBrowse(this);
+    requestGrid_->setObjectName(QStringLiteral("oBrwSol"));
+    setupRequestGrid();
     requestGrid_->installEventFilter(this);
     layout->addWidget(requestGrid_, 2);
 
@@ -198,21 +185,6 @@ void TSolicitacao::buildControls()
     });
     connect(btnGravar_, &QPushButton::clicked, this, &TSolicitacao::GravaSolicitacaoClick);
     connect(btnSair_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(itemGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(1); });
-    connect(requestGrid_, &QTableWidget::cellDoubleClicked, this, [this] { IncluiItem(2); });
-    connect(itemGrid_, &QTableWidget::currentCellChanged, this, [this] { showItemDetail(); });
-    connect(itemGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section != 1 && section != 2)
-            return;
-        filter_.order = section == 1 ? QStringLiteral("a.ccdprod, a.codunid") : QStringLiteral("b.descr");
-        FiltraItems();
-    });
-    connect(requestGrid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
-        if (section != 1 && section != 7)
-            return;
-        byBrand_ = section == 1;
-        AtualizaTotal();
-    });
     for (QComboBox *combo : {cbMarcas_, cbPrazo_, cbClassif_})
         connect(combo, &QComboBox::activated, this, [this] { FiltraItems(); });
     for (QLineEdit *box : {edCodigo_, edDescricao_, edEan_}) {

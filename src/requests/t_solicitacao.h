@@ -6,19 +6,22 @@
 #include "requests/work_request.h"
 #include "ui/form.h"
 
+#include <QColor>
 #include <QRandomGenerator>
+#include <QSet>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 // Request entry: the newest agenda's items under filters above, the request in progress with
 // its totals below. Opened modally by the main window. GUI thread only.
 namespace tivra {
 
+class ArrayDataSet;
 class TBQSADSDataSource;
+class TDBBrowse;
 
 class TSolicitacao : public TForm
 {
@@ -47,8 +50,13 @@ protected:
 private:
     void buildControls();
     void fillFilters();
+    void setupItemGrid();
+    void setupRequestGrid();
     void fillItemGrid(const QList<QVariantList> &rows);
     void fillRequestGrid();
+    int requestRow() const;
+    void setRequestRow(int row);
+    QColor itemTextColour(int row, int column) const;
     void showItemDetail();
     void searchTyped(QLineEdit *box);
     void clearSearch();
@@ -67,6 +75,8 @@ private:
     QList<StoreSlot> stores_;
     QList<EntryRow> rows_;
     QList<QVariantList> items_;
+    QList<bool> preApproved_;  // per item row: pre-approved for one of the stores
+    QSet<QString> inRequest_;  // item codes of the request in progress
     ItemFilter filter_;
     QString refusal_; // why the window cannot open; empty when it can
     bool lNoReposiciona = false;
@@ -75,7 +85,8 @@ private:
     QLabel *lbNome_, *lbCodigo_, *lbValida_;
     QComboBox *cbMarcas_, *cbPrazo_, *cbClassif_;
     QLineEdit *edCodigo_, *edDescricao_, *edEan_;
-    QTableWidget *itemGrid_, *requestGrid_;
+    TDBBrowse *itemGrid_, *requestGrid_;
+    ArrayDataSet *itemData_, *requestData_;
     QLabel *lbPrazo_, *lbObs_, *lbMarca_, *lbTipo_, *lbEntrega_, *lbFrete_, *lbLote_;
     QLabel *lbCaixas_, *lbItens_, *lbTotal_, *lbPeso_, *lbVariacao_;
     QPushButton *btnIncluir_, *btnAltera_, *btnRemover_, *btnImprimir_, *btnGravar_, *btnSair_;

@@ -11,7 +11,7 @@
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
 
-#include <QTableWidget>
+#include "ui/grid/t_db_browse.h"
 
 namespace tivra {
 
@@ -70,9 +70,9 @@ void TSolicitacao::IncluiItem(int mode)
         isNew = at < 0;
         row = isNew ? newRow(item) : rows_.at(at);
         if (!isNew)
-            requestGrid_->setCurrentCell(at, 0);
+            setRequestRow(at);
     } else {
-        const int at = requestGrid_->currentRow();
+        const int at = requestRow();
         if (at < 0 || at >= rows_.size() || !canWork(rows_.at(at).agenda))
             return;
         row = rows_.at(at);
@@ -88,7 +88,7 @@ void TSolicitacao::IncluiItem(int mode)
     }
     AtualizaTotal();
     if (isNew && stores_.size() > 1)
-        requestGrid_->setCurrentCell(requestGrid_->rowCount() - 1, 0);
+        setRequestRow(int(rows_.size()) - 1);
     clearSearch();
 }
 
@@ -131,16 +131,16 @@ void TSolicitacao::EditaMulti(EntryRow &row)
         return;
     row = dialog.row();
     work_.save(row);
-    const int at = requestGrid_->currentRow();
+    const int at = requestRow();
     AtualizaTotal();
-    if (at + 1 < requestGrid_->rowCount())
-        requestGrid_->setCurrentCell(at + 1, 0);
+    if (at + 1 < rows_.size())
+        setRequestRow(at + 1);
     requestGrid_->setFocus();
 }
 
 void TSolicitacao::RemoveItem()
 {
-    const int at = requestGrid_->currentRow();
+    const int at = requestRow();
     if (at < 0 || at >= rows_.size())
         return;
     if (!MsgNoYes(QStringLiteral("Deseja remover o produto abaixo selecionado?"), kBqs))

@@ -4,6 +4,7 @@
 #include "data/ads_data_source.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
+#include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSet>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -25,17 +25,6 @@ using namespace requests_sql;
 const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
 
 QString money(double value) { return kBrazil.toString(value, 'f', 2); }
-QString moneyOrBlank(double value) { return value == 0 ? QString() : money(value); }
-QString percentOrBlank(double value) { return value == 0 ? QString() : kBrazil.toString(value, 'f', 3); }
-
-QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(align);
-    return item;
-}
-
-QTableWidgetItem *number(const QString &text) { return cell(text, Qt::AlignRight | Qt::AlignVCenter); }
 
 void fillCombo(QComboBox *combo, const QList<QPair<QString, QString>> &entries)
 {
@@ -44,8 +33,6 @@ void fillCombo(QComboBox *combo, const QList<QPair<QString, QString>> &entries)
     for (const auto &[text, code] : entries)
         combo->addItem(text, code);
 }
-
-const QColor kClassColours[] = {Qt::black, QColor(0, 128, 0), Qt::blue, Qt::cyan, Qt::red};
 
 } // namespace
 
@@ -102,58 +89,6 @@ void TSolicitacao::FiltraItems()
     fillItemGrid(rows(ds_.connection(), query.sql, query.params));
 }
 
-void TSolicitacao::fillItemGrid(const QList<QVariantList> &found)
-{
-    items_ = found;
-    const PreApproved approved = preApprovedLookup(ds_.connection());
-    const QStringList inRequest = aItems();
-    const bool allClasses = cbClassif_->currentIndex() <= 0;
-    itemGrid_->setRowCount(0);
-    itemGrid_->setRowCount(int(items_.size()));
-    for (int r = 0; r < items_.size(); ++r) {
-        const QVariantList &it = items_.at(r);
-        const QString item = it.at(IcCodigo).toString().trimmed();
-        auto *p = cell(QString());
-        const QStringList codes = aLojas();
-        if (std::any_of(codes.cbegin(), codes.cend(), [&](const QString &s) { return approved(item, s); }))
-            p->setBackground(QColor(128, 0, 0));
-        itemGrid_->setItem(r, 0, p);
-        auto *code = cell(it.at(IcCoduc).toString().trimmed());
-        if (inRequest.contains(item))
-            code->setBackground(QColor(212, 212, 212));
-        itemGrid_->setItem(r, 1, code);
-        auto *description = cell(it.at(IcDescri).toString().trimmed());
-        QFont bold(QStringLiteral("Arial"), 10);
-        bold.setBold(true);
-        description->setFont(bold);
-        if (allClasses)
-            description->setForeground(kClassColours[qBound(0, it.at(IcClassif).toInt(), 4)]);
-        if (it.at(IcQtdePed).toInt() > 0)
-            description->setBackground(QColor(0, 240, 215));
-        itemGrid_->setItem(r, 2, description);
-        const double price = it.at(IcPreco).toDouble();
-        itemGrid_->setItem(r, 3, number(money(price)));
-        itemGrid_->setItem(r, 4, number(money(it.at(IcUnitario).toDouble())));
-        const double nf = it.at(IcPrecoNf).toDouble();
-        itemGrid_->setItem(r, 5, number(nf != price ? moneyOrBlank(nf) : QString()));
-        itemGrid_->setItem(r, 6, number(money(it.at(IcPrecoAn).toDouble())));
-        auto *varCost = number(percentOrBlank(it.at(IcVarCust).toDouble()));
-        if (it.at(IcVarCust).toDouble() < 0)
-            varCost->setForeground(QColor(0, 128, 0));
-        itemGrid_->setItem(r, 7, varCost);
-        itemGrid_->setItem(r, 8, number(money(it.at(IcPrecoVar).toDouble())));
-        auto *varRetail = number(percentOrBlank(it.at(IcVarVare).toDouble()));
-        varRetail->setForeground(it.at(IcVarVare).toDouble() < 0 ? QColor(0, 128, 0) : QColor(128, 0, 0));
-        itemGrid_->setItem(r, 9, varRetail);
-        itemGrid_->setItem(r, 10, cell(it.at(IcMarca).toString().trimmed()));
-        itemGrid_->setItem(r, 11, cell(it.at(IcAgenda).toString().trimmed()));
-        itemGrid_->setItem(r, 12, cell(it.at(IcSku).toString().trimmed()));
-    }
-    if (!items_.isEmpty())
-        itemGrid_->setCurrentCell(0, 1);
-    showItemDetail();
-}
-
 void TSolicitacao::showItemDetail()
 {
     const QVariantList it = selectedItem();
@@ -169,21 +104,6 @@ void TSolicitacao::showItemDetail()
                                           {it.at(IcClassif).toInt()})
                                         .toString()
                                         .trimmed());
-}
-
-QVariantList TSolicitacao::selectedItem() const
-{
-    const int r = itemGrid_->currentRow();
-    return r >= 0 && r < items_.size() ? items_.at(r) : QVariantList();
-}
-
-void TSolicitacao::selectItem(const QString &item)
-{
-    for (int r = 0; r < items_.size(); ++r)
-        if (items_.at(r).at(IcCodigo).toString().trimmed() == item) {
-            itemGrid_->setCurrentCell(r, 1);
-            return;
-        }
 }
 
 void TSolicitacao::searchTyped(QLineEdit *box)
@@ -225,33 +145,6 @@ QStringList TSolicitacao::aItems() const
     return codes;
 }
 
-void TSolicitacao::fillRequestGrid()
-{
-    const int current = requestGrid_->currentRow();
-    requestGrid_->setRowCount(0);
-    requestGrid_->setRowCount(int(rows_.size()));
-    for (int r = 0; r < rows_.size(); ++r) {
-        const EntryRow &row = rows_.at(r);
-        requestGrid_->setItem(r, 0, cell(row.coduc));
-        requestGrid_->setItem(r, 1, cell(row.description));
-        requestGrid_->setItem(r, 2, number(QString::number(row.termDays)));
-        auto *quantity = number(QString::number(row.totalQuantity()));
-        QFont bold = quantity->font();
-        bold.setBold(true);
-        quantity->setFont(bold);
-        if (row.totalQuantity() == 0)
-            quantity->setForeground(Qt::red);
-        requestGrid_->setItem(r, 3, quantity);
-        requestGrid_->setItem(r, 4, number(money(row.price)));
-        requestGrid_->setItem(r, 5, number(money(row.subtotal())));
-        requestGrid_->setItem(r, 6, number(kBrazil.toString(row.weight, 'f', 4)));
-        requestGrid_->setItem(r, 7, number(QString::number(row.recno)));
-        requestGrid_->setItem(r, 8, cell(row.brand));
-    }
-    if (!rows_.isEmpty())
-        requestGrid_->setCurrentCell(qBound(0, current, int(rows_.size()) - 1), 0);
-}
-
 void TSolicitacao::AtualizaTotal()
 {
     rows_ = work_.rows();
@@ -283,12 +176,9 @@ void TSolicitacao::AtualizaTotal()
     for (QPushButton *b : {btnAltera_, btnRemover_, btnImprimir_, btnGravar_})
         b->setEnabled(any);
     // Items already in the request show it in the list.
-    const QStringList inRequest = aItems();
-    for (int r = 0; r < items_.size() && r < itemGrid_->rowCount(); ++r)
-        if (QTableWidgetItem *code = itemGrid_->item(r, 1))
-            code->setBackground(inRequest.contains(items_.at(r).at(IcCodigo).toString().trimmed())
-                                    ? QBrush(QColor(212, 212, 212))
-                                    : QBrush());
+    const QStringList codes = aItems();
+    inRequest_ = QSet<QString>(codes.cbegin(), codes.cend());
+    itemGrid_->viewport()->update();
 }
 
 } // namespace tivra

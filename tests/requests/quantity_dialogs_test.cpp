@@ -1,12 +1,12 @@
 #include "requests/store_order.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
+#include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TEST(QuantityDialogs, SeveralStoresRefuseLessThanPreApprovedForCentral005)
         row.quantities = {{QStringLiteral("000001"), 30}};
         TEditQtdeMulti d(QString::fromLatin1(c.central), row, stores, {0, c.preApproved}, 1.0);
         d.show();
-        d.Browse()->item(1, 0)->setData(Qt::EditRole, c.typed);
-        d.Browse()->item(0, 0)->setData(Qt::EditRole, 4); // no pre-approval: anything goes
+        d.Browse()->model()->setData(d.Browse()->model()->index(1, 0), c.typed);
+        d.Browse()->model()->setData(d.Browse()->model()->index(0, 0), 4); // no pre-approval: anything goes
         d.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
         ASSERT_EQ(d.result(), 1);
         EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), c.accepted ? c.typed : 30);
@@ -76,7 +76,7 @@ TEST(QuantityDialogs, QuantitiesFitTheOrderFile)
     EntryRow row;
     TEditQtdeMulti multi(QStringLiteral("001"), row, {{"000001", "000001", "LOJA"}}, {0}, 0);
     multi.show();
-    multi.Browse()->item(0, 0)->setData(Qt::EditRole, 123456);
+    multi.Browse()->model()->setData(multi.Browse()->model()->index(0, 0), 123456);
     multi.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
     EXPECT_EQ(multi.result(), 1);
     EXPECT_EQ(multi.row().quantity(QStringLiteral("000001")), 99999);

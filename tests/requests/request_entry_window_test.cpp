@@ -4,17 +4,18 @@
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
 #include "requests/work_request.h"
+#include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
 
 #include <memory>
 #include <QKeyEvent>
@@ -30,6 +31,12 @@ T *child(QWidget &window, const char *name)
     T *found = window.findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// A grid cell's text as the grid shows it.
+QString cellText(TDBBrowse *grid, int row, int column)
+{
+    return grid->browseModel()->cellText(row, column).trimmed();
 }
 
 void settle()
@@ -58,10 +65,10 @@ std::unique_ptr<TSolicitacao> openEntry(test::RequestInstall &db, const QString 
 // Selects the agenda item shown with that display code in the item grid.
 void selectItem(TSolicitacao &w, const QString &coduc)
 {
-    auto *grid = child<QTableWidget>(w, "oBrwItems");
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 1)->text() == coduc) {
-            grid->setCurrentCell(r, 1);
+    auto *grid = child<TDBBrowse>(w, "oBrwItems");
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (cellText(grid, r, 1) == coduc) {
+            grid->setCurrentIndex(grid->model()->index(r, 1));
             return;
         }
     ADD_FAILURE() << "no item " << coduc.toStdString();
@@ -73,9 +80,9 @@ auto typeQuantities(QList<int> quantities, QString note = {}, int priority = 0)
     return [=](QDialog &d) {
         d.show();
         settle();
-        auto *grid = child<QTableWidget>(d, "Browse");
+        auto *grid = child<TDBBrowse>(d, "Browse");
         for (int r = 0; r < quantities.size(); ++r)
-            grid->item(r, 0)->setData(Qt::EditRole, quantities.at(r));
+            grid->model()->setData(grid->model()->index(r, 0), quantities.at(r));
         if (!note.isEmpty())
             child<QPlainTextEdit>(d, "oMemo1")->setPlainText(note);
         if (priority > 0)
@@ -177,7 +184,7 @@ TEST(RequestEntryWindow, OneStoreAsksTheQuantityAtOnceAndAnEmptySaveKeepsTheNote
         return d.result();
     });
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(child<QTableWidget>(w, "oBrwItems"), &enter);
+    QCoreApplication::sendEvent(child<TDBBrowse>(w, "oBrwItems"), &enter);
     ASSERT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1);
 
     // A note without quantity is no request for anyone: nothing is written, nothing is lost.
@@ -207,9 +214,9 @@ TEST(RequestEntryWindow, RowsWithoutQuantityBlockTheSave)
     child<QPushButton>(w, "btnIncluir")->click(); // several stores: comes in with no quantity
     dialogs.expectWindow(QStringLiteral("TMostraItemsErros"), [](QDialog &d) {
         d.show();
-        auto *grid = child<QTableWidget>(d, "Browse");
-        EXPECT_EQ(grid->rowCount(), 1);
-        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("FEIJAO 1KG"));
+        auto *grid = child<TDBBrowse>(d, "Browse");
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(cellText(grid, 0, 0), QStringLiteral("FEIJAO 1KG"));
         child<QPushButton>(d, "btnRetorna")->click();
         return d.result();
     });
@@ -272,7 +279,7 @@ TEST(RequestEntryWindow, ACodeThatMatchesNothingLosesItsLastCharacter)
     auto entry = openEntry(db);
     TSolicitacao &w = *entry;
     auto *code = child<QLineEdit>(w, "edCodigo");
-    auto *grid = child<QTableWidget>(w, "oBrwItems");
+    auto *grid = child<TDBBrowse>(w, "oBrwItems");
     struct Step
     {
         QString typed;
@@ -285,14 +292,14 @@ TEST(RequestEntryWindow, ACodeThatMatchesNothingLosesItsLastCharacter)
         code->setText(s.typed);
         Q_EMIT code->textEdited(s.typed);
         EXPECT_EQ(code->text(), s.kept);
-        EXPECT_EQ(grid->rowCount(), s.rows);
+        EXPECT_EQ(grid->model()->rowCount(), s.rows);
     }
     // The description box narrows without refusing anything.
     auto *description = child<QLineEdit>(w, "edDescricao");
     description->setText(QStringLiteral("NADA"));
     Q_EMIT description->textEdited(QStringLiteral("NADA"));
     EXPECT_EQ(description->text(), QStringLiteral("NADA"));
-    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
 }
 
 TEST(RequestEntryWindow, AnExpiredAgendaEmptiesTheRequestInProgressAndRefusesTheSave)
@@ -308,6 +315,80 @@ TEST(RequestEntryWindow, AnExpiredAgendaEmptiesTheRequestInProgressAndRefusesThe
     dialogs.expect(DialogKind::Alert, QStringLiteral("está vencida"));
     child<QPushButton>(w, "btnIncluir")->click();
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
+}
+
+// The item list as its user reads it: pictures, the columns that stay in place, and the colours
+// that tell pre-approved items, items already asked for and the quotation class.
+TEST(RequestEntryWindow, TheItemGridShowsPricesColoursAndKeepsItsFirstColumnsInPlace)
+{
+    test::RequestInstall db;
+    db.sql({"UPDATE itemlst SET preconf = 5.5, precoan = 8 WHERE codigo = 'I2'"});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
+    auto *grid = child<TDBBrowse>(w, "oBrwItems");
+    EXPECT_EQ(grid->frozenColumns(), 5);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    selectItem(w, QStringLiteral("2-1"));
+    child<QPushButton>(w, "btnIncluir")->click(); // in the request now
+    settle();
+
+    const auto background = [grid](int row, int column) {
+        return grid->model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+    };
+    const auto foreground = [grid](int row, int column) {
+        return grid->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+    };
+    struct Row
+    {
+        const char *coduc;
+        const char *price, *nf, *previous, *variation;
+        QColor preApproved, code, description;
+    };
+    // I1 is pre-approved for a store; I2 is in the request, of class 1, with the note price equal
+    // to its price (no "R$ NF") and 31.25% cheaper than before.
+    const Row rows[] = {
+        {"1-1", "10,00", "", "0,00", "", QColor(128, 0, 0), QColor(), QColor(Qt::black)},
+        {"2-1", "5,50", "", "8,00", "-31,250", QColor(), QColor(212, 212, 212), QColor(0, 128, 0)},
+        {"3-1", "7,25", "", "0,00", "", QColor(), QColor(), QColor(Qt::black)},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const Row &e = rows[r];
+        SCOPED_TRACE(e.coduc);
+        ASSERT_EQ(cellText(grid, r, 1), QString::fromLatin1(e.coduc));
+        EXPECT_EQ(cellText(grid, r, 3), QString::fromLatin1(e.price));
+        EXPECT_EQ(cellText(grid, r, 5), QString::fromLatin1(e.nf));
+        EXPECT_EQ(cellText(grid, r, 6), QString::fromLatin1(e.previous));
+        EXPECT_EQ(cellText(grid, r, 7), QString::fromLatin1(e.variation));
+        EXPECT_EQ(background(r, 0), e.preApproved);
+        EXPECT_EQ(background(r, 1), e.code);
+        if (r != 1) // the selected row shows class 0 in yellow
+            EXPECT_EQ(foreground(r, 2), e.description);
+    }
+    EXPECT_EQ(foreground(1, 7), QColor(0, 255, 0)); // a fall, on the selected row
+
+    // The request grid shows the quantity in red while it is 0.
+    auto *request = child<TDBBrowse>(w, "oBrwSol");
+    ASSERT_EQ(request->model()->rowCount(), 1);
+    EXPECT_EQ(cellText(request, 0, 1), QStringLiteral("FEIJAO 1KG"));
+    EXPECT_EQ(request->model()->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+TEST(RequestEntryWindow, TheItemGridLayoutIsKeptForTheNextOpening)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    {
+        auto entry = openEntry(db);
+        child<TDBBrowse>(*entry, "oBrwItems")->setColumnWidth(2, 411);
+        entry->close();
+    }
+    auto entry = openEntry(db);
+    entry->Restaura(); // as opening it modally does
+    EXPECT_EQ(child<TDBBrowse>(*entry, "oBrwItems")->columnWidth(2), 411);
+    entry->close();
 }
 
 } // namespace

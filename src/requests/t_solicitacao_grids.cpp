@@ -1,0 +1,269 @@
+#include "requests/t_solicitacao.h"
+
+#include "data/ads_data_source.h"
+#include "requests/request_checks.h"
+#include "requests/request_sql.h"
+#include "ui/grid/array_data_set.h"
+#include "ui/grid/frozen_columns.h"
+#include "ui/grid/t_db_browse.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace tivra {
+
+namespace {
+
+using namespace requests_sql;
+
+const QString kMoney = QStringLiteral("@E 999,999.99");
+const QString kMoneyOrBlank = QStringLiteral("@EZ 999,999.99");
+const QString kPercentOrBlank = QStringLiteral("@EZ 999.999");
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+const QColor kPreApproved(128, 0, 0);
+const QColor kInRequest(212, 212, 212);
+const QColor kAskedBefore(0, 240, 215);
+const QColor kDarkGreen(0, 128, 0);
+const QColor kBrightGreen(0, 255, 0);
+const QColor kDarkRed(128, 0, 0);
+const QColor kBrightRed(255, 0, 0);
+
+TBrwColumn column(const QString &header, int field, int width, const QString &picture = {})
+{
+    TBrwColumn c;
+    c.cHeader = header;
+    if (field >= 0)
+        c.cFieldName = QString::number(field + 1); // in-memory rows name their fields from 1
+    c.cPicture = picture;
+    c.nWidth = width;
+    if (!picture.isEmpty())
+        c.alignment = kRight;
+    c.noSort = true; // the window orders its lists itself
+    return c;
+}
+
+// Double clicks on the frozen columns land on their own view.
+template <typename Slot>
+void onDoubleClick(TDBBrowse *grid, QObject *receiver, Slot slot)
+{
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, receiver, slot);
+    if (auto *frozen = grid->findChild<FrozenColumns *>())
+        QObject::connect(frozen, &QAbstractItemView::doubleClicked, receiver, slot);
+}
+
+// Tooltips on header sections, which the grid's model does not carry.
+class HeaderTips : public QObject
+{
+public:
+    HeaderTips(QHeaderView *header, QHash<int, QString> tips) : QObject(header), header_(header), tips_(std::move(tips))
+    {
+        header->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == header_ && event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QString tip = tips_.value(header_->logicalIndexAt(help->pos()));
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, header_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHeaderView *header_;
+    QHash<int, QString> tips_;
+};
+
+void prepare(TDBBrowse *grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false); // Tab goes on to the next control, not the next cell
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+}
+
+} // namespace
+
+void TSolicitacao::setupItemGrid()
+{
+    prepare(itemGrid_);
+    QList<TBrwColumn> columns;
+    TBrwColumn p = column(QStringLiteral("P"), -1, 18);
+    p.OnGetData = [](int) { return QVariant(QString()); };
+    p.OnClrPane = [this](int row) { return preApproved_.value(row) ? kPreApproved : QColor(); };
+    columns << p;
+    TBrwColumn code = column(QStringLiteral("Código"), IcCoduc, 70);
+    code.OnClrPane = [this](int row) {
+        return inRequest_.contains(items_.value(row).value(IcCodigo).toString().trimmed()) ? kInRequest : QColor();
+    };
+    columns << code;
+    TBrwColumn description = column(QStringLiteral("Descrição do Produto"), IcDescri, 320);
+    description.lBold = true;
+    description.OnClrText = [this](int row) { return itemTextColour(row, IcClassif); };
+    description.OnClrPane = [this](int row) {
+        return items_.value(row).value(IcQtdePed).toInt() > 0 ? kAskedBefore : QColor();
+    };
+    columns << description;
+    columns << column(QStringLiteral("Preco"), IcPreco, 80, kMoney);
+    TBrwColumn unit = column(QStringLiteral("Unitário"), IcUnitario, 80, kMoney);
+    unit.lBold = true;
+    columns << unit;
+    TBrwColumn nf = column(QStringLiteral("R$ NF"), -1, 80, kMoneyOrBlank);
+    nf.OnGetData = [this](int row) {
+        const QVariantList &it = items_.at(row);
+        const double value = it.at(IcPrecoNf).toDouble();
+        return QVariant(value != it.at(IcPreco).toDouble() ? value : 0.0);
+    };
+    columns << nf;
+    columns << column(QStringLiteral("R$ Ant"), IcPrecoAn, 80, kMoney);
+    TBrwColumn varCost = column(QStringLiteral("Variação%"), IcVarCust, 75, kPercentOrBlank);
+    varCost.OnClrText = [this](int row) { return itemTextColour(row, IcVarCust); };
+    columns << varCost;
+    columns << column(QStringLiteral("r$ Bruto"), IcPrecoVar, 80, kMoney);
+    TBrwColumn varRetail = column(QStringLiteral("Variação%"), IcVarVare, 75, kPercentOrBlank);
+    varRetail.OnClrText = [this](int row) { return itemTextColour(row, IcVarVare); };
+    columns << varRetail;
+    columns << column(QStringLiteral("Marca"), IcMarca, 140) << column(QStringLiteral("Pauta"), IcAgenda, 70)
+            << column(QStringLiteral("EAN"), IcSku, 110);
+    itemGrid_->setColumns(columns);
+    itemGrid_->SetDataSet(itemData_);
+    itemGrid_->setFrozenColumns(5);
+    const QHash<int, QString> tips{
+        {3, QStringLiteral("Valor negociado pelo comprador. Para haver ganho de negociação deve estar diferente de 'R$ Bruto'")},
+        {7, QStringLiteral("Variação do produto em relação à cotação anterior")},
+        {8, QStringLiteral("Valor Bruto do produto, sem desconto de negociação")},
+        {9, QStringLiteral("Variação do produto em relação ao Custo no Varejo")}};
+    new HeaderTips(itemGrid_->horizontalHeader(), tips);
+    if (auto *frozen = itemGrid_->findChild<FrozenColumns *>())
+        new HeaderTips(frozen->horizontalHeader(), tips);
+
+    connect(itemData_, &BoundDataSet::currentRowChanged, this, [this] {
+        showItemDetail();
+        itemGrid_->viewport()->update(); // colours that follow the selected row
+    });
+    onDoubleClick(itemGrid_, this, [this] { IncluiItem(1); });
+    const auto orderBy = [this](int section) {
+        if (section != 1 && section != 2)
+            return;
+        filter_.order = section == 1 ? QStringLiteral("a.ccdprod, a.codunid") : QStringLiteral("b.descr");
+        FiltraItems();
+    };
+    connect(itemGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, orderBy);
+    if (auto *frozen = itemGrid_->findChild<FrozenColumns *>())
+        connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, orderBy);
+}
+
+// The text colours of the item list: the quotation class of the description while every class
+// is listed, and the variations (green when the price fell), brighter on the selected row.
+QColor TSolicitacao::itemTextColour(int row, int column) const
+{
+    const QVariantList &it = items_.at(row);
+    const bool selected = row == itemData_->currentRow();
+    if (column == IcClassif) {
+        if (cbClassif_->currentIndex() > 0)
+            return {};
+        static const QColor classes[] = {Qt::black, kDarkGreen, Qt::blue, Qt::cyan, Qt::red};
+        const int cls = qBound(0, it.at(IcClassif).toInt(), 4);
+        return cls == 0 && selected ? QColor(Qt::yellow) : classes[cls];
+    }
+    const double variation = it.at(column).toDouble();
+    if (variation < 0)
+        return selected ? kBrightGreen : kDarkGreen;
+    if (column == IcVarVare)
+        return selected ? kBrightRed : kDarkRed;
+    return {};
+}
+
+void TSolicitacao::fillItemGrid(const QList<QVariantList> &found)
+{
+    items_ = found;
+    const PreApproved approved = preApprovedLookup(ds_.connection());
+    const QStringList codes = aLojas();
+    preApproved_.clear();
+    for (const QVariantList &it : items_) {
+        const QString item = it.at(IcCodigo).toString().trimmed();
+        preApproved_ << std::any_of(codes.cbegin(), codes.cend(), [&](const QString &s) { return approved(item, s); });
+    }
+    itemData_->setRows(items_);
+    showItemDetail();
+}
+
+QVariantList TSolicitacao::selectedItem() const
+{
+    const int r = itemData_->currentRow();
+    return r >= 0 && r < items_.size() ? items_.at(r) : QVariantList();
+}
+
+void TSolicitacao::selectItem(const QString &item)
+{
+    for (int r = 0; r < items_.size(); ++r)
+        if (items_.at(r).at(IcCodigo).toString().trimmed() == item) {
+            itemData_->setCurrentRow(r);
+            return;
+        }
+}
+
+void TSolicitacao::setupRequestGrid()
+{
+    prepare(requestGrid_);
+    QList<TBrwColumn> columns;
+    columns << column(QStringLiteral("Código"), 0, 70) << column(QStringLiteral("Descrição do Produto"), 1, 320);
+    TBrwColumn term = column(QStringLiteral("Prazo"), 2, 50);
+    term.alignment = kRight;
+    TBrwColumn quantity = column(QStringLiteral("Qtde"), 3, 60);
+    quantity.alignment = kRight;
+    quantity.lBold = true;
+    quantity.OnClrText = [this](int row) { return rows_.value(row).totalQuantity() == 0 ? QColor(Qt::red) : QColor(); };
+    TBrwColumn order = column(QStringLiteral("Ordem"), 7, 55);
+    order.alignment = kRight;
+    columns << term << quantity << column(QStringLiteral("Preço"), 4, 80, kMoney)
+            << column(QStringLiteral("Total do Item"), 5, 100, QStringLiteral("@E 999,999,999.99"))
+            << column(QStringLiteral("Peso"), 6, 110, QStringLiteral("@E 999,999,999.9999")) << order
+            << column(QStringLiteral("Marca"), 8, 140);
+    requestGrid_->setColumns(columns);
+    requestGrid_->SetDataSet(requestData_);
+
+    onDoubleClick(requestGrid_, this, [this] { IncluiItem(2); });
+    connect(requestGrid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        if (section != 1 && section != 7)
+            return;
+        byBrand_ = section == 1;
+        AtualizaTotal();
+    });
+}
+
+void TSolicitacao::fillRequestGrid()
+{
+    const int current = requestRow();
+    QList<QVariantList> shown;
+    for (const EntryRow &row : rows_)
+        shown << QVariantList{row.coduc, row.description, row.termDays, row.totalQuantity(), row.price,
+                              row.subtotal(), row.weight, row.recno, row.brand};
+    requestData_->setRows(shown);
+    if (!rows_.isEmpty())
+        setRequestRow(qBound(0, current, int(rows_.size()) - 1));
+}
+
+int TSolicitacao::requestRow() const
+{
+    return requestData_->currentRow();
+}
+
+void TSolicitacao::setRequestRow(int row)
+{
+    requestData_->setCurrentRow(row);
+}
+
+} // namespace tivra

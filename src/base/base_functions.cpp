@@ -2,6 +2,7 @@
 
 #include "base/accents.h"
 #include "base/calendar.h"
+#include "base/class_registry.h"
 #include "base/date_text.h"
 #include "base/diagnostics.h"
 #include "base/documents.h"
@@ -13,6 +14,7 @@
 #include "base/main_form_functions.h"
 #include "base/numbers.h"
 #include "base/path_names.h"
+#include "base/public_object.h"
 #include "base/text_cleaning.h"
 #include "base/text_functions.h"
 #include "base/value_record.h"
@@ -43,6 +45,7 @@ void registerBaseFunctions()
         registerDocumentFunctions(functions);
         registerDiagnosticsFunctions(functions);
         registerMainFormFunctions();
+        registerPublicClasses(ClassRegistry::instance());
     });
 }
 

@@ -3,9 +3,8 @@
 #include "data/ads_records.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
+#include "data/locks/audit_stamp.h"
 #include "data/sql/sql_tokens.h"
-
-#include "base/clock.h"
 
 #include <QDate>
 
@@ -47,22 +46,21 @@ int TBQSADSRecords::writeKeyPos() const
     return pos > 0 && FieldWritable(pos) ? pos : 0;
 }
 
-// Rows that carry the date and time of their last change get them on every write.
+// A written row is stamped as a released record is (see auditStamp), unless the caller wrote
+// DTALTER itself; a stamp field the caller wrote keeps the caller's value.
 void TBQSADSRecords::stampChange(QStringList &names, QVariantList &values) const
 {
     if (names.contains(QStringLiteral("dtalter"), Qt::CaseInsensitive))
         return;
-    const QDateTime now = clock::now();
-    const int date = FieldPos(QStringLiteral("dtalter"));
-    if (date > 0 && FieldWritable(date)) {
-        names << result_.columns.at(date - 1).origin;
-        values << QVariant(clock::today());
-    }
-    const int time = FieldPos(QStringLiteral("horalter"));
-    if (time > 0 && FieldWritable(time)
-        && !names.contains(QStringLiteral("horalter"), Qt::CaseInsensitive)) {
-        names << result_.columns.at(time - 1).origin;
-        values << QVariant(now.time().toString(QStringLiteral("HH:mm:ss")));
+    const auto writable = [this](const QString &field) {
+        const int pos = FieldPos(field);
+        return pos > 0 && FieldWritable(pos);
+    };
+    for (const StampField &field : auditStamp(writable)) {
+        if (names.contains(field.name, Qt::CaseInsensitive))
+            continue;
+        names << result_.columns.at(FieldPos(field.name) - 1).origin;
+        values << field.value;
     }
 }
 

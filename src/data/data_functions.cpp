@@ -1,8 +1,10 @@
 #include "data/data_functions.h"
 
+#include "data/locks/lock_functions.h"
 #include "data/scripting_switch.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
+#include "data/value_variant.h"
 
 #include "base/function_registry.h"
 
@@ -11,45 +13,6 @@
 namespace tivra {
 
 namespace {
-
-QVariant toVariant(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Logical:
-        return v.toBool();
-    case Value::Type::Number:
-        return v.toNumber();
-    case Value::Type::Text:
-        return v.toText();
-    case Value::Type::Date:
-        return v.toDate();
-    case Value::Type::Timestamp:
-        return v.toTimestamp();
-    default:
-        return QVariant();
-    }
-}
-
-Value toValue(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return Value(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return Value(v.toLongLong());
-    case QMetaType::Double:
-        return Value(v.toDouble());
-    case QMetaType::QDate:
-        return Value(v.toDate());
-    case QMetaType::QDateTime:
-        return Value(v.toDateTime());
-    case QMetaType::QString:
-        return Value(v.toString());
-    default:
-        return Value();
-    }
-}
 
 // Parameters come as an array; anything else means none.
 QVariantList params(const Value &v)
@@ -76,6 +39,7 @@ void registerDataFunctions()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerLockFunctions();
         FunctionRegistry &f = FunctionRegistry::instance();
         using R = FunctionRegistry::Reach;
         f.add(QStringLiteral("MYQUERY"), [](const Args &a) { return object(MYQUERY(text(a, 0), params(arg(a, 1)))); });

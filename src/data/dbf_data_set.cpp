@@ -3,6 +3,7 @@
 #include "data/ads_data_source.h"
 #include "data/data_set_area.h"
 #include "data/db/statement.h"
+#include "data/locks/table_locks.h"
 #include "data/sql/sql_tokens.h"
 #include "data/sql/sql_params.h"
 #include "data/sql_helpers.h"
@@ -65,11 +66,28 @@ bool TDbfDataSet::Open()
         ds_->NewError(QStringLiteral("A tabela ") + table_ + QStringLiteral(" não tem número de registro (sr_recno)"));
         return false;
     }
+    if (!holdOpen())
+        return false;
     open_ = true;
     ds_->workAreas().open(alias_, std::make_shared<DataSetArea>(this));
     invalidate();
     GoTop();
     Q_EMIT rowsReset();
+    return true;
+}
+
+bool TDbfDataSet::holdOpen()
+{
+    openHold_.reset(); // a cursor opened again gives up its own hold first
+    auto hold = std::make_unique<TableLocks>(tableLockPath(ds_->connection().path(), table_));
+    if (lExclusive ? !hold->openExclusive() : !hold->openShared()) {
+        ds_->NewError(lExclusive ? QStringLiteral("Não foi possível abrir a tabela ") + table_
+                                       + QStringLiteral(" com exclusividade: ela está em uso por outro usuário")
+                                 : QStringLiteral("Não foi possível abrir a tabela ") + table_
+                                       + QStringLiteral(": ela está em uso exclusivo por outro usuário"));
+        return false;
+    }
+    openHold_ = std::move(hold);
     return true;
 }
 
@@ -84,6 +102,7 @@ bool TDbfDataSet::Close()
         if (area && area->dataSet() == this)
             ds_->workAreas().close(alias_);
     }
+    openHold_.reset(); // closing the lock file lets the open go
     ahead_.clear();
     invalidate();
     setEof();
@@ -583,6 +602,11 @@ int TDbfDataSet::RecCount() const
 QVariant TDbfDataSet::FieldGet(int pos) const
 {
     return pos >= 1 && pos <= row_.size() ? row_.at(pos - 1) : QVariant();
+}
+
+QVariant TDbfDataSet::FieldStored(int pos) const
+{
+    return pos >= 1 && pos <= saved_.size() ? saved_.at(pos - 1) : QVariant();
 }
 
 } // namespace tivra

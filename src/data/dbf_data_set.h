@@ -26,6 +26,7 @@ namespace tivra {
 
 class TBQSADSDataSource;
 class TWStruct;
+class TableLocks;
 
 class TDbfDataSet : public TDataSet
 {
@@ -39,9 +40,13 @@ public:
     QString cTable() const { return table_; }
     QString cAlias() const { return alias_; }
 
+    // Opens the table shared, or exclusively when lExclusive is set before. An exclusive open
+    // is refused while anyone (another station or cursor) has the table open, and a shared one
+    // while someone holds it exclusively; the hold lasts until Close.
     bool Open() override;
     bool Close() override;
     bool IsOpen() const override { return open_; }
+    bool lExclusive = false;
 
     // Index orders. OrdSetFocus answers the previous order's name; an unknown name keeps the
     // current order. Order 0 / the empty name is record order.
@@ -110,6 +115,8 @@ public:
     using TDataSet::FieldPut;
     QVariant FieldGet(int pos) const override;
     bool FieldPut(int pos, const QVariant &value) override;
+    // The current row's value as read, whatever the edit buffer holds.
+    QVariant FieldStored(int pos) const;
 
     bool Edit() override;
     bool AddNew() override;
@@ -138,6 +145,7 @@ private:
     void setRow(const QVariantList &raw);
     void setEof();
     bool settleBeforeMove();
+    bool holdOpen(); // the shared or exclusive open of the table; false, reported, when refused
     void afterMove();
     void invalidate();
     int scalar(const QString &sql, const QVariantList &params = {}) const;
@@ -146,6 +154,7 @@ private:
     TBQSADSDataSource *ds_;
     QString table_, alias_;
     bool open_ = false;
+    std::unique_ptr<TableLocks> openHold_;
     QList<sql::Column> columns_;
     int recnoColumn_ = -1;
     QList<CursorOrder> orders_;

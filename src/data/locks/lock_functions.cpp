@@ -5,46 +5,13 @@
 #include "data/locks/record_locks.h"
 #include "data/locks/system_lock.h"
 #include "data/locks/transactions.h"
-
-#include <QVariant>
+#include "data/value_variant.h"
 
 #include <mutex>
 
 namespace tivra {
 
 namespace {
-QVariant variantOf(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Logical:
-        return v.toBool();
-    case Value::Type::Number:
-        return v.toNumber();
-    case Value::Type::Text:
-        return v.toText();
-    case Value::Type::Date:
-        return v.toDate();
-    default:
-        return {};
-    }
-}
-
-Value valueOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QDate:
-        return v.toDate();
-    default:
-        return v.isValid() ? Value(v.toString()) : Value();
-    }
-}
-
 Value done() { return {}; }
 } // namespace
 
@@ -62,9 +29,9 @@ void registerLockFunctions()
         });
         f.add(QStringLiteral("NOVOAPPE"), [](const Args &) { return Value(NOVOAPPE()); });
         f.add(QStringLiteral("NOVOSEEK"),
-              [](const Args &a) { return Value(NOVOSEEK(variantOf(arg(a, 0)), argBool(a, 1))); });
+              [](const Args &a) { return Value(NOVOSEEK(toVariant(arg(a, 0)), argBool(a, 1))); });
         f.add(QStringLiteral("FIELDREPLACE"), [](const Args &a) {
-            return valueOf(FIELDREPLACE(argText(a, 0), argText(a, 1), variantOf(arg(a, 2))));
+            return toValue(FIELDREPLACE(argText(a, 0), argText(a, 1), toVariant(arg(a, 2))));
         });
         f.add(QStringLiteral("CLOSEAREA"), [](const Args &a) {
             CLOSEAREA(argText(a, 0));

@@ -1,6 +1,7 @@
 #include "data/locks/open_tb.h"
 
 #include "data/data_set.h"
+#include "data/dbf_data_set.h"
 #include "data/tsql_query.h"
 
 #include <QList>
@@ -29,6 +30,14 @@ bool wanted(TDataSet *data)
     if (auto *query = qobject_cast<TSQLQuery *>(data))
         return !query->cSelect.trimmed().isEmpty();
     return true;
+}
+
+// The current row's value as read: a table cursor keeps it; any other dataset reads its row.
+QVariant storedValue(const TDataSet &data, int pos)
+{
+    if (auto *table = qobject_cast<const TDbfDataSet *>(&data))
+        return table->FieldStored(pos);
+    return data.RowValue(data.RowNo(), pos);
 }
 } // namespace
 
@@ -85,7 +94,7 @@ void COPIACAMPOS(const TDataSet &source, TDataSet &target, bool fromBuffer, bool
         const int to = target.FieldPos(name);
         if (to <= 0)
             continue;
-        const QVariant value = fromBuffer ? source.FieldGet(pos) : source.RowValue(source.RowNo(), pos);
+        const QVariant value = fromBuffer ? source.FieldGet(pos) : storedValue(source, pos);
         if (onlyChanged && target.FieldGet(to) == value)
             continue;
         target.FieldPut(to, value);

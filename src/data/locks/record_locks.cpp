@@ -1,13 +1,13 @@
 #include "data/locks/record_locks.h"
 
 #include "base/call_trace.h"
-#include "base/clock.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "data/ads_data_source.h"
 #include "data/data_set.h"
 #include "data/db/statement.h"
 #include "data/sql/sql_tokens.h"
+#include "data/locks/audit_stamp.h"
 #include "data/locks/lock_area.h"
 #include "data/locks/lock_retry.h"
 #include "data/locks/table_locks.h"
@@ -22,13 +22,6 @@ bool tableMode(const QString &mode)
 {
     const QChar first = mode.trimmed().isEmpty() ? QChar(u'R') : mode.trimmed().at(0).toUpper();
     return first == u'A' || first == u'F';
-}
-
-void setIfPresent(TDataSet &data, const QString &field, const QVariant &value)
-{
-    const int pos = data.FieldPos(field);
-    if (pos > 0)
-        data.FieldPut(pos, value);
 }
 
 // Writes the area's pending edits under the database's write lock, waiting for other stations
@@ -138,14 +131,14 @@ void DESTRAVA(const QString &user, bool deleting)
     if (!area.valid())
         return;
     TDataSet &data = *area.data;
-    if (!deleting && data.FieldPos(QStringLiteral("DTALTER")) > 0 && area.recno() > 0) {
-        if (!data.IsEditing())
-            data.Edit();
-        const QDateTime now = clock::now();
-        setIfPresent(data, QStringLiteral("DTALTER"), now.date());
-        setIfPresent(data, QStringLiteral("HORALTER"), now.time().toString(QStringLiteral("HH:mm:ss")));
-        setIfPresent(data, QStringLiteral("__USUAR__"), user.isEmpty() ? CNOMEUSU() : user);
-    }
+    const QList<StampField> stamp =
+        deleting || area.recno() <= 0
+            ? QList<StampField>()
+            : auditStamp([&data](const QString &field) { return data.FieldPos(field) > 0; }, user);
+    if (!stamp.isEmpty() && !data.IsEditing())
+        data.Edit();
+    for (const StampField &field : stamp)
+        data.FieldPut(field.name, field.value);
     if (data.IsEditing())
         postEdits(area);
     area.locks().releaseAll();

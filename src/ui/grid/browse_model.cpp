@@ -32,6 +32,10 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
             shown_ += count;
             endInsertRows();
         });
+        connect(dataSet_, &BoundDataSet::currentRowChanged, this, [this] {
+            if (shown_ > 0)
+                Q_EMIT headerDataChanged(Qt::Vertical, 0, shown_ - 1);
+        });
         connect(dataSet_, &BoundDataSet::valueChanged, this, [this](int row, int field) {
             if (row >= shown_)
                 return;
@@ -155,6 +159,10 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
         return columns_[section].cHeader;
+    // The row header is a record selector marking the current row; a grid row's number is not
+    // the row's place in the table (a table cursor's grid starts at the stretch it read).
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return dataSet_ && section == dataSet_->currentRow() ? QStringLiteral("\u25B8") : QString();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

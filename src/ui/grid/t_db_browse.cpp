@@ -51,7 +51,8 @@ TDBBrowse::TDBBrowse(QWidget *parent)
 void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns)
 {
     Q_UNUSED(keepColumns); // columns a window gave are always kept, bound to fields by name
-    if (dataSet && model_->columns().isEmpty()) {
+    const bool build = dataSet && model_->columns().isEmpty();
+    if (build) {
         QList<TBrwColumn> columns;
         for (const BoundField &field : dataSet->fields()) {
             if (hiddenWhileScripting(field.name))
@@ -68,6 +69,8 @@ void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns
         disconnect(dataSet_, nullptr, this, nullptr);
     dataSet_ = dataSet;
     model_->setDataSet(dataSet);
+    if (build)
+        fitColumnsToFields(dataSet);
     if (dataSet) {
         connect(dataSet, &BoundDataSet::currentRowChanged, this, [this](int row) {
             if (!selfMove_)
@@ -84,6 +87,25 @@ void TDBBrowse::setColumns(const QList<TBrwColumn> &columns)
     for (int c = 0; c < columns.size(); ++c)
         if (columns[c].nWidth > 0)
             setColumnWidth(c, columns[c].nWidth);
+}
+
+// Columns built from the fields start as wide as the field's text (within reason) or its header.
+void TDBBrowse::fitColumnsToFields(const BoundDataSet *dataSet)
+{
+    const QList<BoundField> fields = dataSet->fields();
+    const QFontMetrics text = fontMetrics();
+    const QFontMetrics header = horizontalHeader()->fontMetrics();
+    for (int c = 0; c < columnTotal(); ++c) {
+        const int field = model_->fieldOf(c);
+        if (field < 0)
+            continue;
+        const BoundField &f = fields.at(field);
+        const int chars = f.type == u'D' ? 10 : f.type == u'L' ? 3
+                          : f.length > 0 ? qBound(4, f.length, 40) : 12;
+        const int wide = qMax(text.horizontalAdvance(QString(chars, u'0')),
+                              header.horizontalAdvance(model_->columns().at(c).cHeader) + 8);
+        setColumnWidth(c, wide + 12);
+    }
 }
 
 void TDBBrowse::goToRow(int row)

@@ -70,6 +70,7 @@ protected:
 private:
     void goToRow(int row);
     void fetchRowsAbove();
+    void fitColumnsToFields(const BoundDataSet *dataSet);
     void showSearch();
     void selectColumn(int column);
     int firstVisibleColumn(bool last) const;

@@ -55,6 +55,20 @@ TEST_F(LockOpenTest, AnExclusiveOpenIsRefusedWhileTheTableIsOpenElsewhere)
     EXPECT_TRUE(shared->Open());
 }
 
+TEST_F(LockOpenTest, AnotherStationsOpenTableIsNotOpenedExclusivelyUntilItLeaves)
+{
+    auto exclusive = cursor("X", true);
+    {
+        Station other(QStringLiteral("hold"), ds.connection().path(), {QStringLiteral("1")});
+        ASSERT_EQ(other.read(), QStringLiteral("locked")); // its cursor on t is open
+        EXPECT_FALSE(exclusive->Open());
+    } // closing its input ends the station, and its open with it
+    ASSERT_TRUE(exclusive->Open());
+    Station late(QStringLiteral("hold"), ds.connection().path(), {QStringLiteral("1")});
+    // The late station cannot open the table: its cursor refuses, so it never gets to lock.
+    EXPECT_EQ(late.read(), QStringLiteral("refused"));
+}
+
 TEST_F(LockOpenTest, CopyFieldsFromAQueryTakesTheRowAsRead)
 {
     TSQLQuery source(&ds);

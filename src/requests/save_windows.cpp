@@ -106,7 +106,7 @@ TMostraErrosPreDef::TMostraErrosPreDef(const PreApprovedPreview &preview, const 
         rows << QVariantList{l.coduc, l.description, l.quantity, l.price, l.subtotal, l.participation};
     layout->addWidget(readOnlyGrid(this,
                                    {{QStringLiteral("Código"), {}, 70},
-                                    {QStringLiteral("Descrição"), {}, 300},
+                                    {QStringLiteral("Descrição"), {}, 260},
                                     {QStringLiteral("Qtde"), QStringLiteral("999999"), 60},
                                     {QStringLiteral("Preço"), QStringLiteral("@E 999,999,999.99"), 100},
                                     {QStringLiteral("Sub-Total"), QStringLiteral("@E 999,999.99"), 90},
@@ -120,6 +120,7 @@ TMostraErrosPreDef::TMostraErrosPreDef(const PreApprovedPreview &preview, const 
     buttons->addWidget(back);
     buttons->addWidget(go);
     layout->addLayout(buttons);
+    setMinimumWidth(760); // every column in sight
     connect(back, &QPushButton::clicked, this, [this] { done(2); });
     connect(go, &QPushButton::clicked, this, [this] { done(1); });
 }

@@ -68,7 +68,7 @@ TEditQtdeMulti::TEditQtdeMulti(const QString &central, const EntryRow &row, cons
     TBrwColumn name;
     name.cHeader = QStringLiteral("para o Associado");
     name.cFieldName = QStringLiteral("2");
-    name.nWidth = 260;
+    name.nWidth = 220;
     TBrwColumn pre;
     pre.cHeader = QStringLiteral("Pré-Aprovada");
     pre.cFieldName = QStringLiteral("3");
@@ -79,6 +79,7 @@ TEditQtdeMulti::TEditQtdeMulti(const QString &central, const EntryRow &row, cons
     browse_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     browse_->verticalHeader()->hide();
     browse_->horizontalHeader()->setStretchLastSection(true);
+    browse_->setMinimumSize(440, browse_->verticalHeader()->defaultSectionSize() * 6);
     // After a quantity, the next store; after the last one, "&Gravar".
     browse_->AvancaColuna = true;
     browse_->OnAvancaColunaEdicao = [this](bool &cancel) {

@@ -27,6 +27,9 @@ QLabel *valueLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
     return label;
 }
 
@@ -34,6 +37,7 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumHeight(b->fontMetrics().height() * 3); // two-line captions and one-line ones alike
     return b;
 }
 
@@ -139,6 +143,10 @@ void TSolicitacao::buildControls()
 
     auto *title = new QLabel(QStringLiteral("MINHA SOLICITAÇÃO DE COMPRA"), this);
     title->setObjectName(QStringLiteral("lbMinhaSolicitacao"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
     auto *subtitle = new QLabel(QStringLiteral("Produtos que estou pedindo"), this);
     subtitle->setObjectName(QStringLiteral("lbSubtitulo"));
     layout->addWidget(title);
@@ -162,6 +170,7 @@ void TSolicitacao::buildControls()
           std::tuple{&lbVariacao_, "lbVariacao", "Variação"}}) {
         totals->addWidget(new QLabel(QString::fromUtf8(caption), this));
         totals->addWidget(*label = valueLabel(name, this));
+        totals->addSpacing(24);
     }
     lbPeso_->setToolTip(QStringLiteral("O peso aqui demonstrado deve ser usado apenas como \r\nreferência já que a "
                                        "ordem de chegada dos produtos não obece \r\nnenhum regra pré-estabelecida."));

@@ -234,6 +234,7 @@ void TSolicitacao::setupRequestGrid()
             << column(QStringLiteral("Marca"), 8, 140);
     requestGrid_->setColumns(columns);
     requestGrid_->SetDataSet(requestData_);
+    requestGrid_->horizontalHeader()->setStretchLastSection(true);
 
     onDoubleClick(requestGrid_, this, [this] { IncluiItem(2); });
     connect(requestGrid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {

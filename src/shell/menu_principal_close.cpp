@@ -1,7 +1,9 @@
 #include "shell/menu_principal.h"
 
+#include "base/application.h"
 #include "base/dialogs.h"
 #include "base/main_form_functions.h"
+#include "base/wait_until.h"
 #include "data/ads_data_source.h"
 #include "shell/shell_tables.h"
 
@@ -16,6 +18,10 @@ bool TMenuPrincipal::OnClose()
     const auto allow = [this] {
         if (tray_ && tray_->isVisible())
             tray_->hide();
+        // The program ends with this window: waits still running stop now.
+        if (TApplication *app = currentApplication())
+            app->lTerminate = true;
+        setProgramEnding(true);
         return true;
     };
     if (LimpandoBD || ForcaClose) {

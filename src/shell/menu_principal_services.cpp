@@ -194,6 +194,8 @@ bool TMenuPrincipal::LimpaBD(bool ask, bool close)
         return false;
     }
     statementGrid_->hide();
+    // An open cursor keeps its table busy and the wipe would delete nothing.
+    DS->workAreas().closeAll();
     if (!seams_.deleteDatabase(*this, ask)) {
         refreshStatementGrid();
         statementGrid_->show();

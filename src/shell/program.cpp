@@ -1,24 +1,21 @@
 #include "shell/program.h"
 
 #include "base/application.h"
-#include "base/base_functions.h"
 #include "base/dialogs.h"
 #include "base/error_handler.h"
-#include "base/main_form_functions.h"
 #include "comm/download_window.h"
 #include "comm/send_window.h"
 #include "comm/statement_steps.h"
 #include "comm/server_directory_refresh.h"
+#include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
 #include "data/splash_window.h"
-#include "requests/request_windows.h"
 #include "shell/icons.h"
-#include "shell/member_stores/member_store_windows.h"
 #include "shell/menu_principal.h"
+#include "shell/program_registrations.h"
 #include "shell/shell_seams.h"
 #include "shell/single_instance.h"
-#include "shell/system_functions.h"
 #include "ui/error_form.h"
 
 #include <QApplication>
@@ -34,8 +31,7 @@ ShellSeams programSeams()
     // The splash window checks the tables at start and is kept for the database rebuild.
     auto splash = std::make_shared<std::unique_ptr<TSlashTVS>>();
     seams.checkTables = [splash](TMenuPrincipal &window, TBQSADSDataSource &ds) {
-        *splash = std::make_unique<TSlashTVS>(ds.connection(), window.oIni());
-        runModal(**splash);
+        *splash = runStartupSplash(window, ds.connection());
     };
     seams.deleteDatabase = [splash](TMenuPrincipal &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };
     // Downloads and imports from the exchange area; the window reports its own failures.
@@ -85,11 +81,7 @@ int MAIN(QApplication &qapp)
     qapp.setApplicationVersion(app.cVersion);
     qapp.setWindowIcon(icons::icon(icons::Kind::Program));
     qapp.setQuitOnLastWindowClosed(false);
-    registerBaseFunctions();
-    registerMainFormFunctions();
-    registerRequestWindows();
-    registerSystemFunctions();
-    registerMemberStoreWindows();
+    registerProgramFunctions();
     setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });
     loadServerDirectory(app);
 
@@ -98,6 +90,7 @@ int MAIN(QApplication &qapp)
         return 0;
     instance.onRaise = [&window] { window.bringToFront(); };
     installErrorForm();
+    installErrorLogUpload();
     TFmErro::setUpdateAction([&window] { window.LiveUpdate(); });
     TFmErro::setSupportAction([&window] { window.openWindow(QStringLiteral("TFmConectaSuporte")); });
     QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "base/wait_until.h"
 #include "dialog_script.h"
 
 #include <QAction>
@@ -69,6 +70,9 @@ TEST(CloseDecision, AsksWhatTheStateRequires)
             dialogs.expect(s.kind, QString::fromUtf8(s.text), s.answer);
         w.menuEntry(QStringLiteral("mFinalizar"))->trigger();
         EXPECT_EQ(!w.isVisible(), c.closes);
+        // Closing ends the waits still running; staying lets them go on.
+        EXPECT_EQ(programEnding(), c.closes);
+        EXPECT_EQ(shell.app->lTerminate, c.closes);
         EXPECT_EQ(sends, c.sendResult >= 0 && c.steps.size() > 1 && c.steps.at(1).answer == 1 && c.unsent && !c.inProgress ? 1 : 0);
     }
 }

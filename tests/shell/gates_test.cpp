@@ -2,6 +2,8 @@
 
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "data/ads_data_source.h"
+#include "data/splash_window.h"
 #include "dialog_script.h"
 
 #include <QDialog>
@@ -135,4 +137,30 @@ TEST(Rebuild, RefusingKeepsTheStatementGridAndTheWindow)
         EXPECT_EQ(w.statementGrid()->isVisible(), !deleted);
         EXPECT_EQ(w.isVisible(), !deleted); // after a rebuild it closes without questions
     }
+}
+
+TEST(Rebuild, OpenCursorsAreClosedBeforeTheWipe)
+{
+    test::ShellInstall shell;
+    prepare(shell, "003");
+    shell.sql({QStringLiteral("INSERT INTO solicit (codigo, status) VALUES ('0000000001', 1)")});
+    int areasAtWipe = -1;
+    shell.seams.deleteDatabase = [&areasAtWipe](TMenuPrincipal &w, bool) {
+        areasAtWipe = w.DS->workAreas().count();
+        TSlashTVS splash(w.DS->connection(), w.oIni());
+        return splash.DeleteBD(false);
+    };
+    TMenuPrincipal &w = shell.open();
+    shell.show();
+    // A cursor left open on a table the wipe drops, as a browse window leaves it.
+    QString alias;
+    ASSERT_TRUE(w.DS->ExecuteQuery(QStringLiteral("SELECT * FROM solicit"), &alias));
+    ASSERT_TRUE(w.DS->workAreas().isOpen(alias));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("O programa será fechado"));
+    EXPECT_TRUE(w.LimpaBD());
+    EXPECT_EQ(areasAtWipe, 0);
+    EXPECT_FALSE(w.isVisible());
+    shell.window.reset();
+    EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM solicit")).toInt(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
+#include "base/wait_until.h"
 #include "base/win_path.h"
 #include "data/ads_data_source.h"
 #include "data/catalogue/local_catalogue.h"
@@ -55,6 +56,7 @@ ShellInstall::~ShellInstall()
 {
     window.reset();
     app.reset();
+    setProgramEnding(false); // closing the window marked the program as ending
 }
 
 void ShellInstall::sql(const QStringList &statements)

@@ -1,0 +1,33 @@
+#include "shell/program_registrations.h"
+
+#include "base/base_functions.h"
+#include "base/class_registry.h"
+#include "base/function_registry.h"
+#include "base/public_object.h"
+#include "data/data_functions.h"
+#include "data/locks/lock_functions.h"
+#include "requests/agenda_codes.h"
+#include "requests/request_windows.h"
+#include "shell/member_stores/member_store_windows.h"
+#include "shell/system_functions.h"
+
+#include <mutex>
+
+namespace tivra {
+
+void registerProgramFunctions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerBaseFunctions();
+        registerPublicClasses(ClassRegistry::instance());
+        registerDataFunctions();
+        registerLockFunctions();
+        registerAgendaCodeFunctions(FunctionRegistry::instance());
+        registerRequestWindows();
+        registerSystemFunctions();
+        registerMemberStoreWindows();
+    });
+}
+
+} // namespace tivra

@@ -1,0 +1,60 @@
+#include "base/class_registry.h"
+#include "base/function_registry.h"
+#include "shell/program_registrations.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tivra;
+
+namespace {
+
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+// The registrations run in a child process: the registries are program-wide and other tests
+// count on windows that are not registered. The child's exit code is its number of faults.
+int registerAndCount()
+{
+    qInstallMessageHandler(collectWarnings);
+    registerProgramFunctions();
+    registerProgramFunctions(); // a second call changes nothing
+    int faults = 0;
+    const auto fault = [&faults](const QString &what) {
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        ++faults;
+    };
+    // One name of every library's registration.
+    for (const char *name : {"XIN", "COD_CENTRAL", "MYQUERY", "TRAVA", "PRD_COD_ABREV", "ESDDELACLASE"}) {
+        if (!FunctionRegistry::instance().contains(QString::fromLatin1(name)))
+            fault(QStringLiteral("função ausente: ") + QString::fromLatin1(name));
+    }
+    if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
+        fault(QStringLiteral("classe ausente: TPUBLIC"));
+    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada"}) {
+        if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
+            fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
+    }
+    // No name is defined twice (the registry warns and the later one wins).
+    for (const QString &w : std::as_const(warnings))
+        fault(w);
+    return faults;
+}
+
+} // namespace
+
+TEST(ProgramRegistrations, EveryLibraryRegistersOnceWithoutClashingNames)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(registerAndCount()), ::testing::ExitedWithCode(0), "");
+}

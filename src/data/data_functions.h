@@ -2,8 +2,8 @@
 
 // Registers the data library's public functions by name (MYQUERY, MYRUN, MYQUERYVALUE,
 // QUERYVALUE, CONVERTEPARAMS, QUOTESTR, DATETOSQL, DBQUERY, ...) for scripts and, where allowed,
-// report templates. Safe to call more than once; the program start calls it after
-// registerBaseFunctions().
+// report templates, with the lock functions (registerLockFunctions). Safe to call more than once;
+// the program's start is to call it after registerBaseFunctions().
 namespace tivra {
 
 void registerDataFunctions();

@@ -6,11 +6,6 @@
 
 namespace tivra {
 
-namespace {
-
-
-} // namespace
-
 bool TDbfDataSet::FieldPut(int pos, const QVariant &value)
 {
     if (!open_ || pos < 1 || pos > columns_.size() || pos - 1 == recnoColumn_)

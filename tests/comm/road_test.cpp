@@ -1,12 +1,18 @@
 #include "base/pastas.h"
+#include "comm/download_window.h"
 #include "comm/ftp_exchange.h"
 #include "comm/send_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
 #include "dialog_script.h"
+#include "requests/request_sender.h"
+#include "requests/request_writer.h"
+#include "requests/save_plan.h"
 #include "road_fixture.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -15,23 +21,65 @@ namespace {
 
 using test::RoadInstall;
 
+// The rows of the request in progress: the current agenda's items as the download imported them.
+QList<EntryRow> agendaRows(RoadInstall &road)
+{
+    QList<EntryRow> rows;
+    for (const QVariantList &r : road.rows(QStringLiteral("SELECT CODIGO, CCDPROD, CODUNID, PRECO, DESCRI FROM ItemLST "
+                                                           "WHERE CCDLIS = '0000000002' ORDER BY CODIGO"))) {
+        EntryRow row;
+        row.agenda = QStringLiteral("0000000002");
+        row.item = r.at(0).toString();
+        row.product = r.at(1).toString();
+        row.unit = r.at(2).toString();
+        row.price = r.at(3).toDouble();
+        row.description = r.at(4).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
 TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
 {
-    RoadInstall road;
+    RoadInstall road({}, {}, false);
     ASSERT_TRUE(road.ready());
-    const QList<test::AgendaItem> items = road.agendaItems();
-    ASSERT_GE(items.size(), 3);
-    road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 10}, {items.at(1), 4}},
-                     QStringLiteral("Entregar cedo\r\nSó caixa fechada\r\nObrigado"));
-    road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 6}});
+    test::DialogScript dialogs;
 
+    // A new installation takes the product list and the agenda.
     {
-        test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
-        EXPECT_TRUE(sendUnsentRequests(road.main));
+        TComunicacao window(&road.main);
+        window.Opcao = 1;
+        window.Database = &road.main.ds.connection();
+        road.main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
+        window.AcionaOpcao();
+        road.main.OnStatus = nullptr;
+        ASSERT_TRUE(window.ImportouPauta) << window.errorText().toStdString();
     }
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit ORDER BY CODIGO")).toString(),
-              QStringLiteral("1,1"));
+
+    // Typed for two stores and saved: one request per store, status 0.
+    QList<EntryRow> rows = agendaRows(road);
+    ASSERT_GE(rows.size(), 3);
+    rows[0].quantities = {{QStringLiteral("000101"), 10}, {QStringLiteral("000102"), 3}};
+    rows[0].note = QStringLiteral("Entregar cedo\r\nSó caixa fechada\r\nObrigado");
+    rows[0].priority = 2;
+    rows[1].quantities = {{QStringLiteral("000101"), 4}};
+    rows[2].quantities = {{QStringLiteral("000102"), 6}};
+    rows = {rows.at(0), rows.at(1), rows.at(2)};
+    const QStringList stores = {QStringLiteral("000101"), QStringLiteral("000102")};
+    const QList<PlannedRequest> plan = planSave(rows, stores, [](const QString &, const QString &) { return false; });
+    QRandomGenerator random(7);
+    const WriteOutcome saved = writeRequests(road.main.ds.connection(), rows, plan, QStringLiteral("0000000002"),
+                                             QDateTime::currentDateTime(), random);
+    ASSERT_TRUE(saved.lGravou) << saved.error.toStdString();
+    ASSERT_EQ(saved.codes.size(), 2);
+    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit")).toString(), QStringLiteral("0,0"));
+
+    // The entry hands the saved requests to the sender.
+    setRequestSender([&road](QWidget *parent) { return sendUnsentRequests(road.main, parent); });
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    EXPECT_TRUE(sendSavedRequests(nullptr));
+    setRequestSender({});
+    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit")).toString(), QStringLiteral("1,1"));
     EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()); // sent files leave the export folder
 
     const QJsonObject answers = road.answers();
@@ -42,7 +90,9 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     for (const QJsonValue &order : orders)
         for (const QJsonValue &request : order.toObject().value(QStringLiteral("requests")).toArray())
             centralCodes.insert(request[QStringLiteral("code")].toString(), request[QStringLiteral("ccdtiv")].toString());
-    ASSERT_EQ(centralCodes.keys(), (QStringList{QStringLiteral("abcd000001"), QStringLiteral("abcd000002")}));
+    QStringList savedCodes = saved.codes;
+    savedCodes.sort();
+    ASSERT_EQ(centralCodes.keys(), savedCodes);
 
     const QList<FtpEntry> statements = road.downloadStatements();
     EXPECT_EQ(RoadInstall::names(statements), (QStringList{QStringLiteral("000101.ZIP"), QStringLiteral("000101_2.ZIP"),
@@ -58,18 +108,15 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         EXPECT_EQ(road.value(QStringLiteral("SELECT STATUS || '/' || CCDTIV FROM solicit WHERE CODIGO = ?1"), {it.key()}).toString(),
                   QStringLiteral("2/") + it.value());
     }
-    const QString first = centralCodes.value(QStringLiteral("abcd000001")), second = centralCodes.value(QStringLiteral("abcd000002"));
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS || ':' || CCDTIV, ' ') FROM "
-                                        "(SELECT * FROM itemsol WHERE CCDSOL = 'abcd000001' ORDER BY ITEMSEQ)")).toString(),
-              QStringLiteral("8:%1 5:%1").arg(first));
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM itemsol WHERE CCDSOL = 'abcd000002'")).toString(),
-              QStringLiteral("8"));
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(trim(TIPO_REG), ',') FROM (SELECT * FROM itemana WHERE CCDSOL = ?1 "
-                                        "ORDER BY CCDISOL, TIPO_REG)"), {first}).toString(),
-              QStringLiteral("AV,VE,AV,CV"));
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(trim(TIPO_REG), ',') FROM (SELECT * FROM itemana WHERE CCDSOL = ?1 "
-                                        "ORDER BY TIPO_REG)"), {second}).toString(),
-              QStringLiteral("AV,VE"));
+    for (const QString &code : saved.codes) {
+        const QString central = centralCodes.value(code);
+        EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS || ':' || CCDTIV, ' ') FROM "
+                                            "(SELECT * FROM itemsol WHERE CCDSOL = ?1 ORDER BY ITEMSEQ)"), {code}).toString(),
+                  QStringLiteral("8:%1 5:%1").arg(central)) << code.toStdString();
+        EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(trim(TIPO_REG), ',') FROM (SELECT * FROM itemana "
+                                            "WHERE CCDSOL = ?1 ORDER BY CCDISOL, TIPO_REG)"), {central}).toString(),
+                  QStringLiteral("AV,VE,AV,CV")) << code.toStdString();
+    }
 
     // The invoices of the answers, with their items, and a bill for each receivable.
     QMap<QString, int> seen;

@@ -87,8 +87,8 @@ void TSolicitacao::IncluiItem(int mode)
         EditaMulti(row);
     }
     AtualizaTotal();
-    if (isNew && stores_.size() > 1)
-        setRequestRow(int(rows_.size()) - 1);
+    if (isNew) // the new row, wherever the grid's order puts it
+        setRequestRow(int(aItems().indexOf(row.item)));
     clearSearch();
 }
 

@@ -373,6 +373,16 @@ TEST(RequestEntryWindow, TheItemGridShowsPricesColoursAndKeepsItsFirstColumnsInP
     ASSERT_EQ(request->model()->rowCount(), 1);
     EXPECT_EQ(cellText(request, 0, 1), QStringLiteral("FEIJAO 1KG"));
     EXPECT_EQ(request->model()->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // Typing in the description column goes to the first item that begins with the text.
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    for (const char *key : {"o", "l"}) {
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QCoreApplication::sendEvent(grid, &typed);
+    }
+    settle();
+    EXPECT_EQ(grid->searchText(), QStringLiteral("ol"));
+    EXPECT_EQ(grid->currentIndex().row(), 2);
 }
 
 TEST(RequestEntryWindow, TheItemGridLayoutIsKeptForTheNextOpening)

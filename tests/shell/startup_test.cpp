@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace tivra;
 using test::centralRow;
 using test::storeRow;
@@ -75,19 +78,36 @@ TEST(Startup, TakesTheCentralAndItsExchangeServer)
     EXPECT_EQ(w.BasePath, QString());
 }
 
+namespace {
+
+// With no store window registered both say they are missing and the program ends. Windows
+// registered by name stay for the whole process, so this runs in a process of its own; the
+// answer is the number of faults.
+int endsWithoutStoreWindows()
+{
+    int faults = 0;
+    {
+        ScriptedDialogs dialogs([&faults](const QString &fault) {
+            std::fprintf(stderr, "%s\n", fault.toUtf8().constData());
+            ++faults;
+        });
+        dialogs.expect(DialogKind::Info, QStringLiteral("ainda não está disponível"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("ainda não está disponível"));
+        test::ShellInstall shell;
+        TMenuPrincipal &w = shell.open();
+        faults += !w.startupEnded() + !w.ForcaClose;
+        faults += !shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")).isEmpty();
+        faults += int(dialogs.pending());
+    }
+    return faults;
+}
+
+} // namespace
+
 TEST(Startup, FirstStartWithoutStoresOpensTheStoreWindowsOrEnds)
 {
-    // Nothing registered: both windows say they are missing and the program ends.
-    {
-        test::ShellInstall shell;
-        test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Info, QStringLiteral("ainda não está disponível"));
-        dialogs.expect(DialogKind::Info, QStringLiteral("ainda não está disponível"));
-        TMenuPrincipal &w = shell.open();
-        EXPECT_TRUE(w.startupEnded());
-        EXPECT_TRUE(w.ForcaClose);
-        EXPECT_TRUE(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")).isEmpty());
-    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(endsWithoutStoreWindows()), ::testing::ExitedWithCode(0), "");
     // A store list that registers a store lets the start-up go on; a fresh installation runs
     // no migration and records the latest number.
     ClassRegistry::instance().addWindow(QStringLiteral("TAvisaNaoCadastrada"), [](QWidget *parent) {

@@ -4,6 +4,7 @@
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
 #include "requests/work_request.h"
+#include "ui/grid/frozen_columns.h"
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
@@ -383,6 +384,13 @@ TEST(RequestEntryWindow, TheItemGridShowsPricesColoursAndKeepsItsFirstColumnsInP
     settle();
     EXPECT_EQ(grid->searchText(), QStringLiteral("ol"));
     EXPECT_EQ(grid->currentIndex().row(), 2);
+
+    // A double click on the columns that stay in place adds the item like one on the others.
+    auto *frozen = grid->findChild<FrozenColumns *>();
+    ASSERT_NE(frozen, nullptr);
+    Q_EMIT frozen->doubleClicked(grid->model()->index(2, 1));
+    EXPECT_EQ(request->model()->rowCount(), 2);
+    EXPECT_EQ(cellText(request, request->currentIndex().row(), 0), QStringLiteral("3-1")); // the new row
 }
 
 TEST(RequestEntryWindow, TheItemGridLayoutIsKeptForTheNextOpening)

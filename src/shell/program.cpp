@@ -11,6 +11,7 @@
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
 #include "data/splash_window.h"
+#include "requests/request_sender.h"
 #include "shell/icons.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"
@@ -45,6 +46,11 @@ ShellSeams programSeams()
     };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
     installStatementSteps(); // option 3 of the download window
+    // A save in the request entry sends at once.
+    setRequestSender([](QWidget *parent) {
+        MainForm *main = mainForm();
+        return main && sendUnsentRequests(*main, parent);
+    });
     return seams;
 }
 

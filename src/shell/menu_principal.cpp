@@ -13,6 +13,7 @@
 #include "comm/server_directory.h"
 #include "data/ads_data_source.h"
 #include "data/sql_helpers.h"
+#include "shell/error_context.h"
 #include "shell/icons.h"
 #include "shell/migrations.h"
 #include "shell/shell_tables.h"
@@ -63,6 +64,7 @@ TMenuPrincipal::~TMenuPrincipal()
         app->oMainForm = nullptr;
     if (MDATASOURCE() == DS.get())
         setMainDataSource(nullptr);
+    setErrorContextProvider({});
 }
 
 void TMenuPrincipal::FormCreate()
@@ -87,6 +89,7 @@ void TMenuPrincipal::FormCreate()
     DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
     DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
     setMainDataSource(DS.get());
+    setErrorContextProvider([this] { return installationErrorContext(DS->connection()); });
     tables_ = std::make_unique<ShellTables>(*DS);
     if (seams_.checkTables)
         step([this] { seams_.checkTables(*this, *DS); });

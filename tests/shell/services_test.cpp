@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "base/clock.h"
+#include "base/error_log.h"
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
 #include "shell/ticker.h"
@@ -148,6 +149,25 @@ TEST(MainWindowServices, StoreNameIsAPureLookUp)
     EXPECT_EQ(NOMELOJA(QStringLiteral("999999")), QStringLiteral("999999"));
     EXPECT_EQ(CNPJEMPRESA(), QStringLiteral("222")); // the side panel did not move
     EXPECT_EQ(w.statementGrid()->currentRow(), 1);
+}
+
+TEST(MainWindowServices, ErrorLogsNameTheStoresWhileTheWindowLives)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Primeira"), QStringLiteral("111")),
+               test::storeRow(QStringLiteral("000002"), QStringLiteral("Segunda"), QStringLiteral("222")),
+               QStringLiteral("UPDATE lojas SET razao = 'Mercado Um Ltda' WHERE codigo = '000001'")});
+    shell.open();
+    const QString log = formatErrorLog(GERAERROR(), currentErrorLogFacts());
+    EXPECT_TRUE(log.startsWith(QStringLiteral(" Código: 000001 CNPJ: 111 Razao: Mercado Um Ltda\r\n"
+                                              " Código: 000002 CNPJ: 222 Razao: \r\n")))
+        << log.left(200).toStdString();
+    // The store table gone: the log is still written, without the stores.
+    shell.window->DS->RunDirect(QStringLiteral("ALTER TABLE lojas RENAME TO lojas_velha"));
+    EXPECT_TRUE(currentErrorContext().stores.isEmpty());
+    shell.window.reset();
+    EXPECT_TRUE(currentErrorContext().stores.isEmpty());
 }
 
 TEST(TrayMode, MinimisingHidesTheWindowOnlyWhereThereIsATray)

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -85,6 +86,23 @@ private:
     QHash<int, QString> tips_;
 };
 
+// The selected row keeps the cells' own text colours (yellow, bright green, bright red stand out
+// on the highlight), which the style would otherwise paint in the highlight's text colour.
+class SelectedRowColours : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if ((option->state & QStyle::State_Selected) && colour.isValid())
+            option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
+    }
+};
+
 void prepare(TDBBrowse *grid)
 {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -140,14 +158,17 @@ void TSolicitacao::setupItemGrid()
     itemGrid_->setColumns(columns);
     itemGrid_->SetDataSet(itemData_);
     itemGrid_->setFrozenColumns(5);
+    itemGrid_->setItemDelegate(new SelectedRowColours(itemGrid_));
     const QHash<int, QString> tips{
         {3, QStringLiteral("Valor negociado pelo comprador. Para haver ganho de negociação deve estar diferente de 'R$ Bruto'")},
         {7, QStringLiteral("Variação do produto em relação à cotação anterior")},
         {8, QStringLiteral("Valor Bruto do produto, sem desconto de negociação")},
         {9, QStringLiteral("Variação do produto em relação ao Custo no Varejo")}};
     new HeaderTips(itemGrid_->horizontalHeader(), tips);
-    if (auto *frozen = itemGrid_->findChild<FrozenColumns *>())
+    if (auto *frozen = itemGrid_->findChild<FrozenColumns *>()) {
         new HeaderTips(frozen->horizontalHeader(), tips);
+        frozen->setItemDelegate(new SelectedRowColours(frozen));
+    }
 
     connect(itemData_, &BoundDataSet::currentRowChanged, this, [this] {
         showItemDetail();
@@ -235,6 +256,7 @@ void TSolicitacao::setupRequestGrid()
     requestGrid_->setColumns(columns);
     requestGrid_->SetDataSet(requestData_);
     requestGrid_->horizontalHeader()->setStretchLastSection(true);
+    requestGrid_->setItemDelegate(new SelectedRowColours(requestGrid_));
 
     onDoubleClick(requestGrid_, this, [this] { IncluiItem(2); });
     connect(requestGrid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {

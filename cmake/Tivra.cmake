@@ -31,7 +31,9 @@ function(tivra_tests folder)
       TIVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TIVRA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TIVRA_PEERS="${CMAKE_SOURCE_DIR}/tests/peers")
   include(GoogleTest)
-  gtest_discover_tests(${folder}_tests
+  # Parameterised cases are named by gtest (a name generator or the index), never by the bytes
+  # of their value.
+  gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers"
       DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,6 +1,7 @@
 #include "comm/ftp_client.h"
 
 #include "ftp_central_peer.h"
+#include "case_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,11 @@ TEST_P(FtpModes, ListsAndFetchesWhatTheCentralPublishes)
 }
 
 INSTANTIATE_TEST_SUITE_P(ListFormats, FtpModes,
-                         ::testing::Values(ModeCase{"unix", true}, ModeCase{"dos", true}, ModeCase{"unix", false}));
+                         ::testing::Values(ModeCase{"unix", true}, ModeCase{"dos", true}, ModeCase{"unix", false}),
+                         [](const auto &info) {
+                             return tivra::test::caseName(info.index, std::string(info.param.listFormat)
+                                                                   + (info.param.passive ? "_passive" : "_active"));
+                         });
 
 class FtpPeer : public ::testing::Test
 {
@@ -204,7 +209,12 @@ TEST_P(FtpTls, ConnectsOnlyOverACheckedTlsLink)
 
 INSTANTIATE_TEST_SUITE_P(Certificates, FtpTls,
                          ::testing::Values(TlsCase{true, true, Outcome::Ok}, TlsCase{true, false, Outcome::NoConnection},
-                                           TlsCase{false, false, Outcome::NoConnection}));
+                                           TlsCase{false, false, Outcome::NoConnection}),
+                         [](const auto &info) {
+                             return tivra::test::caseName(info.index,
+                                                   std::string(info.param.serverTls ? "server_tls" : "server_clear")
+                                                       + (info.param.trustTestCa ? "_trusted" : "_untrusted"));
+                         });
 
 } // namespace
 } // namespace tivra

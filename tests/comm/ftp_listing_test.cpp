@@ -1,4 +1,5 @@
 #include "comm/ftp_listing.h"
+#include "case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "12:15:00", false},
         LineCase{"total 12", false, "", 0, QDate(), "", false},
         LineCase{"", false, "", 0, QDate(), "", false},
-        LineCase{"-rw-r--r-- 1 ftp ftp 12 Foo 14 05:07 x", false, "", 0, QDate(), "", false}));
+        LineCase{"-rw-r--r-- 1 ftp ftp 12 Foo 14 05:07 x", false, "", 0, QDate(), "", false}),
+    [](const auto &info) { return tivra::test::caseName(info.index, info.param.line); });
 
 TEST(FtpListing, KeepsOnlyNamesThatStayInTheirFolder)
 {

@@ -3,6 +3,7 @@
 #include "platform/zip_file.h"
 #include "temp_install.h"
 #include "zip_builder.h"
+#include "case_name.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +96,12 @@ TEST_P(ZipRoundTrip, WritesListsAndExtractsEveryFile)
 INSTANTIATE_TEST_SUITE_P(Variants, ZipRoundTrip,
                          ::testing::Values(RoundTrip{"", TEZipFile::pkDEFLATE},
                                            RoundTrip{"", TEZipFile::pkSTORE},
-                                           RoundTrip{"s3nh@", TEZipFile::pkBEST}));
+                                           RoundTrip{"s3nh@", TEZipFile::pkBEST}),
+                         [](const auto &info) {
+                             return tivra::test::caseName(info.index, std::string(*info.param.password ? "with_password_level_"
+                                                                                                 : "level_")
+                                                                   + std::to_string(info.param.level));
+                         });
 
 TEST(ZipFile, WrongPasswordWritesNothingAndKeepsTheEarlierFile)
 {

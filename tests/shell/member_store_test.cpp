@@ -5,6 +5,7 @@
 #include "member_store_fixture.h"
 
 #include "ui/grid/t_db_browse.h"
+#include "case_name.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -225,7 +226,11 @@ TEST_P(MemberStoreCnpj, IsCheckedOnLeavingAndOnConfirm)
 INSTANTIATE_TEST_SUITE_P(Numbers, MemberStoreCnpj,
                          ::testing::Values(CnpjCase{"44555666000181", true}, CnpjCase{"12abc34501de35", true},
                                            CnpjCase{"11222333000182", false}, CnpjCase{"12ABC34501DE53", false},
-                                           CnpjCase{"1122233300", false}));
+                                           CnpjCase{"1122233300", false}),
+                         [](const auto &info) {
+                             return tivra::test::caseName(info.index, std::string(info.param.typed)
+                                                                   + (info.param.valid ? "_valid" : "_wrong"));
+                         });
 
 TEST_F(MemberStores, MissingValuesKeepTheEditorOpen)
 {

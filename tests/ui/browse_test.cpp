@@ -6,6 +6,7 @@
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/t_db_browse.h"
 #include "ui/grid/typed_search.h"
+#include "case_name.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{Data, "", "12/05/19", "Feijão Carioca", "12/05/19"},
         SearchCase{Data, "", "12/05/2019", "Arroz Tio João", "12/05/2019"},
         SearchCase{Data, "", "12/06", "Açúcar Cristal", "12/06"},
-        SearchCase{Data, "", "32", "Feijão Carioca", "3"}));
+        SearchCase{Data, "", "32", "Feijão Carioca", "3"}),
+    [](const auto &info) { return tivra::test::caseName(info.index, info.param.typed); });
 
 TEST_F(BrowseTest, TypedNumberReachesSqlOnlyAsAParameter)
 {

@@ -1,4 +1,5 @@
 #include "ui/controls/picture.h"
+#include "case_name.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{QDate(2019, 5, 12), "@E", "12/05/2019"},
         FormatCase{QDate(), "//", "  /  /    "},
         FormatCase{true, "", "T"},
-        FormatCase{false, "Y", "N"}));
+        FormatCase{false, "Y", "N"}),
+    [](const auto &info) { return tivra::test::caseName(info.index, info.param.picture); });
 
 struct ParseCase
 {
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"12/05/19", "", QDate(), QDate(2019, 5, 12)},
         ParseCase{"01/01/20", "", QDate(), QDate(1920, 1, 1)},
         ParseCase{"  /  /    ", "", QDate(), QDate()},
-        ParseCase{"31/02/2019", "", QDate(), QDate()}));
+        ParseCase{"31/02/2019", "", QDate(), QDate()}),
+    [](const auto &info) { return tivra::test::caseName(info.index, info.param.text); });
 
 // Every formatted money value reads back as the same number.
 TEST(PictureRoundTrip, MoneyValuesSurviveFormatAndParse)

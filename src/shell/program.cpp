@@ -90,13 +90,14 @@ int MAIN(QApplication &qapp)
     registerProgramFunctions();
     setDataErrorSink([](const DataError &error) { MsgStop(error.text, error.title); });
     loadServerDirectory(app);
+    // Before the start-up: an error in one of its steps shows the error form too.
+    installErrorForm();
+    installErrorLogUpload();
 
     TMenuPrincipal window(programSeams());
     if (window.startupEnded())
         return 0;
     instance.onRaise = [&window] { window.bringToFront(); };
-    installErrorForm();
-    installErrorLogUpload();
     TFmErro::setUpdateAction([&window] { window.LiveUpdate(); });
     TFmErro::setSupportAction([&window] { window.openWindow(QStringLiteral("TFmConectaSuporte")); });
     QObject::connect(&window, &QDialog::finished, &qapp, &QCoreApplication::quit);

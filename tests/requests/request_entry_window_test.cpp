@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <functional>
 #include <memory>
 #include <QKeyEvent>
 
@@ -391,6 +393,52 @@ TEST(RequestEntryWindow, TheItemGridShowsPricesColoursAndKeepsItsFirstColumnsInP
     Q_EMIT frozen->doubleClicked(grid->model()->index(2, 1));
     EXPECT_EQ(request->model()->rowCount(), 2);
     EXPECT_EQ(cellText(request, request->currentIndex().row(), 0), QStringLiteral("3-1")); // the new row
+}
+
+// Header clicks order the lists: the item list's "Código" and "Descrição do Produto" (which sit
+// in the fixed columns), the request's "Descrição do Produto" (brand, then description) and
+// "Ordem" (entry order) by double click.
+TEST(RequestEntryWindow, HeaderClicksOrderTheLists)
+{
+    test::RequestInstall db;
+    db.sql({"UPDATE produto SET descr = 'ZEBU 5KG' WHERE ccdprod = '0000001'"});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
+    auto *items = child<TDBBrowse>(w, "oBrwItems");
+    auto *request = child<TDBBrowse>(w, "oBrwSol");
+    for (const char *coduc : {"3-1", "1-1", "2-1"}) {
+        selectItem(w, QString::fromLatin1(coduc));
+        child<QPushButton>(w, "btnIncluir")->click(); // several stores: no dialog
+    }
+    const auto order = [](TDBBrowse *grid) {
+        QStringList codes;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            codes << cellText(grid, r, 0 + (grid->objectName() == QStringLiteral("oBrwItems")));
+        return codes;
+    };
+    QHeaderView *itemHeader = items->findChild<FrozenColumns *>()->horizontalHeader();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        TDBBrowse *grid;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"item description", [&] { Q_EMIT itemHeader->sectionClicked(2); }, items, {"2-1", "3-1", "1-1"}},
+        {"item code", [&] { Q_EMIT itemHeader->sectionClicked(1); }, items, {"1-1", "2-1", "3-1"}},
+        {"request brand", [&] { Q_EMIT request->horizontalHeader()->sectionDoubleClicked(1); }, request,
+         {"2-1", "3-1", "1-1"}},
+        {"request entry", [&] { Q_EMIT request->horizontalHeader()->sectionDoubleClicked(7); }, request,
+         {"3-1", "1-1", "2-1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(order(c.grid), c.expected);
+    }
 }
 
 TEST(RequestEntryWindow, TheItemGridLayoutIsKeptForTheNextOpening)

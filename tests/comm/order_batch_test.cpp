@@ -1,10 +1,7 @@
 #include "comm/order_batch.h"
 
-#include "data/catalogue/local_catalogue.h"
-#include "data/db/database.h"
-#include "data/structure/chk_stru.h"
 #include "dialog_script.h"
-#include "temp_install.h"
+#include "road_tables.h"
 
 #include <QDir>
 
@@ -13,15 +10,12 @@
 namespace tivra {
 namespace {
 
-class OrderBatchTest : public ::testing::Test
+class OrderBatchTest : public test::LocalTablesTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(c.open(install.file(QStringLiteral("tivra.db"))));
-        TChkStru checker;
-        declareLocalTables(checker);
-        ASSERT_TRUE(checker.CHKSTT(c));
+        LocalTablesTest::SetUp();
         QDir(install.path()).mkpath(QStringLiteral("EXPORT"));
         sql("INSERT INTO lojas (CODIGO, CNPJ, RAZAO) VALUES ('000101', '11222333000181', 'UM'), "
             "('000102', '11222333000262', 'DOIS')");
@@ -33,14 +27,6 @@ protected:
             "('aaaa000002', '001', '0000000001', 1, 0), ('aaaa000004', '001', '0000000001', 4, 10), "
             "('aaaa000005', '001', '0000000003', 5, 10), ('aaaa000001', '001', '0000000003', 1, 10)");
     }
-    void sql(const char *statement)
-    {
-        db::Statement st(c, QString::fromUtf8(statement));
-        EXPECT_TRUE(st.ok() && st.exec()) << statement << ": " << c.lastError().message.toStdString();
-    }
-
-    test::TempInstall install;
-    db::Connection c;
 };
 
 TEST_F(OrderBatchTest, OneFilePerRunOfAStoreAndTheLimitAskedForTheFirstRequestOfEachRun)

@@ -1,10 +1,7 @@
 #include "comm/statement_import.h"
 
 #include "base/cp1252.h"
-#include "data/catalogue/local_catalogue.h"
-#include "data/db/database.h"
-#include "data/structure/chk_stru.h"
-#include "temp_install.h"
+#include "road_tables.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -47,29 +44,15 @@ QString event03(const char *type, const char *code, const char *ccdsol, const ch
                  {70, s("10/03/2026")}, {80, s("10:00:00")}, {88, s(tipoEnt)}});
 }
 
-class StatementImport : public ::testing::Test
+class StatementImport : public test::LocalTablesTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(c.open(install.file(QStringLiteral("tivra.db"))));
-        TChkStru checker;
-        declareLocalTables(checker);
-        ASSERT_TRUE(checker.CHKSTT(c));
+        LocalTablesTest::SetUp();
         sql("INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'Loja Um')");
     }
 
-    void sql(const char *statement)
-    {
-        db::Statement st(c, QString::fromUtf8(statement));
-        EXPECT_TRUE(st.ok() && st.exec()) << statement << ": " << c.lastError().message.toStdString();
-    }
-    QString value(const char *query)
-    {
-        db::Statement st(c, QString::fromUtf8(query));
-        EXPECT_TRUE(st.ok()) << query;
-        return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QStringLiteral("<none>");
-    }
     // Every row of the tables a statement writes, for comparing two moments.
     QString dump()
     {
@@ -98,8 +81,6 @@ protected:
         return ok;
     }
 
-    test::TempInstall install;
-    db::Connection c;
     QString error;
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+#include "data/db/database.h"
+#include "temp_install.h"
+
+#include <gtest/gtest.h>
+
+namespace tivra::test {
+
+// A throw-away installation's database with every local table, for tests of what writes them.
+class LocalTablesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void sql(const char *statement);
+    // The first column of the first row; "<none>" without rows.
+    QString value(const char *query);
+
+    TempInstall install;
+    db::Connection c;
+};
+
+} // namespace tivra::test

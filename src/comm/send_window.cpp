@@ -63,7 +63,8 @@ void TEnviaSol::Status(const QString &text)
 
 bool TEnviaSol::GeraArquivos()
 {
-    return batch.GeraArquivos(main_.ADS()->connection(), PATHEXPORT(), VERSAOATUAL());
+    const QString folder = PATHEXPORT();
+    return ensureFolder(folder) && batch.GeraArquivos(main_.ADS()->connection(), folder, VERSAOATUAL());
 }
 
 bool TEnviaSol::enviaPorFTP()

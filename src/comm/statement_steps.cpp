@@ -29,8 +29,10 @@ db::Connection &database(TComunicacao &window)
 void download(TComunicacao &window)
 {
     fetched().clear();
-    if (!window.exchange())
+    if (!window.exchange() || !ensureFolder(PASTAIMPORTACAO())) {
+        window.Erro = true;
         return;
+    }
     TStatementDownload step(*window.Main, *window.exchange(), database(window), PASTAIMPORTACAO());
     step.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
     if (!step.BuscaExtrato())

@@ -8,6 +8,7 @@
 #include "case_name.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,7 @@ TEST_F(MemberStores, AddEditReorderAndDelete)
     TCadLojas list(shop.ds);
     activate(list);
     ASSERT_EQ(list.grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(list.grid()->verticalHeader()->isHidden()); // no row selector
 
     dialogs.expectWindow(QStringLiteral("TEditaLojas"),
                          fill(QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("mercado três"), QStringLiteral("três"),

@@ -9,6 +9,7 @@
 #include "ui/grid/t_db_browse.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +42,11 @@ QList<TBrwColumn> storeColumns(const DataSetAdapter &stores)
     };
     TBrwColumn trade{QStringLiteral("Nome de Fantasia"), QStringLiteral("FANTASIA")};
     trade.lBold = true;
+    code.nWidth = 80;
+    cnpj.nWidth = 150;
+    position.nWidth = 50;
+    legal.nWidth = 320;
+    trade.nWidth = 220;
     return {code, cnpj, position, legal, trade};
 }
 
@@ -72,6 +78,7 @@ TCadLojas::TCadLojas(TBQSADSDataSource &ds, QWidget *parent)
     grid_->setObjectName(QStringLiteral("oDbBrowse1"));
     grid_->setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
     grid_->setColumns(storeColumns(*adapter_));
+    grid_->verticalHeader()->hide(); // no row selector
     grid_->installEventFilter(this);
 
     auto *strip = new QWidget(this);
@@ -82,6 +89,7 @@ TCadLojas::TCadLojas(TBQSADSDataSource &ds, QWidget *parent)
     layout->addWidget(band);
     layout->addWidget(grid_, 1);
     layout->addWidget(strip);
+    resize(860, 420);
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

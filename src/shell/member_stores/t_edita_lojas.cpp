@@ -59,6 +59,7 @@ TEditaLojas::TEditaLojas(TBQSADSDataSource &ds, qint64 recno, QWidget *parent)
     sequen_ = new TEdit(this);
     sequen_->setObjectName(QStringLiteral("sequen"));
     sequen_->setInputMask(QStringLiteral("00"));
+    sequen_->setMaximumWidth(sequen_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     sequen_->setToolTip(QStringLiteral("Númeração sequência do mercado para por em ordem na solicitação de compra. "
                                        "(Campo numérico)"));
 
@@ -100,6 +101,8 @@ TEditaLojas::TEditaLojas(TBQSADSDataSource &ds, qint64 recno, QWidget *parent)
     layout->addLayout(fields);
     layout->addWidget(group);
     layout->addWidget(band);
+    // Room for a legal name as the network writes it.
+    razao_->setMinimumWidth(razao_->fontMetrics().horizontalAdvance(QString(40, u'A')));
 
     connect(support_, &QPushButton::clicked, this, &TEditaLojas::askSupport);
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });

@@ -76,7 +76,9 @@ TEditQtdeMulti::TEditQtdeMulti(const QString &central, const EntryRow &row, cons
     browse_->setColumns({quantity, name, pre});
     browse_->SetDataSet(quantities_);
     browse_->setItemDelegateForColumn(0, new QuantityDelegate(browse_));
-    browse_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Typing edits in place; only moving to a row leaves it as it is, so Esc closes the window.
+    browse_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
     browse_->verticalHeader()->hide();
     browse_->horizontalHeader()->setStretchLastSection(true);
     browse_->setMinimumSize(440, browse_->verticalHeader()->defaultSectionSize() * 6);

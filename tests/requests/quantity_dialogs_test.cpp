@@ -4,7 +4,9 @@
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -67,6 +69,36 @@ TEST(QuantityDialogs, SeveralStoresRefuseLessThanPreApprovedForCentral005)
         EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), 4);
         EXPECT_EQ(d.row().priority, 0); // none chosen
     }
+}
+
+// Typing a quantity and Enter moves on to the next store; after the last one, to "&Gravar".
+TEST(QuantityDialogs, SeveralStoresAreTypedOneAfterTheOther)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    EntryRow row;
+    TEditQtdeMulti d(QStringLiteral("001"), row, stores, {0, 0}, 1.0);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    TDBBrowse *grid = d.Browse();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &enter);
+        for (int i = 0; i < 3; ++i) // the editor closes, then the grid moves on, each posted
+            QCoreApplication::processEvents();
+    };
+    type(QStringLiteral("12"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(QApplication::focusWidget(), d.findChild<QPushButton *>(QStringLiteral("btnGravar")));
+    d.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+    EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), 12);
+    EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), 7);
 }
 
 TEST(QuantityDialogs, QuantitiesFitTheOrderFile)

@@ -14,7 +14,8 @@ namespace tivra {
 
 class MainForm;
 
-// Delivery through the central's server; the result, and whether its gate was closed.
+// Delivery through the central's server; the result, and whether its gate was closed. The
+// route marks the requests it delivered (markRequestsSent) and deletes their files.
 using ServerSendRoute = std::function<bool(MainForm &, const QList<OrderBatchFile> &, bool &gateClosed)>;
 // The store's purchase limit asked of the central's server; true when the request may go.
 using PurchaseLimitCheck = std::function<bool(MainForm &, const QString &store, double total)>;

@@ -163,5 +163,32 @@ TEST(SendWindow, ARequestTooWideForTheOrderFileStopsTheSendBeforeAnyUpload)
     EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
 }
 
+TEST(SendWindow, CentralsWithTheOnlineAgendaSendThroughTheServerRouteAfterTheLimit)
+{
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    road.main.lPautaOnline = true;
+    QStringList asked, delivered;
+    setPurchaseLimitCheck([&](MainForm &, const QString &store, double) {
+        asked << store;
+        return store != QStringLiteral("000102");
+    });
+    setServerSendRoute([&](MainForm &, const QList<OrderBatchFile> &files, bool &gateClosed) {
+        gateClosed = false;
+        for (const OrderBatchFile &file : files)
+            delivered << file.fileName;
+        return true;
+    });
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    EXPECT_TRUE(sendUnsentRequests(road.main));
+    setPurchaseLimitCheck({});
+    setServerSendRoute({});
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("000101"), QStringLiteral("000102"), QStringLiteral("000103")}));
+    EXPECT_EQ(delivered, (QStringList{QStringLiteral("000101abcd000001.PED"), QStringLiteral("000103abcd000003.PED")}));
+    EXPECT_TRUE(ordersReceived(road).isEmpty()); // nothing went over FTP
+}
+
 } // namespace
 } // namespace tivra

@@ -83,11 +83,16 @@ bool isProcessRunning(qint64 pid)
     return !isZombie(pid);
 }
 
+bool mayKillProcess(qint64 pid)
+{
+    // kill(2) reads 0 and negative numbers as process groups, 1 as the system's first process.
+    return pid > 1 && pid != QCoreApplication::applicationPid()
+        && QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() == ::getuid();
+}
+
 bool killProcess(qint64 pid, bool force)
 {
-    // Only this user's own processes, never the system's first process nor this one.
-    if (pid <= 1 || pid == QCoreApplication::applicationPid()
-        || QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId() != ::getuid())
+    if (!mayKillProcess(pid))
         return false;
     return ::kill(pid_t(pid), force ? SIGKILL : SIGTERM) == 0;
 }

@@ -12,7 +12,10 @@ namespace tivra {
 // Process ids whose executable is that file (this process left out).
 QList<qint64> processesOf(const QString &executable);
 bool isProcessRunning(qint64 pid);
-// Asks the process to end (SIGTERM); with force, SIGKILL.
+// Whether killProcess may signal it: only this user's own processes, never the system's first
+// process, a process group nor this program.
+bool mayKillProcess(qint64 pid);
+// Asks the process to end (SIGTERM); with force, SIGKILL. False for what mayKillProcess refuses.
 bool killProcess(qint64 pid, bool force = false);
 
 // Without terminate: whether one runs. With terminate: ends them all and answers false.

@@ -43,9 +43,9 @@ TEST(ByName, ScriptsReachTheBaseLibrary)
         {"FSIZE", {Value("dados.txt")}, Value(2)},
         {"XWRITEINI", {Value("t.ini"), Value("S"), Value("K"), Value(5)}, Value(5)},
         {"XREADINI", {Value("T.INI"), Value("s"), Value("k"), Value(0)}, Value(5.0, 0)},
-        // Process functions answer by name but never end the first process nor this one.
+        // Process functions answer by name; this program never ends itself.
         {"ISRUNNING", {Value(double(QCoreApplication::applicationPid()))}, Value(true)},
-        {"KillProcess", {Value(1)}, Value(false)},
+        {"IsRunning", {Value(0)}, Value(false)},
         {"KILLPROCESS", {Value(double(QCoreApplication::applicationPid()))}, Value(false)},
     };
     for (const Case &c : cases) {

@@ -30,8 +30,11 @@ TEST(ProcessFunctions, MatchesTheWholeExecutablePathAndEndsIt)
     EXPECT_EQ(processesOf(longer), QList<qint64>{running.processId()});
     EXPECT_TRUE(isProcessRunning(running.processId()));
 
-    // Never the first process of the system, nor the program itself.
-    EXPECT_FALSE(killProcess(1));
+    // Never the first process of the system, a process group nor the program itself; asked
+    // without sending anything, so a fault here cannot reach a foreign process.
+    for (qint64 pid : {qint64(1), qint64(0), qint64(-1), qint64(QCoreApplication::applicationPid())})
+        EXPECT_FALSE(mayKillProcess(pid)) << pid;
+    EXPECT_TRUE(mayKillProcess(running.processId()));
     EXPECT_FALSE(killProcess(QCoreApplication::applicationPid()));
 
     EXPECT_TRUE(KILLEXEC(longer));

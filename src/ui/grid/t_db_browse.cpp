@@ -22,6 +22,8 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     setModel(model_);
     filterBar_->hide();
     horizontalHeader()->setSortIndicatorShown(false);
+    // The record selector keeps its width wherever its mark is.
+    verticalHeader()->setMinimumWidth(verticalHeader()->fontMetrics().horizontalAdvance(QChar(0x25B8)) + 12);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (AutoOrder)

@@ -62,6 +62,7 @@ void registerDataFunctions()
         f.add(QStringLiteral("CONVERTEPARAMS"), [](const Args &a) {
             return Value(arg(a, 1).isArray() ? CONVERTEPARAMS(text(a, 0), params(arg(a, 1))) : text(a, 0));
         });
+        f.add(QStringLiteral("BQSPARSE"), [](const Args &a) { return Value(BQSPARSE(text(a, 0), params(arg(a, 1)))); });
         f.add(QStringLiteral("QUOTESTR"), [](const Args &a) { return Value(QUOTESTR(toVariant(arg(a, 0)))); });
         f.add(QStringLiteral("DATETOSQL"), [](const Args &a) { return Value(DATETOSQL(arg(a, 0).toDate())); },
               R::Templates);

@@ -277,6 +277,11 @@ QString CONVERTEPARAMS(const QString &sql, const QVariantList &params)
     return sql::inlineParams(sql::convertParams(sql, params));
 }
 
+QString BQSPARSE(const QString &sql, const QVariantList &params)
+{
+    return sql::plainParams(sql, params);
+}
+
 void SHOWSQLERROR(const QString &title, TBQSADSDataSource *ds)
 {
     if (TBQSADSDataSource *s = source(ds))

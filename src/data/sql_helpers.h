@@ -57,6 +57,8 @@ QString DATETOSQL(const QDate &date);
 QString TOSQLDATA(const QDate &date, bool quoted = true);
 // The statement with "?" and "<!>" filled in as literals.
 QString CONVERTEPARAMS(const QString &sql, const QVariantList &params);
+// The statement with each "?" replaced by its parameter's plain text (texts unquoted).
+QString BQSPARSE(const QString &sql, const QVariantList &params);
 void SHOWSQLERROR(const QString &title = {}, TBQSADSDataSource *ds = nullptr);
 
 } // namespace tivra

@@ -44,6 +44,23 @@ TEST(SqlHelpers, ConvertParamsBindsQuestionMarksAndWritesRawMarkers)
               QStringLiteral("WHERE a = 'O''Neil' AND d = '2024-01-31' AND l = 0"));
 }
 
+// BQSPARSE writes texts in unquoted, dates quoted, and leaves a "?" inside a literal alone.
+TEST(SqlHelpers, PlainParametersForDisplayTexts)
+{
+    const struct
+    {
+        const char *sql;
+        QVariantList params;
+        const char *out;
+    } cases[] = {
+        {"WHERE a = ? AND d = ?", {"x'y", QDate(2024, 1, 31)}, "WHERE a = x'y AND d = '2024-01-31'"},
+        {"WHERE a = '?' AND n = ? AND l = ?", {2.5, true}, "WHERE a = '?' AND n = 2.5 AND l = 1"},
+        {"WHERE a = ? AND b = ?", {"only"}, "WHERE a = only AND b = ?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BQSPARSE(QString::fromUtf8(c.sql), c.params), QString::fromUtf8(c.out)) << c.sql;
+}
+
 TEST(SqlHelpers, LiteralsForTextsDatesAndNumbers)
 {
     const struct
@@ -165,6 +182,9 @@ TEST_F(HelpersTest, ScriptsCallTheHelpersByName)
     EXPECT_EQ(f.callFromTemplate(QStringLiteral("DateToSQL"), {Value(QDate(2024, 2, 1))}).toText(),
               QStringLiteral("'2024-02-01'"));
     EXPECT_FALSE(f.reachableFromTemplates(QStringLiteral("MYRUN")));
+    EXPECT_EQ(f.call(QStringLiteral("BqsParse"), {Value(QStringLiteral("WHERE c = ?")), Value(ValueList{Value(7)})})
+                  .toText(),
+              QStringLiteral("WHERE c = 7"));
     const Value q = f.call(QStringLiteral("MYQUERY"), {Value(QStringLiteral("SELECT * FROM lojas"))});
     auto query = std::dynamic_pointer_cast<TSQLQuery>(q.toObject());
     ASSERT_TRUE(query);

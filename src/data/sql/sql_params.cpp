@@ -98,4 +98,17 @@ QString inlineParams(const BoundSql &bound)
     return join(t);
 }
 
+QString plainParams(const QString &sql, const QVariantList &params)
+{
+    QList<Token> t = tokenize(sql);
+    qsizetype i = 0;
+    for (Token &tok : t) {
+        if (tok.kind != Token::Param || i >= params.size())
+            continue;
+        const QVariant &p = params.at(i++);
+        tok.text = p.typeId() == QMetaType::QString ? p.toString() : sqlLiteral(p);
+    }
+    return join(t);
+}
+
 } // namespace tivra::sql

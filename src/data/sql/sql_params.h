@@ -27,6 +27,11 @@ QString sqlLiteral(const QVariant &value);
 // The same statement with every bound value written in as a literal (for logs and scripts).
 QString inlineParams(const BoundSql &bound);
 
+// Each "?" outside literals replaced by the text of its parameter as it is: texts unquoted,
+// dates as quoted ISO, the rest as literals. For scripts that build display texts; statements
+// that run bind their values.
+QString plainParams(const QString &sql, const QVariantList &params);
+
 // A value ready to bind, as convertParams binds it.
 QVariant bindable(const QVariant &value);
 

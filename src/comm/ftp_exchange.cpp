@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "comm/server_directory.h"
@@ -53,6 +54,7 @@ void TFtpExchange::ConfiguraServidorFTP()
     main_.FTPSite = entry.Servidor->FTP();
     main_.FtpUser = entry.Servidor->Login;
     main_.FtpPass = entry.Servidor->Pass;
+    registerSecret(main_.FtpPass);
     main_.BasePath = entry.Path;
 }
 

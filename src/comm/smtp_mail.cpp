@@ -1,9 +1,11 @@
 #include "comm/smtp_mail.h"
 
 #include "base/cp1252.h"
+#include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/wait_until.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <curl/curl.h>
@@ -55,6 +57,11 @@ SmtpAccount SmtpAccount::fromSettings(IniFile &ini)
     a.from = ini.value(section, QStringLiteral("Remetente"), QString()).trimmed();
     a.security = ini.value(section, QStringLiteral("Seguranca"), QStringLiteral("starttls")).trimmed().toLower();
     a.caFile = ini.value(section, QStringLiteral("CA"), QString());
+    if (!a.password.isEmpty()) {
+        // The mailbox password never reaches an error log, and only its owner may read the file.
+        registerSecret(a.password);
+        QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return a;
 }
 

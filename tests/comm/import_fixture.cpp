@@ -13,7 +13,8 @@ namespace tivra::test {
 QString centralLayout()
 {
     static QTemporaryDir root;
-    static const QString exchange = [] {
+    // Spelled out: a deduced return type would be a QStringBuilder over a destroyed temporary.
+    static const QString exchange = []() -> QString {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(TIVRA_PEERS "/central/central.py"), QStringLiteral("--root"), root.path(),

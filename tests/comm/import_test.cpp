@@ -97,7 +97,7 @@ TEST(ListImport, AnItemOfAnUnknownProductIsStoredWithoutDescriptionAfterTheMessa
     ImportDatabase db;
     ImportError error;
     QStringList missing;
-    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000001.ZIP"), error, &missing));
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000001.ZIP"), error, &missing)) << error.text().toStdString();
     EXPECT_EQ(missing, (QStringList{QStringLiteral("0000001-012"), QStringLiteral("0000002-024"),
                                     QStringLiteral("0000003-012"), QStringLiteral("0000004-006"),
                                     QStringLiteral("0000005-024")}));
@@ -108,7 +108,7 @@ TEST(ListImport, PartialListsUpdateTheProductsTheyName)
 {
     ImportDatabase db;
     ImportError error;
-    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000001.ZIP"), error));
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000001.ZIP"), error)) << error.text().toStdString();
     ASSERT_EQ(db.count(QStringLiteral("Produto")), 10);
     ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/A00000003.ZIP"), error));
     ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/A00000004.ZIP"), error));

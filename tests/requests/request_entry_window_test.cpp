@@ -366,8 +366,9 @@ TEST(RequestEntryWindow, TheItemGridShowsPricesColoursAndKeepsItsFirstColumnsInP
         EXPECT_EQ(cellText(grid, r, 7), QString::fromLatin1(e.variation));
         EXPECT_EQ(background(r, 0), e.preApproved);
         EXPECT_EQ(background(r, 1), e.code);
-        if (r != 1) // the selected row shows class 0 in yellow
+        if (r != 1) { // the selected row shows class 0 in yellow
             EXPECT_EQ(foreground(r, 2), e.description);
+        }
     }
     EXPECT_EQ(foreground(1, 7), QColor(0, 255, 0)); // a fall, on the selected row
 

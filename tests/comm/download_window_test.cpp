@@ -7,6 +7,7 @@
 #include "base/pastas.h"
 #include "comm/server_directory.h"
 #include "dialog_script.h"
+#include "exchange_main_form.h"
 #include "ftp_central_peer.h"
 #include "import_fixture.h"
 #include "temp_install.h"
@@ -24,33 +25,10 @@ namespace {
 
 using test::CentralPeer;
 
-// The main window as the download window sees it.
-class MainStub : public MainForm
+// The main window as the download window sees it: no window of its own to parent dialogs.
+struct MainStub : test::ExchangeMainForm
 {
-public:
-    QWidget *window() override { return nullptr; }
-    IniFile &oIni() override { return *Application().oIni; }
-    TBQSADSDataSource *ADS() override { return nullptr; }
-    TLoginXPZ *oServers() override { return servers.get(); }
-    QString tradeName() const override { return {}; }
-    QProgressBar *Progresso() override { return &bar; }
-    QLabel *oLabel8() override { return &label; }
-    QWidget *oBevel8() override { return &bevel; }
-    void LoadEdital() override { ++noticeLoads; }
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
-
-    std::unique_ptr<TLoginXPZ> servers;
-    QProgressBar bar;
-    QLabel label;
-    QWidget bevel;
-    int noticeLoads = 0;
+    MainStub() { shownWindow = nullptr; }
 };
 
 class DownloadWindow : public ::testing::Test

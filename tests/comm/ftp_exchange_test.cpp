@@ -5,6 +5,7 @@
 #include "base/main_form.h"
 #include "comm/server_directory.h"
 #include "dialog_script.h"
+#include "exchange_main_form.h"
 #include "ftp_central_peer.h"
 #include "temp_install.h"
 
@@ -19,33 +20,7 @@ namespace {
 
 using test::CentralPeer;
 
-// The main window's state as the exchange sees it, with a status bar of its own.
-class StatusBarWindow : public MainForm
-{
-public:
-    QWidget *window() override { return &bevel; }
-    IniFile &oIni() override { return *Application().oIni; }
-    TBQSADSDataSource *ADS() override { return nullptr; }
-    TLoginXPZ *oServers() override { return servers.get(); }
-    QString tradeName() const override { return {}; }
-    QProgressBar *Progresso() override { return &bar; }
-    QLabel *oLabel8() override { return &label; }
-    QWidget *oBevel8() override { return &bevel; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
-
-    std::unique_ptr<TLoginXPZ> servers;
-    QProgressBar bar;
-    QLabel label;
-    QWidget bevel;
-};
+using StatusBarWindow = test::ExchangeMainForm;
 
 class FtpExchange : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "comm/ftp_listing.h"
 #include "comm/server_directory.h"
 #include "data/ads_data_source.h"
+#include "exchange_main_form.h"
 #include "ftp_central_peer.h"
 #include "temp_install.h"
 
@@ -16,33 +17,11 @@
 
 namespace tivra::test {
 
-// The main window's state as the send and statement windows see it.
-class RoadMain : public MainForm
+// The main window's state as the send and statement windows see it, with its own data source.
+struct RoadMain : ExchangeMainForm
 {
-public:
-    QWidget *window() override { return &bevel; }
-    IniFile &oIni() override { return *Application().oIni; }
-    TBQSADSDataSource *ADS() override { return &ds; }
-    TLoginXPZ *oServers() override { return servers.get(); }
-    QString tradeName() const override { return {}; }
-    QProgressBar *Progresso() override { return &bar; }
-    QLabel *oLabel8() override { return &label; }
-    QWidget *oBevel8() override { return &bevel; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
-
+    RoadMain() { dataSource = &ds; }
     TBQSADSDataSource ds;
-    std::unique_ptr<TLoginXPZ> servers;
-    QProgressBar bar;
-    QLabel label;
-    QWidget bevel;
 };
 
 struct AgendaItem

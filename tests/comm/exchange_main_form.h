@@ -1,0 +1,47 @@
+#pragma once
+#include "base/application.h"
+#include "base/ini_file.h"
+#include "base/main_form.h"
+#include "comm/server_directory.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+
+#include <memory>
+
+namespace tivra::test {
+
+// The main window's state as the exchange, download, send and statement windows see it: the
+// installation's settings, a server directory, a status bar of its own and an optional data source.
+class ExchangeMainForm : public MainForm
+{
+public:
+    QWidget *window() override { return shownWindow; }
+    IniFile &oIni() override { return *Application().oIni; }
+    TBQSADSDataSource *ADS() override { return dataSource; }
+    TLoginXPZ *oServers() override { return servers.get(); }
+    QString tradeName() const override { return {}; }
+    QProgressBar *Progresso() override { return &bar; }
+    QLabel *oLabel8() override { return &label; }
+    QWidget *oBevel8() override { return &bevel; }
+    void LoadEdital() override { ++noticeLoads; }
+    void checkConfiguracoes() override {}
+    bool CheckAtualizacao(const QString &) override { return true; }
+    bool TemQueAtualizarExtratos() override { return false; }
+    bool AcionaOpcao(int) override { return false; }
+    bool AtualizaDadosOnLine(const QString &) override { return false; }
+    void LiveUpdate() override {}
+    QString storeName(const QString &) override { return {}; }
+    QString currentStoreCnpj() override { return {}; }
+
+    std::unique_ptr<TLoginXPZ> servers;
+    TBQSADSDataSource *dataSource = nullptr;
+    QProgressBar bar;
+    QLabel label;
+    QWidget bevel;
+    QWidget *shownWindow = &bevel;
+    int noticeLoads = 0;
+};
+
+} // namespace tivra::test

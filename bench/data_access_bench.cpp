@@ -1,5 +1,6 @@
 // Opening a large query into a record set, and walking a large table in index order, each
 // beside a bare sqlite3_step loop over the same rows.
+#include "best_of.h"
 #include "data/ads_data_source.h"
 #include "data/ads_records.h"
 #include "data/db/database.h"
@@ -131,18 +132,7 @@ BENCHMARK(BM_RecordSetOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareIndexOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
 
-// Best of three runs, in milliseconds.
-double best(const std::function<void()> &f)
-{
-    double out = 1e18;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        out = std::min(out, t.nsecsElapsed() / 1e6);
-    }
-    return out;
-}
+double best(const std::function<void()> &f) { return bench::bestOf(3, f); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Opening a data grid over a 200,000-row catalogue and a typed prefix search in it, each beside
 // a bare indexed SQLite look-up of the same row; the grid's open time beside its open time over
 // a tenth of the rows.
+#include "best_of.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 #include "data/dbf_data_set.h"
@@ -136,18 +137,7 @@ BENCHMARK(BM_BareLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypedSearch)->Unit(benchmark::kMillisecond);
 
-// Best of five runs, in milliseconds.
-double best(const std::function<void()> &f)
-{
-    double out = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        out = std::min(out, t.nsecsElapsed() / 1e6);
-    }
-    return out;
-}
+double best(const std::function<void()> &f) { return bench::bestOf(5, f); }
 
 } // namespace
 

@@ -37,12 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ready());
-        install.write(QStringLiteral("tivra.ini"),
-                      "[Internet]\r\nPassive=Sim\r\nType=2\r\nFtpPort=" + QByteArray::number(peer.port) + "\r\n");
-        app = std::make_unique<TApplication>(install.path());
-        main.servers = std::make_unique<TLoginXPZ>(peer.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
-        ASSERT_TRUE(main.servers->Activate());
-        main.cID = QStringLiteral("001");
+        ASSERT_TRUE(main.attach(peer, install, app));
     }
 
     // One run of the window for an option, as the main window opens it.

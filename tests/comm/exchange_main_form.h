@@ -3,6 +3,8 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "comm/server_directory.h"
+#include "ftp_central_peer.h"
+#include "temp_install.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -34,6 +36,18 @@ public:
     void LiveUpdate() override {}
     QString storeName(const QString &) override { return {}; }
     QString currentStoreCnpj() override { return {}; }
+
+    // Points a fresh installation at the simulated central: its FTP port in the settings, its
+    // server directory, central "001". Answers whether the directory could be read.
+    bool attach(const CentralPeer &peer, const TempInstall &install, std::unique_ptr<TApplication> &app)
+    {
+        install.write(QStringLiteral("tivra.ini"),
+                      "[Internet]\r\nPassive=Sim\r\nType=2\r\nFtpPort=" + QByteArray::number(peer.port) + "\r\n");
+        app = std::make_unique<TApplication>(install.path());
+        servers = std::make_unique<TLoginXPZ>(peer.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
+        cID = QStringLiteral("001");
+        return servers->Activate();
+    }
 
     std::unique_ptr<TLoginXPZ> servers;
     TBQSADSDataSource *dataSource = nullptr;

@@ -1,8 +1,7 @@
 #include "import_fixture.h"
+#include "local_tables.h"
 
 #include "comm/import_unpack.h"
-#include "data/catalogue/local_catalogue.h"
-#include "data/structure/chk_stru.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +30,7 @@ QString centralLayout()
 ImportDatabase::ImportDatabase()
 {
     db.open(dir_.filePath(QStringLiteral("tivra.db")));
-    TChkStru chk;
-    declareLocalTables(chk);
-    chk.CHKSTT(db);
+    EXPECT_TRUE(createLocalTables(db));
 }
 
 QString ImportDatabase::copy(const QString &exchangePath) const

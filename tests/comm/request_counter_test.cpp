@@ -1,9 +1,8 @@
 #include "comm/request_counter.h"
+#include "local_tables.h"
 
-#include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/locks/table_locks.h"
-#include "data/structure/chk_stru.h"
 #include "temp_install.h"
 
 #include <QCoreApplication>
@@ -24,10 +23,7 @@ bool createTables(db::Connection &c, const QString &file)
 {
     if (!c.open(file))
         return false;
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    return checker.CHKSTT(c);
+    return test::createLocalTables(c);
 }
 
 bool run(db::Connection &c, const QString &sql, const QVariantList &values = {})

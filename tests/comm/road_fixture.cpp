@@ -1,12 +1,11 @@
 #include "road_fixture.h"
+#include "local_tables.h"
 
 #include "base/cp1252.h"
 #include "base/pastas.h"
 #include "comm/ftp_exchange.h"
 #include "comm/statement_download.h"
-#include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
-#include "data/structure/chk_stru.h"
 #include "platform/unzip_file.h"
 
 #include <QDir>
@@ -33,10 +32,7 @@ RoadInstall::RoadInstall(const QStringList &centralArguments, const QByteArray &
         return;
     main.cID = QStringLiteral("001");
     main.OnStatus = [this](const QString &text, bool) { statuses.append(text); };
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    if (!checker.CHKSTT(main.ds.connection()))
+    if (!createLocalTables(main.ds.connection()))
         return;
     // The central's member stores, as the store window registers them.
     QFile stores(peer.file(QStringLiteral("root/lojas.txt")));

@@ -1,16 +1,13 @@
 #include "road_tables.h"
+#include "local_tables.h"
 
-#include "data/catalogue/local_catalogue.h"
-#include "data/structure/chk_stru.h"
 
 namespace tivra::test {
 
 void LocalTablesTest::SetUp()
 {
     ASSERT_TRUE(c.open(install.file(QStringLiteral("tivra.db"))));
-    TChkStru checker;
-    declareLocalTables(checker);
-    ASSERT_TRUE(checker.CHKSTT(c));
+    ASSERT_TRUE(createLocalTables(c));
 }
 
 void LocalTablesTest::sql(const char *statement)

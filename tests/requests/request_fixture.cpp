@@ -1,7 +1,6 @@
 #include "request_fixture.h"
+#include "local_tables.h"
 
-#include "data/catalogue/local_catalogue.h"
-#include "data/structure/chk_stru.h"
 #include "requests/request_sql.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +11,7 @@ RequestInstall::RequestInstall()
 {
     app = std::make_unique<TApplication>(install.path());
     ds.Connect(install.file(QStringLiteral("tivra.db")));
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    EXPECT_TRUE(checker.CHKSTT(ds.connection()));
+    EXPECT_TRUE(createLocalTables(ds.connection()));
     sql({
         "INSERT INTO lojas (codigo, fantasia) VALUES ('000001', 'LOJA UM'), ('000002', 'LOJA DOIS')",
         "INSERT INTO lojseq (codigo, sequen) VALUES ('000001', 2), ('000002', 1)",

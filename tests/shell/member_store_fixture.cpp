@@ -1,7 +1,6 @@
 #include "member_store_fixture.h"
+#include "local_tables.h"
 
-#include "data/catalogue/local_catalogue.h"
-#include "data/structure/chk_stru.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,10 +13,7 @@ StoreInstall::StoreInstall()
 {
     app = std::make_unique<TApplication>(install.path());
     ds.Connect(install.file(QStringLiteral("tivra.db")));
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    EXPECT_TRUE(checker.CHKSTT(ds.connection()));
+    EXPECT_TRUE(createLocalTables(ds.connection()));
 }
 
 void StoreInstall::sql(const QStringList &statements)

@@ -1,14 +1,13 @@
 #include "shell_fixture.h"
+#include "local_tables.h"
 
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
 #include "base/wait_until.h"
 #include "base/win_path.h"
 #include "data/ads_data_source.h"
-#include "data/catalogue/local_catalogue.h"
 #include "data/db/connection.h"
 #include "data/db/statement.h"
-#include "data/structure/chk_stru.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,10 +19,7 @@ namespace {
 
 void createTables(db::Connection &connection)
 {
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    ASSERT_TRUE(checker.CHKSTT(connection));
+    ASSERT_TRUE(createLocalTables(connection));
 }
 
 QString database(const TempInstall &install) { return install.file(QStringLiteral("tivra.db")); }

@@ -3,6 +3,7 @@
 #include "requests/quote_group.h"
 #include "requests/store_quantities.h"
 #include "ui/controls/picture.h"
+#include "ui/controls/quantity_edit.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QFormLayout>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *editor = new QSpinBox(parent);
+        auto *editor = new QuantityEdit(parent);
         editor->setRange(0, kLargestQuantity);
         return editor;
     }

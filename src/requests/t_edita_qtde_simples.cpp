@@ -4,20 +4,20 @@
 #include "requests/entry_row.h"
 #include "requests/quantity_rules.h"
 #include "requests/quote_group.h"
+#include "ui/controls/quantity_edit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tivra {
 
 TEditaQtdeSimples::TEditaQtdeSimples(const QString &central, int preApproved, QWidget *parent)
     : TForm(QStringLiteral("TEditaQtdeSimples"), parent), central_(central), QtdePre(preApproved),
-      quantity_(new QSpinBox(this)),
+      quantity_(new QuantityEdit(this)),
       quote_(new QuoteGroup(QStringLiteral("Comunique ao comprador sobre suas cotações"), this)),
       toggle_(new QPushButton(QStringLiteral("&Informe sua cotação >>"), this))
 {
@@ -52,16 +52,17 @@ TEditaQtdeSimples::TEditaQtdeSimples(const QString &central, int preApproved, QW
     quote_->hide();
 
     connect(toggle_, &QPushButton::clicked, this, &TEditaQtdeSimples::toggleQuote);
+    // Leaving the field checks it. Enter keeps the focus here and presses the default button,
+    // which checks it once.
     connect(quantity_, &QSpinBox::editingFinished, this, [this] {
-        if (!quantityAccepted())
-            quantity_->setFocus();
+        if (!quantity_->hasFocus() && !quantityAccepted())
+            retype();
     });
-    // Enter presses the default button without leaving the field: check here too.
     connect(ok, &QPushButton::clicked, this, [this] {
         if (quantityAccepted())
             done(1);
         else
-            quantity_->setFocus();
+            retype();
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
 }
@@ -80,6 +81,13 @@ bool TEditaQtdeSimples::quantityAccepted()
         return true;
     MsgAlert(quantityBelowPreApprovedText());
     return false;
+}
+
+// A refused quantity is typed again from scratch, not after the digits that were refused.
+void TEditaQtdeSimples::retype()
+{
+    quantity_->setFocus();
+    quantity_->selectAll();
 }
 
 void TEditaQtdeSimples::toggleQuote()

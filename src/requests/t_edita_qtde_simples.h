@@ -3,11 +3,11 @@
 
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 // The quantity of one agenda item for the only store, with the note and priority for the buyer.
 namespace tivra {
 
+class QuantityEdit;
 class QuoteGroup;
 
 class TEditaQtdeSimples : public TForm
@@ -26,11 +26,12 @@ public:
 
 private:
     bool quantityAccepted();
+    void retype();
     void toggleQuote();
 
     QString central_;
     int QtdePre = 0;
-    QSpinBox *quantity_;
+    QuantityEdit *quantity_;
     QuoteGroup *quote_;
     QPushButton *toggle_;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,90 @@ TEST(QuantityDialogs, SeveralStoresAreTypedOneAfterTheOther)
     d.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
     EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), 12);
     EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), 7);
+}
+
+// What is typed into a quantity replaces what the field opened with, never adds digits to it.
+struct TypedCase
+{
+    const char *name;
+    int opensWith; // the row's quantity, or the pre-approved one for a new row
+    bool newRow;
+    const char *typed;
+    int recorded;
+};
+
+const TypedCase kTyped[] = {
+    {"new row", 0, true, "5", 5},
+    {"row holding 30", 30, false, "7", 7},
+    {"new row opening at its pre-approved 12", 12, true, "20", 20},
+    {"row holding 30 set to 0", 30, false, "0", 0},
+};
+
+// Each key goes where the focus is, as the keyboard sends it; then Enter.
+void type(const char *typed)
+{
+    for (const char *c = typed; *c; ++c)
+        QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(*c)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+TEST(QuantityDialogs, SingleStoreTypedQuantityReplacesWhatTheFieldOpenedWith)
+{
+    for (const TypedCase &c : kTyped) {
+        SCOPED_TRACE(c.name);
+        TEditaQtdeSimples d(QStringLiteral("001"), c.newRow ? c.opensWith : 0);
+        if (!c.newRow)
+            d.setRow(c.opensWith, QString(), 0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_EQ(QApplication::focusWidget(), d.findChild<QSpinBox *>(QStringLiteral("edQtde")));
+        type(c.typed);
+        EXPECT_EQ(d.result(), 1);
+        EXPECT_EQ(d.nQtde(), c.recorded);
+    }
+}
+
+TEST(QuantityDialogs, SingleStoreRefusedQuantityIsTypedAgainFromScratch)
+{
+    test::DialogScript dialogs;
+    TEditaQtdeSimples d(QStringLiteral("005"), 12);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+    type("5");
+    EXPECT_EQ(d.result(), 0); // still open
+    type("15");
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.nQtde(), 15);
+}
+
+// The same, store after store, in the grid of several stores.
+TEST(QuantityDialogs, SeveralStoresTypedQuantityReplacesWhatTheCellHeld)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    for (const TypedCase &c : kTyped) {
+        SCOPED_TRACE(c.name);
+        EntryRow row;
+        if (c.opensWith != 0)
+            row.quantities = {{QStringLiteral("000002"), c.opensWith}, {QStringLiteral("000001"), c.opensWith}};
+        TEditQtdeMulti d(QStringLiteral("001"), row, stores, {0, 0}, 1.0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        TDBBrowse *grid = d.Browse();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        for (int store = 0; store < 2; ++store) {
+            type(c.typed);
+            for (int i = 0; i < 3; ++i) // the editor closes, then the grid moves on, each posted
+                QCoreApplication::processEvents();
+        }
+        auto *gravar = d.findChild<QPushButton *>(QStringLiteral("btnGravar"));
+        ASSERT_EQ(QApplication::focusWidget(), gravar);
+        QTest::keyClick(gravar, Qt::Key_Space);
+        EXPECT_EQ(d.result(), 1);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), c.recorded);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), c.recorded);
+    }
 }
 
 TEST(QuantityDialogs, QuantitiesFitTheOrderFile)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -456,6 +457,43 @@ TEST(RequestEntryWindow, TheItemGridLayoutIsKeptForTheNextOpening)
     entry->Restaura(); // as opening it modally does
     EXPECT_EQ(child<TDBBrowse>(*entry, "oBrwItems")->columnWidth(2), 411);
     entry->close();
+}
+
+// Answers the one-store dialog with typed keys: each key goes where the focus is, then Enter.
+auto typeQuantity(const char *typed)
+{
+    return [=](QDialog &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_EQ(QApplication::focusWidget(), child<QSpinBox>(d, "edQtde"));
+        for (const char *c = typed; *c; ++c)
+            QTest::keyClicks(QApplication::focusWidget(), QString(QLatin1Char(*c)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return d.result();
+    };
+}
+
+TEST(RequestEntryWindow, OneStoreTypedQuantityIsRecordedAsTyped)
+{
+    test::RequestInstall db;
+    db.sql({"DELETE FROM lojas WHERE codigo = '000001'"});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
+
+    selectItem(w, QStringLiteral("2-1"));
+    dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), typeQuantity("5"));
+    child<QPushButton>(w, "btnIncluir")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT qtde1 FROM tmpsol")).toInt(), 5);
+
+    dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), typeQuantity("30"));
+    child<QPushButton>(w, "btnAltera")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT qtde1 FROM tmpsol")).toInt(), 30);
+    dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), typeQuantity("7"));
+    child<QPushButton>(w, "btnAltera")->click();
+    EXPECT_EQ(db.value(QStringLiteral("SELECT qtde1 FROM tmpsol")).toInt(), 7);
+    EXPECT_EQ(child<QLabel>(w, "lbQtdeCaixas")->text(), QStringLiteral("7"));
 }
 
 } // namespace

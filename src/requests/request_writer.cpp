@@ -42,7 +42,32 @@ bool codeInUse(db::Connection &c, const QString &code)
     return requests_sql::value(c, QStringLiteral("SELECT 1 FROM solicit WHERE codigo = ?"), {code}).isValid();
 }
 
+// The saved rows leave the request in progress in the save's own transaction: a save cut short
+// at any point leaves either the rows or the requests, never both to be saved again.
+bool removeSavedRows(db::Connection &c, const QList<EntryRow> &rows)
+{
+    for (const EntryRow &row : rows)
+        if (row.recno != 0 && !run(c, QStringLiteral("DELETE FROM tmpsol WHERE sr_recno = ?"), {row.recno}))
+            return false;
+    return true;
+}
+
+const QString kInUse = QStringLiteral("O banco de dados está em uso por outra estação: nada foi gravado.");
+
+QString failureText(db::Connection &c)
+{
+    return c.lastError().isBusy() ? kInUse : c.lastError().message;
+}
+
+std::function<void()> &afterCommit()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void setAfterSaveCommitForTesting(std::function<void()> hook) { afterCommit() = std::move(hook); }
 
 WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
                            const QString &agenda, const QDateTime &now, QRandomGenerator &random,
@@ -61,7 +86,7 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
                 tx.reset();
             return tx.has_value();
         })) {
-        outcome.error = QStringLiteral("O banco de dados está em uso por outra estação: nada foi gravado.");
+        outcome.error = kInUse;
         return outcome;
     }
     for (int n = 0; n < plan.size(); ++n) {
@@ -79,18 +104,20 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
             code = makeRequestCode(number.toLongLong(), random);
         while (codeInUse(c, code));
         if (!writeRequest(c, rows, request, code, agenda, now, progress)) {
-            outcome.error = c.lastError().message;
+            outcome.error = failureText(c);
             outcome.codes.clear();
             return outcome;
         }
         outcome.codes << code;
     }
-    if (!tx->commit()) {
-        outcome.error = c.lastError().message;
+    if (!removeSavedRows(c, rows) || !tx->commit()) {
+        outcome.error = failureText(c);
         outcome.codes.clear();
         return outcome;
     }
     outcome.lGravou = true;
+    if (afterCommit())
+        afterCommit()();
     return outcome;
 }
 

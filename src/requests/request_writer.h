@@ -9,8 +9,8 @@
 class QRandomGenerator;
 
 // Writes the planned requests, header and items, all in one transaction: each store's request
-// gets a new code from the request counter and status 0. Anything that fails undoes the whole
-// save. GUI thread only.
+// gets a new code from the request counter and status 0, and the given rows leave the request in
+// progress (tmpSol, by recno). Anything that fails undoes the whole save. GUI thread only.
 namespace tivra {
 
 namespace db {
@@ -29,6 +29,9 @@ struct WriteOutcome
     QStringList codes; // one per written request, in store order
     QString error;     // why nothing was written
 };
+
+// Tests only: runs right after a save has committed (a test stops its process there).
+void setAfterSaveCommitForTesting(std::function<void()> hook);
 
 WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
                            const QString &agenda, const QDateTime &now, QRandomGenerator &random,

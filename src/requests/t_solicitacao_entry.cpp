@@ -212,12 +212,12 @@ void TSolicitacao::Grava()
         [this](const QString &code) { return storeName(code); });
     if (!outcome.lGravou) {
         MsgAlert(QStringLiteral("Não foi possível gravar a solicitação")
-                     + (outcome.error.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.error),
+                     + (outcome.error.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.error)
+                     + QStringLiteral("\r\nA solicitação continua em aberto: tente gravar novamente."),
                  kBqs);
         return;
     }
-    work_.clear();
-    AtualizaTotal();
+    AtualizaTotal(); // the save took the rows out of the request in progress
     FiltraItems();
     if (!sendSavedRequests(this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kBqs);

@@ -7,6 +7,7 @@
 #include "data/locks/lock_retry.h"
 #include "requests/request_checks.h"
 #include "requests/request_sender.h"
+#include "requests/request_sql.h"
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"
 #include "requests/t_solicitacao.h"
@@ -209,8 +210,9 @@ TEST(RequestSaveStation, KilledRightAfterTheCommit)
     ADD_FAILURE() << "the save never committed";
 }
 
-// The station that holds the write lock: "lock" takes it, "release" gives it back.
-TEST(RequestSaveStation, HoldsTheWriteLock)
+// The station that holds the database: "lock" takes the write lock, "read" stays in the middle of
+// a read (which keeps any other station from committing), "release" ends either.
+TEST(RequestSaveStation, HoldsTheDatabase)
 {
     const QString file = qEnvironmentVariable(kLockingDatabase);
     if (file.isEmpty())
@@ -224,6 +226,10 @@ TEST(RequestSaveStation, HoldsTheWriteLock)
         if (line == "lock") {
             held.emplace(c, db::TxMode::Immediate);
             say(held->ok() ? "locked" : "busy");
+        } else if (line == "read") {
+            held.emplace(c, db::TxMode::Deferred);
+            const bool reading = held->ok() && requests_sql::value(c, QStringLiteral("SELECT COUNT(*) FROM tmpsol")).isValid();
+            say(reading ? "reading" : "busy");
         } else if (line == "release") {
             held.reset();
             say("released");
@@ -261,48 +267,53 @@ TEST(RequestSaveFaults, KilledRightAfterTheCommitLeavesOneRequestPerStoreAndNoth
     EXPECT_EQ(sender.calls, 0);
 }
 
-TEST(RequestSaveFaults, AStationHoldingTheWriteLockThroughoutFailsTheWholeSave)
+// Another station holding the database while the save runs: the write lock keeps the save from
+// starting, a read keeps it from committing. Either way nothing is written and nothing lost.
+TEST(RequestSaveFaults, AStationHoldingTheDatabaseThroughoutFailsTheWholeSave)
 {
-    test::RequestInstall db;
-    fillRequestInProgress(db.c());
-    Station other(kLockingDatabase, db.install.file(QStringLiteral("tivra.db")),
-                  "RequestSaveStation.HoldsTheWriteLock");
-    ASSERT_EQ(other.read(), QStringLiteral("ready"));
-    other.send("lock");
-    ASSERT_EQ(other.read(), QStringLiteral("locked"));
+    for (const auto &[command, answer] : {std::pair{"lock", "locked"}, std::pair{"read", "reading"}}) {
+        SCOPED_TRACE(command);
+        test::RequestInstall db;
+        fillRequestInProgress(db.c());
+        Station other(kLockingDatabase, db.install.file(QStringLiteral("tivra.db")),
+                      "RequestSaveStation.HoldsTheDatabase");
+        ASSERT_EQ(other.read(), QStringLiteral("ready"));
+        other.send(command);
+        ASSERT_EQ(other.read(), QString::fromLatin1(answer));
 
-    FixedClock fixed;
-    test::DialogScript dialogs;
-    AcceptingSender sender;
-    setLockPauseForTesting([](int) {});
-    auto w = openEntry(db.ds);
-    expectPreApprovedPreview(dialogs);
-    dialogs.expect(DialogKind::Alert, QStringLiteral("em uso por outra estação: nada foi gravado"));
-    child<QPushButton>(*w, "btnGravar")->click();
-    Saved after = saved(db);
-    EXPECT_EQ(after.requests, 0);
-    EXPECT_EQ(after.items, 0);
-    EXPECT_EQ(after.inProgress, 2);
-    EXPECT_EQ(after.counter, QString());
-    EXPECT_EQ(sender.calls, 0);
-    // The window still shows the rows, ready to be saved again.
-    EXPECT_EQ(shown(*w).rows, 2);
-    EXPECT_EQ(shown(*w).items, QStringLiteral("2"));
-    EXPECT_TRUE(shown(*w).savable);
+        FixedClock fixed;
+        test::DialogScript dialogs;
+        AcceptingSender sender;
+        setLockPauseForTesting([](int) {});
+        auto w = openEntry(db.ds);
+        expectPreApprovedPreview(dialogs);
+        dialogs.expect(DialogKind::Alert, QStringLiteral("em uso por outra estação: nada foi gravado"));
+        child<QPushButton>(*w, "btnGravar")->click();
+        Saved after = saved(db);
+        EXPECT_EQ(after.requests, 0);
+        EXPECT_EQ(after.items, 0);
+        EXPECT_EQ(after.inProgress, 2);
+        EXPECT_EQ(after.counter, QString());
+        EXPECT_EQ(sender.calls, 0);
+        // The window still shows the rows, ready to be saved again.
+        EXPECT_EQ(shown(*w).rows, 2);
+        EXPECT_EQ(shown(*w).items, QStringLiteral("2"));
+        EXPECT_TRUE(shown(*w).savable);
 
-    other.send("release");
-    ASSERT_EQ(other.read(), QStringLiteral("released"));
-    expectPreApprovedPreview(dialogs);
-    child<QPushButton>(*w, "btnGravar")->click();
-    after = saved(db);
-    EXPECT_EQ(after.requests, 2);
-    EXPECT_EQ(after.stores, 2);
-    EXPECT_EQ(after.items, 3);
-    EXPECT_EQ(after.inProgress, 0);
-    EXPECT_EQ(sender.calls, 1);
-    EXPECT_EQ(shown(*w).rows, 0);
-    EXPECT_FALSE(shown(*w).savable);
-    setLockPauseForTesting({});
+        other.send("release");
+        ASSERT_EQ(other.read(), QStringLiteral("released"));
+        expectPreApprovedPreview(dialogs);
+        child<QPushButton>(*w, "btnGravar")->click();
+        after = saved(db);
+        EXPECT_EQ(after.requests, 2);
+        EXPECT_EQ(after.stores, 2);
+        EXPECT_EQ(after.items, 3);
+        EXPECT_EQ(after.inProgress, 0);
+        EXPECT_EQ(sender.calls, 1);
+        EXPECT_EQ(shown(*w).rows, 0);
+        EXPECT_FALSE(shown(*w).savable);
+        setLockPauseForTesting({});
+    }
 }
 
 // The moment another station takes the write lock right after the commit: nothing of the save
@@ -312,7 +323,7 @@ TEST(RequestSaveFaults, AStationTakingTheWriteLockRightAfterTheCommitFindsTheSav
     test::RequestInstall db;
     fillRequestInProgress(db.c());
     Station other(kLockingDatabase, db.install.file(QStringLiteral("tivra.db")),
-                  "RequestSaveStation.HoldsTheWriteLock");
+                  "RequestSaveStation.HoldsTheDatabase");
     ASSERT_EQ(other.read(), QStringLiteral("ready"));
 
     FixedClock fixed;

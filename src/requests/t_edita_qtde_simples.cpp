@@ -52,10 +52,11 @@ TEditaQtdeSimples::TEditaQtdeSimples(const QString &central, int preApproved, QW
     quote_->hide();
 
     connect(toggle_, &QPushButton::clicked, this, &TEditaQtdeSimples::toggleQuote);
-    // Leaving the field checks it. Enter keeps the focus here and presses the default button,
-    // which checks it once.
+    // Moving to another control checks the field. Enter keeps the focus here and presses the
+    // default button, which checks it; a message box or another program taking the focus does
+    // not check it again.
     connect(quantity_, &QSpinBox::editingFinished, this, [this] {
-        if (!quantity_->hasFocus() && !quantityAccepted())
+        if (!quantity_->hasFocus() && isActiveWindow() && !quantityAccepted())
             retype();
     });
     connect(ok, &QPushButton::clicked, this, [this] {

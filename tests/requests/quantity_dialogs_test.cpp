@@ -157,6 +157,22 @@ TEST(QuantityDialogs, SingleStoreRefusedQuantityIsTypedAgainFromScratch)
     EXPECT_EQ(d.nQtde(), 15);
 }
 
+TEST(QuantityDialogs, SingleStoreRefusedQuantityIsCheckedOnLeavingTheField)
+{
+    test::DialogScript dialogs;
+    TEditaQtdeSimples d(QStringLiteral("005"), 12);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto *quantity = d.findChild<QSpinBox *>(QStringLiteral("edQtde"));
+    QTest::keyClicks(quantity, QStringLiteral("5"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), quantity); // handed back
+    type("15");
+    EXPECT_EQ(d.result(), 1);
+    EXPECT_EQ(d.nQtde(), 15);
+}
+
 // The same, store after store, in the grid of several stores.
 TEST(QuantityDialogs, SeveralStoresTypedQuantityReplacesWhatTheCellHeld)
 {

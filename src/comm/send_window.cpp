@@ -5,9 +5,11 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 #include "comm/ftp_exchange.h"
+#include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_mail.h"
 #include "data/ads_data_source.h"
+#include "data/db/database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -111,16 +113,43 @@ bool TEnviaSol::EnviaArquivos()
             previousStatus(text, newLine);
     };
     main_.EnviandoSolicitacao = true;
+    // One read-back guards every route.
+    const bool allRead = batch.readBack();
     bool result = false;
-    if (main_.lPautaOnline) {
-        if (serverRoute())
-            result = serverRoute()(main_, batch.aFiles, PorteiraFechada);
-    } else {
-        result = enviaPorFTP();
+    if (!batch.aFiles.isEmpty()) {
+        if (main_.lPautaOnline) {
+            if (serverRoute())
+                result = serverRoute()(main_, batch.aFiles, PorteiraFechada);
+        } else {
+            result = enviaPorFTP();
+        }
     }
+    result = result && allRead;
     main_.EnviandoSolicitacao = false;
     main_.OnStatus = previousStatus;
     return result;
+}
+
+int TEnviaSol::settleFilesInFlight()
+{
+    db::Connection &connection = main_.ADS()->connection();
+    if (filesInFlight(connection).isEmpty())
+        return 0;
+    Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
+    main_.EnviandoSolicitacao = true; // no update check on this connection
+    TFtpExchange ftp(main_);
+    int confirmed = 0;
+    bool settled = false;
+    if (ftp.FTPConecta()) {
+        settled = settleInFlight(ftp, connection, confirmed);
+        ftp.FTPDesconecta();
+    }
+    main_.EnviandoSolicitacao = false;
+    if (!settled)
+        MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
+                                "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
+                                "tente enviar novamente mais tarde."));
+    return confirmed;
 }
 
 bool TEnviaSol::Executa()
@@ -128,9 +157,11 @@ bool TEnviaSol::Executa()
     if (!Abertos)
         return false;
     show();
+    const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));
     if (GeraArquivos()) {
-        lEnviou = EnviaArquivos();
+        // Only files the central was found to hold: they count as this send's.
+        lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
         if (lEnviou) {
             MsgAlert(QStringLiteral("Solicitação enviada com êxito!"));
         } else {

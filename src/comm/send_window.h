@@ -45,6 +45,8 @@ public:
     OrderBatch batch;
 
 private:
+    // Asks the central about order files whose rename was not confirmed; how many it holds.
+    int settleFilesInFlight();
     bool enviaPorFTP();
     bool enviaPorEmail();
 

@@ -5,6 +5,8 @@
 #include "comm/ftp_exchange.h"
 #include "data/db/database.h"
 
+#include <QFile>
+
 namespace tivra {
 
 namespace {
@@ -87,25 +89,26 @@ AtCentral orderAtCentral(TFtpExchange &ftp, const QString &fileName)
     return AtCentral::NotHeld;
 }
 
-bool settleInFlight(TFtpExchange &ftp, db::Connection &c, int &confirmed)
+bool settleInFlight(TFtpExchange &ftp, db::Connection &c, const QString &exportFolder, int &confirmed)
 {
     confirmed = 0;
     bool settled = true;
     for (const QString &file : filesInFlight(c)) {
+        bool cleared = false;
         switch (orderAtCentral(ftp, file)) {
         case AtCentral::Held:
-            if (markInFlightSent(c, file))
-                ++confirmed;
-            else
-                settled = false;
+            cleared = markInFlightSent(c, file);
+            confirmed += cleared ? 1 : 0;
             break;
         case AtCentral::NotHeld:
-            settled = clearInFlight(c, file) && settled;
+            cleared = clearInFlight(c, file);
             break;
         case AtCentral::Unknown:
-            settled = false;
             break;
         }
+        if (cleared && isPlainEntryName(file))
+            QFile::remove(exportFolder + file);
+        settled = settled && cleared;
     }
     return settled;
 }

@@ -33,8 +33,9 @@ enum class AtCentral { Held, NotHeld, Unknown };
 AtCentral orderAtCentral(TFtpExchange &ftp, const QString &fileName);
 
 // Asks the central about every file in flight: held ones are marked sent, the others' records
-// are cleared (their requests go again). `confirmed` counts the files marked sent. True when no
-// file is left in doubt. The session must be open.
-bool settleInFlight(TFtpExchange &ftp, db::Connection &connection, int &confirmed);
+// are cleared (their requests go again); the copies a stopped send left in `exportFolder` go
+// too. `confirmed` counts the files marked sent. True when no file is left in doubt. The
+// session must be open.
+bool settleInFlight(TFtpExchange &ftp, db::Connection &connection, const QString &exportFolder, int &confirmed);
 
 } // namespace tivra

@@ -141,7 +141,7 @@ int TEnviaSol::settleFilesInFlight()
     int confirmed = 0;
     bool settled = false;
     if (ftp.FTPConecta()) {
-        settled = settleInFlight(ftp, connection, confirmed);
+        settled = settleInFlight(ftp, connection, PATHEXPORT(), confirmed);
         ftp.FTPDesconecta();
     }
     main_.EnviandoSolicitacao = false;

@@ -130,27 +130,45 @@ bool TEnviaSol::EnviaArquivos()
     return result;
 }
 
-int TEnviaSol::settleFilesInFlight()
+namespace {
+
+// Asks the central about the order files whose rename was not confirmed; how many it holds.
+int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
 {
-    db::Connection &connection = main_.ADS()->connection();
+    if (!main.ADS())
+        return 0;
+    db::Connection &connection = main.ADS()->connection();
     if (filesInFlight(connection).isEmpty())
         return 0;
-    Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
-    main_.EnviandoSolicitacao = true; // no update check on this connection
-    TFtpExchange ftp(main_);
+    const bool sending = main.EnviandoSolicitacao;
+    main.EnviandoSolicitacao = true; // no update check on this connection
+    TFtpExchange ftp(main);
+    ftp.Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
     int confirmed = 0;
     bool settled = false;
     if (ftp.FTPConecta()) {
         settled = settleInFlight(ftp, connection, PATHEXPORT(), confirmed);
         ftp.FTPDesconecta();
     }
-    main_.EnviandoSolicitacao = false;
-    if (!settled)
+    main.EnviandoSolicitacao = sending;
+    if (!settled && tellWhenInDoubt)
         MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
                                 "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
                                 "tente enviar novamente mais tarde."));
     return confirmed;
 }
+
+} // namespace
+
+int TEnviaSol::settleFilesInFlight()
+{
+    if (!main_.ADS() || filesInFlight(main_.ADS()->connection()).isEmpty())
+        return 0;
+    Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
+    return tivra::settleFilesInFlight(main_, true);
+}
+
+int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, false); }
 
 bool TEnviaSol::Executa()
 {

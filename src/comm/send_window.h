@@ -57,4 +57,9 @@ private:
 // Sends the unsent requests from a window; what the request entry and the main window call.
 bool sendUnsentRequests(MainForm &main, QWidget *parent = nullptr);
 
+// At start: asks the central about order files a send left unconfirmed (its end never seen)
+// and marks sent the requests it holds; how many files it holds. Files still in doubt wait for
+// the next send, which asks again before anything goes.
+int settleUnconfirmedSends(MainForm &main);
+
 } // namespace tivra

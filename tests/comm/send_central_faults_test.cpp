@@ -135,35 +135,43 @@ TEST(SendCentralFaults, AServerWithoutSizeReceivesTheOrder)
     EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
 }
 
-// The station killed between the rename and the status update: this test program run again.
-TEST(SendCentralFaults, KilledAfterTheRenameTheNextSendMarksItSentWithoutUploadingAgain)
+// The station killed between the rename and the status update (this test program run again),
+// then the program started again, or a send made at once.
+TEST(SendCentralFaults, KilledAfterTheRenameTheNextStartOrSendMarksItSentWithoutUploadingAgain)
 {
-    RoadInstall road;
-    ASSERT_TRUE(road.ready());
-    seedStores(road, 1);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TIVRA_SEND_CHILD"), road.install.path());
-    env.insert(QStringLiteral("TIVRA_SEND_CHILD_XPZ"), road.peer.file(QStringLiteral("login.xpz")));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SendKilledStation.Run")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit); // killed, as planned
+    for (const bool atStart : {true, false}) {
+        RoadInstall road;
+        ASSERT_TRUE(road.ready());
+        seedStores(road, 1);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TIVRA_SEND_CHILD"), road.install.path());
+        env.insert(QStringLiteral("TIVRA_SEND_CHILD_XPZ"), road.peer.file(QStringLiteral("login.xpz")));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SendKilledStation.Run")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit); // killed, as planned
 
-    // Renamed at the central, still unsent here.
-    EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
-    EXPECT_EQ(statuses(road), QStringLiteral("0"));
-    EXPECT_EQ(filesInFlight(road.main.ds.connection()), QStringList{kThreeFiles.first()});
+        // Renamed at the central, still unsent here.
+        EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
+        EXPECT_EQ(statuses(road), QStringLiteral("0"));
+        EXPECT_EQ(filesInFlight(road.main.ds.connection()), QStringList{kThreeFiles.first()});
 
-    test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
-    EXPECT_TRUE(sendUnsentRequests(road.main));
-    EXPECT_EQ(statuses(road), QStringLiteral("1"));
-    EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
-    EXPECT_EQ(requestsHeld(road), QStringList{QStringLiteral("abcd000001")});
-    EXPECT_TRUE(filesInFlight(road.main.ds.connection()).isEmpty());
-    EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
+        if (atStart) {
+            test::DialogScript dialogs; // nothing to ask or tell
+            EXPECT_EQ(settleUnconfirmedSends(road.main), 1);
+        } else {
+            test::DialogScript dialogs;
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            EXPECT_TRUE(sendUnsentRequests(road.main));
+        }
+        EXPECT_EQ(statuses(road), QStringLiteral("1")) << atStart;
+        EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()}) << atStart;
+        EXPECT_EQ(requestsHeld(road), QStringList{QStringLiteral("abcd000001")}) << atStart;
+        EXPECT_TRUE(filesInFlight(road.main.ds.connection()).isEmpty()) << atStart;
+        EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()) << atStart;
+    }
 }
 
 TEST(SendKilledStation, Run)

@@ -2,12 +2,14 @@
 // the rename and the status update: no request reaches the central twice, and the statuses
 // match what the central holds.
 #include "base/dialogs_script.h"
+#include "base/ini_file.h"
 #include "base/pastas.h"
 #include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_window.h"
 #include "dialog_script.h"
 #include "road_fixture.h"
+#include "smtp_peer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +119,52 @@ TEST(SendCentralFaults, AFileRecordedInFlightThatNeverArrivedGoesOnceAtTheNextSe
     dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
     EXPECT_TRUE(sendUnsentRequests(road.main));
     EXPECT_EQ(statuses(road), QStringLiteral("1"));
+    EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
+    EXPECT_TRUE(filesInFlight(road.main.ds.connection()).isEmpty());
+}
+
+TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRoute)
+{
+    test::SmtpPeer smtp;
+    ASSERT_TRUE(smtp.ready());
+    const QByteArray account = "[Email]\r\nServidor=127.0.0.1\r\nPorta=" + QByteArray::number(smtp.port)
+                               + "\r\nRemetente=loja@teste.test\r\nSeguranca=nenhuma\r\nPedidos001=pedidos@central.test\r\n";
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("2")}, account);
+    ASSERT_TRUE(road.ready());
+    seedStores(road, 2);
+    OrderBatchFile file;
+    file.fileName = kThreeFiles.first();
+    file.store.code = QStringLiteral("000101");
+    file.requests.append(OrderRequest{1, QStringLiteral("abcd000001"), {}, 0, {}, {}});
+    ASSERT_TRUE(recordInFlight(road.main.ds.connection(), file));
+    const QString port = road.app->oIni->value(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QString());
+    road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QStringLiteral("1")); // nobody there
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível confirmar se a Central recebeu"));
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor"));
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
+        dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        EXPECT_TRUE(sendUnsentRequests(road.main));
+    }
+    EXPECT_EQ(statuses(road), QStringLiteral("01"));
+    const QByteArrayList mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails.first().contains("filename=\"000102abcd000002.PED\""));
+    EXPECT_FALSE(mails.first().contains("000101abcd000001"));
+    EXPECT_EQ(filesInFlight(road.main.ds.connection()), QStringList{kThreeFiles.first()});
+
+    // Reachable again: the central never got it, so it goes now, once.
+    road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        EXPECT_TRUE(sendUnsentRequests(road.main));
+    }
+    EXPECT_EQ(statuses(road), QStringLiteral("11"));
     EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
     EXPECT_TRUE(filesInFlight(road.main.ds.connection()).isEmpty());
 }

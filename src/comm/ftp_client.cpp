@@ -365,7 +365,28 @@ FtpClient::Outcome FtpClient::remoteSize(const QString &remote, qint64 &size)
     curl_off_t length = -1;
     if (outcome == Outcome::Ok && curl_ && curl_easy_getinfo(handle(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         size = length;
-    return outcome;
+    if (outcome != Outcome::Ok || size >= 0)
+        return outcome;
+    return listedSize(remote, size);
+}
+
+FtpClient::Outcome FtpClient::listedSize(const QString &remote, qint64 &size)
+{
+    // Servers without SIZE still list it.
+    const qsizetype slash = remote.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : remote.left(slash + 1);
+    const QString name = remote.mid(slash + 1);
+    QList<FtpEntry> entries;
+    const Outcome outcome = list(folder, entries, QDate::currentDate());
+    if (outcome != Outcome::Ok)
+        return outcome;
+    for (const FtpEntry &entry : entries)
+        if (!entry.folder && entry.name == name) {
+            size = entry.size;
+            return Outcome::Ok;
+        }
+    error_ = QStringLiteral("O servidor não informou o tamanho de ") + name;
+    return Outcome::RemoteRefused;
 }
 
 } // namespace tivra

@@ -50,7 +50,8 @@ public:
     Outcome put(const QString &local, const QString &remote, const Progress &progress = {},
                 const Cancel &cancel = {});
     Outcome rename(const QString &from, const QString &to);
-    // -1 when the server does not tell.
+    // From SIZE, or from the folder's listing on a server without SIZE. A file the listing
+    // does not give with a readable size is RemoteRefused: its size is never taken as known.
     Outcome remoteSize(const QString &remote, qint64 &size);
     // Ends the session (QUIT) and frees the handle.
     void close();
@@ -64,6 +65,7 @@ private:
     // Logs in and goes to the target (a folder, or a file whose size it learns) without moving data.
     Outcome reach(const QByteArray &target);
     QByteArray url(const QString &path, bool folder) const;
+    Outcome listedSize(const QString &remote, qint64 &size);
 
     FtpOptions options_;
     void *curl_ = nullptr;

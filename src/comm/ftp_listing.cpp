@@ -38,11 +38,23 @@ QString clockText(int hour, int minute)
     return QStringLiteral("%1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
+// A listed size; nothing when it does not fit in 64 bits (toLongLong would give 0, which
+// reads as "size unknown" and would switch the size checks off).
+std::optional<qint64> listedSize(const QString &digits)
+{
+    bool ok = false;
+    const qint64 size = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(size) : std::nullopt;
+}
+
 std::optional<FtpEntry> fromUnix(const QRegularExpressionMatch &m, QDate today)
 {
     FtpEntry entry;
     entry.folder = m.captured(1) == QLatin1String("d");
-    entry.size = m.captured(2).toLongLong();
+    const std::optional<qint64> size = listedSize(m.captured(2));
+    if (!size)
+        return std::nullopt;
+    entry.size = *size;
     const int month = monthNumber(m.captured(3));
     const int day = m.captured(4).toInt();
     if (month == 0)
@@ -84,7 +96,12 @@ std::optional<FtpEntry> fromDos(const QRegularExpressionMatch &m)
         hour = 0;
     entry.time = clockText(hour, m.captured(5).toInt());
     entry.folder = m.captured(7) == QLatin1String("<DIR>");
-    entry.size = entry.folder ? 0 : m.captured(7).toLongLong();
+    if (!entry.folder) {
+        const std::optional<qint64> size = listedSize(m.captured(7));
+        if (!size)
+            return std::nullopt;
+        entry.size = *size;
+    }
     entry.name = m.captured(8);
     if (!entry.date.isValid() || hour > 23)
         return std::nullopt;

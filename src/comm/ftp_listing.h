@@ -20,7 +20,8 @@ struct FtpEntry
     bool folder = false;
 };
 
-// One line of a LIST reply; nothing for totals, blank lines and lines of no known form.
+// One line of a LIST reply; nothing for totals, blank lines, lines of no known form and sizes
+// too large for 64 bits.
 // `today` places Unix dates written without a year.
 std::optional<FtpEntry> parseListLine(const QString &line, QDate today);
 

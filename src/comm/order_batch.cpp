@@ -1,6 +1,7 @@
 #include "comm/order_batch.h"
 
 #include "base/dialogs.h"
+#include "comm/order_in_flight.h"
 #include "data/db/database.h"
 
 #include <QFile>
@@ -20,8 +21,12 @@ struct Pending
 QList<Pending> unsentRequests(db::Connection &c)
 {
     QList<Pending> out;
+    // Requests whose file may already be at the central wait until it is asked.
+    if (!ensureInFlightTable(c))
+        return out;
     db::Statement st(c, QStringLiteral("SELECT sr_recno, CODIGO, CCDFIC, CCDLIS, TOTAL, DATA FROM solicit "
-                                       "WHERE STATUS = 0 ORDER BY CCDFIC, sr_recno"));
+                                       "WHERE STATUS = 0 AND ") + notInFlightCondition()
+                            + QStringLiteral(" ORDER BY CCDFIC, sr_recno"));
     while (st.step() == db::Statement::Step::Row)
         out.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
                     st.value(3).toString(), st.value(4).toDouble(),
@@ -114,6 +119,29 @@ bool OrderBatch::GeraArquivos(db::Connection &c, const QString &exportFolder, co
         aFiles.append(file);
     }
     return true;
+}
+
+bool OrderBatch::readBack()
+{
+    bool all = true;
+    for (qsizetype i = 0; i < aFiles.size();) {
+        const OrderBatchFile &file = aFiles.at(i);
+        QFile local(file.path);
+        QList<OrderRequest> read;
+        QString problem;
+        if (local.open(QIODevice::ReadOnly) && readOrderFile(local.readAll(), read, problem)
+            && sameOrders(file.requests, read, problem)) {
+            ++i;
+            continue;
+        }
+        local.close();
+        MsgStop(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) \r\n")
+                + (problem.isEmpty() ? QStringLiteral("Não foi possível ler o arquivo ") + file.path : problem));
+        QFile::remove(file.path);
+        aFiles.removeAt(i);
+        all = false;
+    }
+    return all;
 }
 
 void OrderBatch::removeFiles() const

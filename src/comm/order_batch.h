@@ -34,6 +34,10 @@ public:
     // Builds the files; false with `error` (already shown to the user) when a request cannot
     // be written as the layout asks: then no file is left.
     bool GeraArquivos(db::Connection &connection, const QString &exportFolder, const QString &version);
+    // Reads every file back from the export folder and compares it with its requests, before
+    // any route takes them: a file that differs is deleted and leaves the batch (its requests
+    // stay unsent, the user is told). False when one did.
+    bool readBack();
     // Deletes the batch's files still in the export folder.
     void removeFiles() const;
 

@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "comm/ftp_client.h"
 #include "comm/ftp_exchange.h"
+#include "comm/order_in_flight.h"
 #include "data/db/database.h"
 
 #include <QFile>
@@ -21,7 +22,15 @@ QString newestAgenda(db::Connection &c)
     return st.step() == db::Statement::Step::Row ? st.value(0).toString().trimmed() : QString();
 }
 
+std::function<void()> &afterRenameHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void setAfterRenameHookForTesting(std::function<void()> hook) { afterRenameHook() = std::move(hook); }
 
 bool SendByFtp::gateClosed()
 {
@@ -35,29 +44,41 @@ bool SendByFtp::gateClosed()
 
 bool SendByFtp::sendFile(const OrderBatchFile &file)
 {
-    QFile local(file.path);
-    QList<OrderRequest> read;
-    QString error;
-    if (!local.open(QIODevice::ReadOnly) || !readOrderFile(local.readAll(), read, error)
-        || !sameOrders(file.requests, read, error)) {
-        MsgStop(kSendError + QStringLiteral("\r\n") + error);
-        return false;
-    }
-    local.close();
     const QString base = QFileInfo(file.fileName).completeBaseName();
     const QString uploading = QStringLiteral("PEDIDOS/") + base + QStringLiteral(".ENV");
     qint64 remote = -1;
     if (!ftp_.FTPSendFile(file.path, uploading) || !ftp_.oFtp()
         || ftp_.oFtp()->remoteSize(ftp_.PathTVS() + uploading, remote) != FtpClient::Outcome::Ok
-        || remote != local.size()) {
+        || remote != QFileInfo(file.path).size()) {
         MsgAlert(kSendError);
         return false;
     }
-    if (!ftp_.FtpRename(uploading, QStringLiteral("PEDIDOS/") + file.fileName)) {
+    // Recorded before the rename: whatever happens next, the next send asks the central first.
+    if (!recordInFlight(conn_, file)) {
+        MsgStop(kSendError + QStringLiteral("\r\nNão foi possível registrar o envio: ") + conn_.lastError().message);
+        return false;
+    }
+    const FtpClient::Outcome renamed = ftp_.oFtp()->rename(ftp_.PathTVS() + uploading,
+                                                           ftp_.PathTVS() + QStringLiteral("PEDIDOS/") + file.fileName);
+    // Only a refusal says the rename was not done; a lost reply is asked of the central.
+    const AtCentral held = renamed == FtpClient::Outcome::Ok              ? AtCentral::Held
+                           : renamed == FtpClient::Outcome::RemoteRefused ? AtCentral::NotHeld
+                                                                          : orderAtCentral(ftp_, file.fileName);
+    if (held == AtCentral::NotHeld) {
+        clearInFlight(conn_, file.fileName);
         MsgAlert(QStringLiteral("Não foi possível enviar corretamente (ERRO AO RENOMEAR)"));
         return false;
     }
-    if (!markRequestsSent(conn_, file.recnos())) {
+    if (held == AtCentral::Unknown) {
+        // Neither sent again nor offered by e-mail until the central is asked.
+        QFile::remove(file.path);
+        MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu o pedido ") + file.fileName
+                 + QStringLiteral(".\r\nEle será conferido no próximo envio; tente enviar novamente mais tarde."));
+        return false;
+    }
+    if (afterRenameHook())
+        afterRenameHook()();
+    if (!markInFlightSent(conn_, file.fileName)) {
         MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
                 + conn_.lastError().message);
     }

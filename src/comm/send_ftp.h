@@ -7,14 +7,18 @@ namespace tivra::db {
 class Connection;
 }
 
-// Delivers a batch of order files through the central's FTP exchange area: nothing goes while a
-// gate marker is there; each file is read back and compared with its requests, uploaded under
-// ".ENV", checked by its size on the server and only then renamed to ".PED", which is when the
-// central takes it. The requests of each file so renamed get status 1 at once, so a later
-// failure never takes back what reached the central.
+// Delivers a batch of order files (already read back against their requests) through the
+// central's FTP exchange area: nothing goes while a gate marker is there; each file is uploaded
+// under ".ENV", checked by its size on the server and only then renamed to ".PED", which is when
+// the central takes it. The requests of each file so renamed get status 1 at once, so a later
+// failure never takes back what reached the central. A rename whose reply is lost is settled by
+// looking for the ".PED" on the server (see order_in_flight.h).
 namespace tivra {
 
 class TFtpExchange;
+
+// Tests only: runs between a rename seen done and the status update.
+void setAfterRenameHookForTesting(std::function<void()> hook);
 
 class SendByFtp
 {

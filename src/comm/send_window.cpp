@@ -5,9 +5,11 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 #include "comm/ftp_exchange.h"
+#include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_mail.h"
 #include "data/ads_data_source.h"
+#include "data/db/database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -111,26 +113,73 @@ bool TEnviaSol::EnviaArquivos()
             previousStatus(text, newLine);
     };
     main_.EnviandoSolicitacao = true;
+    // One read-back guards every route.
+    const bool allRead = batch.readBack();
     bool result = false;
-    if (main_.lPautaOnline) {
-        if (serverRoute())
-            result = serverRoute()(main_, batch.aFiles, PorteiraFechada);
-    } else {
-        result = enviaPorFTP();
+    if (!batch.aFiles.isEmpty()) {
+        if (main_.lPautaOnline) {
+            if (serverRoute())
+                result = serverRoute()(main_, batch.aFiles, PorteiraFechada);
+        } else {
+            result = enviaPorFTP();
+        }
     }
+    result = result && allRead;
     main_.EnviandoSolicitacao = false;
     main_.OnStatus = previousStatus;
     return result;
 }
+
+namespace {
+
+// Asks the central about the order files whose rename was not confirmed; how many it holds.
+int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
+{
+    if (!main.ADS())
+        return 0;
+    db::Connection &connection = main.ADS()->connection();
+    if (filesInFlight(connection).isEmpty())
+        return 0;
+    const bool sending = main.EnviandoSolicitacao;
+    main.EnviandoSolicitacao = true; // no update check on this connection
+    TFtpExchange ftp(main);
+    ftp.Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
+    int confirmed = 0;
+    bool settled = false;
+    if (ftp.FTPConecta()) {
+        settled = settleInFlight(ftp, connection, PATHEXPORT(), confirmed);
+        ftp.FTPDesconecta();
+    }
+    main.EnviandoSolicitacao = sending;
+    if (!settled && tellWhenInDoubt)
+        MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
+                                "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
+                                "tente enviar novamente mais tarde."));
+    return confirmed;
+}
+
+} // namespace
+
+int TEnviaSol::settleFilesInFlight()
+{
+    if (!main_.ADS() || filesInFlight(main_.ADS()->connection()).isEmpty())
+        return 0;
+    Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
+    return tivra::settleFilesInFlight(main_, true);
+}
+
+int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, false); }
 
 bool TEnviaSol::Executa()
 {
     if (!Abertos)
         return false;
     show();
+    const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));
     if (GeraArquivos()) {
-        lEnviou = EnviaArquivos();
+        // Only files the central was found to hold: they count as this send's.
+        lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
         if (lEnviou) {
             MsgAlert(QStringLiteral("Solicitação enviada com êxito!"));
         } else {

@@ -45,6 +45,8 @@ public:
     OrderBatch batch;
 
 private:
+    // Asks the central about order files whose rename was not confirmed; how many it holds.
+    int settleFilesInFlight();
     bool enviaPorFTP();
     bool enviaPorEmail();
 
@@ -54,5 +56,10 @@ private:
 
 // Sends the unsent requests from a window; what the request entry and the main window call.
 bool sendUnsentRequests(MainForm &main, QWidget *parent = nullptr);
+
+// At start: asks the central about order files a send left unconfirmed (its end never seen)
+// and marks sent the requests it holds; how many files it holds. Files still in doubt wait for
+// the next send, which asks again before anything goes.
+int settleUnconfirmedSends(MainForm &main);
 
 } // namespace tivra

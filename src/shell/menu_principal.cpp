@@ -149,6 +149,8 @@ void TMenuPrincipal::FormInitialize()
         step([this] { seams_.importMailedPackage(*this); });
         aFiles.clear();
     }
+    if (seams_.settleSends && cID != QLatin1String("XXX"))
+        step([this] { seams_.settleSends(*this); });
     if (lTray) {
         tray_->show();
         trayTimer_->start();

@@ -45,6 +45,7 @@ ShellSeams programSeams()
         return window.ImportouPauta;
     };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
+    seams.settleSends = [](TMenuPrincipal &main) { settleUnconfirmedSends(main); };
     installStatementSteps(); // option 3 of the download window
     // A save in the request entry sends at once.
     setRequestSender([](QWidget *parent) {

@@ -36,6 +36,9 @@ struct ShellSeams
     std::function<bool(TMenuPrincipal &, const QString &topic)> refreshOnline;
     // Sends the unsent requests; true when they were sent.
     std::function<bool(TMenuPrincipal &)> sendRequests;
+    // At start: asks the central about order files a send left unconfirmed and marks sent the
+    // requests it holds. Empty: the next send asks.
+    std::function<void(TMenuPrincipal &)> settleSends;
     // Asks the update server for another version and runs the live update; true when an
     // update was installed. Empty: "no newer version".
     std::function<bool(TMenuPrincipal &)> liveUpdate;

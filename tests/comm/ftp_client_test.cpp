@@ -142,6 +142,39 @@ TEST_F(FtpPeer, RefusedOrShortUploadsAndRefusedRenamesAreFailures)
     EXPECT_EQ(ftp.put(local.filePath(QStringLiteral("missing")), remote), Outcome::LocalFile);
 }
 
+TEST_F(FtpPeer, WithoutSizeTheListingTellsTheSize)
+{
+    const QString order = localFile(QStringLiteral("Y.ENV"), QByteArray(30000, 'z'));
+    const QString remote = kExchange + QStringLiteral("PEDIDOS/Y.ENV");
+    peer.setFaults({QStringLiteral("no-size")});
+    ASSERT_EQ(ftp.put(order, remote), Outcome::Ok) << ftp.errorText().toStdString();
+    qint64 size = -1;
+    EXPECT_EQ(ftp.remoteSize(remote, size), Outcome::Ok);
+    EXPECT_EQ(size, 30000);
+    EXPECT_EQ(ftp.remoteSize(kExchange + QStringLiteral("PEDIDOS/Z.ENV"), size), Outcome::RemoteRefused);
+    EXPECT_EQ(size, -1);
+    // A short upload is still caught.
+    peer.setFaults({QStringLiteral("no-size"), QStringLiteral("truncate-stor")});
+    EXPECT_EQ(ftp.put(order, remote), Outcome::SizeMismatch);
+}
+
+TEST_F(FtpPeer, ALostRenameReplyIsNeitherDoneNorRefused)
+{
+    const QString order = localFile(QStringLiteral("W.ENV"), QByteArray(1000, 'w'));
+    const QString remote = kExchange + QStringLiteral("PEDIDOS/W.ENV");
+    ASSERT_EQ(ftp.put(order, remote), Outcome::Ok);
+    peer.setFaults({QStringLiteral("lose-rnto-reply")});
+    const Outcome outcome = ftp.rename(remote, kExchange + QStringLiteral("PEDIDOS/W.TXT"));
+    EXPECT_NE(outcome, Outcome::Ok);
+    EXPECT_NE(outcome, Outcome::RemoteRefused); // only a refusal says the rename was not done
+    EXPECT_TRUE(QFile::exists(peer.exchange() + QStringLiteral("PEDIDOS/W.TXT")));
+    // The session goes on with a new connection.
+    peer.setFaults({});
+    QList<FtpEntry> entries;
+    EXPECT_EQ(ftp.list(kExchange + QStringLiteral("PEDIDOS/"), entries, QDate::currentDate()), Outcome::Ok);
+    EXPECT_EQ(names(entries), QStringList{QStringLiteral("W.TXT")});
+}
+
 TEST_F(FtpPeer, AFailedOrCancelledGetLeavesNoFile)
 {
     const QString remote = kExchange + QStringLiteral("PRODUTOS/L00000002.ZIP");

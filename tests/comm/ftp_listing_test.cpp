@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"01-02-06  12:05AM       <DIR>          BD", true, "BD", 0, QDate(2006, 1, 2), "00:05:00", true},
         LineCase{"03-08-2026  12:15PM  10 e0000000002.rtf", true, "e0000000002.rtf", 10, QDate(2026, 3, 8),
                  "12:15:00", false},
+        LineCase{"-rw-r--r-- 1 ftp ftp 9223372036854775807 Jan  2  2024 huge.zip", true, "huge.zip",
+                 9223372036854775807LL, QDate(2024, 1, 2), "00:00:00", false},
+        // A size beyond 64 bits is refused, never read as 0 (which would skip the size check).
+        LineCase{"-rw-r--r-- 1 ftp ftp 9223372036854775808 Jan  2  2024 huge.zip", false, "", 0, QDate(), "", false},
+        LineCase{"-rw-r--r-- 1 ftp ftp 123456789012345678901234567890 Mar 08 17:30 huge.zip", false, "", 0, QDate(),
+                 "", false},
+        LineCase{"03-08-26  05:30PM  18446744073709551616 huge.zip", false, "", 0, QDate(), "", false},
         LineCase{"total 12", false, "", 0, QDate(), "", false},
         LineCase{"", false, "", 0, QDate(), "", false},
         LineCase{"-rw-r--r-- 1 ftp ftp 12 Foo 14 05:07 x", false, "", 0, QDate(), "", false}),

@@ -148,6 +148,51 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
     EXPECT_TRUE(mail.contains(subject));
 }
 
+// A file altered on disk after it was written (quantity of its item line changed).
+void alterQuantity(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype line = bytes.indexOf("\r\n01") + 2;
+    ASSERT_GT(line, 1);
+    bytes[line + 26] = bytes.at(line + 26) == '9' ? '8' : '9'; // last digit of columns 23-27
+    file.seek(0);
+    file.write(bytes);
+}
+
+TEST(SendWindow, NoRouteTakesAFileThatFailedItsReadBack)
+{
+    test::SmtpPeer smtp;
+    ASSERT_TRUE(smtp.ready());
+    const QByteArray account = "[Email]\r\nServidor=127.0.0.1\r\nPorta=" + QByteArray::number(smtp.port)
+                               + "\r\nRemetente=loja@teste.test\r\nSeguranca=nenhuma\r\nPedidos001=pedidos@central.test\r\n";
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")}, account);
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    faultOnSecondFile(road, QStringLiteral("refuse-stor"));
+    TEnviaSol window(road.main);
+    ASSERT_TRUE(window.GeraArquivos());
+    ASSERT_EQ(window.batch.aFiles.size(), 3);
+    alterQuantity(window.batch.aFiles.at(2).path);
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("A solicitação abcd000003 não confere com o arquivo gerado"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )")); // the second upload
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
+        dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
+        EXPECT_FALSE(window.EnviaArquivos()); // one request did not go
+    }
+    EXPECT_EQ(statuses(road), QStringLiteral("110"));
+    EXPECT_EQ(ordersReceived(road).filter(QStringLiteral(".PED")), QStringList{QStringLiteral("000101abcd000001.PED")});
+    const QByteArrayList mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails.first().contains("filename=\"000102abcd000002.PED\""));
+    EXPECT_FALSE(mails.first().contains("000103abcd000003"));
+    EXPECT_FALSE(QFile::exists(PATHEXPORT() + QStringLiteral("000103abcd000003.PED")));
+}
+
 TEST(SendWindow, ARequestTooWideForTheOrderFileStopsTheSendBeforeAnyUpload)
 {
     RoadInstall road;

@@ -30,8 +30,11 @@ TEST(Startup, CreatesFoldersReadsSettingsAndRunsWithoutACentral)
     shell.ini("[Atualiza]\r\nLISTA=00000123\r\n[Printer]\r\nLeft=4\r\nTop=7\r\n[Ajuste]\r\nVersao=28\r\n");
     shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181")),
                QStringLiteral("INSERT INTO lojseq (codigo, sequen) VALUES ('', 2), ('000001', 3)")});
+    int settles = 0;
+    shell.seams.settleSends = [&settles](TMenuPrincipal &) { ++settles; };
     TMenuPrincipal &w = shell.open();
     EXPECT_FALSE(w.startupEnded());
+    EXPECT_EQ(settles, 0); // no central to ask
     shell.show(); // the first show removes store-order rows without a store
     EXPECT_EQ(shell.value(QStringLiteral("SELECT group_concat(sequen) FROM lojseq")).toString(), QStringLiteral("3"));
     // Folders are found whatever their letter case: Feedback and FEEDBACK are one folder.
@@ -69,9 +72,12 @@ TEST(Startup, TakesTheCentralAndItsExchangeServer)
     shell.app = std::make_unique<TApplication>(shell.install.path());
     shell.app->oServers = std::make_shared<TLoginXPZ>(shell.install.file(QStringLiteral("login.xpz")));
     ASSERT_TRUE(shell.app->oServers->Activate());
+    int settles = 0;
+    shell.seams.settleSends = [&settles](TMenuPrincipal &) { ++settles; };
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: TIV Rede: 002")); // no TIV entry for 002
     TMenuPrincipal &w = shell.open();
+    EXPECT_EQ(settles, 1); // order files a send left unconfirmed are asked about at start
     EXPECT_EQ(w.cID, QStringLiteral("002"));
     EXPECT_EQ(w.tradeName(), QStringLiteral("Rede Dois"));
     EXPECT_EQ(w.FTPSite, QStringLiteral("ftp."));

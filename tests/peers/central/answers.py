@@ -75,12 +75,14 @@ class Answers:
         self.clock = clock
         self.orders = []
         self.rejected = []        # (file name, reason)
+        self.arrivals = []        # every order file taken, in order, sent again or not
         self._lock = threading.Lock()
 
     def receive(self, path):
         """Answer the order file at `path`; False when it was rejected."""
         name = os.path.basename(path)
         with self._lock:
+            self.arrivals.append(name)
             try:
                 store, _ = parse_name(name)
                 with open(path, "rb") as f:
@@ -131,6 +133,7 @@ class Answers:
                 "records": [_fields(line) for line in self.lines(o)],
             } for o in self.orders],
             "rejected": [{"file": f, "reason": r} for f, r in self.rejected],
+            "arrivals": list(self.arrivals),
         }
         path = os.path.join(self.ex.root, "answers.json")
         with open(path + ".tmp", "w", encoding="utf-8") as out:

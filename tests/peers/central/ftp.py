@@ -11,6 +11,11 @@ Faults (any combination; each is read again at every command that uses it):
                  second, in slices of a twentieth every 50 ms, both directions
   truncate-stor  STOR succeeds ("226") but only the first half of the file
                  is kept (a short upload the client must notice by its size)
+  lose-rnto-reply  RNTO renames (and answers an order) as usual, then the
+                 control connection is closed without a reply: the client
+                 cannot tell whether the rename was done
+  no-size        SIZE is answered "502 Command not implemented" as by a
+                 server without it; the size is only in the listing
 
 They come from a fixed set (command line, or `FaultSwitch.set`) plus an
 optional control file holding fault names separated by blanks, commas or
@@ -31,7 +36,8 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHa
 from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
 
-FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "truncate-stor")
+FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "truncate-stor",
+          "lose-rnto-reply", "no-size")
 log = logging.getLogger("central.ftp")
 
 
@@ -174,8 +180,18 @@ class CentralFTPHandler(FTPHandler):
             return None
         if path.upper().endswith(".PED"):
             self._order(path)
+        if "lose-rnto-reply" in self.faults.active():
+            log.info("renamed %s, closing before the reply (fault)", path)
+            self.close()
+            return None
         self.respond("250 Renaming ok.")
         return (source, path)
+
+    def ftp_SIZE(self, path):
+        if "no-size" in self.faults.active():
+            self.respond("502 Command not implemented.")
+            return None
+        return super().ftp_SIZE(path)
 
     def on_file_received(self, file):
         if "truncate-stor" in self.faults.active():

@@ -91,6 +91,45 @@ class ServerTests(unittest.TestCase):
             got = io.BytesIO()
             ftp.retrbinary("RETR PRODUTOS/L00000002.ZIP", got.write)
 
+    def test_a_lost_rename_reply_still_renames_and_answers(self):
+        ftp = self.connect()
+        base, data = self.order()
+        ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        self.central.faults.set({"lose-rnto-reply"})
+        with self.assertRaises((EOFError, OSError, ftplib.error_temp)):
+            ftp.rename("PEDIDOS/%s.ENV" % base, "PEDIDOS/%s.PED" % base)
+        self.assertTrue(os.path.exists(self.ex.path("PEDIDOS", base + ".PED")))
+        self.assertFalse(os.path.exists(self.ex.path("PEDIDOS", base + ".ENV")))
+        self.assertEqual(self.central.answers.arrivals, [base + ".PED"])
+        self.assertEqual(len(self.central.answers.orders), 1)
+        # A new session finds the order under its final name.
+        self.central.faults.set(set())
+        again = self.connect()
+        self.assertIn(base + ".PED", again.nlst("PEDIDOS"))
+
+    def test_without_size_the_listing_still_tells_the_size(self):
+        ftp = self.connect()
+        base, data = self.order()
+        ftp.voidcmd("TYPE I")
+        ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+        self.central.faults.set({"no-size"})
+        with self.assertRaises(ftplib.error_perm) as refused:
+            ftp.size("PEDIDOS/%s.ENV" % base)
+        self.assertTrue(str(refused.exception).startswith("502"))
+        lines = []
+        ftp.retrlines("LIST PEDIDOS", lines.append)
+        self.assertEqual([int(x.split()[4]) for x in lines if x.endswith(base + ".ENV")], [len(data)])
+
+    def test_every_arrival_is_counted_even_when_sent_again(self):
+        ftp = self.connect()
+        base, data = self.order()
+        for _ in range(2):
+            ftp.storbinary("STOR PEDIDOS/%s.ENV" % base, io.BytesIO(data))
+            ftp.rename("PEDIDOS/%s.ENV" % base, "PEDIDOS/%s.PED" % base)
+        self.assertEqual(len(self.central.answers.orders), 1)  # the answer is replaced
+        with open(os.path.join(self.tmp.name, "answers.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f)["arrivals"], [base + ".PED"] * 2)
+
     def test_control_file_switches_faults(self):
         control = os.path.join(self.tmp.name, "faults")
         self.central.faults.control_file = control

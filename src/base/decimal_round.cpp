@@ -12,7 +12,8 @@ namespace {
 
 // Far beyond any double's digits on either side of the point.
 constexpr int kMostDecimals = 400;
-constexpr int kSumDecimals = 6;
+constexpr int kSumDecimals = 20;
+constexpr int kReadDecimals = 6;
 
 // The rounded count of 10^-decimals as decimal digits (no leading zeros, "0" for none) and
 // whether the number is negative. `number` is finite.
@@ -147,15 +148,19 @@ qint64 roundedUnits(double number, int decimals)
 
 void DecimalSum::add(double amount, qint64 times)
 {
+    binary_ += amount * double(times);
     bool overflow = false;
     const __int128 units = unitsOf(amount, kSumDecimals, overflow);
-    if (!overflow)
-        units_ += units * times;
+    __int128 product = 0;
+    beyond_ = beyond_ || overflow || __builtin_mul_overflow(units, __int128(times), &product)
+              || __builtin_add_overflow(units_, product, &units_);
 }
 
 double DecimalSum::value(int decimals) const
 {
-    decimals = std::clamp(decimals, 0, kSumDecimals);
+    decimals = std::clamp(decimals, 0, kReadDecimals);
+    if (beyond_)
+        return roundHalfAway(binary_, decimals);
     __int128 scale = 1;
     for (int i = decimals; i < kSumDecimals; ++i)
         scale *= 10;

@@ -20,9 +20,9 @@ double roundHalfAway(double number, int decimals);
 // Beyond 64 bits it stops at the largest count of its sign; not-a-number is 0.
 qint64 roundedUnits(double number, int decimals);
 
-// A sum of amounts and of price × quantity kept in exact decimal (millionths), so a total of many
-// lines carries no binary noise; read it rounded once, at the decimals it is shown and stored with.
-// An amount beyond 10^30 or not finite adds nothing.
+// A sum of amounts and of price × quantity kept in exact decimal, so a total of many lines carries
+// no binary noise; read it rounded once, at the decimals it is shown and stored with (up to six).
+// Past 10^16, where a double holds no cents anyway, it sums in binary.
 class DecimalSum
 {
 public:
@@ -30,7 +30,9 @@ public:
     double value(int decimals) const;
 
 private:
-    __int128 units_ = 0;
+    __int128 units_ = 0; // of 10^-20: every digit of an amount from a thousandth up
+    double binary_ = 0;
+    bool beyond_ = false;
 };
 
 } // namespace tivra

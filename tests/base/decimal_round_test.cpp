@@ -97,9 +97,16 @@ TEST(DecimalRound, SumsOfPriceTimesQuantityRoundToTheirExactCents)
     DecimalSum negative;
     negative.add(-1.005);
     EXPECT_EQ(negative.value(2), -1.01);
-    DecimalSum nothing;
-    nothing.add(std::numeric_limits<double>::infinity());
-    EXPECT_EQ(nothing.value(2), 0.0);
+    DecimalSum tiny;
+    tiny.add(0.0049999, 1);
+    EXPECT_EQ(tiny.value(2), 0.0);
+    DecimalSum huge;
+    huge.add(1e17, 99999);
+    huge.add(0.01);
+    EXPECT_EQ(huge.value(2), 1e17 * 99999);
+    DecimalSum infinite;
+    infinite.add(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isinf(infinite.value(2)));
 }
 
 TEST(DecimalRound, UnitsCompareAmountsExactly)

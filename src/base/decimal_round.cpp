@@ -10,21 +10,31 @@ namespace tivra {
 
 namespace {
 
-// Far beyond any double's digits on either side of the point.
-constexpr int kMostDecimals = 400;
+// Beyond any double's digits on either side of the point.
+constexpr int kMostDecimals = 340;
 constexpr int kSumDecimals = 20;
 constexpr int kReadDecimals = 6;
 
-// The rounded count of 10^-decimals as decimal digits (no leading zeros, "0" for none) and
-// whether the number is negative. `number` is finite.
-void roundedDigits(double number, int decimals, std::string &units, bool &negative)
+// A rounded number as decimal text, built on the stack: grids and imports round many numbers.
+struct Rounded
+{
+    char text[1024];
+    int size = 0;
+    bool negative = false;
+    int units = 0;  // where the count of 10^-decimals starts in text
+    bool zero = true;
+};
+
+// The rounded count of 10^-decimals as digits (no leading zeros, "0" for none) from text[units]
+// on, and whether the number is negative. `number` is finite.
+void roundDigits(double number, int decimals, Rounded &out)
 {
     char buffer[40];
     // Scientific shortest form: d[.ddd]e±xx, the fewest digits that read back as the number.
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific).ptr;
     const char *p = buffer;
-    negative = *p == '-';
-    if (negative)
+    out.negative = *p == '-';
+    if (out.negative)
         ++p;
     char digits[20];
     int count = 0;
@@ -36,69 +46,67 @@ void roundedDigits(double number, int decimals, std::string &units, bool &negati
 
     // number = digits × 10^(exponent - count + 1); the wanted count is number × 10^decimals.
     const int shift = exponent - count + 1 + decimals;
-    units.clear();
-    if (digits[0] == '0') {
-        units = "0";
-    } else if (shift >= 0) {
-        units.assign(digits, count);
-        units.append(size_t(shift), '0');
-    } else {
-        const int kept = count + shift;
-        if (kept < 0) {
-            units = "0"; // the first dropped digit is a leading zero: below one half
-        } else {
-            units.assign(digits, kept);
+    // Room in front for the sign and the zeros before the point.
+    out.units = kMostDecimals + 4;
+    char *u = out.text + out.units;
+    int size = 0;
+    if (digits[0] != '0') {
+        if (shift >= 0) {
+            std::copy(digits, digits + count, u);
+            std::fill(u + count, u + count + shift, '0');
+            size = count + shift;
+        } else if (const int kept = count + shift; kept >= 0) {
+            std::copy(digits, digits + kept, u);
+            size = kept;
             if (digits[kept] >= '5') {
                 int i = kept - 1;
-                for (; i >= 0 && units[size_t(i)] == '9'; --i)
-                    units[size_t(i)] = '0';
-                if (i >= 0)
-                    ++units[size_t(i)];
-                else
-                    units.insert(units.begin(), '1');
+                for (; i >= 0 && u[i] == '9'; --i)
+                    u[i] = '0';
+                if (i >= 0) {
+                    ++u[i];
+                } else {
+                    --out.units; // a carry past the first digit
+                    *--u = '1';
+                    ++size;
+                }
             }
-            if (units.empty())
-                units = "0";
-        }
+        } // else the first dropped digit is a leading zero: below one half
     }
-    if (units == "0")
-        negative = false;
+    out.zero = std::all_of(u, u + size, [](char c) { return c == '0'; });
+    if (out.zero) {
+        *u = '0';
+        size = 1;
+        out.negative = false;
+    }
+    out.size = out.units + size;
 }
 
-// The rounded text as bytes; the same rules as roundedText.
-std::string roundedString(double number, int decimals)
+// The rounded text in out.text[first, out.size); the same rules as roundedText.
+int roundedString(double number, int decimals, Rounded &out)
 {
-    if (std::isnan(number))
-        return "nan";
-    if (std::isinf(number))
-        return number < 0 ? "-inf" : "inf";
     decimals = std::clamp(decimals, -kMostDecimals, kMostDecimals);
-    std::string units;
-    bool negative = false;
-    roundedDigits(number, decimals, units, negative);
-    std::string text;
-    text.reserve(units.size() + size_t(std::abs(decimals)) + 3);
-    if (negative)
-        text += '-';
-    if (decimals <= 0) {
-        text += units;
-        if (units != "0")
-            text.append(size_t(-decimals), '0');
-        return text;
+    roundDigits(number, decimals, out);
+    char *units = out.text + out.units;
+    int size = out.size - out.units;
+    if (decimals < 0 && !out.zero) {
+        std::fill(out.text + out.size, out.text + out.size - decimals, '0');
+        out.size -= decimals;
+    } else if (decimals > 0) {
+        if (size <= decimals) {
+            const int pad = decimals + 1 - size;
+            units -= pad;
+            std::fill(units, units + pad, '0');
+            size += pad;
+        }
+        // Open the point: move the whole part one place left.
+        const int whole = size - decimals;
+        std::copy(units, units + whole, units - 1);
+        --units;
+        units[whole] = '.';
     }
-    if (units.size() <= size_t(decimals))
-        units.insert(0, size_t(decimals) + 1 - units.size(), '0');
-    text.append(units, 0, units.size() - size_t(decimals));
-    text += '.';
-    text.append(units, units.size() - size_t(decimals), std::string::npos);
-    return text;
-}
-
-double readBack(const std::string &text)
-{
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value == 0 ? 0.0 : value;
+    if (out.negative)
+        *--units = '-';
+    return int(units - out.text);
 }
 
 __int128 unitsOf(double number, int decimals, bool &overflow)
@@ -108,31 +116,57 @@ __int128 unitsOf(double number, int decimals, bool &overflow)
         overflow = !std::isnan(number);
         return std::isnan(number) ? 0 : (number < 0 ? -1 : 1);
     }
-    std::string units;
-    bool negative = false;
-    roundedDigits(number, std::clamp(decimals, -kMostDecimals, kMostDecimals), units, negative);
-    if (units.size() > 36) {
+    Rounded r;
+    roundDigits(number, std::clamp(decimals, -kMostDecimals, kMostDecimals), r);
+    if (r.size - r.units > 36) {
         overflow = true;
-        return negative ? -1 : 1;
+        return r.negative ? -1 : 1;
     }
     __int128 value = 0;
-    for (const char c : units)
-        value = value * 10 + (c - '0');
-    return negative ? -value : value;
+    for (int i = r.units; i < r.size; ++i)
+        value = value * 10 + (r.text[i] - '0');
+    return r.negative ? -value : value;
+}
+
+double readBack(const char *first, const char *last)
+{
+    double value = 0;
+    std::from_chars(first, last, value);
+    return value == 0 ? 0.0 : value;
 }
 
 } // namespace
 
 QString roundedText(double number, int decimals)
 {
-    return QString::fromLatin1(roundedString(number, decimals));
+    if (std::isnan(number))
+        return QStringLiteral("nan");
+    if (std::isinf(number))
+        return number < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    Rounded r;
+    const int first = roundedString(number, decimals, r);
+    return QString::fromLatin1(r.text + first, r.size - first);
 }
 
 double roundHalfAway(double number, int decimals)
 {
     if (!std::isfinite(number))
         return number;
-    return readBack(roundedString(number, decimals));
+    // Quick answer, the same as the digits give: below 2^40 the scaled binary value lies within
+    // 2^-10 of the scaled decimal digits, so away from a half both round to the same whole count,
+    // and that count over an exact power of ten reads as the nearest double to the rounded digits.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    if (decimals >= 0 && decimals <= 10) {
+        const double scaled = std::fabs(number) * kPowers[decimals];
+        const double fraction = scaled - std::floor(scaled);
+        if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 0x1p-9) {
+            const double rounded = std::round(scaled) / kPowers[decimals];
+            return rounded == 0 ? 0.0 : std::copysign(rounded, number);
+        }
+    }
+    Rounded r;
+    const int first = roundedString(number, decimals, r);
+    return readBack(r.text + first, r.text + r.size);
 }
 
 qint64 roundedUnits(double number, int decimals)
@@ -179,7 +213,7 @@ double DecimalSum::value(int decimals) const
     digits.insert(digits.size() - size_t(decimals), 1, '.');
     if (negative)
         digits.insert(digits.begin(), '-');
-    return readBack(digits);
+    return readBack(digits.data(), digits.data() + digits.size());
 }
 
 } // namespace tivra

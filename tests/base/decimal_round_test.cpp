@@ -73,6 +73,22 @@ TEST(DecimalRound, RoundsTheWrittenDigitsHalfAwayFromZero)
     }
 }
 
+TEST(DecimalRound, NumbersReadBackAsTheirRoundedText)
+{
+    // Halves and near-halves of every size a price or a total takes, both signs, 0 to 6 places.
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        for (qint64 i = 0; i < 20000; ++i) {
+            const qint64 units = i * 7919 % 100000 * (i % 5 == 0 ? 1000003 : 1);
+            const double half = (double(units) + 0.5) / std::pow(10.0, decimals);
+            for (const double number : {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
+                                        half + 0.3 / std::pow(10.0, decimals)}) {
+                ASSERT_EQ(roundHalfAway(number, decimals), roundedText(number, decimals).toDouble())
+                    << number << " " << decimals;
+            }
+        }
+    }
+}
+
 TEST(DecimalRound, SumsOfPriceTimesQuantityRoundToTheirExactCents)
 {
     // 999990009000.00 from five lines of one request; summed in binary it carries noise.

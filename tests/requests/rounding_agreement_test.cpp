@@ -1,5 +1,5 @@
 // The same amount rounds to the same digits wherever it is written: the total the request save
-// stores, the order file's TOTAL and PRECO columns, SQL STR(), pictures and XROUND.
+// stores, the order file's TOTAL and PRECO columns, SQL STR() and ROUND(), pictures and XROUND.
 #include "base/numbers.h"
 #include "comm/order_batch.h"
 #include "comm/order_file.h"
@@ -87,6 +87,7 @@ TEST(RoundingAgreement, MoneyHasTheSameDigitsInTheSaveTheOrderFileStrAndPictures
         EXPECT_EQ(transform(amount, QStringLiteral("@E 999999999999999.99")).trimmed(), withComma(expected));
         EXPECT_EQ(transform(amount, QStringLiteral("999999999999999.99")).trimmed(), expected);
         EXPECT_EQ(XROUND(amount, 2), expected.toDouble());
+        EXPECT_EQ(db.value(QStringLiteral("SELECT ROUND(?, 2)"), {amount}).toDouble(), expected.toDouble());
 
         // The request save stores the total…
         QList<EntryRow> rows;

@@ -148,4 +148,9 @@ TEST(DecimalRound, NumberTextAndXRoundUseTheSameDigits)
     EXPECT_EQ(XROUND(1234.5, -2), 1200);
     EXPECT_TRUE(std::isnan(roundHalfAway(std::nan(""), 2)));
     EXPECT_EQ(roundedText(-std::numeric_limits<double>::infinity(), 2), QStringLiteral("-inf"));
+    // The extremes of a double at the most places asked for.
+    EXPECT_EQ(roundedText(-std::numeric_limits<double>::max(), 340).size(), 1 + 309 + 1 + 340);
+    EXPECT_EQ(roundedText(-std::numeric_limits<double>::denorm_min(), 340), QStringLiteral("-0.") + QString(323, u'0') + u'5' + QString(16, u'0'));
+    EXPECT_EQ(roundedText(-0.5, 400), QStringLiteral("-0.5") + QString(339, u'0'));
+    EXPECT_EQ(roundedText(-std::numeric_limits<double>::max(), -400), QStringLiteral("0"));
 }

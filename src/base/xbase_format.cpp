@@ -6,20 +6,9 @@
 
 namespace tivra {
 
-double roundHalfAway(double number, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(number) * scale * (1.0 + 1e-13)) / scale;
-    return number < 0 ? -rounded : rounded;
-}
-
 QString numberToText(double number, int width, int decimals)
 {
-    decimals = qMax(0, decimals);
-    double rounded = roundHalfAway(number, decimals);
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
-    const QString text = QString::number(rounded, 'f', decimals);
+    const QString text = roundedText(number, qMax(0, decimals));
     if (width > 0 && text.size() > width)
         return QString(width, QLatin1Char('*'));
     return text.rightJustified(width, QLatin1Char(' '));

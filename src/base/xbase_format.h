@@ -1,13 +1,12 @@
 #pragma once
+#include "base/decimal_round.h"
+
 #include <QDate>
 #include <QString>
 
 // How the program writes and reads numbers and dates as text: day/month/four-digit year,
 // two-digit years in the century from 1920, numbers rounded half away from zero.
 namespace tivra {
-
-// Half away from zero, with a guard against binary error (1.005 → 1.01).
-double roundHalfAway(double number, int decimals);
 
 // The number rounded to `decimals` and right-aligned in `width`; a number that does not fit
 // is `width` asterisks.

@@ -1,9 +1,8 @@
 #include "comm/order_file.h"
 
 #include "base/cp1252.h"
+#include "base/decimal_round.h"
 #include "comm/line_read.h"
-
-#include <cmath>
 
 namespace tivra {
 
@@ -106,7 +105,7 @@ public:
             const QString seq = item.itemSeq.trimmed().rightJustified(7, u'0');
             if (!put(i, u"TIPO", QStringLiteral("01")) || !put(i, u"BRANCO", padded({}, 10))
                 || !put(i, u"CODLPROM", padded(item.codlprom, 10))
-                || !put(i, u"QTDE", std::round(item.quantity)) || !put(i, u"PRECO", item.price)
+                || !put(i, u"QTDE", roundHalfAway(item.quantity, 0)) || !put(i, u"PRECO", item.price)
                 || !fits(u"ITEMSEQ", seq, 7) || !put(i, u"ITEMSEQ", seq))
                 return false;
             line(i.Buffer());
@@ -273,7 +272,7 @@ bool readOrderFile(const QByteArray &bytes, QList<OrderRequest> &requests, QStri
 
 bool sameOrders(const QList<OrderRequest> &written, const QList<OrderRequest> &read, QString &error)
 {
-    const auto cents = [](double value) { return std::llround(value * 100); };
+    const auto cents = [](double value) { return roundedUnits(value, 2); };
     if (written.size() != read.size()) {
         error = QStringLiteral("O arquivo traz %1 solicitações em vez de %2").arg(read.size()).arg(written.size());
         return false;
@@ -284,7 +283,7 @@ bool sameOrders(const QList<OrderRequest> &written, const QList<OrderRequest> &r
                     && w.agenda.trimmed() == g.agenda && w.items.size() == g.items.size();
         for (qsizetype i = 0; same && i < w.items.size(); ++i) {
             const OrderItem &a = w.items.at(i), &b = g.items.at(i);
-            same = a.codlprom.trimmed() == b.codlprom && std::llround(a.quantity) == std::llround(b.quantity)
+            same = a.codlprom.trimmed() == b.codlprom && roundedUnits(a.quantity, 0) == roundedUnits(b.quantity, 0)
                    && cents(a.price) == cents(b.price)
                    && a.itemSeq.trimmed().toInt() == b.itemSeq.toInt();
         }

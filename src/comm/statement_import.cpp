@@ -24,7 +24,7 @@ QDate date(const QString &line, int from, int to)
 {
     return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
-qint64 cents(double value) { return std::llround(value * 100); }
+qint64 cents(double value) { return roundedUnits(value, 2); }
 
 // "<code>-<unit>" into the zero-filled product code and unit; false without a dash.
 bool splitProduct(const QString &key, QString &product, QString &unit)

@@ -1,5 +1,7 @@
 #include "comm/statement_tables.h"
 
+#include "base/decimal_round.h"
+
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
@@ -81,7 +83,6 @@ const TWField *StatementTables::field(const QString &table, const QString &name)
 
 QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 {
-    static const double scales[] = {1, 10, 100, 1000, 10000, 100000};
     if (!f)
         return value;
     switch (f->type.unicode()) {
@@ -92,8 +93,7 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
         return text;
     }
     case u'N': {
-        const double scale = f->decimals >= 0 && f->decimals < 6 ? scales[f->decimals] : std::pow(10.0, f->decimals);
-        const double rounded = std::round(value.toDouble() * scale) / scale;
+        const double rounded = roundHalfAway(value.toDouble(), f->decimals);
         return f->decimals == 0 ? QVariant(qint64(rounded)) : QVariant(rounded);
     }
     case u'D':

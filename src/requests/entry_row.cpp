@@ -1,5 +1,7 @@
 #include "requests/entry_row.h"
 
+#include "base/decimal_round.h"
+
 namespace tivra {
 
 int EntryRow::totalQuantity() const
@@ -8,6 +10,13 @@ int EntryRow::totalQuantity() const
     for (int quantity : quantities)
         total += quantity;
     return total;
+}
+
+double EntryRow::subtotal() const
+{
+    DecimalSum sum;
+    sum.add(price, totalQuantity());
+    return sum.value(2);
 }
 
 } // namespace tivra

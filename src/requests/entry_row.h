@@ -26,7 +26,7 @@ struct EntryRow
 
     int quantity(const QString &store) const { return quantities.value(store, 0); }
     int totalQuantity() const;
-    double subtotal() const { return price * totalQuantity(); }
+    double subtotal() const; // price x quantity, exact to the cent
     bool hasNote() const { return !note.trimmed().isEmpty(); }
 };
 

@@ -1,5 +1,6 @@
 #include "requests/request_checks.h"
 
+#include "base/decimal_round.h"
 #include "requests/request_sql.h"
 
 #include <QSet>
@@ -56,15 +57,19 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
                           "LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
                           "WHERE rtrim(d.ccdlis) = ? AND rtrim(d.ccdfic) = ? AND d.status = 0 ORDER BY d.sr_recno"),
         {agenda, store});
+    DecimalSum total;
     for (const QVariantList &r : found) {
         if (inRequest.contains(r.at(0).toString().trimmed()))
             continue;
         PreviewLine line{r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), r.at(1).toInt(),
                          r.at(5).toDouble(), 0, r.at(2).toDouble()};
-        line.subtotal = line.price * line.quantity;
-        preview.total += line.subtotal;
+        DecimalSum subtotal;
+        subtotal.add(line.price, line.quantity);
+        line.subtotal = subtotal.value(2);
+        total.add(line.price, line.quantity);
         preview.lines << line;
     }
+    preview.total = total.value(2);
     return preview;
 }
 

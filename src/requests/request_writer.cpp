@@ -1,5 +1,6 @@
 #include "requests/request_writer.h"
 
+#include "base/decimal_round.h"
 #include "comm/request_counter.h"
 #include "data/db/database.h"
 #include "requests/agenda_codes.h"
@@ -20,7 +21,7 @@ bool writeRequest(db::Connection &c, const QList<EntryRow> &rows, const PlannedR
              QStringLiteral("INSERT INTO solicit (codigo, ccdfic, data, ccdlis, nitems, total, origem, status, "
                             "nitemsa, situacao, ccdtiv) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '')"),
              {code, request.store, now.date(), agenda, int(request.items.size()),
-              qRound64(request.total * 100) / 100.0}))
+              roundHalfAway(request.total, 2)}))
         return false;
     int k = 0;
     for (const PlannedItem &item : request.items) {

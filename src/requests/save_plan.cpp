@@ -1,5 +1,7 @@
 #include "requests/save_plan.h"
 
+#include "base/decimal_round.h"
+
 namespace tivra {
 
 QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &stores,
@@ -14,6 +16,7 @@ QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &s
             continue;
         PlannedRequest request;
         request.store = store;
+        DecimalSum total;
         for (int i = 0; i < rows.size(); ++i) {
             const EntryRow &row = rows.at(i);
             if (!ordersForStore(row) && !row.hasNote())
@@ -21,8 +24,9 @@ QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &s
             const int quantity = row.quantity(store);
             request.items.append({i, quantity,
                                   QStringLiteral("%1").arg(request.items.size() + 1, 3, 10, QLatin1Char('0'))});
-            request.total += row.price * quantity;
+            total.add(row.price, quantity);
         }
+        request.total = total.value(2);
         plan.append(request);
     }
     return plan;

@@ -21,7 +21,7 @@ struct PlannedRequest
 {
     QString store;
     QList<PlannedItem> items;
-    double total = 0;   // sum of price x quantity
+    double total = 0;   // sum of price x quantity, exact to the cent
 };
 
 // Whether an agenda item is pre-approved for a store.

@@ -1,5 +1,6 @@
 #include "requests/t_solicitacao.h"
 
+#include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "data/ads_data_source.h"
 #include "requests/request_checks.h"
@@ -24,7 +25,7 @@ using namespace requests_sql;
 
 const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
 
-QString money(double value) { return kBrazil.toString(value, 'f', 2); }
+QString money(double value) { return kBrazil.toString(roundHalfAway(value, 2), 'f', 2); }
 
 void fillCombo(QComboBox *combo, const QList<QPair<QString, QString>> &entries)
 {
@@ -154,22 +155,23 @@ void TSolicitacao::AtualizaTotal()
         });
     fillRequestGrid();
     qint64 boxes = 0;
-    double total = 0, retail = 0, weight = 0;
+    DecimalSum sum, retailSum, weightSum;
     for (const EntryRow &row : rows_) {
         boxes += row.totalQuantity();
-        total += row.price * row.totalQuantity();
-        retail += row.retailPrice * row.totalQuantity();
-        weight += row.weight * row.totalQuantity();
+        sum.add(row.price, row.totalQuantity());
+        retailSum.add(row.retailPrice, row.totalQuantity());
+        weightSum.add(row.weight, row.totalQuantity());
     }
+    const double total = sum.value(2), retail = retailSum.value(2), weight = weightSum.value(3);
     lbCaixas_->setText(QString::number(boxes));
     lbItens_->setText(QString::number(rows_.size()));
     lbTotal_->setText(money(total));
-    lbPeso_->setText(weight == 0 ? QString() : kBrazil.toString(weight, 'f', 3));
+    lbPeso_->setText(weight == 0 ? QString() : kBrazil.toString(roundHalfAway(weight, 3), 'f', 3));
     if (retail == 0 || total == 0) {
         lbVariacao_->clear();
         lbVariacao_->setToolTip(QString());
     } else {
-        lbVariacao_->setText(QStringLiteral("% ") + kBrazil.toString((retail / total - 1) * 100, 'f', 0));
+        lbVariacao_->setText(QStringLiteral("% ") + kBrazil.toString(roundHalfAway((retail / total - 1) * 100, 0), 'f', 0));
         lbVariacao_->setToolTip(QStringLiteral("Total de preços para o Varejo: ") + money(retail));
     }
     const bool any = !rows_.isEmpty();

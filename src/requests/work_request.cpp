@@ -1,5 +1,6 @@
 #include "requests/work_request.h"
 
+#include "base/decimal_round.h"
 #include "data/db/database.h"
 #include "data/locks/table_locks.h"
 #include "requests/request_sql.h"
@@ -133,7 +134,7 @@ bool WorkRequest::save(EntryRow &row)
 {
     QVariantList values = {row.agenda, row.item, row.product, row.unit, row.coduc, row.description,
                            row.brand, row.termDays, row.price, row.retailPrice, row.weight, row.note,
-                           row.priority, row.totalQuantity(), qRound64(row.subtotal() * 100) / 100.0};
+                           row.priority, row.totalQuantity(), roundHalfAway(row.subtotal(), 2)};
     for (int i = 0; i < kColumns; ++i)
         values << (i < stores_.size() ? row.quantity(stores_.at(i)) : 0);
     const QString fields = QStringLiteral("ccdlis, codigo, ccdprod, codunid, coduc, descri, marca, prazo, "

@@ -1,6 +1,7 @@
 #include "data/db/xbase_functions.h"
 
 #include "base/cp1252.h"
+#include "base/xbase_format.h"
 
 #include <QDate>
 
@@ -13,16 +14,8 @@ QString xbaseStr(double value, int length, int decimals)
 {
     if (length <= 0)
         return QString();
-    decimals = qBound(0, decimals, 15);
-    // xBase rounds halves away from zero; printf would round the binary value.
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    QString text = QString::number(rounded, 'f', decimals);
-    if (text == QLatin1String("-0") || (text.startsWith(QLatin1String("-0.")) && rounded == 0.0))
-        text.remove(0, 1);
-    if (text.size() > length)
-        return QString(length, QLatin1Char('*')); // does not fit, as xBase shows it
-    return text.rightJustified(length, QLatin1Char(' '));
+    // Does not fit: asterisks, as xBase shows it.
+    return numberToText(value, length, qBound(0, decimals, 15));
 }
 
 // One for one, and only into letters the code page has: "ß" stays, "µ" stays.
@@ -88,6 +81,17 @@ void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     else if (argc == 1 && value != std::trunc(value))
         decimals = 2; // the program's SET DECIMALS
     resultText(ctx, xbaseStr(value, length, decimals));
+}
+
+// SQLite's own round() works on the binary value; money in SQL rounds as everywhere else.
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int decimals = argc > 1 ? qBound(0, sqlite3_value_int(argv[1]), 30) : 0;
+    sqlite3_result_double(ctx, roundHalfAway(sqlite3_value_double(argv[0]), decimals));
 }
 
 void fnDtos(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -226,6 +230,7 @@ struct FunctionDef
 
 const FunctionDef kFunctions[] = {
     {"STR", 1, fnStr},          {"STR", 2, fnStr},         {"STR", 3, fnStr},
+    {"ROUND", 1, fnRound},      {"ROUND", 2, fnRound},
     {"DTOS", 1, fnDtos},        {"DTOC", 1, fnDtoc},       {"CTOD", 1, fnCtod},
     {"DAY", 1, fnDatePart<0>},  {"MONTH", 1, fnDatePart<1>}, {"YEAR", 1, fnDatePart<2>},
     {"XLEFT", 2, fnSide<false>}, {"XRIGHT", 2, fnSide<true>},

@@ -1,5 +1,6 @@
 #include "data/sql/sql_result.h"
 
+#include "base/decimal_round.h"
 #include "data/db/statement.h"
 
 #include <QDate>
@@ -173,8 +174,7 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
     } else if (c.type == QLatin1StringView("N")) {
         double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
-        const double scale = std::pow(10.0, c.decimals);
-        x = std::round(x * scale) / scale;
+        x = roundHalfAway(x, c.decimals);
         const int intDigits = c.length - (c.decimals > 0 ? c.decimals + 1 : 0);
         if (std::fabs(x) >= std::pow(10.0, intDigits)) {
             why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")

@@ -35,7 +35,7 @@ bool isNumber(const QVariant &value)
 
 QString fixedDigits(double magnitude, int decimals)
 {
-    return QString::number(roundHalfAway(magnitude, decimals), 'f', decimals);
+    return roundedText(magnitude, decimals);
 }
 
 QString swapSeparators(QString text)
@@ -212,7 +212,7 @@ QVariant Picture::parse(const QString &text, const QVariant &like) const
         const double number = plain.toDouble() * (negative ? -1 : 1);
         if (like.typeId() == QMetaType::Double || like.typeId() == QMetaType::Float)
             return number;
-        return qlonglong(std::llround(number));
+        return qlonglong(roundedUnits(number, 0));
     }
     QString out;
     if (has(u'R') && !template_.isEmpty()) {

@@ -1,9 +1,9 @@
 #include "comm/line_read.h"
 
-#include "comm/received_number.h"
 #include "base/cp1252.h"
 #include "base/runtime_error.h"
 #include "base/xbase_format.h"
+#include "comm/received_number.h"
 
 namespace tivra {
 

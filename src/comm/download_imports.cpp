@@ -26,6 +26,32 @@ const QString kTitle = QStringLiteral("TIVRA");
 
 bool isZip(const QString &path) { return QFileInfo(path).suffix().compare(u"ZIP", Qt::CaseInsensitive) == 0; }
 
+// The lines an import skipped, told once the file is in.
+class SkippedLines
+{
+public:
+    ImportNote note()
+    {
+        return [this](const ImportError &n) { lines_ << n.text(); };
+    }
+    void tell()
+    {
+        if (lines_.isEmpty())
+            return;
+        constexpr qsizetype shown = 20;
+        QString text = lines_.mid(0, shown).join(QStringLiteral("\r\n"));
+        if (lines_.size() > shown)
+            text += QStringLiteral("\r\n... e mais %1 linhas").arg(lines_.size() - shown);
+        MsgAlert(QStringLiteral("Linhas incompletas foram ignoradas na importação:\r\n") + text
+                     + QStringLiteral("\r\nSe faltar algum dado, peça à central que envie o arquivo de novo."),
+                 kTitle);
+        lines_.clear();
+    }
+
+private:
+    QStringList lines_;
+};
+
 } // namespace
 
 QString TComunicacao::importPath(const QString &name) const
@@ -65,9 +91,10 @@ void TComunicacao::IniciaImportacao()
             }
         }
         ImportError error;
+        SkippedLines skipped;
         const bool ok = db && importProductList(*db, lst, error, [this](int done, int total) {
                             importProgress(done, total);
-                        });
+                        }, skipped.note());
         QFile::remove(lst);
         if (!ok) {
             MsgAlert(QStringLiteral("Aconteceu um ou mais erros ao importar\r\n")
@@ -76,6 +103,7 @@ void TComunicacao::IniciaImportacao()
             Erro = true;
             return;
         }
+        skipped.tell();
         rememberSequence(QStringLiteral("LISTA"), lst);
     }
     if (!FPauta.isEmpty())
@@ -99,11 +127,14 @@ void TComunicacao::ImportaPauta()
     agenda.productMissing = [](const QString &product) {
         MsgAlert(QStringLiteral("Produto não encontrado: ") + product);
     };
+    SkippedLines skipped;
+    agenda.skipped = skipped.note();
     ImportError error;
     if (!db)
         error = {QFileInfo(lst).fileName(), 0, QStringLiteral("Banco de dados não aberto")};
     if (db && agenda.run(*db, lst, error)) {
         ImportouPauta = true;
+        skipped.tell();
         rememberSequence(QStringLiteral("Pauta"), lst);
     } else {
         MsgAlert(QStringLiteral("Aconteceu um erro no módulo de importação  da Pauta\r\n") + error.message

@@ -91,7 +91,19 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
 {
     std::unique_ptr<AgendaTables> t;
     QString agenda;
+    bool headerLost = false; // the records up to the next header belong to no known agenda
     ImportRun import(connection, lstPath);
+    import.skipped = skipped;
+    import.keyLost = [&](const QByteArray &type) {
+        if (type == "00") {
+            agenda.clear();
+            headerLost = true;
+        }
+    };
+    const auto orphan = [&] {
+        import.skip(QStringLiteral("Linha ignorada: o cabeçalho da pauta a que pertence estava incompleto."));
+        return true;
+    };
     import.prepare = [&](QString &fault) {
         t = std::make_unique<AgendaTables>(connection);
         fault = t->fault();
@@ -104,6 +116,7 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
     };
     import.on("00", agendaHeaderLayout(), [&](const TLineRead &line, QString &fault) {
         agenda = line.FieldGet(HCodigo).toString();
+        headerLost = false;
         const QVariantList values{line.FieldGet(HDataCr), line.FieldGet(HHoraCr), line.FieldGet(HDataFim),
                                   line.FieldGet(HDescri), endTime(line.FieldGet(HHoraFim).toString())};
         ImportTable &table = line.Buffer().size() > 80 ? t->header : t->oldHeader;
@@ -119,6 +132,8 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
         return true;
     });
     import.on("02", agendaItemLayout(), [&](const TLineRead &line, QString &fault) {
+        if (headerLost)
+            return orphan();
         const QString key = line.FieldGet(ICodUc).toString();
         QString code, unit;
         const bool keyed = productKey(key, code, unit);
@@ -151,6 +166,8 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
         return true;
     });
     import.on("03", agendaQuantityLayout(), [&](const TLineRead &line, QString &fault) {
+        if (headerLost)
+            return orphan();
         const QString store = line.FieldGet(QLoja).toString();
         if (!t->stores.contains(store.trimmed()))
             return true;

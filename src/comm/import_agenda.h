@@ -19,6 +19,9 @@ struct AgendaImport
     // is stored without description and brand.
     std::function<void(const QString &product)> productMissing;
     ImportProgress progress;
+    // Told of every line skipped: one that ends before its key, and the items and quantities
+    // that follow a header skipped so.
+    ImportNote skipped;
 
     bool run(db::Connection &connection, const QString &lstPath, ImportError &error);
 };

@@ -20,6 +20,9 @@ struct ImportError
     QString text() const;
 };
 
+// A line an import skipped, with why.
+using ImportNote = std::function<void(const ImportError &note)>;
+
 // Lines done so far and the lines in all.
 using ImportProgress = std::function<void(int done, int total)>;
 

@@ -6,14 +6,23 @@ namespace tivra {
 
 namespace {
 
-RecordLayout layout(std::initializer_list<std::tuple<const char *, int, char>> fields, int required = 0)
+struct FieldSpec
+{
+    const char *name;
+    int width;
+    char type;        // C, N, D; '-' for a filler, whose columns are skipped and never saved
+    int decimals = 0; // places the central writes after the point of an N field
+};
+
+// `keyEnd`: the last column of the record's key, which a line must reach to be read.
+RecordLayout layout(std::initializer_list<FieldSpec> fields, int keyEnd)
 {
     RecordLayout l;
     l.reader.dateForm = TLineRead::DateForm::YearMonthDay;
-    for (const auto &[name, width, type] : fields)
-        l.reader.Add(QString::fromLatin1(name), width, QChar::fromLatin1(type), type != '-');
+    for (const FieldSpec &f : fields)
+        l.reader.Add(QString::fromLatin1(f.name), f.width, QChar::fromLatin1(f.type), f.type != '-', true, f.decimals);
     l.full = l.reader.LenBuffer();
-    l.required = required > 0 ? required : l.full;
+    l.keyEnd = keyEnd;
     return l;
 }
 
@@ -24,23 +33,23 @@ QString zeroFilled(const QString &number, int width)
 
 } // namespace
 
-// A filler is declared with type '-': its columns are skipped and never saved.
-
 RecordLayout productLayout()
 {
+    // The key "<code>-<unit>" is left-aligned, so a line may end right after it.
     return layout({{"TIPO", 2, 'C'}, {"CHAVE", 10, 'C'}, {"SKU", 14, 'C'}, {"DESCR", 80, 'C'},
-                   {"QTDE", 15, 'N'}, {"FILLER", 20, '-'}, {"CCDMARCA", 4, 'C'}, {"IPI", 5, 'N'},
-                   {"PESO", 19, 'N'}});
+                   {"QTDE", 15, 'N', 3}, {"FILLER", 20, '-'}, {"CCDMARCA", 4, 'C'}, {"IPI", 5, 'N', 2},
+                   {"PESO", 19, 'N', 3}},
+                  3);
 }
 
-RecordLayout brandLayout() { return layout({{"TIPO", 2, 'C'}, {"CODIGO", 4, 'C'}, {"DESCRI", 60, 'C'}}); }
+RecordLayout brandLayout() { return layout({{"TIPO", 2, 'C'}, {"CODIGO", 4, 'C'}, {"DESCRI", 60, 'C'}}, 6); }
 
 RecordLayout agendaHeaderLayout()
 {
     // Older files end after the description, without the end time.
     return layout({{"TIPO", 2, 'C'}, {"CODIGO", 10, 'C'}, {"DATACR", 8, 'D'}, {"HORACR", 4, 'C'},
                    {"DATAFIM", 8, 'D'}, {"DESCRI", 50, 'C'}, {"HORAFIM", 4, 'C'}},
-                  82);
+                  12);
 }
 
 RecordLayout agendaItemLayout()
@@ -48,28 +57,30 @@ RecordLayout agendaItemLayout()
     // The freight type is one letter in 95 and the lot starts at 97 at the latest; column 107
     // is not read.
     return layout({{"TIPO", 2, 'C'}, {"CODIGO", 10, 'C'}, {"CODUC", 10, 'C'}, {"DESCRID", 35, 'C'},
-                   {"NUMDIAS", 3, 'C'}, {"PRECO", 17, 'N'}, {"PRECONF", 17, 'N'}, {"FRETE", 2, 'C'},
-                   {"LOTE", 10, 'C'}, {"FILLER", 1, '-'}, {"OBSER", 160, 'C'}, {"PRECOAN", 17, 'N'},
-                   {"CCDPRA", 5, 'C'}, {"PRECOVAR", 17, 'N'}, {"CLASSIF", 2, 'N'}});
+                   {"NUMDIAS", 3, 'C'}, {"PRECO", 17, 'N', 2}, {"PRECONF", 17, 'N', 2}, {"FRETE", 2, 'C'},
+                   {"LOTE", 10, 'C'}, {"FILLER", 1, '-'}, {"OBSER", 160, 'C'}, {"PRECOAN", 17, 'N', 2},
+                   {"CCDPRA", 5, 'C'}, {"PRECOVAR", 17, 'N', 2}, {"CLASSIF", 2, 'N'}},
+                  12);
 }
 
 RecordLayout agendaQuantityLayout()
 {
     return layout({{"TIPO", 2, 'C'}, {"CCDFIC", 6, 'C'}, {"CODLPROM", 10, 'C'}, {"CODIGO", 10, 'C'},
-                   {"QTDE", 5, 'N'}, {"PARTIC", 8, 'N'}});
+                   {"QTDE", 5, 'N'}, {"PARTIC", 8, 'N', 3}},
+                  28);
 }
 
 RecordLayout supplierConditionLayout()
 {
     // The payment term ends where the note begins; older files end before the delivery date.
     return layout({{"TIPO", 2, 'C'}, {"CODIGO", 5, 'C'}, {"CODFORN", 6, 'C'}, {"PRAZO", 30, 'C'},
-                   {"OBSER", 90, 'C'}, {"VALIDA", 8, 'D'}, {"LOTE", 10, 'N'}, {"ENTREGA", 8, 'D'}},
-                  151);
+                   {"OBSER", 90, 'C'}, {"VALIDA", 8, 'D'}, {"LOTE", 10, 'N', 2}, {"ENTREGA", 8, 'D'}},
+                  7);
 }
 
 RecordLayout quoteClassLayout()
 {
-    return layout({{"TIPO", 2, 'C'}, {"CODIGO", 6, 'C'}, {"CODIDENT", 2, 'N'}, {"DESCRI", 60, 'C'}});
+    return layout({{"TIPO", 2, 'C'}, {"CODIGO", 6, 'C'}, {"CODIDENT", 2, 'N'}, {"DESCRI", 60, 'C'}}, 8);
 }
 
 bool productKey(const QString &text, QString &code, QString &unit)

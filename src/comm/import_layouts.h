@@ -3,15 +3,16 @@
 
 // The fixed-width records of the central's product list (01 product, 03 brand) and agenda
 // (00 header, 02 item, 03 pre-defined quantity, 04 supplier condition, 05 quotation class)
-// files. Each layout knows the columns a line must reach: a shorter line was cut in transit.
-// Fields are read by position, in the order below, because imports read many lines.
+// files. A line that ends early reads its missing columns as blanks (a sender may trim trailing
+// blanks); only a line that ends before its key is of no use. Fields are read by position, in
+// the order below, because imports read many lines.
 namespace tivra {
 
 struct RecordLayout
 {
     TLineRead reader;
-    int required = 0; // columns a line must have; optional trailing fields lie beyond
-    int full = 0;     // columns of the whole record
+    int keyEnd = 0; // last column of the record's key: a shorter line cannot be placed
+    int full = 0;   // columns of the whole record
 };
 
 namespace listrec {

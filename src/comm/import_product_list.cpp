@@ -10,10 +10,11 @@ namespace tivra {
 using namespace listrec;
 
 bool importProductList(db::Connection &connection, const QString &lstPath, ImportError &error,
-                       const ImportProgress &progress)
+                       const ImportProgress &progress, const ImportNote &skipped)
 {
     std::unique_ptr<ImportTable> products, brands;
     ImportRun run(connection, lstPath);
+    run.skipped = skipped;
     run.prepare = [&](QString &fault) {
         products = std::make_unique<ImportTable>(
             connection, QStringLiteral("Produto"), QStringLiteral("001"),

@@ -4,15 +4,21 @@
 
 namespace tivra {
 
-QString truncatedLineText(const QByteArray &type, int length, int required)
+QString shortLineText(const QByteArray &type, int length, int keyEnd)
 {
-    return QStringLiteral("Linha incompleta: o registro %1 tem %2 caracteres e precisa de %3.")
+    return QStringLiteral("Linha incompleta ignorada: o registro %1 tem %2 caracteres e a chave vai até a coluna %3.")
         .arg(QString::fromLatin1(type))
         .arg(length)
-        .arg(required);
+        .arg(keyEnd);
 }
 
 ImportRun::ImportRun(db::Connection &connection, const QString &path) : conn_(connection), path_(path) {}
+
+void ImportRun::skip(const QString &why)
+{
+    if (skipped && file_)
+        skipped(file_->error(why));
+}
 
 void ImportRun::on(const QByteArray &type, RecordLayout layout, Writer writer)
 {
@@ -22,6 +28,12 @@ void ImportRun::on(const QByteArray &type, RecordLayout layout, Writer writer)
 bool ImportRun::run(ImportError &error, const ImportProgress &progress)
 {
     ImportFile file(path_);
+    file_ = &file;
+    const struct Release
+    {
+        const ImportFile *&file;
+        ~Release() { file = nullptr; }
+    } release{file_};
     if (!file.open()) {
         error = file.error(QStringLiteral("Não foi possível abrir o arquivo"));
         return false;
@@ -42,12 +54,16 @@ bool ImportRun::run(ImportError &error, const ImportProgress &progress)
         auto found = records_.find(line.left(2));
         if (found != records_.end()) {
             Record &record = found->second;
-            if (line.size() < record.layout.required) {
-                error = file.error(truncatedLineText(found->first, int(line.size()), record.layout.required));
-                return false;
-            }
             record.layout.reader.setBufferBytes(line);
-            if (!record.writer(record.layout.reader, fault)) {
+            const TLineRead &reader = record.layout.reader;
+            if (reader.Buffer().size() < record.layout.keyEnd) {
+                skip(shortLineText(found->first, int(reader.Buffer().size()), record.layout.keyEnd));
+                if (keyLost)
+                    keyLost(found->first);
+            } else if (const QString bad = reader.numberFault(); !bad.isEmpty()) {
+                error = file.error(bad);
+                return false;
+            } else if (!record.writer(reader, fault)) {
                 error = file.error(fault);
                 return false;
             }

@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 #include "base/runtime_error.h"
 #include "base/xbase_format.h"
+#include "comm/received_number.h"
 
 namespace tivra {
 
@@ -59,7 +60,8 @@ QVariant TLineRead::convert(const Field &field, const QVariant &raw) const
     case u'N':
         if (!isText)
             return raw.toDouble();
-        return textToNumber(decimalSign == u'.' ? text : QString(text).replace(decimalSign, u'.'));
+        // A text that is no number reads as 0; numberFault() names it.
+        return receivedNumber(text, decimalSign).value_or(0.0);
     case u'D':
         return isText ? textDate(text, dateForm) : raw.toDate();
     case u'L':
@@ -77,6 +79,19 @@ QVariant TLineRead::FieldGet(int position) const
     if (!field.inLine)
         return convert(field, slots_.at(position - 1));
     return convert(field, buffer_.mid(field.start - 1, field.width));
+}
+
+QString TLineRead::numberFault() const
+{
+    for (const Field &field : fields_) {
+        if (!field.inLine || field.type != u'N')
+            continue;
+        const QString fault = receivedNumberFault(
+            field.name, QStringView(buffer_).mid(field.start - 1, field.width), field.width, field.decimals, decimalSign);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
 }
 
 QString TLineRead::format(const Field &field, const QVariant &value) const

@@ -38,7 +38,8 @@ public:
     // 1-based position of a field, 0 when unknown.
     int FieldPos(const QString &name) const;
     // Typed value: QString, double, QDate (null for the empty date) or bool; an empty text
-    // for position 0.
+    // for position 0. Columns beyond the end of a short line read as blanks; a number's text
+    // that is no number reads as 0 (see numberFault()).
     QVariant FieldGet(int position) const;
     // Writes the value in the field's columns, right-aligned in its exact width, or in the
     // field's own slot. False, with error(), when it does not fit: nothing is cut.
@@ -58,6 +59,10 @@ public:
     // A line as read from a file: Windows-1252, its line end dropped.
     void setBufferBytes(const QByteArray &line);
     QByteArray bufferBytes() const;
+
+    // The message naming the first number field of the line whose text is no number; empty
+    // when every one is a number or blank.
+    QString numberFault() const;
 
     // Columns taken by the fields that lie in the line.
     int LenBuffer() const { return nIni_ - 1; }

@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/xbase_format.h"
 #include "base/cp1252.h"
+#include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
 #include "platform/unzip_file.h"
@@ -13,13 +14,15 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <limits>
 
 namespace tivra {
 
 namespace {
 
 QString col(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1); }
-double num(const QString &line, int from, int to) { return textToNumber(col(line, from, to).trimmed()); }
+// Numbers are checked by statement::numberFault before the line is read.
+double num(const QString &line, int from, int to) { return receivedNumber(col(line, from, to)).value_or(0.0); }
 QDate date(const QString &line, int from, int to)
 {
     return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -70,11 +73,8 @@ QVariantMap saved(const TLineRead &layout)
         if (!f.save)
             continue;
         if (f.inLine && f.type == u'N') {
-            bool ok = false;
-            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width).trimmed();
-            const double number = text.isEmpty() ? 0 : text.toDouble(&ok);
-            if (ok || text.isEmpty()) {
-                out.insert(f.name, number);
+            if (const auto number = receivedNumber(QStringView(buffer).mid(f.start - 1, f.width))) {
+                out.insert(f.name, *number);
                 continue;
             }
         } else if (f.inLine && f.type == u'D') {
@@ -449,6 +449,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         ++total;
     file.seek(0);
     store_ = store;
+    skippedLines.clear();
     currentRequest_.clear();
     skipping_ = false;
     db::Transaction tx(conn_, db::TxMode::Immediate);
@@ -461,6 +462,28 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         ++done;
+        const QByteArray type = line.left(2);
+        if (line.size() < statement::keyEnd(type)) {
+            skippedLines << QStringLiteral("Extrato %1, linha %2: o registro %3 tem %4 caracteres e a chave vai até a "
+                                           "coluna %5; a linha foi ignorada.")
+                                .arg(QFileInfo(textPath).fileName())
+                                .arg(done)
+                                .arg(QString::fromLatin1(type))
+                                .arg(line.size())
+                                .arg(statement::keyEnd(type));
+            if (type == "01") { // its items cannot be placed either
+                skipping_ = true;
+                currentRequest_.clear();
+            }
+            continue;
+        }
+        if (const QString bad = statement::numberFault(line); !bad.isEmpty()) {
+            error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
+                        .arg(QFileInfo(textPath).fileName())
+                        .arg(done)
+                        .arg(bad);
+            return false; // the transaction rolls back: nothing of this file stays
+        }
         if (!dispatch(line)) {
             error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
                         .arg(QFileInfo(textPath).fileName())
@@ -530,6 +553,10 @@ bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos
             Erro = true;
             return false;
         }
+        if (!skippedLines.isEmpty())
+            MsgAlert(QStringLiteral("Linhas incompletas foram ignoradas na importação:\r\n")
+                     + skippedLines.mid(0, 20).join(QStringLiteral("\r\n"))
+                     + QStringLiteral("\r\nSe faltar algum dado, peça à central que envie o extrato de novo."));
         if (!(developmentMode && developmentMode())) {
             QFile::remove(zipPath);
             QFile::remove(textPath);

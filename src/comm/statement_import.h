@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +39,8 @@ public:
 
     bool Erro = false;
     QString error;
+    // Lines of the last file skipped for ending before their key, with file and line.
+    QStringList skippedLines;
 
 private:
     bool dispatch(const QByteArray &line);

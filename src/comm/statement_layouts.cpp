@@ -1,5 +1,9 @@
 #include "comm/statement_layouts.h"
 
+#include "comm/received_number.h"
+
+#include <QHash>
+
 namespace tivra::statement {
 
 namespace {
@@ -12,9 +16,22 @@ TLineRead layout()
     return r;
 }
 
-void add(TLineRead &r, const char *name, int width, QChar type = u'C', bool save = true)
+void add(TLineRead &r, const char *name, int width, QChar type = u'C', bool save = true, int decimals = 0)
 {
-    r.Add(QString::fromLatin1(name), width, type, save);
+    r.Add(QString::fromLatin1(name), width, type, save, true, decimals);
+}
+
+// `places` after the point, as the central writes them.
+void number(TLineRead &r, const char *name, int width, int places)
+{
+    add(r, name, width, u'N', true, places);
+}
+
+void numbersOf(const TLineRead &r, QList<NumberColumns> &out, int offset = 0, const QString &suffix = {})
+{
+    for (const TLineRead::Field &f : r.aFields())
+        if (f.inLine && f.type == u'N')
+            out.append({f.name + suffix, f.start + offset, f.width, f.decimals});
 }
 
 } // namespace
@@ -23,7 +40,7 @@ TLineRead eventLayout()
 {
     TLineRead r = layout();
     add(r, "TIPO_REG", 3);
-    add(r, "QTDE", 10, u'N');
+    number(r, "QTDE", 10, 3);
     add(r, "CODIGO", 7);
     add(r, "CCDANA", 7);
     add(r, "CCDNFE", 6);
@@ -34,7 +51,7 @@ TLineRead eventLayout()
     add(r, "CDOCUM", 10);
     add(r, "DTALTER", 10, u'D');
     add(r, "HORALTER", 8);
-    add(r, "TIPOENT", 1, u'N');
+    number(r, "TIPOENT", 1, 0);
     return r;
 }
 
@@ -49,9 +66,9 @@ TLineRead invoiceLayout()
     add(r, "DTEMI", 10, u'D');
     for (const char *name : {"BASEICMS", "VLRICMS", "BASEICMSS", "VLRICMSS", "VLRPROD", "VLRFRETE", "VLRSEGUR",
                              "VLROUTRA", "VLRIPI", "VLRDESCO", "VLRTOTAL"})
-        add(r, name, 17, u'N');
+        number(r, name, 17, 2);
     add(r, "DATARET", 10, u'D', false);
-    add(r, "PESOBRUTO", 19, u'N');
+    number(r, "PESOBRUTO", 19, 3);
     return r;
 }
 
@@ -60,16 +77,16 @@ TLineRead invoiceItemLayout()
     TLineRead r = layout();
     add(r, "CCDNF", 6);
     add(r, "PRODUTO", 10, u'C', false);
-    add(r, "QTDE", 10, u'N');
-    add(r, "PRECO", 19, u'N');
-    add(r, "IPI", 3, u'N');
-    add(r, "ICMS", 7, u'N');
-    add(r, "REDUCAO", 7, u'N');
+    number(r, "QTDE", 10, 3);
+    number(r, "PRECO", 19, 2);
+    number(r, "IPI", 3, 0);
+    number(r, "ICMS", 7, 2);
+    number(r, "REDUCAO", 7, 2);
     add(r, "SITUA", 3);
     add(r, "ITEMSEQ", 3);
-    add(r, "VERBA", 19, u'N');
-    add(r, "PRECODEC", 19, u'N');
-    add(r, "RECUP", 19, u'N');
+    number(r, "VERBA", 19, 2);
+    number(r, "PRECODEC", 19, 2);
+    number(r, "RECUP", 19, 2);
     r.Add(QStringLiteral("CCDPROD"), 7, u'C', true, false);
     r.Add(QStringLiteral("CODUNID"), 3, u'C', true, false);
     return r;
@@ -79,7 +96,7 @@ TLineRead receivableLayout()
 {
     TLineRead r = layout();
     add(r, "DDTDOC", 10, u'D');
-    add(r, "NVALOR", 19, u'N');
+    number(r, "NVALOR", 19, 2);
     add(r, "CSITPG", 1);
     add(r, "CSITAP", 1);
     add(r, "LINHA", 41, u'C', false);
@@ -97,7 +114,7 @@ TLineRead bankBillLayout()
 {
     TLineRead r;
     add(r, "VENCTO", 10, u'D');
-    add(r, "NVALOR", 10, u'N');
+    number(r, "NVALOR", 10, 2);
     add(r, "CNOSSO", 15);
     add(r, "CCDBCO", 3);
     r.Add(QStringLiteral("CODIGO"), 10, u'C', true, false);
@@ -112,11 +129,66 @@ TLineRead movementLayout()
     add(r, "CDCONTA", 7);
     add(r, "CDMVTO", 7);
     add(r, "DDTMOV", 10, u'D');
-    add(r, "NVALOR", 11, u'N');
-    add(r, "NACRES", 11, u'N');
-    add(r, "NDECRE", 11, u'N');
+    number(r, "NVALOR", 11, 2);
+    number(r, "NACRES", 11, 2);
+    number(r, "NDECRE", 11, 2);
     r.Add(QStringLiteral("CCDFIC"), 6, u'C', true, false);
     return r;
+}
+
+const QList<NumberColumns> &numberColumns(const QByteArray &type)
+{
+    static const QHash<QByteArray, QList<NumberColumns>> all = [] {
+        QHash<QByteArray, QList<NumberColumns>> out;
+        // Records read by column.
+        out.insert("01", {{QStringLiteral("ORIGEM"), 29, 1, 0},
+                          {QStringLiteral("NITEMS"), 58, 3, 0},
+                          {QStringLiteral("NITEMSA"), 61, 3, 0},
+                          {QStringLiteral("TOTAL"), 64, 19, 2},
+                          {QStringLiteral("SITUACAO"), 83, 1, 0}});
+        out.insert("02", {{QStringLiteral("QTDEPED"), 22, 10, 3},
+                          {QStringLiteral("PRECO"), 32, 19, 2},
+                          {QStringLiteral("PRAZO"), 51, 3, 0},
+                          {QStringLiteral("STATUS"), 54, 1, 0}});
+        out.insert("19", {{QStringLiteral("QTDE"), 117, 15, 3},
+                          {QStringLiteral("IPI"), 132, 10, 2},
+                          {QStringLiteral("PESO"), 142, 19, 3}});
+        out.insert("50", {{QStringLiteral("QTDE"), 107, 15, 3},
+                          {QStringLiteral("IPI"), 146, 5, 2},
+                          {QStringLiteral("PESO"), 151, 19, 3}});
+        // Records read through their layouts; the bank bill lies in columns 34-74 of "10".
+        numbersOf(eventLayout(), out["03"]);
+        numbersOf(invoiceItemLayout(), out["04"]);
+        numbersOf(invoiceLayout(), out["06"]);
+        numbersOf(receivableLayout(), out["10"]);
+        numbersOf(bankBillLayout(), out["10"], 33, QStringLiteral(" DO BOLETO"));
+        numbersOf(movementLayout(), out["15"]);
+        return out;
+    }();
+    static const QList<NumberColumns> none;
+    const auto found = all.constFind(type);
+    return found == all.cend() ? none : found.value();
+}
+
+int keyEnd(const QByteArray &type)
+{
+    // 01 CCDTIV, 02 CCDTIV and CCDITIV, 03 up to CCDISOL, 04 CCDNF, 06 CODIGO, 10 CCODIG,
+    // 15 CCODIG, 19 code and unit; the product key of 50 is left-aligned. A deletion reads
+    // whatever key it has.
+    static const QHash<QByteArray, int> ends = {{"01", 8},  {"02", 11}, {"03", 53}, {"04", 8}, {"06", 8},
+                                                {"10", 135}, {"15", 9},  {"19", 12}, {"50", 3}};
+    return ends.value(type, 0);
+}
+
+QString numberFault(const QByteArray &line)
+{
+    for (const NumberColumns &n : numberColumns(line.left(2))) {
+        const QString text = QString::fromLatin1(line.mid(n.start - 1, n.width));
+        const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
 }
 
 } // namespace tivra::statement

@@ -1,6 +1,9 @@
 #pragma once
 #include "comm/line_read.h"
 
+#include <QByteArray>
+#include <QList>
+
 // Fixed-width layouts of the statement records read by field name: analysis event "03",
 // invoice "06", invoice item "04", receivable "10" with its bank bill, bank movement "15".
 namespace tivra::statement {
@@ -11,5 +14,21 @@ TLineRead invoiceItemLayout();
 TLineRead receivableLayout();
 TLineRead bankBillLayout();
 TLineRead movementLayout();
+
+// A number field of a statement record: columns from 1, places written after the point.
+struct NumberColumns
+{
+    QString name;
+    int start = 0;
+    int width = 0;
+    int decimals = 0;
+};
+// The number fields of a record type ("01", ...); none for types not imported.
+const QList<NumberColumns> &numberColumns(const QByteArray &type);
+// The last column of a record type's key: a shorter line cannot be placed. 0 for any length.
+int keyEnd(const QByteArray &type);
+// Empty when every number field of the line is a number its columns hold; otherwise the
+// message naming the first one that is not.
+QString numberFault(const QByteArray &line);
 
 } // namespace tivra::statement

@@ -94,7 +94,8 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
     }
     case u'N': {
         const double rounded = roundHalfAway(value.toDouble(), f->decimals);
-        return f->decimals == 0 ? QVariant(qint64(rounded)) : QVariant(rounded);
+        // Beyond the largest integer (or no number at all) a value stays a double.
+        return f->decimals == 0 && std::fabs(rounded) < 9.2e18 ? QVariant(qint64(rounded)) : QVariant(rounded);
     }
     case u'D':
         return value.toDate();

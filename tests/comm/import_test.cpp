@@ -1,4 +1,5 @@
 #include "comm/import_agenda.h"
+#include "comm/import_layouts.h"
 #include "comm/import_product_list.h"
 #include "comm/import_unpack.h"
 #include "import_fixture.h"
@@ -157,14 +158,31 @@ TEST(ListImport, AHostileArchiveWritesNothingOutsideTheImportFolder)
     }
 }
 
-// A corrupt archive, or a line cut short anywhere in the file, changes nothing and says where.
+// A corrupt archive, or a number field of a line holding no number, changes nothing and says
+// where.
 struct Fault
 {
     const char *name;
     const char *file;
-    int cutLine;      // 0: the archive itself is damaged
-    const char *text; // part of the message
+    int faultLine;     // 0: the archive itself is damaged
+    const char *field; // the number field that holds `value`
+    const char *value;
 };
+
+// The layout of a line of a product list or agenda file.
+RecordLayout layoutOf(bool agenda, const QByteArray &line)
+{
+    const QByteArray type = line.left(2);
+    if (!agenda)
+        return type == "01" ? productLayout() : brandLayout();
+    if (type == "02")
+        return agendaItemLayout();
+    if (type == "03")
+        return agendaQuantityLayout();
+    if (type == "04")
+        return supplierConditionLayout();
+    return type == "05" ? quoteClassLayout() : agendaHeaderLayout();
+}
 
 class ImportFault : public ::testing::TestWithParam<Fault>
 {};
@@ -181,7 +199,7 @@ TEST_P(ImportFault, LeavesTheTablesAsTheyWereAndNamesFileAndLine)
 
     const QString zip = db.copy(QString::fromLatin1(fault.file));
     const bool agenda = QString::fromLatin1(fault.file).startsWith(QStringLiteral("PAUTAS"));
-    if (fault.cutLine == 0) {
+    if (fault.faultLine == 0) {
         QFile f(zip);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
@@ -197,15 +215,21 @@ TEST_P(ImportFault, LeavesTheTablesAsTheyWereAndNamesFileAndLine)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QList<QByteArray> lines = f.readAll().split('\n');
         f.close();
-        lines[fault.cutLine - 1] = lines[fault.cutLine - 1].left(40);
+        QByteArray &line = lines[fault.faultLine - 1];
+        const RecordLayout layout = layoutOf(agenda, line);
+        const int at = layout.reader.FieldPos(QString::fromLatin1(fault.field));
+        ASSERT_GT(at, 0) << fault.field;
+        const TLineRead::Field &field = layout.reader.aFields().at(at - 1);
+        line.replace(field.start - 1, field.width, QByteArray(fault.value).rightJustified(field.width));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(lines.join('\n'));
         f.close();
         AgendaImport agendaImport;
         const bool ok = agenda ? agendaImport.run(db.db, lst, error) : importProductList(db.db, lst, error);
         ASSERT_FALSE(ok);
-        EXPECT_EQ(error.line, fault.cutLine);
-        EXPECT_TRUE(error.text().contains(QString::fromLatin1(fault.text))) << error.text().toStdString();
+        EXPECT_EQ(error.line, fault.faultLine);
+        EXPECT_TRUE(error.text().contains(QString::fromLatin1(fault.field))) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(QString::fromLatin1(fault.value))) << error.text().toStdString();
         EXPECT_TRUE(error.text().contains(QFileInfo(lst).fileName())) << error.text().toStdString();
     }
     EXPECT_EQ(db.fingerprint(), before);
@@ -213,14 +237,13 @@ TEST_P(ImportFault, LeavesTheTablesAsTheyWereAndNamesFileAndLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ImportFault,
-    ::testing::Values(Fault{"CorruptList", "PRODUTOS/L00000002.ZIP", 0, ""},
-                      Fault{"CorruptAgenda", "PAUTAS/C00000002.ZIP", 0, ""},
-                      Fault{"ProductCutShort", "PRODUTOS/L00000002.ZIP", 45, "registro 01 tem 40"},
-                      Fault{"BrandCutShort", "PRODUTOS/L00000002.ZIP", 5, "registro 03 tem 40"},
-                      Fault{"HeaderCutShort", "PAUTAS/C00000002.ZIP", 1, "registro 00 tem 40"},
-                      Fault{"ConditionCutShort", "PAUTAS/C00000002.ZIP", 3, "registro 04 tem 40"},
-                      Fault{"ItemCutShort", "PAUTAS/C00000002.ZIP", 40, "registro 02 tem 40"},
-                      Fault{"LastQuantityCutShort", "PAUTAS/C00000002.ZIP", 76, "registro 03 tem 40"}),
+    ::testing::Values(Fault{"CorruptList", "PRODUTOS/L00000002.ZIP", 0, "", ""},
+                      Fault{"CorruptAgenda", "PAUTAS/C00000002.ZIP", 0, "", ""},
+                      Fault{"ProductWeightNan", "PRODUTOS/L00000002.ZIP", 45, "PESO", "nan"},
+                      Fault{"ProductQuantityExponent", "PRODUTOS/L00000002.ZIP", 45, "QTDE", "1e30"},
+                      Fault{"ConditionLotComma", "PAUTAS/C00000002.ZIP", 3, "LOTE", "1,5"},
+                      Fault{"ItemPriceInfinite", "PAUTAS/C00000002.ZIP", 40, "PRECO", "inf"},
+                      Fault{"LastQuantityDoubleSign", "PAUTAS/C00000002.ZIP", 76, "PARTIC", "--1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,19 +45,26 @@ TEST(LineRead, ReadsTypedFieldsFromFullAndShortLines)
         double total;
         bool ativo;
         double qtde;
+        const char *badField = nullptr; // the field numberFault() names
     };
     const Case cases[] = {
         {"full line", "01abcd00001214/06/2026      1234.5T   12\r\n", QStringLiteral("abcd000012"),
          QDate(2026, 6, 14), 1234.5, true, 12},
-        {"line feed only, negative total", "01abcd00001201/01/2025     -10.25F00007\n",
+        {"line feed only, negative total", "01abcd00001201/01/2025      -10.25F00007\n",
          QStringLiteral("abcd000012"), QDate(2025, 1, 1), -10.25, false, 7},
         {"ends inside the date", "01ab  00001214/0", QStringLiteral("ab  000012"), QDate(), 0,
          false, 0},
         {"ends inside the code", "01abc", QStringLiteral("abc"), QDate(), 0, false, 0},
         {"empty date and blanks", "01abcd000012                          ",
          QStringLiteral("abcd000012"), QDate(), 0, false, 0},
-        {"text after a number is not counted", "01abcd00001214/06/2026  12.5kg    T   3 ",
-         QStringLiteral("abcd000012"), QDate(2026, 6, 14), 12.5, true, 3},
+        {"text after a number makes it no number", "01abcd00001214/06/2026  12.5kg    T   3 ",
+         QStringLiteral("abcd000012"), QDate(2026, 6, 14), 0, true, 3, "TOTAL"},
+        {"an exponent is no number", "01abcd00001214/06/2026        1e30T   3 ",
+         QStringLiteral("abcd000012"), QDate(2026, 6, 14), 0, true, 3, "TOTAL"},
+        {"nor is a comma where the point belongs", "01abcd00001214/06/2026         1,5T 1,5",
+         QStringLiteral("abcd000012"), QDate(2026, 6, 14), 0, true, 0, "TOTAL"},
+        {"a sign at the very end", "01abcd00001214/06/2026         1.5T  -",
+         QStringLiteral("abcd000012"), QDate(2026, 6, 14), 1.5, true, 0, "QTDE"},
     };
     TLineRead r = requestLayout();
     EXPECT_EQ(r.LenBuffer(), 40);
@@ -68,6 +75,10 @@ TEST(LineRead, ReadsTypedFieldsFromFullAndShortLines)
         EXPECT_DOUBLE_EQ(r.number(QStringLiteral("Total")), c.total) << c.why;
         EXPECT_EQ(r.logical(QStringLiteral("ativo")), c.ativo) << c.why;
         EXPECT_DOUBLE_EQ(r.number(QStringLiteral("QTDE")), c.qtde) << c.why;
+        if (c.badField)
+            EXPECT_TRUE(r.numberFault().contains(QString::fromLatin1(c.badField))) << c.why;
+        else
+            EXPECT_EQ(r.numberFault(), QString()) << c.why;
     }
 }
 

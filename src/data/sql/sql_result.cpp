@@ -160,6 +160,38 @@ static QDate toDate(const QVariant &v)
     return d;
 }
 
+namespace {
+
+// The largest text an N column holds ("999.99"), read as a double.
+double largestNumber(int length, int decimals)
+{
+    const int places = qMax(0, decimals);
+    const int whole = qMax(0, length - (places > 0 ? places + 1 : 0));
+    QByteArray text(whole > 0 ? whole : 1, whole > 0 ? '9' : '0');
+    if (places > 0)
+        text += '.' + QByteArray(places, '9');
+    return text.toDouble();
+}
+
+} // namespace
+
+bool fitsNumberColumn(double value, int length, int decimals)
+{
+    if (std::isnan(value))
+        return false;
+    // Compared with the largest value the column holds, as a double: a value written with every
+    // digit the column has is not refused because its double rounded up (999999999999999.999
+    // is 1e15 as a double). Rows are written by the thousand: the limits are kept.
+    constexpr int lengths = 40, places = 20;
+    if (length < 0 || length >= lengths || decimals < 0 || decimals >= places)
+        return std::fabs(value) <= largestNumber(length, decimals);
+    thread_local double known[lengths][places] = {};
+    double &largest = known[length][decimals];
+    if (largest == 0)
+        largest = largestNumber(length, decimals);
+    return std::fabs(value) <= largest;
+}
+
 bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why)
 {
     if (c.isCharacter()) {
@@ -175,8 +207,7 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
     } else if (c.type == QLatin1StringView("N")) {
         double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
         x = roundHalfAway(x, c.decimals);
-        const int intDigits = c.length - (c.decimals > 0 ? c.decimals + 1 : 0);
-        if (std::fabs(x) >= std::pow(10.0, intDigits)) {
+        if (!fitsNumberColumn(x, c.length, c.decimals)) {
             why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")
                       .arg(x)
                       .arg(c.name)
@@ -184,7 +215,8 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
                       .arg(c.decimals);
             return false;
         }
-        out = c.decimals == 0 ? QVariant(qint64(x)) : QVariant(x);
+        // Nineteen digits may pass the largest integer: such a value stays a double.
+        out = c.decimals == 0 && std::fabs(x) < 9.2e18 ? QVariant(qint64(x)) : QVariant(x);
     } else if (c.type == QLatin1StringView("I")) {
         out = QVariant(v.toLongLong());
     } else if (c.type == QLatin1StringView("B")) {

@@ -56,6 +56,8 @@ QVariant readCell(sqlite3_stmt *statement, int column, const Column &c);
 // rounded to its decimals, dates ISO (the empty date NULL), logicals 1/0. False, with the reason
 // in Portuguese, when a number does not fit the column.
 bool storedValue(const Column &column, const QVariant &value, QVariant &stored, QString &why);
+// Whether a number (already rounded to `decimals`) fits an N column of `length` and `decimals`.
+bool fitsNumberColumn(double value, int length, int decimals);
 
 // Reads every row of a prepared statement that has been bound but not stepped. False when a
 // step fails (the connection keeps the error); the statement is reset in any case.

@@ -1,0 +1,90 @@
+#include "comm/received_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tivra {
+namespace {
+
+TEST(ReceivedNumber, ReadsOnlyDigitsASignAndOnePoint)
+{
+    struct Case
+    {
+        const char *text;
+        bool isNumber;
+        double value;
+        int wholeDigits;
+    };
+    const Case cases[] = {
+        {"", true, 0, 0},
+        {"          ", true, 0, 0},
+        {"   12.50", true, 12.5, 2},
+        {"-0007.125 ", true, -7.125, 1},
+        {"+3", true, 3, 1},
+        {"5.", true, 5, 1},
+        {".25", true, 0.25, 0},
+        {"999999999999999.999", true, 999999999999999.999, 15},
+        {"9999999999999999999", true, 9999999999999999999.0, 19},
+        {"1e30", false, 0, 0},
+        {"1E3", false, 0, 0},
+        {"nan", false, 0, 0},
+        {"NaN", false, 0, 0},
+        {"inf", false, 0, 0},
+        {"-infinity", false, 0, 0},
+        {"1,5", false, 0, 0},
+        {"--1", false, 0, 0},
+        {"+-1", false, 0, 0},
+        {"-", false, 0, 0},
+        {".", false, 0, 0},
+        {"1.2.3", false, 0, 0},
+        {"1 2", false, 0, 0},
+        {"0x10", false, 0, 0},
+        {"12kg", false, 0, 0},
+        {"1-", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int whole = -1;
+        const auto value = receivedNumber(QString::fromLatin1(c.text), u'.', &whole);
+        ASSERT_EQ(value.has_value(), c.isNumber) << c.text;
+        if (!c.isNumber)
+            continue;
+        EXPECT_DOUBLE_EQ(*value, c.value) << c.text;
+        EXPECT_EQ(whole, c.wholeDigits) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(receivedNumber(u"  -1,25", u',').value_or(0), -1.25);
+    EXPECT_FALSE(receivedNumber(u"1.25", u','));
+}
+
+TEST(ReceivedNumber, AFieldHoldsTheWholeDigitsItsColumnsLeave)
+{
+    struct Case
+    {
+        const char *text;
+        int width;
+        int decimals;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"999999999999999.999", 19, 3, true},
+        {"-99999999999999.999", 19, 3, true},
+        {"  1000000000000000", 19, 3, false}, // sixteen whole digits where the layout leaves fifteen
+        {"00000000000000000012.5", 22, 3, true},
+        {"99999", 5, 0, true},
+        {"9999.999", 8, 3, true},
+        {"99999.99", 8, 3, false},
+    };
+    for (const Case &c : cases) {
+        const QString fault = receivedNumberFault(QStringLiteral("PESO"), QString::fromLatin1(c.text), c.width, c.decimals);
+        EXPECT_EQ(fault.isEmpty(), c.fits) << c.text << ": " << fault.toStdString();
+        if (!c.fits) {
+            EXPECT_TRUE(fault.contains(QStringLiteral("PESO"))) << c.text;
+        }
+    }
+    const QString bad = receivedNumberFault(QStringLiteral("TOTAL"), u"  nan", 19, 2);
+    EXPECT_TRUE(bad.contains(QStringLiteral("TOTAL"))) << bad.toStdString();
+    EXPECT_TRUE(bad.contains(QStringLiteral("\"nan\""))) << bad.toStdString();
+}
+
+} // namespace
+} // namespace tivra

@@ -197,4 +197,21 @@ bool StatementTables::run(const QString &sql, const QVariantList &values)
     return st && st->bindAll(values) && (st->exec() || fail());
 }
 
+bool StatementTables::select(const QString &sql, const QVariantList &values, QList<QVariantList> &rows, int limit)
+{
+    rows.clear();
+    db::Statement *st = prepared(sql);
+    if (!st || !st->bindAll(values))
+        return false;
+    db::Statement::Step step = db::Statement::Step::Row;
+    while ((limit < 0 || rows.size() < limit) && (step = st->step()) == db::Statement::Step::Row) {
+        QVariantList row;
+        for (int i = 0; i < st->columnCount(); ++i)
+            row.append(st->value(i));
+        rows.append(row);
+    }
+    st->reset(); // no read left open between lines
+    return step != db::Statement::Step::Error || fail();
+}
+
 } // namespace tivra

@@ -37,6 +37,8 @@ public:
     bool remove(const QString &table, qint64 recno);
     // Runs a statement of our own with bound values.
     bool run(const QString &sql, const QVariantList &values = {});
+    // The rows of a query of our own, at most `limit`; false on error.
+    bool select(const QString &sql, const QVariantList &values, QList<QVariantList> &rows, int limit = -1);
 
     QString error() const { return error_; }
     db::Connection &connection() { return conn_; }

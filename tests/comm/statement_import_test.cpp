@@ -226,6 +226,78 @@ TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(value("SELECT EXDATA || ' ' || EXHORA FROM lojas"), QStringLiteral("2026-03-10 10:31:00"));
 }
 
+// Odd statements: codes left blank, events before their items, items listed twice. Importing
+// each a second time (Ctrl, or a file dated before 2006) leaves every table as the first import
+// did; the check shows what the first import made of it.
+TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
+{
+    const char *ours = "INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09');"
+                       "INSERT INTO itemsol (CCDSOL, ITEMSEQ, STATUS) VALUES ('abcd000001', '001', 1), ('abcd000001', '002', 1)";
+    struct Case
+    {
+        const char *name;
+        const char *seed; // rows before the first import
+        QList<QStringList> files;
+        const char *check, *expected;
+    };
+    const Case cases[] = {
+        {"a request and items without any code", "",
+         {{request01("", "", "25.00"), item02("", "001", 2, ""), item02("", "002", 2, "")}},
+         "SELECT (SELECT count(*) FROM solicit) || '/' || (SELECT count(*) FROM itemsol)", "0/0"},
+        {"a central request of another origin without the central's code", "",
+         {{request01("", "wxyz000001", "25.00", "3"), item02("", "001", 2, "0010001")}},
+         "SELECT (SELECT count(*) FROM solicit) || '/' || (SELECT count(*) FROM itemsol)", "0/0"},
+        {"our code with another total, without the central's code", ours,
+         {{request01("", "abcd000001", "99.00"), item02("", "001", 2, "0000001")}},
+         "SELECT group_concat(CODIGO || ':' || STATUS) || '/' || (SELECT group_concat(STATUS) FROM itemsol) FROM solicit",
+         "abcd000001:1/1,1"},
+        {"our request without the central's code: only our items", ours,
+         {{request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"), item02("", "", 2, "0000009"),
+           item02("", "", 2, "")}},
+         "SELECT group_concat(ITEMSEQ || ':' || STATUS) FROM itemsol", "001:2,002:1"},
+        {"an item without the central's code that its reference finds again", "",
+         {{request01("", "efgh000001", "25.00"), item02("", "", 2, "0010001"), item02("", "", 1, "0010001")}},
+         "SELECT group_concat(CCDSOL || ':' || ITEMSEQ || TVSITEM || ':' || STATUS) FROM itemsol", "efgh000001:0010001:2"},
+        {"events before their new item", "",
+         {{request01("500001", "", "25.00"), event03("AV ", "0000001", "500001", "001"),
+           event03("PA ", "0000002", "500001", "001", "1"), item02("500001", "001", 1, "0010001")}},
+         "SELECT STATUS || '/' || TIPOENT FROM itemsol", "3/1"},
+        {"an event before our item takes the central's codes", ours,
+         {{request01("500001", "abcd000001", "25.00"), event03("VE ", "0000001", "500001", "001"),
+           item02("500001", "001", 1, "0000001"), item02("500001", "002", 1, "0000002")}},
+         "SELECT group_concat(ITEMSEQ || ':' || CCDTIV || CCDITIV || ':' || STATUS) FROM itemsol",
+         "001:500001001:8,002:500001002:1"},
+        {"an item listed twice around its event", "",
+         {{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001"),
+           event03("EE ", "0000001", "500001", "001"), item02("500001", "001", 1, "0010001")}},
+         "SELECT count(*) || '/' || STATUS FROM itemsol", "1/4"},
+        {"an event deleted before its item comes", "",
+         {{request01("500001", "", "25.00"), event03("CX ", "0000001", "500001", "001"),
+           line({{1, s("16")}, {3, s("IANA")}, {13, s("0000001")}}), item02("500001", "001", 1, "0010001")}},
+         "SELECT (SELECT count(*) FROM itemana) || '/' || STATUS FROM itemsol", "0/7"},
+        {"an event in one file, its item in the next", "",
+         {{event03("TR ", "0000001", "500001", "001")},
+          {request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001")}},
+         "SELECT STATUS FROM itemsol", "6"},
+        {"an event without the central's request", ours,
+         {{event03("VE ", "0000001", "", "")}},
+         "SELECT group_concat(STATUS) FROM itemsol", "1,1"},
+    };
+    for (const Case &t : cases) {
+        for (const char *table : {"solicit", "itemsol", "itemana"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        for (const QString &statement : QString::fromUtf8(t.seed).split(u';', Qt::SkipEmptyParts))
+            sql(statement.toUtf8().constData());
+        for (const QStringList &file : t.files)
+            ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
+        const std::string once = dump().toStdString();
+        EXPECT_EQ(value(t.check).toStdString(), t.expected) << t.name;
+        for (const QStringList &file : t.files)
+            ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
+        EXPECT_EQ(dump().toStdString(), once) << t.name;
+    }
+}
+
 TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)
 {
     sql("DROP TABLE bolsa"); // the movement line cannot be written

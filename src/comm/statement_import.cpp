@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <vector>
 
 namespace tivra {
 
@@ -136,13 +137,20 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 {
 }
 
-QString TStatementImport::newRequestCode()
+QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
-    // Four letters from "a" to "y"; drawn again while another request has the code.
+    // Four letters from "a" to "y"; drawn again while another request has the code. Drawn from
+    // the store and the central's code, so a request the central deletes and sends again comes
+    // back under the code its items still carry.
+    const QString key = store_ + u'|' + ccdtiv;
+    std::vector<quint32> seed;
+    for (const QChar c : key)
+        seed.push_back(c.unicode());
+    QRandomGenerator draw(seed.data(), seed.data() + seed.size());
     for (;;) {
         QString code;
         for (int i = 0; i < 4; ++i)
-            code += QChar(u'a' + QRandomGenerator::global()->bounded(25));
+            code += QChar(u'a' + draw.bounded(25));
         if (tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) == 0)
             return code;
     }
@@ -189,7 +197,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         currentRequest_.clear();
         return true;
     }
-    currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode() : codigo;
+    currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode(ccdtiv) : codigo;
     currentDate_ = date(line, 9, 18);
     QVariantMap row{{QStringLiteral("CODIGO"), currentRequest_},    {QStringLiteral("CCDTIV"), ccdtiv},
                     {QStringLiteral("DATA"), currentDate_},         {QStringLiteral("CCDLIS"), col(line, 19, 28)},

@@ -56,7 +56,7 @@ private:
     bool applyEvent(qint64 item, const QString &type, int tipoEnt);
     // An item that has just taken the central's codes gets the events already known for them.
     bool applyKnownEvents(qint64 item);
-    QString newRequestCode();
+    QString newRequestCode(const QString &ccdtiv);
 
     db::Connection &conn_;
     QString importFolder_;

@@ -234,11 +234,11 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     qint64 rec = ccdtiv.isEmpty() ? 0
                                   : tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
+        // The first of the request's items whose sequence and item number begin with it.
         QList<QVariantList> found;
-        if (!tables_.select(QStringLiteral("SELECT sr_recno FROM itemsol WHERE CCDSOL = ?1 AND "
-                                           "substr(printf('%-3s%-4s', ITEMSEQ, TVSITEM), 1, length(?2)) = ?2 "
-                                           "ORDER BY ITEMSEQ, TVSITEM, sr_recno LIMIT 1"),
-                            {currentRequest_, prefix}, found, 1))
+        const QString request = tables_.keyText(kItemsol, {QStringLiteral("CCDSOL")}, {currentRequest_});
+        if (!tables_.selectByKeyPrefix(kItemsol, {QStringLiteral("CCDSOL"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")},
+                                       request + prefix, QStringLiteral("sr_recno"), found, 1))
             return false;
         if (!found.isEmpty())
             rec = found.first().value(0).toLongLong();
@@ -249,7 +249,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         const bool unlinked = tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty();
         if (unlinked && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
             return false;
-        return raiseItemStatus(rec, status) && (!unlinked || applyKnownEvents(rec));
+        return raiseItemStatus(rec, status) && (!unlinked || applyKnownEvents(rec, ccdtiv, ccditiv));
     }
     if (currentRequest_.isEmpty())
         return true; // an item of no request
@@ -270,7 +270,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
                                     {QStringLiteral("PRECO"), num(line, 32, 50)},
                                     {QStringLiteral("PRAZO"), num(line, 51, 53)},
                                     {QStringLiteral("STATUS"), status}});
-    return rec > 0 && applyKnownEvents(rec);
+    return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
 }
 
 bool TStatementImport::ImportaItemAnalise()
@@ -306,18 +306,17 @@ bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
     return status == 0 || raiseItemStatus(item, status);
 }
 
-bool TStatementImport::applyKnownEvents(qint64 item)
+bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv)
 {
-    const QString ccdtiv = tables_.value(kItemsol, item, QStringLiteral("CCDTIV")).toString();
-    const QString ccditiv = tables_.value(kItemsol, item, QStringLiteral("CCDITIV")).toString();
     if (ccdtiv.trimmed().isEmpty())
         return true;
-    // Those stored by earlier lines or files, then this file's in its order, the last word
-    // for the delivery type.
+    // Those stored by earlier lines or files (by event code), then this file's in its order,
+    // which has the last word on the delivery type.
     QList<QVariantList> events;
-    if (!tables_.select(QStringLiteral("SELECT TIPO_REG, TIPOENT FROM itemana WHERE CCDSOL = ?1 AND CCDISOL = ?2 "
-                                       "ORDER BY sr_recno"),
-                        {ccdtiv, ccditiv}, events))
+    const QStringList itemKey = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL")};
+    if (!tables_.selectByKeyPrefix(kItemana, itemKey + QStringList{QStringLiteral("CODIGO")},
+                                   tables_.keyText(kItemana, itemKey, {ccdtiv, ccditiv}),
+                                   QStringLiteral("TIPO_REG, TIPOENT"), events))
         return false;
     for (const QVariantList &event : std::as_const(events))
         if (!applyEvent(item, event.value(0).toString(), event.value(1).toInt()))

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -302,6 +304,53 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
             ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
         EXPECT_EQ(dump().toStdString(), once) << t.name;
     }
+}
+
+// Statements run to hundreds of thousands of lines: no look-up of a line may scan a table.
+TEST_F(StatementImport, EveryLookUpOfALineIsServedByAnIndex)
+{
+    // Rows enough in every table for a scan to show.
+    sql("INSERT INTO solicit (CODIGO, CCDTIV, TOTAL) VALUES ('abcd000001', '', 25), ('abcd000002', '400001', 10)");
+    sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDTIV, CCDITIV) VALUES ('abcd000001', '001', '', ''), "
+        "('abcd000002', '001', '400001', '001')");
+    sql("INSERT INTO itemana (CODIGO, CCDSOL, CCDISOL) VALUES ('0000900', '400001', '001'), ('0000901', '400001', '001')");
+    sql("INSERT INTO nfsaida (CODIGO) VALUES ('000700'), ('000701')");
+    sql("INSERT INTO itemnfs (CCDNF, ITEMSEQ) VALUES ('000700', '001'), ('000701', '001')");
+    sql("INSERT INTO finarec (CCODIG) VALUES ('0000001'), ('0000002')");
+    sql("INSERT INTO agrupnos (CODIGO) VALUES ('BOL0000009'), ('BOL0000008')");
+    sql("INSERT INTO tbnosso (CCDAGRUP, CCDAREC) VALUES ('BOL0000009', '0000001'), ('BOL0000008', '0000002')");
+    sql("INSERT INTO bolsa (CCODIG) VALUES ('0000001'), ('0000002')");
+    sql("INSERT INTO produto (CCDPROD, CODUNID) VALUES ('0000001', '001'), ('0000002', '001')");
+    QStringList lines = {
+        event03("AV ", "0000001", "500001", "001"), request01("500001", "", "25.00", "3"),
+        item02("500001", "001", 1, "0010001"), request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"),
+        invoice06("000777", "25.00", "12/03/2026"),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("001")}}),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("124-5")}, {19, s("        10")}}),
+        receivable10("0000011", "25.00", "N", "BOL0000001"),
+        line({{1, s("15")}, {3, s("0000099")}, {24, s("10/03/2026")}, {34, s("      25.00")}}),
+        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
+        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}}),
+    };
+    for (const char *deletion : {"AREC      0000002", "BOLSA     0000002", "NFS       000701", "INFS      000701001",
+                                 "IANA      0000901", "ITEMSOL   400001001", "SOL       400001"})
+        lines << s("16") + s(deletion);
+    QFile file(install.file(QStringLiteral("000101.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cp1252::fromUnicode(lines.join(QStringLiteral("\r\n"))));
+    file.close();
+
+    TStatementImport importer(c, install.path());
+    for (int pass = 0; pass < 2; ++pass) // found the second time what the first added
+        ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
+            << importer.error.toStdString();
+    int statements = 0;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st)) {
+        ++statements;
+        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 0) << sqlite3_sql(st);
+        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0), 0) << sqlite3_sql(st);
+    }
+    EXPECT_GT(statements, 20);
 }
 
 TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)

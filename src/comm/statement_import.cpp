@@ -14,7 +14,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <limits>
+#include <vector>
 
 namespace tivra {
 
@@ -112,6 +112,17 @@ const DeletionKey *deletionKey(const QString &tag)
     return found == keys.cend() ? nullptr : &found.value();
 }
 
+// The central's request and item codes of an event, as the item table compares them.
+QString eventKey(const QString &ccdsol, const QString &ccdisol)
+{
+    const auto rtrim = [](QString text) {
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
+    };
+    return rtrim(ccdsol) + u'|' + rtrim(ccdisol);
+}
+
 const QString kSolicit = QStringLiteral("solicit"), kItemsol = QStringLiteral("itemsol"),
               kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto");
 
@@ -125,13 +136,20 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 {
 }
 
-QString TStatementImport::newRequestCode()
+QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
-    // Four letters from "a" to "y"; drawn again while another request has the code.
+    // Four letters from "a" to "y"; drawn again while another request has the code. Drawn from
+    // the store and the central's code, so a request the central deletes and sends again comes
+    // back under the code its items still carry.
+    const QString key = store_ + u'|' + ccdtiv;
+    std::vector<quint32> seed;
+    for (const QChar c : key)
+        seed.push_back(c.unicode());
+    QRandomGenerator draw(seed.data(), seed.data() + seed.size());
     for (;;) {
         QString code;
         for (int i = 0; i < 4; ++i)
-            code += QChar(u'a' + QRandomGenerator::global()->bounded(25));
+            code += QChar(u'a' + draw.bounded(25));
         if (tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) == 0)
             return code;
     }
@@ -171,7 +189,14 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         currentDate_ = QDate::fromString(tables_.value(kSolicit, rec, QStringLiteral("DATA")).toString(), Qt::ISODate);
         return true;
     }
-    currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode() : codigo;
+    if (ccdtiv.isEmpty() && (origem == 3 || codigo.isEmpty())) {
+        // Neither the central's code nor ours: it could only be added under four new letters that
+        // no later import finds, so each import would add it again. Skipped with its items.
+        skipping_ = true;
+        currentRequest_.clear();
+        return true;
+    }
+    currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode(ccdtiv) : codigo;
     currentDate_ = date(line, 9, 18);
     QVariantMap row{{QStringLiteral("CODIGO"), currentRequest_},    {QStringLiteral("CCDTIV"), ccdtiv},
                     {QStringLiteral("DATA"), currentDate_},         {QStringLiteral("CCDLIS"), col(line, 19, 28)},
@@ -198,43 +223,53 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     const QString ccdtiv = col(line, 3, 8).trimmed(), ccditiv = col(line, 9, 11);
     const QString reference = col(line, 55, 61);
     const int status = col(line, 54, 54).toInt();
+    // Our items are found by the reference the central echoes; on recent requests a short one is
+    // the order's item sequence, whose last three digits are our ITEMSEQ.
+    QString prefix;
+    if (!reference.trimmed().isEmpty()) {
+        const bool recent = currentDate_ > QDate(2006, 4, 1) && textToNumber(reference.trimmed()) < 300;
+        prefix = recent ? reference.right(3) : reference.trimmed();
+    }
     qint64 rec = ccdtiv.isEmpty() ? 0
                                   : tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdtiv, ccditiv});
-    if (rec == 0 && !reference.trimmed().isEmpty() && !currentRequest_.isEmpty()) {
-        const bool recent = currentDate_ > QDate(2006, 4, 1) && textToNumber(reference.trimmed()) < 300;
-        const QString prefix = recent ? reference.right(3) : reference.trimmed();
-        db::Statement st(conn_, QStringLiteral("SELECT sr_recno FROM itemsol WHERE CCDSOL = ?1 AND "
-                                               "substr(printf('%-3s%-4s', ITEMSEQ, TVSITEM), 1, length(?2)) = ?2 "
-                                               "ORDER BY ITEMSEQ, TVSITEM, sr_recno LIMIT 1"));
-        st.bind(1, currentRequest_);
-        st.bind(2, prefix);
-        if (st.step() == db::Statement::Step::Row)
-            rec = st.value(0).toLongLong();
+    if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
+        // The first of the request's items whose sequence and item number begin with it.
+        QList<QVariantList> found;
+        const QString request = tables_.keyText(kItemsol, {QStringLiteral("CCDSOL")}, {currentRequest_});
+        if (!tables_.selectByKeyPrefix(kItemsol, {QStringLiteral("CCDSOL"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")},
+                                       request + prefix, QStringLiteral("sr_recno"), found, 1))
+            return false;
+        if (!found.isEmpty())
+            rec = found.first().value(0).toLongLong();
     }
     if (rec < 0)
         return false;
     if (rec > 0) {
-        if (tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty()
-            && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
+        const bool unlinked = tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty();
+        if (unlinked && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
             return false;
-        return raiseItemStatus(rec, status);
+        return raiseItemStatus(rec, status) && (!unlinked || applyKnownEvents(rec, ccdtiv, ccditiv));
     }
     if (currentRequest_.isEmpty())
         return true; // an item of no request
+    // Without the central's code an item is known by its reference alone: one its reference would
+    // not find again is not added, or each import would add it once more.
+    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.leftJustified(7).startsWith(prefix)))
+        return true;
     QString product, unit;
     splitProduct(col(line, 12, 21), product, unit);
-    return tables_.insert(kItemsol, {{QStringLiteral("CCDSOL"), currentRequest_},
-                                     {QStringLiteral("ITEMSEQ"), reference.left(3)},
-                                     {QStringLiteral("TVSITEM"), reference.mid(3, 4)},
-                                     {QStringLiteral("CCDTIV"), ccdtiv},
-                                     {QStringLiteral("CCDITIV"), ccditiv},
-                                     {QStringLiteral("CCDPROD"), product},
-                                     {QStringLiteral("CODUNID"), unit},
-                                     {QStringLiteral("QTDEPED"), num(line, 22, 31)},
-                                     {QStringLiteral("PRECO"), num(line, 32, 50)},
-                                     {QStringLiteral("PRAZO"), num(line, 51, 53)},
-                                     {QStringLiteral("STATUS"), status}})
-           > 0;
+    rec = tables_.insert(kItemsol, {{QStringLiteral("CCDSOL"), currentRequest_},
+                                    {QStringLiteral("ITEMSEQ"), reference.left(3)},
+                                    {QStringLiteral("TVSITEM"), reference.mid(3, 4)},
+                                    {QStringLiteral("CCDTIV"), ccdtiv},
+                                    {QStringLiteral("CCDITIV"), ccditiv},
+                                    {QStringLiteral("CCDPROD"), product},
+                                    {QStringLiteral("CODUNID"), unit},
+                                    {QStringLiteral("QTDEPED"), num(line, 22, 31)},
+                                    {QStringLiteral("PRECO"), num(line, 32, 50)},
+                                    {QStringLiteral("PRAZO"), num(line, 51, 53)},
+                                    {QStringLiteral("STATUS"), status}});
+    return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
 }
 
 bool TStatementImport::ImportaItemAnalise()
@@ -246,16 +281,49 @@ bool TStatementImport::ImportaItemAnalise()
         rec = tables_.insert(kItemana, saved(event_));
     if (rec < 0)
         return false;
+    if (ccdsol.trimmed().isEmpty())
+        return true; // of no request of the central: our unlinked items are not its items
     const QString type = tables_.value(kItemana, rec, QStringLiteral("TIPO_REG")).toString();
     const int tipoEnt = tables_.value(kItemana, rec, QStringLiteral("TIPOENT")).toInt();
     const qint64 item = tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdsol, ccdisol});
-    if (item <= 0)
-        return item == 0;
+    if (item < 0)
+        return false;
+    if (item == 0) {
+        // Its item may come later in this file, and then gets it, as a second import would.
+        pendingEvents_[eventKey(ccdsol, ccdisol)].append({type, tipoEnt});
+        return true;
+    }
+    return applyEvent(item, type, tipoEnt);
+}
+
+bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
+{
     if (type.trimmed().toUpper() == u"PA" && tipoEnt != 0
         && !tables_.update(kItemsol, item, {{QStringLiteral("TIPOENT"), tipoEnt}}))
         return false;
     const int status = eventStatus(type);
     return status == 0 || raiseItemStatus(item, status);
+}
+
+bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv)
+{
+    if (ccdtiv.trimmed().isEmpty())
+        return true;
+    // Those stored by earlier lines or files (by event code), then this file's in its order,
+    // which has the last word on the delivery type.
+    QList<QVariantList> events;
+    const QStringList itemKey = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL")};
+    if (!tables_.selectByKeyPrefix(kItemana, itemKey + QStringList{QStringLiteral("CODIGO")},
+                                   tables_.keyText(kItemana, itemKey, {ccdtiv, ccditiv}),
+                                   QStringLiteral("TIPO_REG, TIPOENT"), events))
+        return false;
+    for (const QVariantList &event : std::as_const(events))
+        if (!applyEvent(item, event.value(0).toString(), event.value(1).toInt()))
+            return false;
+    for (const PendingEvent &event : pendingEvents_.take(eventKey(ccdtiv, ccditiv)))
+        if (!applyEvent(item, event.type, event.tipoEnt))
+            return false;
+    return true;
 }
 
 bool TStatementImport::importInvoice()
@@ -452,6 +520,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     skippedLines.clear();
     currentRequest_.clear();
     skipping_ = false;
+    pendingEvents_.clear();
     db::Transaction tx(conn_, db::TxMode::Immediate);
     if (!tx.ok()) {
         error = conn_.lastError().message;

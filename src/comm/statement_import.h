@@ -4,6 +4,7 @@
 #include "comm/statement_tables.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,11 @@ private:
     bool ImportaExclusoes(const QString &line);
     bool ImportaProduto(const QString &line);
     bool raiseItemStatus(qint64 item, int status);
-    QString newRequestCode();
+    // What an analysis event does to its item: the status it brings, the delivery type of a "PA".
+    bool applyEvent(qint64 item, const QString &type, int tipoEnt);
+    // An item that has just taken the central's codes gets the events already known for them.
+    bool applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv);
+    QString newRequestCode(const QString &ccdtiv);
 
     db::Connection &conn_;
     QString importFolder_;
@@ -64,6 +69,13 @@ private:
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to
     QDate currentDate_;
     bool skipping_ = false;
+    struct PendingEvent
+    {
+        QString type;
+        int tipoEnt = 0;
+    };
+    // Events of this file that came before their item, by the central's request and item codes.
+    QHash<QString, QList<PendingEvent>> pendingEvents_;
 };
 
 } // namespace tivra

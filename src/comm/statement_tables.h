@@ -28,7 +28,14 @@ public:
     ~StatementTables();
 
     // Record number of the first row whose fields equal the values; 0 when none, -1 on error.
+    // Fields that make a tag's key together are looked up through that tag's index.
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The key text of text fields as their tag's index holds it: each value padded to its width.
+    QString keyText(const QString &table, const QStringList &fields, const QVariantList &values);
+    // Columns of the rows whose key over `tagFields` begins with `prefix`, in key order, at most
+    // `limit`; false on error or when no tag has that key.
+    bool selectByKeyPrefix(const QString &table, const QStringList &tagFields, const QString &prefix,
+                           const QString &columns, QList<QVariantList> &rows, int limit = -1);
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // Fields the table does not declare are left out.
@@ -37,6 +44,8 @@ public:
     bool remove(const QString &table, qint64 recno);
     // Runs a statement of our own with bound values.
     bool run(const QString &sql, const QVariantList &values = {});
+    // The rows of a query of our own, at most `limit`; false on error.
+    bool select(const QString &sql, const QVariantList &values, QList<QVariantList> &rows, int limit = -1);
 
     QString error() const { return error_; }
     db::Connection &connection() { return conn_; }
@@ -47,6 +56,9 @@ private:
     // The declared fields of a table, names in upper case; empty for a table not declared.
     const QList<TWField> &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
+    // The indexed expression of the tag whose key is exactly these text fields joined by "+";
+    // empty when there is none (a single field is served by its own column's index).
+    QString tagKey(const QString &table, const QStringList &fields);
     static QVariant stored(const TWField *field, const QVariant &value);
     // The declared columns among `fields` with their values as stored.
     bool columns(const QString &table, const QVariantMap &fields, QStringList &names, QVariantList &values);
@@ -55,6 +67,7 @@ private:
     db::Connection &conn_;
     QHash<QString, std::shared_ptr<db::Statement>> cache_;
     QHash<QString, QList<TWField>> fields_;
+    QHash<QString, QString> tagKeys_;
     // The table asked last; set again after every insert into fields_, which may move its values.
     QString lastTable_;
     const QList<TWField> *lastFields_ = nullptr;

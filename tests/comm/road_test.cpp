@@ -147,5 +147,54 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM lojas WHERE EXDATA IS NOT NULL AND EXHORA <> ''")).toInt(), 2);
 }
 
+
+// Every row of every table a statement writes, record numbers included, one line per row.
+QStringList statementTables(RoadInstall &road)
+{
+    QStringList out;
+    for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida", "itemnfs", "finarec", "agrupnos", "tbnosso",
+                              "bolsa", "produto", "lojas"}) {
+        for (const QVariantList &row : road.rows(QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(QString::fromLatin1(table)))) {
+            QStringList cells;
+            for (const QVariant &cell : row)
+                cells << (cell.isNull() ? QStringLiteral("<null>") : cell.toString());
+            out << QString::fromLatin1(table) + u':' + cells.join(u'|');
+        }
+    }
+    return out;
+}
+
+// Each statement the central serves (its history, and its answers at every stage) imported a
+// second time, as Ctrl or an old file date make it, leaves the database as the first import did.
+TEST(Road, EveryStatementOfTheCentralImportedTwiceLeavesTheDatabaseAsOnce)
+{
+    for (const char *stage : {"imported", "analysed", "invoiced"}) {
+        RoadInstall road({QStringLiteral("--answer"), QString::fromLatin1(stage), QStringLiteral("--statement-records"),
+                          QStringLiteral("40")});
+        ASSERT_TRUE(road.ready());
+        const QList<test::AgendaItem> items = road.agendaItems();
+        ASSERT_GE(items.size(), 3);
+        road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}, {items.at(1), 5}});
+        road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 4}});
+        {
+            test::DialogScript dialogs;
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            ASSERT_TRUE(sendUnsentRequests(road.main));
+        }
+        const QList<FtpEntry> statements = road.downloadStatements();
+        ASSERT_EQ(statements.size(), 4) << stage;
+
+        TStatementImport import(road.main.ds.connection(), PASTAIMPORTACAO());
+        import.developmentMode = [] { return true; }; // keeps the files for the second import
+        ASSERT_TRUE(import.IniciaImportacaoExtratos(statements)) << import.error.toStdString();
+        const QStringList once = statementTables(road);
+        ASSERT_TRUE(import.IniciaImportacaoExtratos(statements)) << import.error.toStdString();
+        EXPECT_EQ(statementTables(road), once) << stage;
+        // The answers reached the requests: both linked to the central's code.
+        EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM solicit WHERE CODIGO LIKE 'abcd%' AND CCDTIV <> ''")).toInt(), 2)
+            << stage;
+    }
+}
+
 } // namespace
 } // namespace tivra

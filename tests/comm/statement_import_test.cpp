@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -224,6 +226,131 @@ TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
               QStringLiteral("0000123005:ARROZ TIPO 1,0000124005:FEIJÃO"));
     EXPECT_EQ(value("SELECT ITEMSEQ || CCDPROD || CODUNID FROM itemnfs"), QStringLiteral("0010000123005"));
     EXPECT_EQ(value("SELECT EXDATA || ' ' || EXHORA FROM lojas"), QStringLiteral("2026-03-10 10:31:00"));
+}
+
+// Odd statements: codes left blank, events before their items, items listed twice. Importing
+// each a second time (Ctrl, or a file dated before 2006) leaves every table as the first import
+// did; the check shows what the first import made of it.
+TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
+{
+    const char *ours = "INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09');"
+                       "INSERT INTO itemsol (CCDSOL, ITEMSEQ, STATUS) VALUES ('abcd000001', '001', 1), ('abcd000001', '002', 1)";
+    struct Case
+    {
+        const char *name;
+        const char *seed; // rows before the first import
+        QList<QStringList> files;
+        const char *check, *expected;
+    };
+    const Case cases[] = {
+        {"a request and items without any code", "",
+         {{request01("", "", "25.00"), item02("", "001", 2, ""), item02("", "002", 2, "")}},
+         "SELECT (SELECT count(*) FROM solicit) || '/' || (SELECT count(*) FROM itemsol)", "0/0"},
+        {"a central request of another origin without the central's code", "",
+         {{request01("", "wxyz000001", "25.00", "3"), item02("", "001", 2, "0010001")}},
+         "SELECT (SELECT count(*) FROM solicit) || '/' || (SELECT count(*) FROM itemsol)", "0/0"},
+        {"our code with another total, without the central's code", ours,
+         {{request01("", "abcd000001", "99.00"), item02("", "001", 2, "0000001")}},
+         "SELECT group_concat(CODIGO || ':' || STATUS) || '/' || (SELECT group_concat(STATUS) FROM itemsol) FROM solicit",
+         "abcd000001:1/1,1"},
+        {"our request without the central's code: only our items", ours,
+         {{request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"), item02("", "", 2, "0000009"),
+           item02("", "", 2, "")}},
+         "SELECT group_concat(ITEMSEQ || ':' || STATUS) FROM itemsol", "001:2,002:1"},
+        {"an item without the central's code that its reference finds again", "",
+         {{request01("", "efgh000001", "25.00"), item02("", "", 2, "0010001"), item02("", "", 1, "0010001")}},
+         "SELECT group_concat(CCDSOL || ':' || ITEMSEQ || TVSITEM || ':' || STATUS) FROM itemsol", "efgh000001:0010001:2"},
+        {"events before their new item", "",
+         {{request01("500001", "", "25.00"), event03("AV ", "0000001", "500001", "001"),
+           event03("PA ", "0000002", "500001", "001", "1"), item02("500001", "001", 1, "0010001")}},
+         "SELECT STATUS || '/' || TIPOENT FROM itemsol", "3/1"},
+        {"an event before our item takes the central's codes", ours,
+         {{request01("500001", "abcd000001", "25.00"), event03("VE ", "0000001", "500001", "001"),
+           item02("500001", "001", 1, "0000001"), item02("500001", "002", 1, "0000002")}},
+         "SELECT group_concat(ITEMSEQ || ':' || CCDTIV || CCDITIV || ':' || STATUS) FROM itemsol",
+         "001:500001001:8,002:500001002:1"},
+        {"an item listed twice around its event", "",
+         {{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001"),
+           event03("EE ", "0000001", "500001", "001"), item02("500001", "001", 1, "0010001")}},
+         "SELECT count(*) || '/' || STATUS FROM itemsol", "1/4"},
+        {"an event deleted before its item comes", "",
+         {{request01("500001", "", "25.00"), event03("CX ", "0000001", "500001", "001"),
+           line({{1, s("16")}, {3, s("IANA")}, {13, s("0000001")}}), item02("500001", "001", 1, "0010001")}},
+         "SELECT (SELECT count(*) FROM itemana) || '/' || STATUS FROM itemsol", "0/7"},
+        {"an event in one file, its item in the next", "",
+         {{event03("TR ", "0000001", "500001", "001")},
+          {request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001")}},
+         "SELECT STATUS FROM itemsol", "6"},
+        {"a request deleted and sent again", "",
+         {{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001"),
+           line({{1, s("16")}, {3, s("SOL")}, {13, s("500001")}}), request01("500001", "", "25.00"),
+           item02("500001", "001", 2, "0010001")}},
+         "SELECT count(*) || '/' || (SELECT count(*) FROM itemsol i WHERE i.CCDSOL = s.CODIGO AND i.STATUS = 2) FROM solicit s",
+         "1/1"},
+        {"an event without the central's request", ours,
+         {{event03("VE ", "0000001", "", "")}},
+         "SELECT group_concat(STATUS) FROM itemsol", "1,1"},
+    };
+    for (const Case &t : cases) {
+        for (const char *table : {"solicit", "itemsol", "itemana"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        for (const QString &statement : QString::fromUtf8(t.seed).split(u';', Qt::SkipEmptyParts))
+            sql(statement.toUtf8().constData());
+        for (const QStringList &file : t.files)
+            ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
+        const std::string once = dump().toStdString();
+        EXPECT_EQ(value(t.check).toStdString(), t.expected) << t.name;
+        for (const QStringList &file : t.files)
+            ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
+        EXPECT_EQ(dump().toStdString(), once) << t.name;
+    }
+}
+
+// Statements run to hundreds of thousands of lines: no look-up of a line may scan a table.
+TEST_F(StatementImport, EveryLookUpOfALineIsServedByAnIndex)
+{
+    // Rows enough in every table for a scan to show.
+    sql("INSERT INTO solicit (CODIGO, CCDTIV, TOTAL) VALUES ('abcd000001', '', 25), ('abcd000002', '400001', 10)");
+    sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDTIV, CCDITIV) VALUES ('abcd000001', '001', '', ''), "
+        "('abcd000002', '001', '400001', '001')");
+    sql("INSERT INTO itemana (CODIGO, CCDSOL, CCDISOL) VALUES ('0000900', '400001', '001'), ('0000901', '400001', '001')");
+    sql("INSERT INTO nfsaida (CODIGO) VALUES ('000700'), ('000701')");
+    sql("INSERT INTO itemnfs (CCDNF, ITEMSEQ) VALUES ('000700', '001'), ('000701', '001')");
+    sql("INSERT INTO finarec (CCODIG) VALUES ('0000001'), ('0000002')");
+    sql("INSERT INTO agrupnos (CODIGO) VALUES ('BOL0000009'), ('BOL0000008')");
+    sql("INSERT INTO tbnosso (CCDAGRUP, CCDAREC) VALUES ('BOL0000009', '0000001'), ('BOL0000008', '0000002')");
+    sql("INSERT INTO bolsa (CCODIG) VALUES ('0000001'), ('0000002')");
+    sql("INSERT INTO produto (CCDPROD, CODUNID) VALUES ('0000001', '001'), ('0000002', '001')");
+    QStringList lines = {
+        event03("AV ", "0000001", "500001", "001"), request01("500001", "", "25.00", "3"),
+        item02("500001", "001", 1, "0010001"), request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"),
+        invoice06("000777", "25.00", "12/03/2026"),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("001")}}),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("124-5")}, {19, s("        10")}}),
+        receivable10("0000011", "25.00", "N", "BOL0000001"),
+        line({{1, s("15")}, {3, s("0000099")}, {24, s("10/03/2026")}, {34, s("      25.00")}}),
+        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
+        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}}),
+    };
+    for (const char *deletion : {"AREC      0000002", "BOLSA     0000002", "NFS       000701", "INFS      000701001",
+                                 "IANA      0000901", "ITEMSOL   400001001", "SOL       400001"})
+        lines << s("16") + s(deletion);
+    QFile file(install.file(QStringLiteral("000101.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cp1252::fromUnicode(lines.join(QStringLiteral("\r\n"))));
+    file.close();
+
+    TStatementImport importer(c, install.path());
+    for (int pass = 0; pass < 2; ++pass) // found the second time what the first added
+        ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
+            << importer.error.toStdString();
+    int statements = 0;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st)) {
+        ++statements;
+        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 0) << sqlite3_sql(st);
+        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0), 0) << sqlite3_sql(st);
+    }
+    EXPECT_GT(statements, 20);
 }
 
 TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)

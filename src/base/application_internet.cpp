@@ -2,8 +2,6 @@
 
 #include "base/ini_file.h"
 
-#include <QFile>
-
 namespace tivra {
 
 namespace {
@@ -26,9 +24,7 @@ void TCFGInternet::Save(IniFile &ini) const
     ini.setValue(kSection, QStringLiteral("Proxy"), iProxy);
     ini.setValue(kSection, QStringLiteral("ProxyPass"), iProxyPass);
     ini.setValue(kSection, QStringLiteral("Passive"), iPassivo ? QStringLiteral("Sim") : QStringLiteral("Nao"));
-    // The file holds the proxy settings: readable by its owner only.
-    if (ini.save())
-        QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.save(); // owner-only, as every settings file
 }
 
 void TCFGInternet::Edit()

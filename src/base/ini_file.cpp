@@ -1,10 +1,10 @@
 #include "base/ini_file.h"
 
 #include "base/cp1252.h"
+#include "base/private_file.h"
 #include "base/xbase_format.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tivra {
 
@@ -202,13 +202,13 @@ void IniFile::removeSection(const QString &section)
 
 bool IniFile::save()
 {
-    QSaveFile file(path_);
     QByteArray bytes;
     for (const QString &line : lines_)
         bytes += cp1252::fromUnicode(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error_ = QStringLiteral("Não foi possível gravar o arquivo ") + path_ + QStringLiteral(": ")
-                 + file.errorString();
+    // Settings hold passwords (e-mail, proxy): the file is always owner-only.
+    QString reason;
+    if (!writePrivateFile(path_, bytes, reason)) {
+        error_ = QStringLiteral("Não foi possível gravar o arquivo ") + path_ + QStringLiteral(": ") + reason;
         return false;
     }
     error_.clear();

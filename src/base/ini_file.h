@@ -43,7 +43,8 @@ public:
     void removeSection(const QString &section);
 
     // Writes a new file beside the old one and renames it over, so a failed write leaves the old
-    // file whole. False on failure, with errorString() in Portuguese.
+    // file whole. The file is readable and writable by its owner only, from its creation on (it
+    // may hold passwords). False on failure, with errorString() in Portuguese.
     bool save();
     QString errorString() const { return error_; }
 

@@ -165,11 +165,7 @@ FtpClient::Outcome FtpClient::perform(Job &job, const Progress &progress, const 
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     if (!options_.passive)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    if (options_.tls) {
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        if (!caFile.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    }
+    tls_.setUp(curl, options_, caFile);
     if (options_.accessType == 2) {
         curl_easy_setopt(curl, CURLOPT_PROXY, ""); // direct, whatever the system says
     } else if (!proxy.isEmpty()) {
@@ -205,6 +201,8 @@ FtpClient::Outcome FtpClient::perform(Job &job, const Progress &progress, const 
         progress(job.moved, job.total);
     error_ = job.code == CURLE_OK ? QString()
                                   : QString::fromUtf8(message[0] ? message : curl_easy_strerror(job.code));
+    if (const QString tlsText = tls_.failureText(job.code, options_, error_); !tlsText.isEmpty())
+        error_ = tlsText;
     return outcomeOf(job.code);
 }
 

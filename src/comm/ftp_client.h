@@ -1,6 +1,7 @@
 #pragma once
 #include "comm/ftp_listing.h"
 #include "comm/ftp_options.h"
+#include "comm/ftp_tls.h"
 
 #include <functional>
 
@@ -39,7 +40,7 @@ public:
     // Makes the session handle; false when libcurl cannot give one.
     bool open();
     bool isOpen() const { return curl_ != nullptr; }
-    // Logs in (and secures the connection when asked).
+    // Logs in, over TLS whenever the server offers it (see FtpTlsGuard).
     Outcome connect();
     Outcome changeFolder(const QString &folder);
     // The plain entries of a folder; `today` places dates listed without a year.
@@ -56,8 +57,10 @@ public:
     // Ends the session (QUIT) and frees the handle.
     void close();
 
-    // The last failure as libcurl words it.
+    // The last failure as libcurl words it, or in the user's words when TLS failed.
     QString errorText() const { return error_; }
+    // Whether the session's login went over TLS.
+    bool usedTls() const { return tls_.secured(); }
 
 private:
     struct Job;
@@ -70,6 +73,7 @@ private:
     FtpOptions options_;
     void *curl_ = nullptr;
     QString error_;
+    FtpTlsGuard tls_;
 };
 
 } // namespace tivra

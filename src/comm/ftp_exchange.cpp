@@ -10,6 +10,7 @@
 #include "platform/wildcard.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -66,6 +67,8 @@ FtpOptions TFtpExchange::sessionOptions() const
     options.host = main_.FTPSite;
     options.user = main_.FtpUser;
     options.password = main_.FtpPass;
+    if (const TApplication *app = currentApplication(); app && app->oIni)
+        options.tlsSeen = FtpOptions::hasSpokenTls(*app->oIni, options.host);
     return options;
 }
 
@@ -101,12 +104,23 @@ bool TFtpExchange::FTPConecta()
         debugAlert(QStringLiteral("depoisdeconectado"));
         Status(QStringLiteral("Conexão com o Servidor concluída com êxito"), false);
         main_.FtpConected = true;
+        rememberTls();
     } else {
         Status(QStringLiteral("Não foi possível conectar ao servidor"), false);
         MsgStop(QStringLiteral("Não foi possível conectar ao servidor ") + main_.FTPSite + QStringLiteral("\r\n")
                 + ftp_->errorText() + QStringLiteral("\r\n") + kTryAgain);
     }
     return main_.FtpConected;
+}
+
+void TFtpExchange::rememberTls()
+{
+    TApplication *app = currentApplication();
+    if (!ftp_->usedTls() || !app || !app->oIni || FtpOptions::hasSpokenTls(*app->oIni, ftp_->options().host))
+        return;
+    FtpOptions::rememberTls(*app->oIni, ftp_->options().host);
+    if (!app->oIni->save())
+        qWarning().noquote() << app->oIni->errorString();
 }
 
 void TFtpExchange::FTPDesconecta()

@@ -47,6 +47,8 @@ public:
 private:
     QString remotePath(const QString &path) const;
     FtpOptions sessionOptions() const;
+    // A host that has spoken TLS is held to it in every later session.
+    void rememberTls();
     void debugAlert(const QString &text) const;
 
     MainForm &main_;

@@ -2,13 +2,13 @@
 
 #include "base/application.h"
 #include "base/dialogs.h"
+#include "base/private_file.h"
 #include "comm/http_fetch.h"
 #include "comm/server_directory.h"
 #include "comm/server_directory_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tivra {
 
@@ -39,16 +39,17 @@ void tellKeptOld()
              kTitle);
 }
 
+// Both files hold the FTP passwords: owner-only, like the settings.
 bool replaceWorkingFile(const QByteArray &bytes)
 {
     const QString working = LOGINXPZ();
+    QString error;
     if (QFileInfo::exists(working)) {
-        QFile::remove(OLDLOGINXPZ());
-        if (!QFile::copy(working, OLDLOGINXPZ()))
+        QFile old(working);
+        if (!old.open(QIODevice::ReadOnly) || !writePrivateFile(OLDLOGINXPZ(), old.readAll(), error))
             return false;
     }
-    QSaveFile file(working);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writePrivateFile(working, bytes, error);
 }
 
 } // namespace
@@ -57,6 +58,8 @@ void loadServerDirectory(TApplication &app)
 {
     if (!QFileInfo::exists(LOGINXPZ()))
         return;
+    // A directory saved by hand, or by an older version, may be readable by everyone.
+    makeOwnerOnly(LOGINXPZ());
     auto dir = makeDirectory(app);
     if (dir->Activate())
         app.oServers = dir;
@@ -107,7 +110,8 @@ void FAZBACKUPLOGIN()
     if (!QFileInfo::exists(LOGINXPZ()))
         return;
     QFile::remove(OLDLOGINXPZ());
-    QFile::rename(LOGINXPZ(), OLDLOGINXPZ());
+    if (QFile::rename(LOGINXPZ(), OLDLOGINXPZ()))
+        makeOwnerOnly(OLDLOGINXPZ());
 }
 
 void RESTAURABACKUPLOGIN()
@@ -117,7 +121,8 @@ void RESTAURABACKUPLOGIN()
         return;
     }
     QFile::remove(LOGINXPZ());
-    QFile::rename(OLDLOGINXPZ(), LOGINXPZ());
+    if (QFile::rename(OLDLOGINXPZ(), LOGINXPZ()))
+        makeOwnerOnly(LOGINXPZ());
     MsgAlert(kNotLoaded
                  + (QFileInfo::exists(LOGINXPZ()) ? QStringLiteral("O backup do arquivo foi restaurado")
                                                   : QStringLiteral("Não foi possível restaurar o Backup do Arquivo")),

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -45,6 +48,17 @@ CentralPeer::~CentralPeer()
 {
     process_.terminate();
     process_.waitForFinished(10000);
+}
+
+QList<CentralPeer::LoginStep> CentralPeer::logins() const
+{
+    QFile in(file(QStringLiteral("root/logins.json")));
+    QList<LoginStep> steps;
+    if (!in.open(QIODevice::ReadOnly))
+        return steps;
+    for (const QJsonValue step : QJsonDocument::fromJson(in.readAll()).array())
+        steps.append({step[QLatin1String("command")].toString(), step[QLatin1String("tls")].toBool()});
+    return steps;
 }
 
 void CentralPeer::setFaults(const QStringList &faults)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,14 @@ public:
     QString exchange() const { return root_.path() + QStringLiteral("/root/ZadErozodi/001/"); }
     QString caFile() const { return root_.path() + QStringLiteral("/ca.pem"); }
     QString file(const QString &name) const { return root_.path() + QLatin1Char('/') + name; }
+    // The USER and PASS commands received so far, each with whether it came over TLS.
+    struct LoginStep
+    {
+        QString command;
+        bool tls = false;
+        bool operator==(const LoginStep &) const = default;
+    };
+    QList<LoginStep> logins() const;
 
     QString host, user, password;
     int port = 0;

@@ -19,6 +19,7 @@ As a module (with tests/peers on sys.path):
 
 import argparse
 import datetime
+import json
 import logging
 import os
 import signal
@@ -57,6 +58,8 @@ class Central:
         self.list_format = list_format
         self._tls_key = None
         self.server = None
+        self.logins = []
+        self._logins_lock = threading.Lock()
 
     def layout(self):
         os.makedirs(self.root, exist_ok=True)
@@ -77,8 +80,18 @@ class Central:
             tls = (self.tls_cert, self._tls_key)
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
                                 self._order_arrived, port=self._port, tls=tls,
-                                list_format=self.list_format)
+                                list_format=self.list_format, on_login_step=self._login_step)
         return self.server
+
+    def _login_step(self, step):
+        """Keeps every USER and PASS received, with whether it came over TLS,
+        in `logins` and in DIR/logins.json (written whole, by rename)."""
+        with self._logins_lock:
+            self.logins.append(step)
+            path = os.path.join(self.root, "logins.json")
+            with open(path + ".tmp", "w", encoding="utf-8") as out:
+                json.dump(self.logins, out)
+            os.replace(path + ".tmp", path)
 
     def _order_arrived(self, path):
         if self.answering:

@@ -227,6 +227,20 @@ class DosListingFS(AbstractedFS):
             yield ("%s%s%s\r\n" % (stamp, size, name)).encode("utf8")
 
 
+class LoginRecord:
+    """Tells `on_login_step` of every USER and PASS as it arrives, and whether the
+    control connection was secured by TLS at that moment (never the password)."""
+
+    on_login_step = None     # callable({"command", "user", "tls"})
+
+    def pre_process_command(self, line, cmd, arg):
+        if cmd in ("USER", "PASS"):
+            self.on_login_step({"command": cmd,
+                                "user": arg if cmd == "USER" else self.username,
+                                "tls": bool(getattr(self, "_ssl_established", False))})
+        return super().pre_process_command(line, cmd, arg)
+
+
 class TlsDTPHandler(TLS_DTPHandler, CentralDTPHandler):
     def readable(self):
         # A client such as libcurl starts the data channel's handshake
@@ -244,7 +258,8 @@ class FtpServer:
     certificate and key it also offers explicit FTPS (AUTH TLS, optional)."""
 
     def __init__(self, home, user, password, faults, on_order=lambda path: None,
-                 host="127.0.0.1", port=0, tls=None, list_format="unix"):
+                 host="127.0.0.1", port=0, tls=None, list_format="unix",
+                 on_login_step=lambda step: None):
         quiet = logging.getLogger("pyftpdlib")
         if not quiet.handlers:  # keeps pyftpdlib from configuring logging itself
             quiet.addHandler(logging.NullHandler())
@@ -253,8 +268,9 @@ class FtpServer:
         base, extra = CentralFTPHandler, {}
         if tls:
             base, extra = TlsFTPHandler, {"certfile": tls[0], "keyfile": tls[1]}
-        handler = type("Handler", (base,), dict(extra, **{
+        handler = type("Handler", (LoginRecord, base), dict(extra, **{
             "authorizer": authorizer, "faults": faults,
+            "on_login_step": staticmethod(on_login_step),
             "on_order": staticmethod(on_order), "banner": "Central de compras pronta.",
             "permit_foreign_addresses": False,
             "abstracted_fs": DosListingFS if list_format == "dos" else AbstractedFS,

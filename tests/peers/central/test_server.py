@@ -235,6 +235,27 @@ class TlsTests(unittest.TestCase):
                     finally:
                         strict.close()
 
+    def test_logins_record_whether_they_came_over_tls(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cert = os.path.join(tmp, "central.pem")
+            root = os.path.join(tmp, "root")
+            with Central(root, stores=1, products=3, items=1, today=TODAY,
+                         tls_cert=cert) as central:
+                secured = ftplib.FTP_TLS(context=ssl.create_default_context(cafile=cert))
+                secured.connect(central.host, central.port, timeout=10)
+                secured.login(central.user, central.password)
+                secured.quit()
+                plain = ftplib.FTP()
+                plain.connect(central.host, central.port, timeout=10)
+                plain.login(central.user, central.password)
+                plain.quit()
+            expected = [{"command": c, "user": "tivra", "tls": tls}
+                        for tls in (True, False) for c in ("USER", "PASS")]
+            self.assertEqual(central.logins, expected)
+            with open(os.path.join(root, "logins.json"), encoding="utf-8") as f:
+                self.assertEqual(json.load(f), expected)
+            self.assertNotIn(central.password, json.dumps(central.logins))
+
 
 class DosListingTests(unittest.TestCase):
     def test_list_in_the_ms_dos_form(self):

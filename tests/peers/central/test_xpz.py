@@ -1,4 +1,7 @@
 import datetime
+import os
+import stat
+import tempfile
 import unittest
 
 from central import xpz
@@ -34,6 +37,20 @@ class XpzTests(unittest.TestCase):
         self.assertEqual(xpz.read_blocks(data, key)[1][28:31], "002")
         with self.assertRaises(ValueError):
             xpz.scramble(b"x", b"short")
+
+    def test_written_owner_only_even_over_a_readable_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = os.path.join(folder, "login.xpz")
+            old = os.umask(0)
+            try:
+                for before in (None, 0o644):
+                    if before is not None:
+                        os.chmod(target, before)
+                    xpz.write_directory(target, "127.0.0.1", "tivra", "segredo", "001")
+                    self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o600)
+            finally:
+                os.umask(old)
+            self.assertEqual(os.listdir(folder), ["login.xpz"])
 
 
 if __name__ == "__main__":

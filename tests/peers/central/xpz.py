@@ -24,6 +24,8 @@ the test installations use.
 """
 
 import datetime
+import os
+import tempfile
 
 from .fixedwidth import Field as F, Layout
 
@@ -68,8 +70,18 @@ def directory_bytes(host, user, password, central, path="/", key=DEFAULT_KEY,
 
 
 def write_directory(target, *args, **kwargs):
-    with open(target, "wb") as out:
-        out.write(directory_bytes(*args, **kwargs))
+    """Writes the directory owner-only (it holds the FTP password): into a
+    new file made with mode 0600, renamed over the target."""
+    data = directory_bytes(*args, **kwargs)
+    folder = os.path.dirname(os.path.abspath(target))
+    fd, tmp = tempfile.mkstemp(prefix=".login-", dir=folder)  # mode 0600
+    try:
+        with os.fdopen(fd, "wb") as out:
+            out.write(data)
+        os.replace(tmp, target)
+    except BaseException:
+        os.unlink(tmp)
+        raise
 
 
 def read_blocks(data, key=DEFAULT_KEY):

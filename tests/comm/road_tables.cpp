@@ -1,7 +1,6 @@
 #include "road_tables.h"
 #include "local_tables.h"
 
-
 namespace tivra::test {
 
 void LocalTablesTest::SetUp()
@@ -21,6 +20,22 @@ QString LocalTablesTest::value(const char *query)
     db::Statement st(c, QString::fromUtf8(query));
     EXPECT_TRUE(st.ok()) << query;
     return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QStringLiteral("<none>");
+}
+
+QString LocalTablesTest::statementTables()
+{
+    QString out;
+    for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida", "itemnfs", "finarec", "agrupnos", "tbnosso",
+                              "bolsa", "produto", "lojas"}) {
+        db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(QString::fromLatin1(table)));
+        while (st.step() == db::Statement::Step::Row) {
+            out += QString::fromLatin1(table) + u':';
+            for (int i = 0; i < st.columnCount(); ++i)
+                out += st.value(i).toString() + u'|';
+            out += u'\n';
+        }
+    }
+    return out;
 }
 
 } // namespace tivra::test

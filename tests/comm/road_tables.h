@@ -14,6 +14,9 @@ protected:
     void sql(const char *statement);
     // The first column of the first row; "<none>" without rows.
     QString value(const char *query);
+    // Every row of the tables a statement writes, record numbers included, for comparing two
+    // moments.
+    QString statementTables();
 
     TempInstall install;
     db::Connection c;

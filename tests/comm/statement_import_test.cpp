@@ -55,22 +55,6 @@ protected:
         sql("INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'Loja Um')");
     }
 
-    // Every row of the tables a statement writes, for comparing two moments.
-    QString dump()
-    {
-        QString out;
-        for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida", "itemnfs", "finarec", "agrupnos", "tbnosso",
-                                  "bolsa", "produto", "lojas"}) {
-            db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(QString::fromLatin1(table)));
-            while (st.step() == db::Statement::Step::Row) {
-                out += QString::fromLatin1(table) + u':';
-                for (int i = 0; i < st.columnCount(); ++i)
-                    out += st.value(i).toString() + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
     bool import(const QStringList &lines)
     {
         QFile file(install.file(QStringLiteral("000101.TXT")));
@@ -219,9 +203,9 @@ TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
         line({{1, s("50")}, {3, s("1245")}, {27, s("SEM TRAÇO")}}),
     };
     ASSERT_TRUE(import(lines)) << error.toStdString();
-    const QString first = dump();
+    const QString first = statementTables();
     ASSERT_TRUE(import(lines)) << error.toStdString();
-    EXPECT_EQ(dump(), first);
+    EXPECT_EQ(statementTables(), first);
     EXPECT_EQ(value("SELECT group_concat(CCDPROD || CODUNID || ':' || trim(DESCR)) FROM produto"),
               QStringLiteral("0000123005:ARROZ TIPO 1,0000124005:FEIJÃO"));
     EXPECT_EQ(value("SELECT ITEMSEQ || CCDPROD || CODUNID FROM itemnfs"), QStringLiteral("0010000123005"));
@@ -298,11 +282,11 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
             sql(statement.toUtf8().constData());
         for (const QStringList &file : t.files)
             ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
-        const std::string once = dump().toStdString();
+        const std::string once = statementTables().toStdString();
         EXPECT_EQ(value(t.check).toStdString(), t.expected) << t.name;
         for (const QStringList &file : t.files)
             ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
-        EXPECT_EQ(dump().toStdString(), once) << t.name;
+        EXPECT_EQ(statementTables().toStdString(), once) << t.name;
     }
 }
 

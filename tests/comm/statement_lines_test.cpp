@@ -90,23 +90,6 @@ protected:
         return ok;
     }
 
-    // Every row of the tables a statement writes.
-    QString dump()
-    {
-        QString out;
-        for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida", "itemnfs", "finarec", "agrupnos", "tbnosso",
-                                  "bolsa", "produto", "lojas"}) {
-            db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(QString::fromLatin1(table)));
-            while (st.step() == db::Statement::Step::Row) {
-                out += QString::fromLatin1(table) + u':';
-                for (int i = 0; i < st.columnCount(); ++i)
-                    out += st.value(i).toString() + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
-
     void clear()
     {
         for (const char *table :
@@ -210,7 +193,7 @@ TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldImports)
         }
     }
     EXPECT_EQ(fields, 42);
-    EXPECT_FALSE(dump().contains(QStringLiteral("-9223372036854775808")));
+    EXPECT_FALSE(statementTables().contains(QStringLiteral("-9223372036854775808")));
 }
 
 // Anything but a number in a number field refuses the file, naming file, line and field; the
@@ -218,7 +201,7 @@ TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldImports)
 TEST_F(StatementLines, ANumberFieldHoldingNoNumberRefusesTheWholeFile)
 {
     const char *const bad[] = {"1e30", "nan", "inf", "1,5", "--1", "-"};
-    const QString before = dump();
+    const QString before = statementTables();
     for (const QByteArray &type : kTypes) {
         for (const statement::NumberColumns &n : statement::numberColumns(type)) {
             for (const char *text : bad) {
@@ -232,7 +215,7 @@ TEST_F(StatementLines, ANumberFieldHoldingNoNumberRefusesTheWholeFile)
                 EXPECT_TRUE(error.contains(QStringLiteral("linha 2"))) << why << ": " << error.toStdString();
                 EXPECT_TRUE(error.contains(n.name)) << why << ": " << error.toStdString();
                 EXPECT_TRUE(error.contains(u'"' + value + u'"')) << why << ": " << error.toStdString();
-                EXPECT_EQ(dump(), before) << why;
+                EXPECT_EQ(statementTables(), before) << why;
             }
         }
     }

@@ -135,6 +135,24 @@ Saved saved(test::RequestInstall &db)
             db.value(QStringLiteral("SELECT ccdsol FROM ponteiro")).toString().trimmed()};
 }
 
+// Both stores' requests with their items, and nothing left in progress.
+void expectSavedWhole(const Saved &after)
+{
+    EXPECT_EQ(after.requests, 2);
+    EXPECT_EQ(after.stores, 2);
+    EXPECT_EQ(after.items, 3);
+    EXPECT_EQ(after.inProgress, 0);
+}
+
+// Nothing written, the counter untouched and the rows still in progress.
+void expectNothingSaved(const Saved &after)
+{
+    EXPECT_EQ(after.requests, 0);
+    EXPECT_EQ(after.items, 0);
+    EXPECT_EQ(after.inProgress, 2);
+    EXPECT_EQ(after.counter, QString());
+}
+
 struct AcceptingSender
 {
     AcceptingSender()
@@ -249,10 +267,7 @@ TEST(RequestSaveFaults, KilledRightAfterTheCommitLeavesOneRequestPerStoreAndNoth
     }
     // Reopened: the requests are there, the rows they came from are not.
     const Saved after = saved(db);
-    EXPECT_EQ(after.requests, 2);
-    EXPECT_EQ(after.stores, 2);
-    EXPECT_EQ(after.items, 3);
-    EXPECT_EQ(after.inProgress, 0);
+    expectSavedWhole(after);
     EXPECT_EQ(after.counter, QStringLiteral("0000000002"));
 
     FixedClock fixed;
@@ -290,10 +305,7 @@ TEST(RequestSaveFaults, AStationHoldingTheDatabaseThroughoutFailsTheWholeSave)
         dialogs.expect(DialogKind::Alert, QStringLiteral("em uso por outra estação: nada foi gravado"));
         child<QPushButton>(*w, "btnGravar")->click();
         Saved after = saved(db);
-        EXPECT_EQ(after.requests, 0);
-        EXPECT_EQ(after.items, 0);
-        EXPECT_EQ(after.inProgress, 2);
-        EXPECT_EQ(after.counter, QString());
+        expectNothingSaved(after);
         EXPECT_EQ(sender.calls, 0);
         // The window still shows the rows, ready to be saved again.
         EXPECT_EQ(shown(*w).rows, 2);
@@ -305,10 +317,7 @@ TEST(RequestSaveFaults, AStationHoldingTheDatabaseThroughoutFailsTheWholeSave)
         expectPreApprovedPreview(dialogs);
         child<QPushButton>(*w, "btnGravar")->click();
         after = saved(db);
-        EXPECT_EQ(after.requests, 2);
-        EXPECT_EQ(after.stores, 2);
-        EXPECT_EQ(after.items, 3);
-        EXPECT_EQ(after.inProgress, 0);
+        expectSavedWhole(after);
         EXPECT_EQ(sender.calls, 1);
         EXPECT_EQ(shown(*w).rows, 0);
         EXPECT_FALSE(shown(*w).savable);
@@ -341,10 +350,7 @@ TEST(RequestSaveFaults, AStationTakingTheWriteLockRightAfterTheCommitFindsTheSav
     setAfterSaveCommitForTesting({});
     EXPECT_EQ(commits, 1);
     const Saved after = saved(db);
-    EXPECT_EQ(after.requests, 2);
-    EXPECT_EQ(after.stores, 2);
-    EXPECT_EQ(after.items, 3);
-    EXPECT_EQ(after.inProgress, 0);
+    expectSavedWhole(after);
     EXPECT_EQ(sender.calls, 1);
     EXPECT_EQ(shown(*w).rows, 0);
     EXPECT_EQ(shown(*w).items, QStringLiteral("0"));
@@ -389,10 +395,7 @@ TEST(RequestSaveFaults, AFailureAtAnyStepWritesNothingAndKeepsTheRows)
         EXPECT_TRUE(outcome.error.contains(QStringLiteral("disco cheio"))) << outcome.error.toStdString();
         EXPECT_TRUE(outcome.codes.isEmpty());
         const Saved after = saved(db);
-        EXPECT_EQ(after.requests, 0);
-        EXPECT_EQ(after.items, 0);
-        EXPECT_EQ(after.inProgress, 2);
-        EXPECT_EQ(after.counter, QString());
+        expectNothingSaved(after);
 
         db.sql({"DROP TRIGGER refuse"});
         ASSERT_TRUE(writeRequests(db.c(), rows, planSave(rows, {S2, S1}, preApprovedLookup(db.c())),

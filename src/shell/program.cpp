@@ -13,6 +13,7 @@
 #include "data/splash_window.h"
 #include "requests/request_sender.h"
 #include "shell/icons.h"
+#include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"
 #include "shell/shell_seams.h"
@@ -44,6 +45,7 @@ ShellSeams programSeams()
         main.OnStatus = nullptr;
         return window.ImportouPauta;
     };
+    seams.setUpInstallation = [](TMenuPrincipal &main) { setUpInstallation(main, Application().aArguments); };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
     seams.settleSends = [](TMenuPrincipal &main) { settleUnconfirmedSends(main); };
     installStatementSteps(); // option 3 of the download window

@@ -21,6 +21,7 @@
 #include "ui/error_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
@@ -45,7 +46,11 @@ ShellSeams programSeams()
         main.OnStatus = nullptr;
         return window.ImportouPauta;
     };
-    seams.setUpInstallation = [](TMenuPrincipal &main) { setUpInstallation(main, Application().aArguments); };
+    // The start-up moves into the program folder: a file named on the command line is found
+    // from where the program was started.
+    seams.setUpInstallation = [startFolder = QDir::currentPath()](TMenuPrincipal &main) {
+        setUpInstallation(main, Application().aArguments, startFolder);
+    };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
     seams.settleSends = [](TMenuPrincipal &main) { settleUnconfirmedSends(main); };
     installStatementSteps(); // option 3 of the download window

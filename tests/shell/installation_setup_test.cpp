@@ -170,9 +170,9 @@ TEST_F(NewInstallation, IsSetUpFromAnInstallationFileOnTheCommandLineThenDownloa
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
-    shell.seams.setUpInstallation = [path](TMenuPrincipal &w) {
-        setUpInstallation(w, {QStringLiteral("--instalacao=") + path});
-    };
+    // As the program wires it: the file named relative to the folder the program starts in.
+    shell.app->aArguments = {QStringLiteral("--instalacao=") + QDir::current().relativeFilePath(path)};
+    shell.seams.setUpInstallation = programSeams().setUpInstallation;
     dialogs.expect(DialogKind::Info, QStringLiteral("Instalação configurada para a central 003 - REDE TRES, com 2"));
     TMenuPrincipal &w = shell.open();
     ASSERT_FALSE(w.startupEnded());

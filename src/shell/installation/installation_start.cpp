@@ -12,6 +12,8 @@
 #include "shell/installation/t_configura_instalacao.h"
 #include "shell/menu_principal.h"
 
+#include <QDir>
+
 namespace tivra {
 
 namespace {
@@ -42,9 +44,11 @@ bool applyInstallationFile(TMenuPrincipal &main, const QString &path)
     return true;
 }
 
-void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments)
+void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments, const QString &startFolder)
 {
-    const QString path = installationFileArgument(arguments);
+    QString path = installationFileArgument(arguments);
+    if (!path.isEmpty() && !startFolder.isEmpty())
+        path = QDir(startFolder).absoluteFilePath(path);
     if (!path.isEmpty() && applyInstallationFile(main, path))
         return;
     if (!centralConfigured(*main.DS))

@@ -8,7 +8,8 @@ namespace tivra {
 
 class TMenuPrincipal;
 
-void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments);
+// A relative file name is taken from `startFolder`, the folder the program was started in.
+void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments, const QString &startFolder = {});
 
 // Applies an installation file; tells the user how it went. True when it was written.
 bool applyInstallationFile(TMenuPrincipal &main, const QString &path);

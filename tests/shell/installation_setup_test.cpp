@@ -141,6 +141,8 @@ TEST_F(NewInstallation, IsSetUpThroughTheFirstStartWindowThenDownloadsAndSends)
             QTest::keyClicks(child<QLineEdit>(editor, "cnpj"), store.cnpj);
             QTest::keyClicks(child<QLineEdit>(editor, "razao"), store.razao);
             QTest::keyClicks(child<QLineEdit>(editor, "fantasia"), store.fantasia);
+            QTest::keyClick(child<QLineEdit>(editor, "sequen"), Qt::Key_Home);
+            QTest::keyClicks(child<QLineEdit>(editor, "sequen"), store.code.right(2)); // 01, 02
             QTest::mouseClick(child<QPushButton>(editor, "btnContinua"), Qt::LeftButton);
             return editor.result();
         });
@@ -155,6 +157,9 @@ TEST_F(NewInstallation, IsSetUpThroughTheFirstStartWindowThenDownloadsAndSends)
     EXPECT_EQ(shell.value(QStringLiteral("SELECT group_concat(codigo || ':' || cnpj, ' ') FROM lojas")).toString(),
               stores.at(0).code + u':' + stores.at(0).cnpj + u' ' + stores.at(1).code + u':' + stores.at(1).cnpj);
     EXPECT_EQ(w.tradeName(), QStringLiteral("REDE TRES"));
+    // The positions typed in the store editor stay with the stores' codes.
+    EXPECT_EQ(shell.value(QStringLiteral("SELECT group_concat(codigo || ':' || sequen, ' ') FROM lojseq")).toString(),
+              stores.at(0).code + QStringLiteral(":1 ") + stores.at(1).code + QStringLiteral(":2"));
     downloadAndSend(w);
 }
 

@@ -142,6 +142,7 @@ void TConfiguraInstalacao::Incluir()
     TEditaLojas editor(ds_, 0, this);
     if (editor.ShowModal() != 1)
         return;
+    positions_.insert(editor.store().recno, editor.store().sequen);
     loadStores();
     if (!rows_.isEmpty())
         refocus(rows_.last().code);
@@ -180,7 +181,7 @@ void TConfiguraInstalacao::Gravar()
             refocus(row.code);
             return;
         }
-        record.stores.append({row.recno, row.code->text(), row.cnpj, {}, {}, 0});
+        record.stores.append({row.recno, row.code->text(), row.cnpj, {}, {}, positions_.value(row.recno)});
     }
     QString error;
     if (!writeInstallation(ds_, record, error)) {

@@ -2,6 +2,7 @@
 #include "ui/form.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 
 class QGridLayout;
@@ -38,6 +39,9 @@ private:
         QString cnpj;
         QLineEdit *code = nullptr;
     };
+    // Positions typed in the store editor for stores that had no code yet: their position row
+    // is written with the code.
+    QHash<qint64, int> positions_;
     void loadStores();
 
     TBQSADSDataSource &ds_;

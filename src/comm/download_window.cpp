@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "comm/ftp_exchange.h"
+#include "comm/no_central.h"
 #include "data/ads_data_source.h"
 
 #include <QCoreApplication>
@@ -245,8 +246,11 @@ void TComunicacao::finish()
 
 void TComunicacao::showError()
 {
-    error_->setPlainText(QStringLiteral("Este computador parece não estar conectado à Internet.\r\n\r\n"
-                                        "Certifique-se de que ele esteja e tente novamente"));
+    if (Main->cID == QLatin1String("XXX"))
+        error_->setPlainText(noCentralMessage());
+    else
+        error_->setPlainText(QStringLiteral("Este computador parece não estar conectado à Internet.\r\n\r\n"
+                                            "Certifique-se de que ele esteja e tente novamente"));
     showPage(3);
     PodeFechar = true;
 }

@@ -6,6 +6,7 @@
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "comm/no_central.h"
 #include "comm/server_directory.h"
 #include "platform/wildcard.h"
 
@@ -75,7 +76,7 @@ FtpOptions TFtpExchange::sessionOptions() const
 bool TFtpExchange::FTPConecta()
 {
     if (main_.cID == QLatin1String("XXX")) {
-        MsgInfo(QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+        MsgInfo(noCentralMessage());
         return false;
     }
     if (main_.FtpConected) {

@@ -5,6 +5,7 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 #include "comm/ftp_exchange.h"
+#include "comm/no_central.h"
 #include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_mail.h"
@@ -174,6 +175,11 @@ bool TEnviaSol::Executa()
 {
     if (!Abertos)
         return false;
+    if (main_.cID == QLatin1String("XXX")) {
+        // Nothing can go anywhere: no order file is made.
+        MsgStop(noCentralMessage());
+        return false;
+    }
     show();
     const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));

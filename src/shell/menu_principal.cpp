@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
@@ -118,10 +119,9 @@ void TMenuPrincipal::FormInitialize()
     if (seams_.readCommandLine)
         step([this] { seams_.readCommandLine(*this); });
 
-    if (const auto central = tables_->central())
-        cID = central->codigo.leftJustified(3, QLatin1Char(' ')).left(3);
-    if (cID != QLatin1String("XXX"))
-        ConfiguraServidorFTP();
+    if (seams_.setUpInstallation)
+        step([this] { seams_.setUpInstallation(*this); });
+    takeCentral();
 
     TemCD = !QFileInfo::exists(resolvePath(app.cDirectory, QStringLiteral("SEMCD.BQS")));
     if (!TemCD)
@@ -218,5 +218,30 @@ void TMenuPrincipal::LoadEdital()
 }
 
 void TMenuPrincipal::ConfiguraServidorFTP() { oFtp_->ConfiguraServidorFTP(); }
+
+void TMenuPrincipal::takeCentral()
+{
+    if (const auto central = tables_->central()) {
+        cID = central->codigo.leftJustified(3, QLatin1Char(' ')).left(3);
+        centralCode_->setText(central->codigo);
+        oDBLabel1_->setText(central->fantasia);
+    }
+    if (cID != QLatin1String("XXX"))
+        ConfiguraServidorFTP();
+}
+
+void TMenuPrincipal::ConfiguraInstalacao()
+{
+    if (cID != QLatin1String("XXX")) {
+        MsgInfo(QStringLiteral("A central desta instalação já está configurada: ") + cID + QStringLiteral(" - ")
+                + tradeName() + QStringLiteral("."));
+        return;
+    }
+    if (openWindow(QStringLiteral("TConfiguraInstalacao")) != 1)
+        return;
+    takeCentral();
+    checkConfiguracoes();
+    refreshStatementGrid();
+}
 
 } // namespace tivra

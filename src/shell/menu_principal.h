@@ -67,6 +67,8 @@ public:
     bool LimpaBD(bool ask = true, bool close = true);
     void PegaArquivo();
     void ConfiguraServidorFTP();
+    // The set-up window, while the installation has no central (menu Utilitários).
+    void ConfiguraInstalacao();
     void MostraTIVRA();
     // Reached only by name: hide or show both side panels and the toolbar band; the product
     // consultation after the statement rule.
@@ -105,6 +107,8 @@ private:
     void buildControls();
     void FormInitialize();
     void Ajustes(bool fresh);
+    // The central record into cID and the status bar, then the central's FTP settings.
+    void takeCentral();
 
     // Controls.
     void buildMenus();

@@ -135,6 +135,9 @@ void TMenuPrincipal::buildMenus()
         else
             openWindow(QStringLiteral("TConfigInternet"));
     });
+    addEntry(utilitarios, QStringLiteral("uEmail"), QStringLiteral("Configurar conta de e-mail"), open("TConfigEmail"));
+    addEntry(utilitarios, QStringLiteral("uInstalacao"), QStringLiteral("Configurar instalação (central e associados)"),
+             [this] { ConfiguraInstalacao(); });
     addEntry(utilitarios, QStringLiteral("uMargens"), QStringLiteral("Configura Margens da impressora"), open("TCfgImp"));
     addEntry(utilitarios, QStringLiteral("uEnviaBD"), QStringLiteral("Enviar Banco de Dados para Análise"), open("TEnviaBD"));
     utilitarios->addSeparator();

@@ -13,6 +13,7 @@
 #include "data/splash_window.h"
 #include "requests/request_sender.h"
 #include "shell/icons.h"
+#include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"
 #include "shell/shell_seams.h"
@@ -20,6 +21,7 @@
 #include "ui/error_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +45,11 @@ ShellSeams programSeams()
         runModal(window);
         main.OnStatus = nullptr;
         return window.ImportouPauta;
+    };
+    // The start-up moves into the program folder: a file named on the command line is found
+    // from where the program was started.
+    seams.setUpInstallation = [startFolder = QDir::currentPath()](TMenuPrincipal &main) {
+        setUpInstallation(main, Application().aArguments, startFolder);
     };
     seams.sendRequests = [](TMenuPrincipal &main) { return sendUnsentRequests(main, &main); };
     seams.settleSends = [](TMenuPrincipal &main) { settleUnconfirmedSends(main); };

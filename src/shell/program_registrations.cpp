@@ -8,6 +8,7 @@
 #include "data/locks/lock_functions.h"
 #include "requests/agenda_codes.h"
 #include "requests/request_windows.h"
+#include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/system_functions.h"
 
@@ -27,6 +28,7 @@ void registerProgramFunctions()
         registerRequestWindows();
         registerSystemFunctions();
         registerMemberStoreWindows();
+        registerInstallationWindows();
     });
 }
 

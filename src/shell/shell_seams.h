@@ -22,6 +22,10 @@ struct ShellSeams
     std::function<bool(TMenuPrincipal &, bool ask)> deleteDatabase;
     // Reads the command line and any file it names, then takes the server directory.
     std::function<void(TMenuPrincipal &)> readCommandLine;
+    // Gives the installation its central and its stores' codes when it has none (an installation
+    // file named on the command line, or the set-up window). Empty: the installation is used as
+    // it is.
+    std::function<void(TMenuPrincipal &)> setUpInstallation;
     // Installs a waiting remote-support package; told whether stores exist.
     std::function<void(bool storesExist)> detectRemoteSupport;
     // Imports the e-mailed package named on the command line (aFiles).

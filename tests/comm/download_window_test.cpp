@@ -159,15 +159,18 @@ TEST_F(DownloadWindow, ABrokenDownloadImportsNothingAndShowsTheErrorPage)
     EXPECT_EQ(main.noticeLoads, 0);
 }
 
-TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageShows)
+TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageSaysTheCentralIsMissing)
 {
     main.cID = QStringLiteral("XXX");
-    dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
     auto window = run(1);
     EXPECT_TRUE(window->Erro);
     EXPECT_TRUE(window->PodeFechar);
     EXPECT_EQ(window->page(), 3);
-    EXPECT_TRUE(window->errorText().startsWith(QStringLiteral("Este computador parece não estar conectado à Internet.")));
+    // The real cause and what to do, not a connection fault.
+    EXPECT_TRUE(window->errorText().startsWith(QStringLiteral("A central desta instalação não foi configurada.")));
+    EXPECT_TRUE(window->errorText().contains(QStringLiteral("Configurar instalação")));
+    EXPECT_FALSE(window->errorText().contains(QStringLiteral("Internet")));
 }
 
 TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded)
@@ -186,7 +189,7 @@ TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded
         window.findChild<QPushButton *>(QStringLiteral("btnAvanca"))->click();
         return window.result();
     });
-    dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
     EXPECT_FALSE(runDownloadWindow(main, 1));
     EXPECT_TRUE(refusedWhileRunning);
     EXPECT_FALSE(main.OnStatus);

@@ -109,7 +109,7 @@ TEST_F(FtpExchange, FailuresAreReportedAndLeaveNothingBehind)
 TEST_F(FtpExchange, NoCentralOrAPendingUpdateOrAWrongPortConnectsNothing)
 {
     main.cID = QStringLiteral("XXX");
-    dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
     EXPECT_FALSE(ftp.FTPConecta());
     EXPECT_TRUE(statuses.isEmpty());
 

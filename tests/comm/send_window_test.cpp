@@ -70,6 +70,21 @@ TEST(SendWindow, GateMarkersBlockEveryUploadOrTheirAgenda)
     }
 }
 
+TEST(SendWindow, WithoutACentralTheSendSaysSoAndMakesNoOrderFile)
+{
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    road.main.cID = QStringLiteral("XXX");
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("A central desta instalação não foi configurada."));
+    EXPECT_FALSE(sendUnsentRequests(road.main));
+    EXPECT_FALSE(dialogs.shown().join(u'\n').contains(QStringLiteral("Internet")));
+    EXPECT_EQ(statuses(road), QStringLiteral("000"));
+    EXPECT_TRUE(ordersReceived(road).isEmpty());
+    EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
+}
+
 TEST(SendWindow, TheSecondOfThreeUploadsFailingLeavesOnlyTheFirstSent)
 {
     struct Case

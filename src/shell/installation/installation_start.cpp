@@ -1,0 +1,72 @@
+#include "shell/installation/installation_start.h"
+
+#include "base/application.h"
+#include "base/class_registry.h"
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/main_form_functions.h"
+#include "shell/installation/installation_file.h"
+#include "shell/installation/installation_record.h"
+#include "shell/installation/t_config_email.h"
+#include "shell/installation/t_config_internet.h"
+#include "shell/installation/t_configura_instalacao.h"
+#include "shell/menu_principal.h"
+
+#include <QDir>
+
+namespace tivra {
+
+namespace {
+const QString kTitle = QStringLiteral("Configuração da instalação");
+}
+
+bool applyInstallationFile(TMenuPrincipal &main, const QString &path)
+{
+    InstallationFile file = readInstallationFile(path);
+    QString error = file.error;
+    if (file.record) {
+        if (const QString problem = directoryProblem(file.record->central, main.oServers(), clock::today());
+            !problem.isEmpty())
+            error = QStringLiteral("[Central] Codigo: ") + problem;
+        else
+            writeInstallation(*main.DS, *file.record, error);
+    }
+    if (!error.isEmpty()) {
+        MsgStop(QStringLiteral("O arquivo de instalação ") + path
+                    + QStringLiteral(" não foi aplicado; nada foi alterado.\r\n\r\n") + error,
+                kTitle);
+        return false;
+    }
+    MsgInfo(QStringLiteral("Instalação configurada para a central ") + file.record->central.trimmed().toUpper()
+                + QStringLiteral(" - ") + file.record->fantasia.trimmed().toUpper() + QStringLiteral(", com ")
+                + QString::number(file.record->stores.size()) + QStringLiteral(" associado(s)."),
+            kTitle);
+    return true;
+}
+
+void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments, const QString &startFolder)
+{
+    QString path = installationFileArgument(arguments);
+    if (!path.isEmpty() && !startFolder.isEmpty())
+        path = QDir(startFolder).absoluteFilePath(path);
+    if (!path.isEmpty() && applyInstallationFile(main, path))
+        return;
+    if (!centralConfigured(*main.DS))
+        main.openWindow(QStringLiteral("TConfiguraInstalacao"));
+}
+
+void registerInstallationWindows()
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    registry.addWindow(QStringLiteral("TConfiguraInstalacao"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        const TApplication *app = currentApplication();
+        return ds ? new TConfiguraInstalacao(*ds, app ? app->oServers.get() : nullptr, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TConfigInternet"),
+                       [](QWidget *parent) -> QWidget * { return new TConfigInternet(Application(), parent); });
+    registry.addWindow(QStringLiteral("TConfigEmail"),
+                       [](QWidget *parent) -> QWidget * { return new TConfigEmail(Application(), parent); });
+}
+
+} // namespace tivra

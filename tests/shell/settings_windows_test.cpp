@@ -1,0 +1,163 @@
+#include "shell/installation/installation_start.h"
+#include "shell/installation/t_config_email.h"
+#include "shell/installation/t_config_internet.h"
+
+#include "base/application.h"
+#include "base/ini_file.h"
+#include "comm/smtp_mail.h"
+#include "dialog_script.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::centralRow;
+using test::storeRow;
+
+template <typename T>
+T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+void retype(QWidget *field, const QString &text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+bool ownerOnly(const QString &path)
+{
+    return QFile::permissions(path) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                        | QFileDevice::WriteUser);
+}
+
+TEST(SettingsWindows, ConnectionsKeepTheProxyPasswordUnshownAndSaveTheFtpPort)
+{
+    test::ShellInstall shell;
+    shell.ini("[Internet]\r\nType=3\r\nProxy=proxy.rede:3128\r\nProxyPass=segredo\r\nPassive=Nao\r\nFtpPort=2121\r\n");
+    shell.app = std::make_unique<TApplication>(shell.install.path());
+    {
+        TConfigInternet window(*shell.app);
+        window.show();
+        auto *password = child<QLineEdit>(window, "proxySenha");
+        EXPECT_TRUE(password->text().isEmpty()); // never put on screen
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(password->isEnabled());
+        EXPECT_EQ(child<QSpinBox>(window, "portaFtp")->value(), 2121);
+        // Direct connection: the proxy fields are of no use.
+        QTest::keyClick(child<QComboBox>(window, "tipo"), Qt::Key_Up);
+        EXPECT_FALSE(password->isEnabled());
+        EXPECT_FALSE(child<QLineEdit>(window, "proxy")->isEnabled());
+        QTest::keyClick(child<QCheckBox>(window, "passivo"), Qt::Key_Space);
+        retype(child<QSpinBox>(window, "portaFtp"), QStringLiteral("2200"));
+        QTest::mouseClick(child<QPushButton>(window, "btnSalvar"), Qt::LeftButton);
+        EXPECT_EQ(window.result(), 1);
+    }
+    IniFile ini(shell.app->NameINI());
+    EXPECT_EQ(ini.value(QStringLiteral("Internet"), QStringLiteral("Type"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(ini.value(QStringLiteral("Internet"), QStringLiteral("Passive"), QString()), QStringLiteral("Sim"));
+    EXPECT_EQ(ini.value(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QString()), QStringLiteral("2200"));
+    EXPECT_EQ(ini.value(QStringLiteral("Internet"), QStringLiteral("ProxyPass"), QString()), QStringLiteral("segredo"));
+    EXPECT_TRUE(ownerOnly(shell.app->NameINI()));
+
+    // A new proxy password is typed hidden and replaces the old one.
+    TConfigInternet window(*shell.app);
+    window.show();
+    QTest::keyClick(child<QComboBox>(window, "tipo"), Qt::Key_Down);
+    QTest::keyClicks(child<QLineEdit>(window, "proxySenha"), QStringLiteral("nova-senha"));
+    QTest::mouseClick(child<QPushButton>(window, "btnSalvar"), Qt::LeftButton);
+    EXPECT_EQ(shell.app->InternetCFG.iType, 3);
+    EXPECT_EQ(IniFile(shell.app->NameINI()).value(QStringLiteral("Internet"), QStringLiteral("ProxyPass"), QString()),
+              QStringLiteral("nova-senha"));
+}
+
+TEST(SettingsWindows, TheMailAccountIsTypedAndReadBackAsTheSendUsesIt)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.app = std::make_unique<TApplication>(shell.install.path());
+    {
+        TConfigEmail window(*shell.app);
+        window.show();
+        auto *password = child<QLineEdit>(window, "senha");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(child<QLineEdit>(window, "servidor"), QStringLiteral("smtp.mercado.com.br"));
+        retype(child<QSpinBox>(window, "porta"), QStringLiteral("465"));
+        QTest::keyClick(child<QComboBox>(window, "seguranca"), Qt::Key_Down);
+        QTest::keyClicks(child<QLineEdit>(window, "usuario"), QStringLiteral("compras"));
+        QTest::keyClicks(password, QStringLiteral("s3nha-da-caixa"));
+        QTest::keyClicks(child<QLineEdit>(window, "remetente"), QStringLiteral("compras@mercado.com.br"));
+        QTest::mouseClick(child<QPushButton>(window, "btnSalvar"), Qt::LeftButton);
+        EXPECT_EQ(window.result(), 1);
+    }
+    IniFile ini(shell.app->NameINI());
+    const SmtpAccount account = SmtpAccount::fromSettings(ini);
+    EXPECT_EQ(account.host, QStringLiteral("smtp.mercado.com.br"));
+    EXPECT_EQ(account.port, 465);
+    EXPECT_EQ(account.security, QStringLiteral("ssl"));
+    EXPECT_EQ(account.user, QStringLiteral("compras"));
+    EXPECT_EQ(account.password, QStringLiteral("s3nha-da-caixa"));
+    EXPECT_EQ(account.from, QStringLiteral("compras@mercado.com.br"));
+    EXPECT_TRUE(ownerOnly(shell.app->NameINI()));
+
+    // Opened again: the password stays stored and off the screen; a server without sender is refused.
+    TConfigEmail window(*shell.app);
+    window.show();
+    EXPECT_TRUE(child<QLineEdit>(window, "senha")->text().isEmpty());
+    child<QLineEdit>(window, "remetente")->clear();
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Informe o servidor SMTP e o e-mail do remetente"));
+    QTest::mouseClick(child<QPushButton>(window, "btnSalvar"), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(SmtpAccount::fromSettings(*shell.app->oIni).password, QStringLiteral("s3nha-da-caixa"));
+}
+
+TEST(SettingsWindows, TheMainMenuReachesEveryOne)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181"))});
+    registerInstallationWindows();
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    ASSERT_FALSE(w.startupEnded());
+    for (const char *window : {"TConfigInternet", "TConfigEmail", "TConfiguraInstalacao"})
+        dialogs.expectWindow(QString::fromLatin1(window), [](QDialog &) { return 2; });
+    w.menuEntry(QStringLiteral("uConexao"))->trigger();
+    w.menuEntry(QStringLiteral("uEmail"))->trigger();
+    w.menuEntry(QStringLiteral("uInstalacao"))->trigger();
+    EXPECT_EQ(w.cID, QStringLiteral("XXX"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
+               centralRow(QStringLiteral("003"), QStringLiteral("REDE TRES"))});
+    registerInstallationWindows();
+    // A configured installation: no set-up at start either.
+    shell.seams.setUpInstallation = [](TMenuPrincipal &main) { setUpInstallation(main, {}); };
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação já está configurada: 003 - REDE TRES."));
+    w.menuEntry(QStringLiteral("uInstalacao"))->trigger();
+}
+
+} // namespace
+} // namespace tivra

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,56 @@ TEST(RequestEntryKeys, FocusStartsInTheCodeBoxAndTypingSetsNoBrandFilter)
     EXPECT_EQ(focusName(), "edDescricao");
     press(Qt::Key_Tab);
     EXPECT_EQ(focusName(), "edEan");
+}
+
+// In the quantity dialogs Enter confirms what was typed; only the Enter given to the dialog
+// itself closes it, once.
+TEST(RequestEntryKeys, EnterInTheQuantityDialogsClosesThemOnce)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TForm>()> open;
+        QStringList typed; // each followed by Enter
+        bool refusesTheFirst;
+    };
+    const Case cases[] = {
+        {"one store, refused then accepted",
+         [] { return std::make_unique<TEditaQtdeSimples>(QStringLiteral("005"), 12); }, {"10", "14"}, true},
+        {"several stores, one after the other",
+         [&] { return std::make_unique<TEditQtdeMulti>(QStringLiteral("001"), EntryRow(), stores, QList<int>{0, 0}, 1.0); },
+         {"3", "5"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DialogScript dialogs; // a second alert fails the test
+        if (c.refusesTheFirst)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+        std::unique_ptr<TForm> d = c.open();
+        int closed = 0;
+        QObject::connect(d.get(), &QDialog::finished, d.get(), [&closed] { ++closed; });
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        for (int i = 0; i < c.typed.size() - 1; ++i) {
+            typeKeys(c.typed.at(i));
+            press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(closed, 0);
+        }
+        typeKeys(c.typed.last());
+        press(Qt::Key_Return);
+        settle();
+        if (qobject_cast<TEditQtdeMulti *>(d.get())) {
+            // The last store's Enter takes its quantity and moves on to "&Gravar", saving nothing.
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(focusName(), "btnGravar");
+            press(Qt::Key_Return);
+            settle();
+        }
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(d->result(), 1);
+    }
 }
 
 // Every control lies within the screen, left to right.

@@ -93,7 +93,7 @@ void TSolicitacao::buildControls()
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Produtos Disponíveis na"), this));
-    header->addWidget(lbNome_ = textLabel("lbPauta", this), 1);
+    header->addWidget(lbNome_ = textLabel("lbPauta", this));
     header->addWidget(new QLabel(QStringLiteral("Código"), this));
     header->addWidget(lbCodigo_ = valueLabel("lbCodigo", this));
     header->addWidget(new QLabel(QStringLiteral("Válida até"), this));
@@ -150,7 +150,7 @@ void TSolicitacao::buildControls()
         detail->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column);
         detail->addWidget(*label = textLabel(name, this), 1, column++);
     }
-    detail->setColumnStretch(1, 1); // the brand's name gets what the short values leave
+    detail->setColumnStretch(column, 1); // packed to the left
     // The buyer's note is read whole: the full width, wrapped, two lines kept for it so that
     // most notes move nothing when the selection does.
     auto *note = new QHBoxLayout;

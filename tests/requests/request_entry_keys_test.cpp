@@ -1,6 +1,8 @@
 // Request entry as a clerk works it: keys typed where the focus is, Enter, and a window that stays
 // on the screen whatever the agenda's texts hold.
 #include "base/clock.h"
+#include "requests/request_checks.h"
+#include "requests/save_windows.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
@@ -224,6 +226,40 @@ TEST(RequestEntryKeys, EnterInTheQuantityDialogsClosesThemOnce)
         }
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(d->result(), 1);
+    }
+}
+
+// The windows of the save answer Enter with the button the focus leads to, once: the list of
+// items without quantity goes back to the entry, the pre-approved preview goes back without saving.
+TEST(RequestEntryKeys, EnterInTheSaveWindowsClosesThemOnce)
+{
+    PreApprovedPreview preview;
+    preview.lines << PreviewLine{QStringLiteral("1-1"), QStringLiteral("ARROZ 5KG"), 24, 10, 240, 100};
+    preview.total = 240;
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TForm>()> open;
+        int result;
+    };
+    const Case cases[] = {
+        {"items without quantity", [] { return std::make_unique<TMostraItemsErros>(QStringList{"FEIJAO 1KG"}); }, 3},
+        {"pre-approved preview", [&] { return std::make_unique<TMostraErrosPreDef>(preview, QStringLiteral("LOJA UM")); },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DialogScript dialogs;
+        std::unique_ptr<TForm> d = c.open();
+        int closed = 0;
+        QObject::connect(d.get(), &QDialog::finished, d.get(), [&closed] { ++closed; });
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        EXPECT_EQ(focusName(), "Browse");
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(d->result(), c.result);
     }
 }
 

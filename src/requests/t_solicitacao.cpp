@@ -46,6 +46,13 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     return b;
 }
 
+// Focus coming back when a dialog or a popup closes is no entering of the box: the list keeps
+// its order and the row the last step selected.
+bool enteredByTheUser(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 } // namespace
 
 TSolicitacao::TSolicitacao(TBQSADSDataSource &ds, QWidget *parent)
@@ -274,7 +281,7 @@ void TSolicitacao::keyPressEvent(QKeyEvent *event)
 
 bool TSolicitacao::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && enteredByTheUser(static_cast<QFocusEvent *>(event)->reason())) {
         if (watched == edCodigo_) {
             edCodigo_->clear();
             edDescricao_->clear();

@@ -124,6 +124,13 @@ TEST(RequestEntryKeys, EnterInASearchBoxAsksOnceAndAddsOnceForOneStore)
         EXPECT_EQ(rows.at(0).at(1).toInt(), 4);
         EXPECT_EQ(rows.at(0).at(2).toInt(), 4);
         EXPECT_EQ(entry->findChild<QLineEdit *>(QString::fromLatin1(box.name))->text().toStdString(), "");
+
+        // The dialog gone, the focus comes back to the box: the whole list, the oil still selected.
+        QApplication::setActiveWindow(entry.get());
+        settle();
+        auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+        EXPECT_EQ(items->model()->rowCount(), 3);
+        EXPECT_EQ(items->browseModel()->cellText(items->currentIndex().row(), 1).trimmed().toStdString(), "3-1");
     }
 }
 

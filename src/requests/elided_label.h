@@ -12,7 +12,6 @@ public:
     explicit ElidedLabel(QWidget *parent = nullptr);
 
     QSize minimumSizeHint() const override;
-    bool elided() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -20,6 +19,7 @@ protected:
 
 private:
     QString shownText() const;
+    bool elided() const;
 };
 
 } // namespace tivra

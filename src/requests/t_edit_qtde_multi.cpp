@@ -43,7 +43,10 @@ TEditQtdeMulti::TEditQtdeMulti(const QString &central, const EntryRow &row, cons
     setWindowTitle(QStringLiteral("Inclusão de Item no Pedido para Multiplos Associados"));
     auto *layout = new QVBoxLayout(this);
     auto *header = new QFormLayout;
-    header->addRow(QStringLiteral("Produto"), new QLabel(row.description, this));
+    auto *product = new QLabel(row.description, this);
+    product->setObjectName(QStringLiteral("lbProduto"));
+    product->setWordWrap(true); // a long description takes two lines, not a wider dialog
+    header->addRow(QStringLiteral("Produto"), product);
     header->addRow(QStringLiteral("Preço"), new QLabel(transform(row.price, QStringLiteral("@E 999,999.99")).trimmed(), this));
     header->addRow(QStringLiteral("Unitário"), new QLabel(transform(unitPrice, QStringLiteral("@E 999,999.99")).trimmed(), this));
     layout->addLayout(header);

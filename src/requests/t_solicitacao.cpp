@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "data/ads_data_source.h"
+#include "requests/elided_label.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -23,9 +24,8 @@ namespace tivra {
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+QLabel *bold(QLabel *label, const char *name)
 {
-    auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     QFont bold = label->font();
     bold.setBold(true);
@@ -33,12 +33,24 @@ QLabel *valueLabel(const char *name, QWidget *parent)
     return label;
 }
 
+QLabel *valueLabel(const char *name, QWidget *parent) { return bold(new QLabel(parent), name); }
+
+// Names and terms from the central may be long: cut, never widening the window.
+QLabel *textLabel(const char *name, QWidget *parent) { return bold(new ElidedLabel(parent), name); }
+
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setMinimumHeight(b->fontMetrics().height() * 3); // two-line captions and one-line ones alike
     return b;
+}
+
+// Focus coming back when a dialog or a popup closes is no entering of the box: the list keeps
+// its order and the row the last step selected.
+bool enteredByTheUser(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -88,7 +100,7 @@ void TSolicitacao::buildControls()
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Produtos Disponíveis na"), this));
-    header->addWidget(lbNome_ = valueLabel("lbPauta", this));
+    header->addWidget(lbNome_ = textLabel("lbPauta", this));
     header->addWidget(new QLabel(QStringLiteral("Código"), this));
     header->addWidget(lbCodigo_ = valueLabel("lbCodigo", this));
     header->addWidget(new QLabel(QStringLiteral("Válida até"), this));
@@ -96,7 +108,8 @@ void TSolicitacao::buildControls()
     header->addStretch();
     layout->addLayout(header);
 
-    auto *filters = new QHBoxLayout;
+    // Captions over the controls, so that the row fits a small screen.
+    auto *filters = new QGridLayout;
     cbMarcas_ = new QComboBox(this);
     cbMarcas_->setObjectName(QStringLiteral("cbMarcas"));
     cbMarcas_->setToolTip(QStringLiteral("Filtra por marca"));
@@ -104,21 +117,27 @@ void TSolicitacao::buildControls()
     cbPrazo_->setObjectName(QStringLiteral("cbPrazo"));
     cbClassif_ = new QComboBox(this);
     cbClassif_->setObjectName(QStringLiteral("cbClassif"));
-    filters->addWidget(new QLabel(QStringLiteral("Marcas"), this));
-    filters->addWidget(cbMarcas_);
-    filters->addWidget(new QLabel(QStringLiteral("Condição de Pagamento"), this));
-    filters->addWidget(cbPrazo_);
-    filters->addWidget(new QLabel(QStringLiteral("Classificação"), this));
-    filters->addWidget(cbClassif_);
-    filters->addWidget(new QLabel(QStringLiteral("Procurar"), this));
+    int column = 0;
+    for (auto [combo, caption] : {std::pair{cbMarcas_, "Marcas"}, std::pair{cbPrazo_, "Condição de Pagamento"},
+                                  std::pair{cbClassif_, "Classificação"}}) {
+        // A long brand or term shows whole in the open list; the closed box gives way.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(combo->fontMetrics().averageCharWidth() * 12);
+        filters->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column);
+        filters->addWidget(combo, 1, column);
+        filters->setColumnStretch(column++, 1);
+    }
+    filters->addWidget(new QLabel(QStringLiteral("Procurar"), this), 0, column);
     for (auto [box, name, caption] : {std::tuple{&edCodigo_, "edCodigo", "Código"},
                                       std::tuple{&edDescricao_, "edDescricao", "Descrição"},
                                       std::tuple{&edEan_, "edEan", "EAN"}}) {
         *box = new QLineEdit(this);
         (*box)->setObjectName(QString::fromLatin1(name));
         (*box)->setPlaceholderText(QString::fromUtf8(caption));
+        (*box)->setMinimumWidth((*box)->fontMetrics().averageCharWidth() * 10);
         (*box)->installEventFilter(this);
-        filters->addWidget(*box);
+        filters->addWidget(*box, 1, column);
+        filters->setColumnStretch(column++, 2);
     }
     layout->addLayout(filters);
 
@@ -130,16 +149,27 @@ void TSolicitacao::buildControls()
     layout->addWidget(itemGrid_, 3);
 
     auto *detail = new QGridLayout;
-    int column = 0;
+    column = 0;
     for (auto [label, name, caption] :
-         {std::tuple{&lbPrazo_, "lbPrazo", "Prazo"}, std::tuple{&lbObs_, "lbObs", "Observações"},
-          std::tuple{&lbMarca_, "lbMarca", ""}, std::tuple{&lbTipo_, "lbTipo", "Tipo"},
-          std::tuple{&lbEntrega_, "lbEntrega", "Data de Entrega"}, std::tuple{&lbFrete_, "lbFrete", "Frete"},
-          std::tuple{&lbLote_, "lbLote", "Lote Min"}}) {
+         {std::tuple{&lbPrazo_, "lbPrazo", "Prazo"}, std::tuple{&lbMarca_, "lbMarca", ""},
+          std::tuple{&lbTipo_, "lbTipo", "Tipo"}, std::tuple{&lbEntrega_, "lbEntrega", "Data de Entrega"},
+          std::tuple{&lbFrete_, "lbFrete", "Frete"}, std::tuple{&lbLote_, "lbLote", "Lote Min"}}) {
         detail->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column);
-        detail->addWidget(*label = valueLabel(name, this), 1, column++);
+        detail->addWidget(*label = textLabel(name, this), 1, column++);
     }
+    detail->setColumnStretch(column, 1); // packed to the left
+    // The buyer's note is read whole: the full width, wrapped, two lines kept for it so that
+    // most notes move nothing when the selection does.
+    auto *note = new QHBoxLayout;
+    note->addWidget(new QLabel(QStringLiteral("Observações"), this), 0, Qt::AlignTop);
+    note->addWidget(lbObs_ = bold(new QLabel(this), "lbObs"), 1);
+    lbObs_->setTextFormat(Qt::PlainText);
+    lbObs_->setWordWrap(true);
+    lbObs_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbObs_->setMinimumWidth(lbObs_->fontMetrics().averageCharWidth() * 20);
+    lbObs_->setMinimumHeight(lbObs_->fontMetrics().lineSpacing() * 2);
     layout->addLayout(detail);
+    layout->addLayout(note);
 
     auto *title = new QLabel(QStringLiteral("MINHA SOLICITAÇÃO DE COMPRA"), this);
     title->setObjectName(QStringLiteral("lbMinhaSolicitacao"));
@@ -186,6 +216,7 @@ void TSolicitacao::buildControls()
     buttons->addWidget(btnSair_ = button("btnSair", QStringLiteral("Sair sem gravar"), this));
     layout->addLayout(buttons);
 
+    edCodigo_->setFocus(); // the first search box: typing on opening searches, never filters
     connect(btnIncluir_, &QPushButton::clicked, this, [this] { IncluiItem(1); });
     connect(btnAltera_, &QPushButton::clicked, this, [this] { IncluiItem(2); });
     connect(btnRemover_, &QPushButton::clicked, this, &TSolicitacao::RemoveItem);
@@ -228,9 +259,29 @@ bool TSolicitacao::OnClose()
                     QStringLiteral("BQS"));
 }
 
+void TSolicitacao::setVisible(bool visible)
+{
+    // Opens maximised, whatever layout an earlier session left.
+    if (visible && !isVisible())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    TForm::setVisible(visible);
+}
+
+void TSolicitacao::keyPressEvent(QKeyEvent *event)
+{
+    // Enter belongs to the control that has the focus: a search box adds the item, a grid adds or
+    // changes its row, a button clicks. Passed on here it would press the default button too and
+    // do it all again.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
 bool TSolicitacao::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && enteredByTheUser(static_cast<QFocusEvent *>(event)->reason())) {
         if (watched == edCodigo_) {
             edCodigo_->clear();
             edDescricao_->clear();

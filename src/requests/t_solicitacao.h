@@ -41,11 +41,13 @@ public:
     void RemoveItem();
     void GravaSolicitacaoClick();
     bool ValidaItems();
+    void setVisible(bool visible) override;
 
 protected:
     void OnStarting() override;
     bool OnClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

@@ -1,0 +1,334 @@
+// Request entry as a clerk works it: keys typed where the focus is, Enter, and a window that stays
+// on the screen whatever the agenda's texts hold.
+#include "base/clock.h"
+#include "requests/request_checks.h"
+#include "requests/save_windows.h"
+#include "requests/t_edit_qtde_multi.h"
+#include "requests/t_edita_qtde_simples.h"
+#include "requests/t_solicitacao.h"
+#include "ui/grid/t_db_browse.h"
+#include "dialog_script.h"
+#include "request_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct FixedClock
+{
+    explicit FixedClock(const QDateTime &now) { clock::setNowForTesting([now] { return now; }); }
+    ~FixedClock() { clock::setNowForTesting({}); }
+};
+
+std::string focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : "(none)";
+}
+
+// Keys go where the focus is, as the keyboard sends them.
+void typeKeys(const QString &text)
+{
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void press(Qt::Key key)
+{
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Opens request entry as the main window does and makes it the window the keyboard types into.
+std::unique_ptr<TSolicitacao> openEntry(test::RequestInstall &db)
+{
+    auto w = std::make_unique<TSolicitacao>(db.ds);
+    w->cID = QStringLiteral("001");
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    settle();
+    return w;
+}
+
+// Answers the one-store dialog with the keyboard: the quantity, then Enter.
+auto typeQuantity(const QString &typed)
+{
+    return [=](QDialog &d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_EQ(focusName(), "edQtde");
+        typeKeys(typed);
+        press(Qt::Key_Return);
+        return d.result();
+    };
+}
+
+struct SearchBox
+{
+    const char *name;
+    const char *typed;
+};
+
+// Each box typed so that only the oil is listed.
+const SearchBox kBoxes[] = {{"edCodigo", "3-1"}, {"edDescricao", "OLEO"}, {"edEan", "789003"}};
+
+// The clerk clicks into the box.
+void goToBox(QWidget &window, const SearchBox &box)
+{
+    QTest::mouseClick(window.findChild<QLineEdit *>(QString::fromLatin1(box.name)), Qt::LeftButton);
+    ASSERT_EQ(focusName(), box.name);
+}
+
+TEST(RequestEntryKeys, EnterInASearchBoxAsksOnceAndAddsOnceForOneStore)
+{
+    for (const SearchBox &box : kBoxes) {
+        SCOPED_TRACE(box.name);
+        test::RequestInstall db;
+        // One store, which already asked for the oil in this agenda: Enter asks before adding.
+        db.sql({"DELETE FROM lojas WHERE codigo = '000001'",
+                "INSERT INTO solicit (codigo, ccdfic, ccdlis, status) VALUES ('abcd000001', '000002', 'PAUTA01', 1)",
+                "INSERT INTO itemsol (ccdsol, codlprom, ccdprod, codunid, qtdeped) "
+                "VALUES ('abcd000001', 'I3', '0000003', '001', 2)"});
+        FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        test::DialogScript dialogs; // a second question or dialog fails the test
+        auto entry = openEntry(db);
+        goToBox(*entry, box);
+        typeKeys(QString::fromLatin1(box.typed));
+        ASSERT_EQ(entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"))->model()->rowCount(), 1);
+
+        dialogs.expect(DialogKind::NoYes, QStringLiteral("Você já pediu este produto nesta mesma pauta"), 1);
+        dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), typeQuantity(QStringLiteral("4")));
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.pending(), 0);
+        const auto rows = db.rows(QStringLiteral("SELECT codigo, qtde1, qtdett FROM tmpsol"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).at(0).toString().toStdString(), "I3");
+        EXPECT_EQ(rows.at(0).at(1).toInt(), 4);
+        EXPECT_EQ(rows.at(0).at(2).toInt(), 4);
+        EXPECT_EQ(entry->findChild<QLineEdit *>(QString::fromLatin1(box.name))->text().toStdString(), "");
+
+        // The dialog gone, the focus comes back to the box: the whole list, the oil still selected.
+        QApplication::setActiveWindow(entry.get());
+        settle();
+        auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+        EXPECT_EQ(items->model()->rowCount(), 3);
+        EXPECT_EQ(items->browseModel()->cellText(items->currentIndex().row(), 1).trimmed().toStdString(), "3-1");
+    }
+}
+
+TEST(RequestEntryKeys, EnterInASearchBoxAddsOneRowForSeveralStores)
+{
+    for (const SearchBox &box : kBoxes) {
+        SCOPED_TRACE(box.name);
+        test::RequestInstall db;
+        FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        test::DialogScript dialogs; // the per-store dialog opening on the same Enter fails the test
+        auto entry = openEntry(db);
+        goToBox(*entry, box);
+        typeKeys(QString::fromLatin1(box.typed));
+        press(Qt::Key_Return);
+        const auto rows = db.rows(QStringLiteral("SELECT codigo, qtdett FROM tmpsol"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).at(0).toString().toStdString(), "I3");
+        EXPECT_EQ(rows.at(0).at(1).toInt(), 0); // several stores: the quantities come next
+
+        // An empty box has nothing to add: Enter does nothing at all.
+        ASSERT_EQ(focusName(), box.name);
+        press(Qt::Key_Return);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1);
+    }
+}
+
+TEST(RequestEntryKeys, FocusStartsInTheCodeBoxAndTypingSetsNoBrandFilter)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    EXPECT_EQ(focusName(), "edCodigo");
+
+    auto *brands = entry->findChild<QComboBox *>(QStringLiteral("cbMarcas"));
+    auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+    auto *code = entry->findChild<QLineEdit *>(QStringLiteral("edCodigo"));
+    // "CAF" would pick the brand "CAMIL" in the brand list; in the code box it matches no code,
+    // so each letter is refused there and the list stays whole.
+    typeKeys(QStringLiteral("CAF"));
+    EXPECT_EQ(focusName(), "edCodigo");
+    EXPECT_EQ(brands->currentIndex(), 0);
+    EXPECT_EQ(code->text().toStdString(), "");
+    EXPECT_EQ(items->model()->rowCount(), 3);
+    typeKeys(QStringLiteral("2-1"));
+    EXPECT_EQ(code->text().toStdString(), "2-1");
+    EXPECT_EQ(items->model()->rowCount(), 1);
+
+    // Tab goes on through the other search boxes, in the order they are read.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "edDescricao");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "edEan");
+}
+
+// In the quantity dialogs Enter confirms what was typed; only the Enter given to the dialog
+// itself closes it, once.
+TEST(RequestEntryKeys, EnterInTheQuantityDialogsClosesThemOnce)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TForm>()> open;
+        QStringList typed; // each followed by Enter
+        bool refusesTheFirst;
+    };
+    const Case cases[] = {
+        {"one store, refused then accepted",
+         [] { return std::make_unique<TEditaQtdeSimples>(QStringLiteral("005"), 12); }, {"10", "14"}, true},
+        {"several stores, one after the other",
+         [&] { return std::make_unique<TEditQtdeMulti>(QStringLiteral("001"), EntryRow(), stores, QList<int>{0, 0}, 1.0); },
+         {"3", "5"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DialogScript dialogs; // a second alert fails the test
+        if (c.refusesTheFirst)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("VOCÊ NÃO PODE COLOCAR UMA QUANTIDADE MENOR"));
+        std::unique_ptr<TForm> d = c.open();
+        int closed = 0;
+        QObject::connect(d.get(), &QDialog::finished, d.get(), [&closed] { ++closed; });
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        for (int i = 0; i < c.typed.size() - 1; ++i) {
+            typeKeys(c.typed.at(i));
+            press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(closed, 0);
+        }
+        typeKeys(c.typed.last());
+        press(Qt::Key_Return);
+        settle();
+        if (qobject_cast<TEditQtdeMulti *>(d.get())) {
+            // The last store's Enter takes its quantity and moves on to "&Gravar", saving nothing.
+            EXPECT_EQ(closed, 0);
+            EXPECT_EQ(focusName(), "btnGravar");
+            press(Qt::Key_Return);
+            settle();
+        }
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(d->result(), 1);
+    }
+}
+
+// The windows of the save answer Enter with the button the focus leads to, once: the list of
+// items without quantity goes back to the entry, the pre-approved preview goes back without saving.
+TEST(RequestEntryKeys, EnterInTheSaveWindowsClosesThemOnce)
+{
+    PreApprovedPreview preview;
+    preview.lines << PreviewLine{QStringLiteral("1-1"), QStringLiteral("ARROZ 5KG"), 24, 10, 240, 100};
+    preview.total = 240;
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TForm>()> open;
+        int result;
+    };
+    const Case cases[] = {
+        {"items without quantity", [] { return std::make_unique<TMostraItemsErros>(QStringList{"FEIJAO 1KG"}); }, 3},
+        {"pre-approved preview", [&] { return std::make_unique<TMostraErrosPreDef>(preview, QStringLiteral("LOJA UM")); },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DialogScript dialogs;
+        std::unique_ptr<TForm> d = c.open();
+        int closed = 0;
+        QObject::connect(d.get(), &QDialog::finished, d.get(), [&closed] { ++closed; });
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        EXPECT_EQ(focusName(), "Browse");
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(d->result(), c.result);
+    }
+}
+
+// Every control lies within the screen, left to right.
+void expectOnScreen(QWidget &window, const QRect &screen)
+{
+    EXPECT_LE(window.frameGeometry().width(), screen.width()) << window.objectName().toStdString();
+    const auto controls = window.findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (!control->isVisible() || !(qobject_cast<QPushButton *>(control) || qobject_cast<QLineEdit *>(control)
+                                       || qobject_cast<QComboBox *>(control) || qobject_cast<QSpinBox *>(control)))
+            continue;
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_GE(at.left(), screen.left()) << control->objectName().toStdString();
+        EXPECT_LE(at.right(), screen.right()) << control->objectName().toStdString();
+    }
+}
+
+TEST(RequestEntryKeys, OpensMaximisedAndLongTextsNeverWidenIt)
+{
+    test::RequestInstall db;
+    // Every text at the longest the tables hold.
+    const QString note = QStringLiteral("Preço válido somente para pedidos fechados até sexta-feira; ").repeated(3).left(160);
+    const QString conditionNote = QStringLiteral("Entrega programada conforme agenda do fornecedor. ").repeated(2).left(100);
+    db.sql({QStringLiteral("UPDATE itemlst SET obser = '%1', ccdpra = 'C1' WHERE codigo = 'I1'").arg(note),
+            QStringLiteral("INSERT INTO bcndfor (codigo, prazo, obser) VALUES ('C1', '%1', '%2')")
+                .arg(QStringLiteral("28/35/42/49/56/63/70/77/84 DDL").left(30), conditionNote),
+            QStringLiteral("UPDATE produto SET descr = '%1' WHERE ccdprod = '0000001'")
+                .arg(QStringLiteral("ARROZ BRANCO TIPO 1 LONGO FINO POLIDO ").repeated(3).left(100)),
+            QStringLiteral("UPDATE marcas SET descri = '%1' WHERE codigo = '0001'")
+                .arg(QStringLiteral("INDUSTRIA E COMERCIO DE ALIMENTOS SELECIONADOS ").repeated(2).left(61)),
+            QStringLiteral("UPDATE lista SET descri = '%1' WHERE codigo = 'PAUTA01'")
+                .arg(QStringLiteral("Pauta de dezembro de mercearia e ").repeated(2).left(50))});
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    TSolicitacao &w = *entry;
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.windowState().testFlag(Qt::WindowMaximized));
+    const int opened = w.width();
+    expectOnScreen(w, screen);
+
+    // The rice, with the longest note, description and brand, selected by its code.
+    typeKeys(QStringLiteral("1-1"));
+    settle();
+    EXPECT_EQ(w.width(), opened);
+    EXPECT_LE(w.minimumSizeHint().width(), screen.width());
+    expectOnScreen(w, screen);
+
+    // Several stores: Enter adds it, "Altera" opens the per-store dialog with the long
+    // description, which stays on the screen too.
+    press(Qt::Key_Return);
+    dialogs.expectWindow(QStringLiteral("TEditQtdeMulti"), [&](QDialog &d) {
+        d.show();
+        settle();
+        expectOnScreen(d, screen);
+        return 2;
+    });
+    w.findChild<QPushButton *>(QStringLiteral("btnAltera"))->click();
+    EXPECT_EQ(w.width(), opened);
+    expectOnScreen(w, screen);
+}
+
+} // namespace
+} // namespace tivra

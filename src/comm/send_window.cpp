@@ -21,6 +21,11 @@ namespace tivra {
 
 namespace {
 
+const QString kNoServerRoute =
+    QStringLiteral("O envio pelo servidor da central não está disponível nesta versão.\r\n"
+                   "As solicitações continuam gravadas como não enviadas; para enviá-las agora, "
+                   "fale com a Central de Compras.");
+
 ServerSendRoute &serverRoute()
 {
     static ServerSendRoute route;
@@ -175,6 +180,12 @@ bool TEnviaSol::Executa()
     if (!Abertos)
         return false;
     show();
+    if (main_.lPautaOnline && !serverRoute()) {
+        // Nothing is written or sent: the requests wait, unsent, for that route.
+        MsgStop(kNoServerRoute);
+        close();
+        return false;
+    }
     const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));
     if (GeraArquivos()) {

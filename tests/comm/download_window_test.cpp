@@ -161,7 +161,7 @@ TEST_F(DownloadWindow, ABrokenDownloadImportsNothingAndShowsTheErrorPage)
 
 TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageShows)
 {
-    main.cID = QStringLiteral("XXX");
+    main.setCentral(QStringLiteral("XXX"));
     dialogs.expect(DialogKind::Info, QStringLiteral("O cadastro do Associado não foi validado ainda!!!"));
     auto window = run(1);
     EXPECT_TRUE(window->Erro);
@@ -172,7 +172,7 @@ TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageShows)
 
 TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded)
 {
-    main.cID = QStringLiteral("XXX");
+    main.setCentral(QStringLiteral("XXX"));
     bool refusedWhileRunning = false;
     QStringList shown;
     dialogs.expectWindow(QStringLiteral("TComunicacao"), [&](QDialog &dialog) {
@@ -194,7 +194,7 @@ TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded
 
 TEST_F(DownloadWindow, AnEmailedPackageIsImportedWithoutConnecting)
 {
-    main.cID = QStringLiteral("XXX"); // would refuse any connection
+    main.setCentral(QStringLiteral("XXX")); // would refuse any connection
     ensureFolder(PASTAIMPORTACAO());
     QFile::copy(test::centralLayout() + QStringLiteral("PRODUTOS/L00000002.ZIP"),
                 PASTAIMPORTACAO() + QStringLiteral("L00000002.ZIP"));

@@ -1,7 +1,7 @@
 // The demo installation driven as a user would, for `tools/run --check`: the program's own
 // start-up in its program folder (this executable is installed there as `tivra`, the name that
 // names the settings file), then the agenda taken from the central, one item typed in the
-// request entry for each store and "Gravar e Enviar".
+// request entry for each store, "Gravar e Enviar", and the central's statements taken back.
 // The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
 // was confirmed; `tools/run` then checks that the central holds the order.
 #include "base/dialogs.h"
@@ -147,7 +147,7 @@ public:
 private:
     void work(TMenuPrincipal &main)
     {
-        for (const char *member : {"uPauta", "mSolicitacoes"}) {
+        for (const char *member : {"uPauta", "mSolicitacoes", "uExtrato"}) {
             step_ = QString::fromLatin1(member);
             QAction *entry = main.menuEntry(step_);
             if (!entry) {
@@ -157,6 +157,11 @@ private:
             say(QStringLiteral("menu ") + entry->text());
             entry->trigger();
         }
+        // The central's answers came back: every request sent is known there.
+        const QString answered = requestStatuses();
+        say(QStringLiteral("requests here: ") + answered);
+        if (answered.isEmpty() || answered.contains(QStringLiteral(":0")) || answered.contains(QStringLiteral(":1")))
+            failures_ << QStringLiteral("the statements did not bring the central's answers: ") + answered;
         step_ = QStringLiteral("closing");
         main.ForcaClose = true;
         main.close();
@@ -222,6 +227,17 @@ private:
         }
         QTest::mouseClick(child<QPushButton>(window, "btnGravar"), Qt::LeftButton);
         return window.result();
+    }
+
+    // "code:status/central's code" of every request.
+    QString requestStatuses() const
+    {
+        TBQSADSDataSource *ds = GETADS();
+        if (!ds)
+            return {};
+        db::Statement st(ds->connection(), QStringLiteral("SELECT group_concat(CODIGO || ':' || STATUS || '/' || "
+                                                          "trim(ifnull(CCDTIV, '')), ' ') FROM solicit"));
+        return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QString();
     }
 
     // A description of the newest agenda that only one of its items has.

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "base/wait_busy.h"
 #include "comm/ftp_exchange.h"
 #include "comm/no_central.h"
 #include "data/ads_data_source.h"
@@ -103,6 +104,14 @@ void TComunicacao::build()
     statementProgress_ = new QProgressBar(importPage);
     statementProgress_->setObjectName(QStringLiteral("barExtratos"));
     importLayout->addWidget(statementProgress_);
+    cancel_ = button(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), importPage);
+    cancel_->setToolTip(QStringLiteral("Interrompe a importação; o extrato em andamento não é gravado"));
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        cancel_->setEnabled(false);
+    });
+    importLayout->addWidget(cancel_, 0, Qt::AlignRight);
     importLayout->addStretch();
     pages_->addWidget(importPage);
 
@@ -231,6 +240,37 @@ void TComunicacao::AcionaOpcao()
     if (!FProduto.isEmpty())
         IniciaImportacao();
     finish();
+}
+
+void TComunicacao::statementImportStarted()
+{
+    cancelled_ = false;
+    busy_ = std::make_unique<BusyScope>(); // the main window's timers hold back meanwhile
+    // The user's clicks are taken while the import runs: none may start anything else.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setEnabled(b == cancel_);
+    cancel_->show();
+    showPage(1);
+}
+
+void TComunicacao::statementImportTitle(const QString &title)
+{
+    importTitle_->setText(title);
+    Status(title);
+}
+
+bool TComunicacao::statementImportGoesOn()
+{
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}
+
+void TComunicacao::statementImportEnded()
+{
+    cancel_->hide();
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setEnabled(true);
+    busy_.reset();
 }
 
 void TComunicacao::finish()

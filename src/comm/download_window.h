@@ -24,6 +24,7 @@ class Connection;
 // It starts by itself 100 ms after opening and refuses to close until the run has ended.
 namespace tivra {
 
+class BusyScope;
 class MainForm;
 class TFtpExchange;
 
@@ -72,6 +73,15 @@ public:
     QStringList statusLines() const;
     QString errorText() const;
     QProgressBar *statementProgress() const { return statementProgress_; }
+    QProgressBar *importProgress() const { return progress_; }
+
+    // The statement import on the import page: while it runs only "Cancelar" is enabled, and
+    // statementImportGoesOn (called every few hundred lines) repaints the window, takes the
+    // user's click and answers false once the import was cancelled.
+    void statementImportStarted();
+    bool statementImportGoesOn();
+    void statementImportEnded();
+    void statementImportTitle(const QString &title);
     // The run's FTP session while it is open (the statement download works inside it).
     TFtpExchange *exchange() const { return ftp_; }
 
@@ -99,6 +109,9 @@ private:
     QLabel *importTitle_ = nullptr, *endTitle_ = nullptr, *errorTitle_ = nullptr;
     QProgressBar *progress_ = nullptr, *statementProgress_ = nullptr;
     QPushButton *continue_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+    bool cancelled_ = false;
+    std::unique_ptr<BusyScope> busy_;
     QPlainTextEdit *error_ = nullptr;
 };
 

@@ -22,6 +22,11 @@ namespace tivra {
 
 namespace {
 
+const QString kNoServerRoute =
+    QStringLiteral("O envio pelo servidor da central não está disponível nesta versão.\r\n"
+                   "As solicitações continuam gravadas como não enviadas; para enviá-las agora, "
+                   "fale com a Central de Compras.");
+
 ServerSendRoute &serverRoute()
 {
     static ServerSendRoute route;
@@ -181,6 +186,12 @@ bool TEnviaSol::Executa()
         return false;
     }
     show();
+    if (main_.lPautaOnline && !serverRoute()) {
+        // Nothing is written or sent: the requests wait, unsent, for that route.
+        MsgStop(kNoServerRoute);
+        close();
+        return false;
+    }
     const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));
     if (GeraArquivos()) {

@@ -19,8 +19,8 @@ class MainForm;
 using ServerSendRoute = std::function<bool(MainForm &, const QList<OrderBatchFile> &, bool &gateClosed)>;
 // The store's purchase limit asked of the central's server; true when the request may go.
 using PurchaseLimitCheck = std::function<bool(MainForm &, const QString &store, double total)>;
-// Filled by the central-server client. Empty: the server route is not available (nothing is
-// sent that way) and no limit is checked.
+// Filled by the central-server client. Empty: the server route is not available (a send for a
+// central with the online agenda says so and leaves its requests unsent) and no limit is checked.
 void setServerSendRoute(ServerSendRoute route);
 void setPurchaseLimitCheck(PurchaseLimitCheck check);
 

@@ -562,6 +562,10 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         }
         if (lineProgress)
             lineProgress(done, total);
+        if (keepGoing && done % kLinesBetweenChecks == 0 && !keepGoing()) {
+            cancelled = true;
+            return false; // the transaction rolls back: nothing of this file stays
+        }
     }
     if (!tables_.run(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = ?2 WHERE CODIGO = ?3"),
                      {exData, exHora, store})
@@ -572,14 +576,31 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     return true;
 }
 
+void TStatementImport::tellCancelled(const QString &store, int filesDone)
+{
+    error = QStringLiteral("A importação dos extratos foi cancelada.\r\nNada do extrato da loja %1 foi gravado")
+                .arg(store)
+            + (filesDone > 0 ? QStringLiteral("; os extratos importados antes dele foram mantidos.")
+                             : QStringLiteral("."))
+            + QStringLiteral("\r\nBaixe os extratos novamente para completar a importação.");
+    MsgAlert(error);
+}
+
 bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos)
 {
     Erro = false;
+    cancelled = false;
     // Invoice items whose sequence is shorter than its three columns are dropped first.
     tables_.run(QStringLiteral("DELETE FROM itemnfs WHERE length(coalesce(ITEMSEQ, '')) < 3"));
     const QDir folder(importFolder_);
     for (qsizetype n = 0; n < aExtratos.size(); ++n) {
         const FtpEntry &entry = aExtratos.at(n);
+        if (keepGoing && !keepGoing()) {
+            cancelled = true;
+            tellCancelled(entry.name.left(6), int(n));
+            Erro = true;
+            return false;
+        }
         if (fileProgress)
             fileProgress(int(n + 1), int(aExtratos.size()));
         const QString base = QFileInfo(entry.name).completeBaseName();
@@ -618,7 +639,10 @@ bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos
             continue;
         }
         if (!importText(textPath, store, entry.date, entry.time)) {
-            MsgAlert(error);
+            if (cancelled)
+                tellCancelled(store, int(n));
+            else
+                MsgAlert(error);
             Erro = true;
             return false;
         }

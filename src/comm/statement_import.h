@@ -32,6 +32,10 @@ public:
     std::function<void(int done, int total)> lineProgress;
     std::function<void(int done, int total)> fileProgress;
     std::function<void(const QString &title)> pageTitle;
+    // Asked before each file and every kLinesBetweenChecks lines; false cancels the import and
+    // the file under way is left out whole.
+    std::function<bool()> keepGoing;
+    static constexpr int kLinesBetweenChecks = 200;
 
     // Unpacks and imports every downloaded file (name, listed date and time) in order.
     bool IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos);
@@ -39,11 +43,13 @@ public:
     bool importText(const QString &textPath, const QString &store, const QDate &exData, const QString &exHora);
 
     bool Erro = false;
+    bool cancelled = false;
     QString error;
     // Lines of the last file skipped for ending before their key, with file and line.
     QStringList skippedLines;
 
 private:
+    void tellCancelled(const QString &store, int filesDone);
     bool dispatch(const QByteArray &line);
     bool ImportaSolicitacao(const QString &line);
     bool ImportaItemSolicitacao(const QString &line);

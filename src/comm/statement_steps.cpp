@@ -43,21 +43,24 @@ void download(TComunicacao &window)
 void import(TComunicacao &window)
 {
     TStatementImport step(database(window), PASTAIMPORTACAO());
-    step.pageTitle = [&window](const QString &title) { window.Status(title); };
+    step.pageTitle = [&window](const QString &title) { window.statementImportTitle(title); };
     step.fileProgress = [&window](int done, int total) {
-        if (QProgressBar *bar = window.statementProgress()) {
-            bar->setMaximum(total);
-            bar->setValue(done);
-        }
+        window.statementProgress()->setMaximum(total);
+        window.statementProgress()->setValue(done);
     };
     step.lineProgress = [&window](int done, int total) {
-        if (QProgressBar *bar = window.Main->Progresso()) {
-            bar->setMaximum(total);
-            bar->setValue(done);
+        for (QProgressBar *bar : {window.importProgress(), window.Main->Progresso()}) {
+            if (bar) {
+                bar->setMaximum(total);
+                bar->setValue(done);
+            }
         }
     };
+    step.keepGoing = [&window] { return window.statementImportGoesOn(); };
+    window.statementImportStarted();
     if (!step.IniciaImportacaoExtratos(fetched()))
         window.Erro = true;
+    window.statementImportEnded();
     fetched().clear();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/main_form.h"
-#include "shell/feature_switches.h"
+#include "base/feature_switches.h"
 #include "shell/shell_seams.h"
 #include "shell/ticker.h"
 #include "ui/form.h"

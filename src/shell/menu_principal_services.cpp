@@ -62,10 +62,7 @@ int TMenuPrincipal::openWindow(const QString &className)
 
 void TMenuPrincipal::checkConfiguracoes()
 {
-    switches_ = FeatureSwitches::forCentral(cID, developmentMode());
-    lConsultaOnLine = switches_.consultaOnLine;
-    lNaoUsaSolicitacao = switches_.naoUsaSolicitacao;
-    lPautaOnline = switches_.pautaOnline;
+    switches_ = applyFeatureSwitches(*this, developmentMode());
     buttons_.value(QStringLiteral("btnConsultaOnline"))->setVisible(switches_.stockButton);
     buttons_.value(QStringLiteral("BtnProposta"))->setVisible(switches_.usaProposta);
     buttons_.value(QStringLiteral("BtnReservas"))->setVisible(lConsultaOnLine);

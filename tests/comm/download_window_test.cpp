@@ -161,7 +161,7 @@ TEST_F(DownloadWindow, ABrokenDownloadImportsNothingAndShowsTheErrorPage)
 
 TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageSaysTheCentralIsMissing)
 {
-    main.cID = QStringLiteral("XXX");
+    main.setCentral(QStringLiteral("XXX"));
     dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
     auto window = run(1);
     EXPECT_TRUE(window->Erro);
@@ -175,7 +175,7 @@ TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageSaysTheCentr
 
 TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded)
 {
-    main.cID = QStringLiteral("XXX");
+    main.setCentral(QStringLiteral("XXX"));
     bool refusedWhileRunning = false;
     QStringList shown;
     dialogs.expectWindow(QStringLiteral("TComunicacao"), [&](QDialog &dialog) {
@@ -197,7 +197,7 @@ TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded
 
 TEST_F(DownloadWindow, AnEmailedPackageIsImportedWithoutConnecting)
 {
-    main.cID = QStringLiteral("XXX"); // would refuse any connection
+    main.setCentral(QStringLiteral("XXX")); // would refuse any connection
     ensureFolder(PASTAIMPORTACAO());
     QFile::copy(test::centralLayout() + QStringLiteral("PRODUTOS/L00000002.ZIP"),
                 PASTAIMPORTACAO() + QStringLiteral("L00000002.ZIP"));

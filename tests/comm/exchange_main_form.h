@@ -1,5 +1,6 @@
 #pragma once
 #include "base/application.h"
+#include "base/feature_switches.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "comm/server_directory.h"
@@ -16,6 +17,7 @@ namespace tivra::test {
 
 // The main window's state as the exchange, download, send and statement windows see it: the
 // installation's settings, a server directory, a status bar of its own and an optional data source.
+// Its central's switches are the program's own (setCentral), as the main window sets them.
 class ExchangeMainForm : public MainForm
 {
 public:
@@ -28,7 +30,7 @@ public:
     QLabel *oLabel8() override { return &label; }
     QWidget *oBevel8() override { return &bevel; }
     void LoadEdital() override { ++noticeLoads; }
-    void checkConfiguracoes() override {}
+    void checkConfiguracoes() override { applyFeatureSwitches(*this, false); }
     bool CheckAtualizacao(const QString &) override { return true; }
     bool TemQueAtualizarExtratos() override { return false; }
     bool AcionaOpcao(int) override { return false; }
@@ -37,15 +39,22 @@ public:
     QString storeName(const QString &) override { return {}; }
     QString currentStoreCnpj() override { return {}; }
 
+    // The central's code with the switches the program gives it.
+    void setCentral(const QString &code)
+    {
+        cID = code;
+        checkConfiguracoes();
+    }
+
     // Points a fresh installation at the simulated central: its FTP port in the settings, its
-    // server directory, central "001". Answers whether the directory could be read.
+    // server directory, the central's code. Answers whether the directory could be read.
     bool attach(const CentralPeer &peer, const TempInstall &install, std::unique_ptr<TApplication> &app)
     {
         install.write(QStringLiteral("tivra.ini"),
                       "[Internet]\r\nPassive=Sim\r\nType=2\r\nFtpPort=" + QByteArray::number(peer.port) + "\r\n");
         app = std::make_unique<TApplication>(install.path());
         servers = std::make_unique<TLoginXPZ>(peer.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
-        cID = QStringLiteral("001");
+        setCentral(peer.code);
         return servers->Activate();
     }
 

@@ -15,11 +15,13 @@ namespace tivra::test {
 
 CentralPeer::CentralPeer(const QStringList &extraArguments)
 {
+    const qsizetype named = extraArguments.indexOf(QStringLiteral("--code"));
+    code = named >= 0 ? extraArguments.value(named + 1) : QStringLiteral("003");
     const QString ready = file(QStringLiteral("ready"));
     QDir(root_.path()).mkpath(QStringLiteral("root"));
     QStringList arguments = {QStringLiteral(TIVRA_PEERS "/central/central.py"),
                              QStringLiteral("--root"), file(QStringLiteral("root")),
-                             QStringLiteral("--code"), QStringLiteral("001"),
+                             QStringLiteral("--code"), code,
                              QStringLiteral("--stores"), QStringLiteral("2"),
                              QStringLiteral("--products"), QStringLiteral("20"),
                              QStringLiteral("--items"), QStringLiteral("5"),

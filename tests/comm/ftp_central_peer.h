@@ -8,7 +8,8 @@ namespace tivra::test {
 
 // The simulated central on a free loopback port, for as long as the object lives. Faults are
 // switched between steps through its fault file. It writes a login.xpz pointing at itself
-// (file("login.xpz"), the test key "TIVRAXPZKEY").
+// (file("login.xpz"), the test key "TIVRAXPZKEY"). Its code is 003, a central that takes its
+// orders over FTP, unless the arguments name another ("--code", "001").
 class CentralPeer
 {
 public:
@@ -17,8 +18,8 @@ public:
 
     bool ready() const { return port > 0; }
     void setFaults(const QStringList &faults);
-    // The central's exchange folder on disk ("<root>/ZadErozodi/001/").
-    QString exchange() const { return root_.path() + QStringLiteral("/root/ZadErozodi/001/"); }
+    // The central's exchange folder on disk ("<root>/ZadErozodi/<code>/").
+    QString exchange() const { return root_.path() + QStringLiteral("/root/ZadErozodi/") + code + u'/'; }
     QString caFile() const { return root_.path() + QStringLiteral("/ca.pem"); }
     QString file(const QString &name) const { return root_.path() + QLatin1Char('/') + name; }
     // The USER and PASS commands received so far, each with whether it came over TLS.
@@ -30,6 +31,7 @@ public:
     };
     QList<LoginStep> logins() const;
 
+    QString code;
     QString host, user, password;
     int port = 0;
 

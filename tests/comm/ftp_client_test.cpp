@@ -15,7 +15,8 @@ namespace {
 using test::CentralPeer;
 using Outcome = FtpClient::Outcome;
 
-const QString kExchange = QStringLiteral("/ZadErozodi/001/");
+// The simulated central's exchange folder under its default code.
+const QString kExchange = QStringLiteral("/ZadErozodi/003/");
 
 FtpOptions optionsFor(const CentralPeer &peer, bool passive = true)
 {

@@ -53,7 +53,7 @@ TEST_F(FtpExchange, ASessionListsFetchesSendsAndRenamesInTheExchangeFolder)
     ASSERT_TRUE(ftp.FTPConecta());
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Conexão com o Servidor concluída com êxito")});
     EXPECT_EQ(main.FTPSite, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(ftp.PathTVS(), QStringLiteral("/ZadErozodi/001/"));
+    EXPECT_EQ(ftp.PathTVS(), QStringLiteral("/ZadErozodi/003/"));
 
     // Masks are matched without case on the client.
     const QList<FtpEntry> lists = ftp.FTPLIST(QStringLiteral("PRODUTOS/l*.zip"));
@@ -97,8 +97,8 @@ TEST_F(FtpExchange, FailuresAreReportedAndLeaveNothingBehind)
     peer.setFaults({QStringLiteral("refuse-stor")});
     install.write(QStringLiteral("pedido.env"), "00 pedido");
     EXPECT_FALSE(ftp.FTPSendFile(install.file(QStringLiteral("pedido.env")), QStringLiteral("PEDIDOS/P2.ENV")));
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível criar o arquivo /ZadErozodi/001/PEDIDOS/P3.ENV no servidor FTP"));
-    EXPECT_FALSE(ftp.oFTPFile().Send(install.file(QStringLiteral("pedido.env")), QStringLiteral("/ZadErozodi/001/PEDIDOS/P3.ENV")));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível criar o arquivo /ZadErozodi/003/PEDIDOS/P3.ENV no servidor FTP"));
+    EXPECT_FALSE(ftp.oFTPFile().Send(install.file(QStringLiteral("pedido.env")), QStringLiteral("/ZadErozodi/003/PEDIDOS/P3.ENV")));
 
     // A name that climbs out of its folder is never fetched.
     peer.setFaults({});
@@ -108,12 +108,12 @@ TEST_F(FtpExchange, FailuresAreReportedAndLeaveNothingBehind)
 
 TEST_F(FtpExchange, NoCentralOrAPendingUpdateOrAWrongPortConnectsNothing)
 {
-    main.cID = QStringLiteral("XXX");
+    main.setCentral(QStringLiteral("XXX"));
     dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
     EXPECT_FALSE(ftp.FTPConecta());
     EXPECT_TRUE(statuses.isEmpty());
 
-    main.cID = QStringLiteral("001");
+    main.setCentral(peer.code);
     ftp.VeSeTemAtualizacao = [] { return 1; };
     EXPECT_FALSE(ftp.FTPConecta());
     EXPECT_FALSE(main.FtpConected);

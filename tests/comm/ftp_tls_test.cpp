@@ -20,7 +20,8 @@ using test::CentralPeer;
 using Outcome = FtpClient::Outcome;
 using Step = CentralPeer::LoginStep;
 
-const QString kPautas = QStringLiteral("/ZadErozodi/001/PAUTAS");
+// The simulated central's agenda folder under its default code.
+const QString kPautas = QStringLiteral("/ZadErozodi/003/PAUTAS");
 
 // The central's own certificate, the system's authorities only, or a certificate file that is missing.
 enum class Trust { TestCa, SystemOnly, MissingFile };

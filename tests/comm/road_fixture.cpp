@@ -30,7 +30,7 @@ RoadInstall::RoadInstall(const QStringList &centralArguments, const QByteArray &
     main.servers = std::make_unique<TLoginXPZ>(peer.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
     if (!main.servers->Activate() || !main.ds.Connect(install.file(QStringLiteral("tivra.db"))))
         return;
-    main.cID = QStringLiteral("001");
+    main.setCentral(peer.code);
     main.OnStatus = [this](const QString &text, bool) { statuses.append(text); };
     if (!createLocalTables(main.ds.connection()))
         return;

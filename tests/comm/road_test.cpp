@@ -1,18 +1,32 @@
+#include "base/class_registry.h"
+#include "base/main_form.h"
 #include "base/pastas.h"
+#include "base/wait_until.h"
 #include "comm/download_window.h"
 #include "comm/ftp_exchange.h"
 #include "comm/send_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
+#include "comm/statement_steps.h"
 #include "dialog_script.h"
 #include "requests/request_sender.h"
-#include "requests/request_writer.h"
-#include "requests/save_plan.h"
+#include "requests/request_windows.h"
+#include "requests/t_edit_qtde_multi.h"
+#include "requests/t_solicitacao.h"
 #include "road_fixture.h"
+#include "ui/grid/t_db_browse.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <QRandomGenerator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,28 +35,78 @@ namespace {
 
 using test::RoadInstall;
 
-// The rows of the request in progress: the current agenda's items as the download imported them.
-QList<EntryRow> agendaRows(RoadInstall &road)
+// Types a text key by key; a letter the keyboard composes (ó, ç) comes as its text alone.
+void typeText(QWidget *widget, const QString &text)
 {
-    QList<EntryRow> rows;
-    for (const QVariantList &r : road.rows(QStringLiteral("SELECT CODIGO, CCDPROD, CODUNID, PRECO, DESCRI FROM ItemLST "
-                                                           "WHERE CCDLIS = '0000000002' ORDER BY CODIGO"))) {
-        EntryRow row;
-        row.agenda = QStringLiteral("0000000002");
-        row.item = r.at(0).toString();
-        row.product = r.at(1).toString();
-        row.unit = r.at(2).toString();
-        row.price = r.at(3).toDouble();
-        row.description = r.at(4).toString();
-        rows.append(row);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
     }
-    return rows;
 }
+
+// A quantity per store, typed into the several-stores dialog in its grid's order; then a note
+// and a priority for the buyer, and "&Gravar".
+auto typeQuantities(QList<int> quantities, QString note = {}, int priority = 0)
+{
+    return [=](QDialog &d) {
+        auto &dialog = static_cast<TEditQtdeMulti &>(d);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        TDBBrowse *grid = dialog.Browse();
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        for (const int quantity : quantities) {
+            // Each key goes where the focus is: the first one opens the cell's editor.
+            for (const QChar digit : QString::number(quantity))
+                QTest::keyClick(QApplication::focusWidget(), char(digit.unicode()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (int i = 0; i < 3; ++i) // the editor closes, then the grid moves on, each posted
+                QCoreApplication::processEvents();
+        }
+        if (!note.isEmpty()) {
+            auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("oMemo1"));
+            memo->setFocus();
+            const QStringList lines = note.split(QStringLiteral("\r\n"));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(memo, Qt::Key_Return);
+                typeText(memo, lines.at(i));
+            }
+        }
+        if (priority > 0)
+            QTest::mouseClick(dialog.findChild<QRadioButton *>(QStringLiteral("Prioridade%1").arg(priority)), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnGravar")), Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+// Runs a download window opened modally until it has closed itself, as a user waiting for it.
+int waitForDownloadWindow(QDialog &dialog)
+{
+    dialog.show();
+    WaitUntil(60000).run([&] { return !dialog.isVisible(); });
+    return dialog.result();
+}
+
+struct TypedRow
+{
+    QString description; // typed into the "Descrição" search box
+    QMap<QString, int> quantities; // by store
+    QString note;
+    int priority = 0;
+};
 
 TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
 {
     RoadInstall road({}, {}, false);
     ASSERT_TRUE(road.ready());
+    ASSERT_FALSE(road.main.lPautaOnline); // a central that takes its orders over FTP
     test::DialogScript dialogs;
 
     // A new installation takes the product list and the agenda.
@@ -56,31 +120,84 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         ASSERT_TRUE(window.ImportouPauta) << window.errorText().toStdString();
     }
 
-    // Typed for two stores and saved: one request per store, status 0.
-    QList<EntryRow> rows = agendaRows(road);
-    ASSERT_GE(rows.size(), 3);
-    rows[0].quantities = {{QStringLiteral("000101"), 10}, {QStringLiteral("000102"), 3}};
-    rows[0].note = QStringLiteral("Entregar cedo\r\nSó caixa fechada\r\nObrigado");
-    rows[0].priority = 2;
-    rows[1].quantities = {{QStringLiteral("000101"), 4}};
-    rows[2].quantities = {{QStringLiteral("000102"), 6}};
-    rows = {rows.at(0), rows.at(1), rows.at(2)};
-    const QStringList stores = {QStringLiteral("000101"), QStringLiteral("000102")};
-    const QList<PlannedRequest> plan = planSave(rows, stores, [](const QString &, const QString &) { return false; });
-    QRandomGenerator random(7);
-    const WriteOutcome saved = writeRequests(road.main.ds.connection(), rows, plan, QStringLiteral("0000000002"),
-                                             QDateTime::currentDateTime(), random);
-    ASSERT_TRUE(saved.lGravou) << saved.error.toStdString();
-    ASSERT_EQ(saved.codes.size(), 2);
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit")).toString(), QStringLiteral("0,0"));
+    // Three items of the agenda, each found by its description as the clerk types it.
+    QList<TypedRow> typed;
+    for (const QVariantList &r : road.rows(QStringLiteral("SELECT trim(b.DESCR) FROM ItemLST a JOIN produto b ON "
+                                                          "(b.CCDPROD = a.CCDPROD AND b.CODUNID = a.CODUNID) WHERE "
+                                                          "a.CCDLIS = '0000000002' GROUP BY trim(b.DESCR) "
+                                                          "HAVING count(*) = 1 ORDER BY min(a.CODIGO) LIMIT 3")))
+        typed.append({r.at(0).toString(), {}, {}, 0});
+    ASSERT_EQ(typed.size(), 3);
+    const QString first = QStringLiteral("000101"), second = QStringLiteral("000102");
+    typed[0].quantities = {{first, 10}, {second, 3}};
+    typed[0].note = QStringLiteral("Entregar cedo\r\nSó caixa fechada\r\nObrigado");
+    typed[0].priority = 2;
+    typed[1].quantities = {{first, 4}};
+    typed[2].quantities = {{second, 6}};
 
-    // The entry hands the saved requests to the sender.
-    setRequestSender([&road](QWidget *parent) { return sendUnsentRequests(road.main, parent); });
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
-    EXPECT_TRUE(sendSavedRequests(nullptr));
+    // The entry as the main window opens it, with the program's sender behind "Gravar e Enviar".
+    road.app->oMainForm = &road.main;
+    registerRequestWindows();
+    setRequestSender([](QWidget *parent) {
+        MainForm *main = mainForm();
+        return main && sendUnsentRequests(*main, parent);
+    });
+    dialogs.expectWindow(QStringLiteral("TSolicitacao"), [&](QDialog &dialog) {
+        auto &entry = static_cast<TSolicitacao &>(dialog);
+        entry.show();
+        QApplication::setActiveWindow(&entry);
+        const QStringList stores = entry.aLojas(); // the dialog's rows, in this order
+        EXPECT_EQ(QSet<QString>(stores.cbegin(), stores.cend()), (QSet<QString>{first, second}));
+        auto *search = entry.findChild<QLineEdit *>(QStringLiteral("edDescricao"));
+        auto *items = entry.findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+        for (const TypedRow &row : typed) {
+            search->setFocus();
+            typeText(search, row.description);
+            EXPECT_EQ(items->model()->rowCount(), 1) << row.description.toStdString();
+            // Several stores: the item comes in empty, its quantities are asked for next. The
+            // buttons are clicked: Enter in the search box is the keyboard's own matter.
+            QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnIncluir")), Qt::LeftButton);
+            QList<int> quantities;
+            for (const QString &store : stores)
+                quantities << row.quantities.value(store);
+            dialogs.expectWindow(QStringLiteral("TEditQtdeMulti"), typeQuantities(quantities, row.note, row.priority));
+            QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnAltera")), Qt::LeftButton);
+        }
+        EXPECT_EQ(entry.findChild<QLabel *>(QStringLiteral("lbQtdeItems"))->text().toStdString(), "3");
+        EXPECT_EQ(entry.findChild<QLabel *>(QStringLiteral("lbQtdeCaixas"))->text().toStdString(), "23");
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnGravar")), Qt::LeftButton);
+        QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnSair")), Qt::LeftButton);
+        return entry.result();
+    });
+    {
+        QWidget *created = ClassRegistry::instance().createWindow(QStringLiteral("TSolicitacao"), nullptr);
+        auto *entry = qobject_cast<QDialog *>(created);
+        ASSERT_NE(entry, nullptr);
+        runModal(*entry);
+        delete entry;
+    }
     setRequestSender({});
-    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit")).toString(), QStringLiteral("1,1"));
-    EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()); // sent files leave the export folder
+
+    // One request per store, sent: its file left the export folder for the central.
+    const QList<QVariantList> requests =
+        road.rows(QStringLiteral("SELECT CODIGO, CCDFIC, STATUS, NITEMS FROM solicit ORDER BY CCDFIC"));
+    ASSERT_EQ(requests.size(), 2);
+    QStringList savedCodes;
+    for (const QVariantList &r : requests) {
+        savedCodes << r.at(0).toString();
+        EXPECT_EQ(r.at(2).toInt(), 1) << r.at(1).toString().toStdString();
+        EXPECT_EQ(r.at(3).toInt(), 2) << r.at(1).toString().toStdString();
+    }
+    EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(CCDFIC || ':' || QTDEPED, ' ') FROM (SELECT s.CCDFIC, i.QTDEPED "
+                                        "FROM itemsol i JOIN solicit s ON s.CODIGO = i.CCDSOL ORDER BY s.CCDFIC, i.ITEMSEQ)"))
+                  .toString()
+                  .toStdString(),
+              "000101:10 000101:4 000102:3 000102:6");
+    EXPECT_EQ(road.value(QStringLiteral("SELECT PRIORIDADE || ':' || replace(OBSER, char(13), '') FROM itemsol "
+                                        "WHERE QTDEPED = 10")).toString().toStdString(),
+              "2:Entregar cedo\nSó caixa fechada\nObrigado");
+    EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
 
     const QJsonObject answers = road.answers();
     EXPECT_TRUE(answers.value(QStringLiteral("rejected")).toArray().isEmpty());
@@ -90,16 +207,15 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     for (const QJsonValue &order : orders)
         for (const QJsonValue &request : order.toObject().value(QStringLiteral("requests")).toArray())
             centralCodes.insert(request[QStringLiteral("code")].toString(), request[QStringLiteral("ccdtiv")].toString());
-    QStringList savedCodes = saved.codes;
     savedCodes.sort();
     ASSERT_EQ(centralCodes.keys(), savedCodes);
 
-    const QList<FtpEntry> statements = road.downloadStatements();
-    EXPECT_EQ(RoadInstall::names(statements), (QStringList{QStringLiteral("000101.ZIP"), QStringLiteral("000101_2.ZIP"),
-                                  QStringLiteral("000102.ZIP"), QStringLiteral("000102_2.ZIP")}));
-
-    TStatementImport import(road.main.ds.connection(), PASTAIMPORTACAO());
-    EXPECT_TRUE(import.IniciaImportacaoExtratos(statements)) << import.error.toStdString();
+    // Back from the central: its statements downloaded and imported by the download window.
+    installStatementSteps();
+    dialogs.expectWindow(QStringLiteral("TComunicacao"), waitForDownloadWindow);
+    EXPECT_TRUE(runDownloadWindow(road.main, 3));
+    TComunicacao::statementSteps = {};
+    road.app->oMainForm = nullptr;
     EXPECT_TRUE(QDir(PASTAIMPORTACAO()).entryList(QDir::Files).isEmpty());
 
     // Each request now carries the central's code and is imported; items are invoiced (8), except
@@ -108,7 +224,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         EXPECT_EQ(road.value(QStringLiteral("SELECT STATUS || '/' || CCDTIV FROM solicit WHERE CODIGO = ?1"), {it.key()}).toString(),
                   QStringLiteral("2/") + it.value());
     }
-    for (const QString &code : saved.codes) {
+    for (const QString &code : std::as_const(savedCodes)) {
         const QString central = centralCodes.value(code);
         EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS || ':' || CCDTIV, ' ') FROM "
                                             "(SELECT * FROM itemsol WHERE CCDSOL = ?1 ORDER BY ITEMSEQ)"), {code}).toString(),

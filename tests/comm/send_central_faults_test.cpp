@@ -195,6 +195,7 @@ TEST(SendCentralFaults, KilledAfterTheRenameTheNextStartOrSendMarksItSentWithout
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TIVRA_SEND_CHILD"), road.install.path());
         env.insert(QStringLiteral("TIVRA_SEND_CHILD_XPZ"), road.peer.file(QStringLiteral("login.xpz")));
+        env.insert(QStringLiteral("TIVRA_SEND_CHILD_CENTRAL"), road.peer.code);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SendKilledStation.Run")});
@@ -232,7 +233,7 @@ TEST(SendKilledStation, Run)
     main.servers = std::make_unique<TLoginXPZ>(qEnvironmentVariable("TIVRA_SEND_CHILD_XPZ"), QByteArray("TIVRAXPZKEY"));
     ASSERT_TRUE(main.servers->Activate());
     ASSERT_TRUE(main.ds.Connect(install + QStringLiteral("/tivra.db")));
-    main.cID = QStringLiteral("001");
+    main.setCentral(qEnvironmentVariable("TIVRA_SEND_CHILD_CENTRAL"));
     ScriptedDialogs dialogs([](const QString &message) { std::cerr << message.toStdString() << std::endl; });
     setAfterRenameHookForTesting([] { std::raise(SIGKILL); });
     sendUnsentRequests(main);

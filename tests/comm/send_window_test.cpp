@@ -225,10 +225,10 @@ TEST(SendWindow, ARequestTooWideForTheOrderFileStopsTheSendBeforeAnyUpload)
 
 TEST(SendWindow, CentralsWithTheOnlineAgendaSendThroughTheServerRouteAfterTheLimit)
 {
-    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3"), QStringLiteral("--code"), QStringLiteral("001")});
     ASSERT_TRUE(road.ready());
+    ASSERT_TRUE(road.main.lPautaOnline);
     seedThreeStores(road);
-    road.main.lPautaOnline = true;
     QStringList asked, delivered;
     setPurchaseLimitCheck([&](MainForm &, const QString &store, double) {
         asked << store;
@@ -248,6 +248,26 @@ TEST(SendWindow, CentralsWithTheOnlineAgendaSendThroughTheServerRouteAfterTheLim
     EXPECT_EQ(asked, (QStringList{QStringLiteral("000101"), QStringLiteral("000102"), QStringLiteral("000103")}));
     EXPECT_EQ(delivered, (QStringList{QStringLiteral("000101abcd000001.PED"), QStringLiteral("000103abcd000003.PED")}));
     EXPECT_TRUE(ordersReceived(road).isEmpty()); // nothing went over FTP
+}
+
+// Until the central's server is reached by this program, a central that takes its orders there
+// hears so plainly; nothing is written or sent and the requests wait unsent.
+TEST(SendWindow, AnOnlineCentralWithoutItsServerRouteSaysSoAndSendsNothing)
+{
+    for (const char *central : {"001", "002", "005"}) {
+        RoadInstall road({QStringLiteral("--code"), QString::fromLatin1(central)});
+        ASSERT_TRUE(road.ready());
+        const QList<test::AgendaItem> items = road.agendaItems();
+        ASSERT_GE(items.size(), 2);
+        road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+        road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(1), 3}});
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("O envio pelo servidor da central não está disponível nesta versão."));
+        EXPECT_FALSE(sendUnsentRequests(road.main)) << central;
+        EXPECT_EQ(statuses(road), QStringLiteral("00")) << central;
+        EXPECT_TRUE(ordersReceived(road).isEmpty()) << central;
+        EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()) << central;
+    }
 }
 
 } // namespace

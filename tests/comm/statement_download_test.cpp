@@ -1,11 +1,20 @@
 #include "base/pastas.h"
+#include "base/wait_busy.h"
+#include "base/wait_until.h"
 #include "comm/ftp_exchange.h"
 #include "comm/download_window.h"
 #include "comm/statement_download.h"
+#include "comm/statement_import.h"
 #include "comm/statement_steps.h"
+#include "dialog_script.h"
 #include "road_fixture.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +81,75 @@ TEST(StatementDownload, OptionThreeOfTheDownloadWindowFetchesAndImportsTheStatem
     EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM solicit WHERE STATUS = 2 AND CCDFIC = '000101'")).toInt(), 0);
     EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM itemana")).toInt(), 0);
     EXPECT_TRUE(QDir(PASTAIMPORTACAO()).entryList(QDir::Files).isEmpty());
+}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A long statement: the window repaints while it is imported, takes a click on "Cancelar" with
+// its other buttons disabled, and the file under way is left out whole.
+TEST(StatementDownload, TheImportKeepsTheWindowPaintingAndACancelLeavesTheFileOut)
+{
+    test::RoadInstall road({QStringLiteral("--statement-records"), QStringLiteral("2000")});
+    ASSERT_TRUE(road.ready());
+    installStatementSteps();
+    test::DialogScript dialogs;
+    struct Seen
+    {
+        int page = -1;
+        int paints = 0;
+        bool cancelShown = false;
+        QStringList enabled; // buttons enabled besides "Cancelar"
+        bool busy = false;
+    } seen;
+    const int cancelAt = 2 * TStatementImport::kLinesBetweenChecks;
+    dialogs.expectWindow(QStringLiteral("TComunicacao"), [&](QDialog &dialog) {
+        auto &window = static_cast<TComunicacao &>(dialog);
+        PaintCount painted(window.importProgress());
+        QPointer<QPushButton> cancel = window.findChild<QPushButton *>(QStringLiteral("btnCancelar"));
+        QObject::connect(window.importProgress(), &QProgressBar::valueChanged, &window, [&](int value) {
+            if (value != cancelAt)
+                return;
+            seen.page = window.page();
+            seen.paints = painted.paints;
+            seen.cancelShown = cancel && cancel->isVisible() && cancel->isEnabled();
+            seen.busy = appBusy();
+            for (QPushButton *b : window.findChildren<QPushButton *>())
+                if (b != cancel && b->isEnabled())
+                    seen.enabled << b->objectName();
+            // The user's click, taken by the import's next look at the window.
+            QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+        });
+        window.show();
+        WaitUntil(60000).run([&] { return !window.isVisible(); });
+        return window.result();
+    });
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A importação dos extratos foi cancelada.\r\nNada do extrato da loja 000101 foi gravado."));
+    EXPECT_FALSE(runDownloadWindow(road.main, 3));
+    TComunicacao::statementSteps = {};
+    EXPECT_EQ(seen.page, 1);
+    EXPECT_GT(seen.paints, 0);
+    EXPECT_TRUE(seen.cancelShown);
+    EXPECT_TRUE(seen.enabled.isEmpty()) << seen.enabled.join(u' ').toStdString();
+    EXPECT_TRUE(seen.busy);
+    EXPECT_FALSE(appBusy());
+    // Nothing of the first store's file, and the files after it were not reached.
+    for (const char *table : {"solicit", "itemsol", "itemana", "nfsaida"})
+        EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
+    EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM lojas WHERE EXDATA IS NOT NULL")).toInt(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "shell/feature_switches.h"
+#include "base/feature_switches.h"
 
+#include "base/main_form.h"
 #include "base/main_form_functions.h"
 
 namespace tivra {
@@ -19,6 +20,15 @@ FeatureSwitches FeatureSwitches::forCentral(const QString &central, bool develop
     s.usaProposta = is({"001", "004", "005"});
     s.pautaOnline = PAUTAONLINE(central);
     s.naoUsaSolicitacao = is({"004", "005"});
+    return s;
+}
+
+FeatureSwitches applyFeatureSwitches(MainForm &main, bool developmentMode)
+{
+    const FeatureSwitches s = FeatureSwitches::forCentral(main.cID, developmentMode);
+    main.lConsultaOnLine = s.consultaOnLine;
+    main.lNaoUsaSolicitacao = s.naoUsaSolicitacao;
+    main.lPautaOnline = s.pautaOnline;
     return s;
 }
 

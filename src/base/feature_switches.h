@@ -4,6 +4,8 @@
 // What a central's code switches on. Codes compare as exact 3-character texts.
 namespace tivra {
 
+class MainForm;
+
 struct FeatureSwitches
 {
     bool consultaOnLine = false;     // online consultation; button "Produtos Disponíveis"
@@ -14,5 +16,9 @@ struct FeatureSwitches
 
     static FeatureSwitches forCentral(const QString &central, bool developmentMode);
 };
+
+// Sets the main window's switches for its central (cID) and answers them; the buttons and menus
+// that follow them are the main window's own.
+FeatureSwitches applyFeatureSwitches(MainForm &main, bool developmentMode);
 
 } // namespace tivra

@@ -1,0 +1,275 @@
+// The demo installation driven as a user would, for `tools/run --check`: the program's own
+// start-up in its program folder (this executable is installed there as `tivra`, the name that
+// names the settings file), then the agenda taken from the central, one item typed in the
+// request entry for each store, "Gravar e Enviar", and the central's statements taken back.
+// The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
+// was confirmed; `tools/run` then checks that the central holds the order.
+#include "base/dialogs.h"
+#include "base/error_handler.h"
+#include "base/main_form.h"
+#include "base/main_form_functions.h"
+#include "comm/download_window.h"
+#include "data/ads_data_source.h"
+#include "data/db/database.h"
+#include "requests/t_edit_qtde_multi.h"
+#include "requests/t_solicitacao.h"
+#include "shell/menu_principal.h"
+#include "shell/program.h"
+#include "ui/grid/t_db_browse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace tivra {
+namespace {
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "demo-check: %s\n", qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Each key goes where the focus is; a letter the keyboard composes comes as its text alone.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+template <typename T>
+T *child(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        say(QStringLiteral("%1 has no %2").arg(window.objectName(), QLatin1String(name)));
+    return found;
+}
+
+class DemoDriver : public DialogService
+{
+public:
+    DemoDriver() : previous_(setDialogService(this))
+    {
+        // The start-up's table check runs and closes by itself.
+        windows_.insert(QStringLiteral("TSlashTVS"), [](QDialog &w) { return w.exec(); });
+        windows_.insert(QStringLiteral("TComunicacao"), [this](QDialog &w) { return download(w); });
+        // The store's pre-approved items, shown before the save: the user goes on.
+        windows_.insert(QStringLiteral("TMostraErrosPreDef"), [](QDialog &w) {
+            w.show();
+            QTest::mouseClick(child<QPushButton>(w, "btnContinua"), Qt::LeftButton);
+            return w.result();
+        });
+        windows_.insert(QStringLiteral("TSolicitacao"), [this](QDialog &w) { return entry(w); });
+        windows_.insert(QStringLiteral("TEditQtdeMulti"), [this](QDialog &w) { return quantities(w); });
+        // Waits for the main window's first show, then works it.
+        poll_.setInterval(100);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
+            if (!main || !main->isVisible() || QApplication::activeModalWidget())
+                return;
+            poll_.stop();
+            QTimer::singleShot(0, main, [this, main] { work(*main); });
+        });
+        poll_.start();
+        // A window that waits for an answer nobody gives ends the run.
+        watchdog_.setSingleShot(true);
+        watchdog_.setInterval(40000);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            say(QStringLiteral("no end in sight at: ") + step_);
+            std::_Exit(3);
+        });
+        watchdog_.start();
+    }
+    ~DemoDriver() override { setDialogService(previous_); }
+
+    int result(int programExit) const
+    {
+        for (const QString &failure : failures_)
+            say(QStringLiteral("FAILED: ") + failure);
+        if (programExit != 0)
+            say(QStringLiteral("FAILED: the program ended with %1").arg(programExit));
+        const bool ok = sent_ && failures_.isEmpty() && programExit == 0;
+        say(ok ? QStringLiteral("the order was sent") : QStringLiteral("the order was not sent"));
+        return ok ? 0 : 1;
+    }
+
+    DialogReply show(const DialogRequest &request) override
+    {
+        if (request.kind == DialogKind::Window) {
+            const QString name = request.window->objectName();
+            say(QStringLiteral("window ") + name);
+            const auto drive = windows_.constFind(name);
+            if (drive == windows_.cend()) {
+                failures_ << QStringLiteral("a window the demo does not expect: ") + name;
+                return {0, {}};
+            }
+            return {(*drive)(*request.window), {}};
+        }
+        say(dialogKindName(request.kind) + QStringLiteral(" | ") + request.title + QStringLiteral(" | ") + request.text);
+        switch (request.kind) {
+        case DialogKind::Stop:
+            failures_ << request.text;
+            return {1, {}};
+        case DialogKind::Alert:
+        case DialogKind::Info:
+        case DialogKind::Notice:
+            if (request.text.contains(QStringLiteral("Solicitação enviada com êxito!")))
+                sent_ = true;
+            return {1, {}};
+        default:
+            // Questions are declined (no e-mail instead of the FTP route, no leaving with rows).
+            return {0, {}};
+        }
+    }
+
+private:
+    void work(TMenuPrincipal &main)
+    {
+        for (const char *member : {"uPauta", "mSolicitacoes", "uExtrato"}) {
+            step_ = QString::fromLatin1(member);
+            QAction *entry = main.menuEntry(step_);
+            if (!entry) {
+                failures_ << QStringLiteral("no menu entry ") + step_;
+                break;
+            }
+            say(QStringLiteral("menu ") + entry->text());
+            entry->trigger();
+        }
+        // The central's answers came back: every request sent is known there.
+        const QString answered = requestStatuses();
+        say(QStringLiteral("requests here: ") + answered);
+        if (answered.isEmpty() || answered.contains(QStringLiteral(":0")) || answered.contains(QStringLiteral(":1")))
+            failures_ << QStringLiteral("the statements did not bring the central's answers: ") + answered;
+        step_ = QStringLiteral("closing");
+        main.ForcaClose = true;
+        main.close();
+    }
+
+    // The download window runs by itself; its end page leads on to the request entry.
+    int download(QDialog &dialog)
+    {
+        auto &window = static_cast<TComunicacao &>(dialog);
+        window.show();
+        while (!window.PodeFechar && window.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        say(QStringLiteral("download: ") + window.statusLines().join(QStringLiteral(" / ")));
+        if (window.page() == 3) {
+            failures_ << QStringLiteral("download: ") + window.errorText();
+            QTest::mouseClick(child<QPushButton>(window, "btnAvanca"), Qt::LeftButton);
+        } else if (window.isVisible()) {
+            QTest::mouseClick(child<QPushButton>(window, "btnSolicitacao"), Qt::LeftButton);
+        }
+        return window.result();
+    }
+
+    // One item of the agenda, found by its description, for every store; then "Gravar e Enviar".
+    int entry(QDialog &dialog)
+    {
+        auto &entry = static_cast<TSolicitacao &>(dialog);
+        entry.show();
+        QApplication::setActiveWindow(&entry);
+        settle();
+        const QString description = uniqueDescription();
+        if (description.isEmpty()) {
+            failures_ << QStringLiteral("the agenda has no item to ask for");
+            entry.close();
+            return entry.result();
+        }
+        stores_ = int(entry.aLojas().size());
+        auto *search = child<QLineEdit>(entry, "edDescricao");
+        search->setFocus();
+        typeText(search, description);
+        say(QStringLiteral("typed \"%1\": %2 item(s)").arg(description).arg(child<TDBBrowse>(entry, "oBrwItems")->model()->rowCount()));
+        QTest::mouseClick(child<QPushButton>(entry, "btnIncluir"), Qt::LeftButton);
+        if (stores_ > 1) // several stores: the item came in empty, its quantities next
+            QTest::mouseClick(child<QPushButton>(entry, "btnAltera"), Qt::LeftButton);
+        step_ = QStringLiteral("Gravar e Enviar");
+        QTest::mouseClick(child<QPushButton>(entry, "btnGravar"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(entry, "btnSair"), Qt::LeftButton);
+        return entry.result();
+    }
+
+    // Two boxes for each store, typed cell after cell, then "&Gravar".
+    int quantities(QDialog &dialog)
+    {
+        auto &window = static_cast<TEditQtdeMulti &>(dialog);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        TDBBrowse *grid = window.Browse();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        for (int store = 0; store < grid->model()->rowCount(); ++store) {
+            QTest::keyClick(QApplication::focusWidget(), '2');
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
+        QTest::mouseClick(child<QPushButton>(window, "btnGravar"), Qt::LeftButton);
+        return window.result();
+    }
+
+    // "code:status/central's code" of every request.
+    QString requestStatuses() const
+    {
+        TBQSADSDataSource *ds = GETADS();
+        if (!ds)
+            return {};
+        db::Statement st(ds->connection(), QStringLiteral("SELECT group_concat(CODIGO || ':' || STATUS || '/' || "
+                                                          "trim(ifnull(CCDTIV, '')), ' ') FROM solicit"));
+        return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QString();
+    }
+
+    // A description of the newest agenda that only one of its items has.
+    QString uniqueDescription() const
+    {
+        TBQSADSDataSource *ds = GETADS();
+        if (!ds)
+            return {};
+        db::Statement st(ds->connection(),
+                         QStringLiteral("SELECT trim(b.DESCR) FROM ItemLST a JOIN produto b ON (b.CCDPROD = a.CCDPROD "
+                                        "AND b.CODUNID = a.CODUNID) WHERE a.CCDLIS = (SELECT CODIGO FROM lista ORDER BY "
+                                        "DATAFIM DESC LIMIT 1) GROUP BY trim(b.DESCR) HAVING count(*) = 1 "
+                                        "ORDER BY min(a.CODIGO) LIMIT 1"));
+        return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QString();
+    }
+
+    DialogService *previous_;
+    QHash<QString, std::function<int(QDialog &)>> windows_;
+    QTimer poll_, watchdog_;
+    QString step_ = QStringLiteral("start-up");
+    QStringList failures_;
+    bool sent_ = false;
+    int stores_ = 0;
+};
+
+} // namespace
+} // namespace tivra
+
+int main(int argc, char **argv)
+{
+    tivra::ErrorCatchingApplication app(argc, argv);
+    tivra::DemoDriver driver;
+    const int code = tivra::MAIN(app);
+    return driver.result(code);
+}

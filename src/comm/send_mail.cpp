@@ -25,7 +25,10 @@ bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &a
     show(QStringLiteral("Conectando ao programa padrão de envio"));
     show(QStringLiteral("Criando email no programa padrão de envio"));
     if (!account_.isSet()) {
-        MsgAlert(QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
+        MsgAlert(QStringLiteral("A conta de e-mail deste computador não foi configurada, e o pedido não pôde ser "
+                                "enviado por e-mail.\r\nInforme o servidor de e-mail (Servidor) e o endereço do "
+                                "remetente (Remetente) na seção [Email] do arquivo tivra.ini, na pasta do TIVRA, e "
+                                "tente novamente."));
         return false;
     }
     SmtpMessage message;

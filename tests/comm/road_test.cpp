@@ -76,7 +76,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
 
     // The entry hands the saved requests to the sender.
     setRequestSender([&road](QWidget *parent) { return sendUnsentRequests(road.main, parent); });
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
     EXPECT_TRUE(sendSavedRequests(nullptr));
     setRequestSender({});
     EXPECT_EQ(road.value(QStringLiteral("SELECT group_concat(STATUS) FROM solicit")).toString(), QStringLiteral("1,1"));
@@ -178,7 +178,7 @@ TEST(Road, EveryStatementOfTheCentralImportedTwiceLeavesTheDatabaseAsOnce)
         road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 4}});
         {
             test::DialogScript dialogs;
-            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             ASSERT_TRUE(sendUnsentRequests(road.main));
         }
         const QList<FtpEntry> statements = road.downloadStatements();

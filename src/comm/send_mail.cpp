@@ -47,7 +47,7 @@ bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &a
         attached.fill(false);
         return false; // nothing left to send
     }
-    // Our stand-in for the mail program's window: the user confirms or types the recipients.
+    // Nothing goes before the user confirms or types the recipients.
     QVariant recipients = mailbox_;
     const bool confirmed = MSGEDIT(recipients, QStringLiteral("Enviar o pedido por e-mail para (separe os endereços com vírgula):"),
                                    message.subject);

@@ -119,7 +119,7 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
             if (mail == Mail::NoAccount) {
                 dialogs.expect(DialogKind::Alert, QStringLiteral("A conta de e-mail deste computador não foi configurada"));
             } else {
-                // Our stand-in for the mail program: the central's mailbox offered, the user adds one.
+                // The recipients box offers the central's mailbox; the user adds one.
                 dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), mail == Mail::Sent ? 1 : 0,
                                QStringLiteral("pedidos@central.test, compras@central.test"));
             }

@@ -22,8 +22,8 @@ class TPastasApplication;
 class TApplication
 {
 public:
-    // executableName names the system ("tivra" for the program), as the executable's file
-    // name did: it names the application INI and the Internet settings file.
+    // executableName names the system ("tivra" for the program), after the executable's file
+    // name: it names the application INI and the Internet settings file.
     explicit TApplication(const QString &programFolder,
                           const QString &executableName = QStringLiteral("tivra"));
     ~TApplication();

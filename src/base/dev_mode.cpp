@@ -85,7 +85,7 @@ QString parameterInfo(const QStringList &arguments, const QString &name)
 bool ISDESENVOLVIMENTO() { return isDesenvolvimento(currentDevModeFacts()); }
 bool ISPROGRAMACAO() { return isProgramacao(currentDevModeFacts()); }
 bool DESET() { return ISPARAMETER(QStringLiteral("/DESET")); }
-// The original's development environment does not exist on this platform.
+// The program is never run from inside a development environment: always no.
 bool ISXAILERRUNNING() { return false; }
 bool CPDSUPORTE() { return cpdSuporte(currentDevModeFacts()); }
 bool CPDGI() { return cpdGi(currentDevModeFacts()); }

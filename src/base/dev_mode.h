@@ -5,8 +5,8 @@
 // Development mode and the makers' machine predicates. They change diagnostics and developer
 // defaults only, never data formats or protocols.
 //
-// Development mode is on when ZELSYSTEM has a value (or the development environment runs, which
-// never happens here), unless the command line has "/DESET" or the current folder holds the
+// Development mode is on when ZELSYSTEM has a value (the program is never run from inside a
+// development environment), unless the command line has "/DESET" or the current folder holds the
 // marker file "VARAD.no".
 namespace tivra {
 

@@ -14,7 +14,7 @@ namespace tivra {
 // An information box with each element of the list on its own line; anything but a list shows
 // nothing.
 void WQOUT(const Value &list);
-// Puts the text on the clipboard while the development environment runs (never here).
+// Puts the text on the clipboard only inside a development environment, so in practice never.
 void XCLP(const QString &text);
 
 // Calls a public function by name (trimmed, any case) with 0 to 20 arguments. More arguments:
@@ -56,7 +56,7 @@ bool CLIPBOARDASTEXT();
 QString VERSAOATUAL();
 // Whether the user may open the report designer: always.
 bool PERMITEALTERARFAST();
-// Stand-in for a data backup offered by the database tools: says so and does nothing else.
+// The database tools' data backup is not offered: says "BACKUP" and does nothing else.
 void BACKUP();
 
 // The program's top-level windows that have a title: (window id, title).

@@ -17,7 +17,7 @@ namespace {
 
 QString volumeFolder(const QString &drive)
 {
-    // "C:" and "C:\" name the installation's own volume, as every drive letter does here.
+    // "C:" and "C:\" name the installation's own volume, as every drive letter in a path does.
     const QString path = resolvePath(CURPATH(), drive.endsWith(u':') ? drive + u'\\' : drive);
     return QFileInfo::exists(path) ? path : CURPATH();
 }

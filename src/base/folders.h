@@ -13,7 +13,7 @@ QString localPath(const QString &windowsName);
 
 QString CUREXEC();
 QString PASTASIS();
-// There is no Windows folder here: the system's root folder.
+// The system folder scripts ask for: the file system's root, where the program keeps nothing.
 QString GETWINDIR();
 QString GETTEMPDIR();
 QString GETTEMPPATH();

@@ -29,7 +29,7 @@ QStringList expand(const QString &source, bool filesOnly)
         {info.fileName()}, filters | QDir::CaseSensitive, QDir::Name);
     for (const QFileInfo &match : matches)
         found.append(match.absoluteFilePath());
-    // Windows matches without regard to case.
+    // Masks are written without regard to letter case: the exact spelling first, then any case.
     if (found.isEmpty()) {
         const QFileInfoList any =
             QDir(info.absolutePath()).entryInfoList({info.fileName()}, filters, QDir::Name);

@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "base/wait_until.h"
+#include "comm/transfer_failure.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -119,6 +120,12 @@ void FtpClient::close()
     worker.join();
 }
 
+QString FtpClient::address() const
+{
+    const QString host = options_.host.contains(QLatin1Char(':')) ? u'[' + options_.host + u']' : options_.host;
+    return host + u':' + QString::number(options_.port);
+}
+
 QByteArray FtpClient::url(const QString &path, bool folder) const
 {
     const QByteArray host = options_.host.contains(QLatin1Char(':'))
@@ -199,9 +206,11 @@ FtpClient::Outcome FtpClient::perform(Job &job, const Progress &progress, const 
     worker.join();
     if (progress)
         progress(job.moved, job.total);
-    error_ = job.code == CURLE_OK ? QString()
-                                  : QString::fromUtf8(message[0] ? message : curl_easy_strerror(job.code));
-    if (const QString tlsText = tls_.failureText(job.code, options_, error_); !tlsText.isEmpty())
+    code_ = job.code;
+    libraryText_ = job.code == CURLE_OK ? QString()
+                                        : QString::fromUtf8(message[0] ? message : curl_easy_strerror(job.code));
+    error_ = job.code == CURLE_OK ? QString() : transferFailureText(job.code, address());
+    if (const QString tlsText = tls_.failureText(job.code, options_, libraryText_); !tlsText.isEmpty())
         error_ = tlsText;
     return outcomeOf(job.code);
 }

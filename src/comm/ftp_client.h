@@ -57,8 +57,13 @@ public:
     // Ends the session (QUIT) and frees the handle.
     void close();
 
-    // The last failure as libcurl words it, or in the user's words when TLS failed.
+    // The last failure in the user's words, with the server's address and what to check.
     QString errorText() const { return error_; }
+    // The last failure as libcurl words it, for the error log; and its CURLcode (0: none).
+    QString libraryText() const { return libraryText_; }
+    int errorCode() const { return code_; }
+    // The server as the user knows it: "host:port".
+    QString address() const;
     // Whether the session's login went over TLS.
     bool usedTls() const { return tls_.secured(); }
 
@@ -73,6 +78,8 @@ private:
     FtpOptions options_;
     void *curl_ = nullptr;
     QString error_;
+    QString libraryText_;
+    int code_ = 0;
     FtpTlsGuard tls_;
 };
 

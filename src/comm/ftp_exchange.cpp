@@ -8,6 +8,7 @@
 #include "base/main_form.h"
 #include "comm/no_central.h"
 #include "comm/server_directory.h"
+#include "comm/transfer_failure.h"
 #include "platform/wildcard.h"
 
 #include <QCoreApplication>
@@ -108,8 +109,9 @@ bool TFtpExchange::FTPConecta()
         rememberTls();
     } else {
         Status(QStringLiteral("Não foi possível conectar ao servidor"), false);
+        logTransferFailure(ftp_->errorCode(), ftp_->libraryText(), ftp_->address());
         MsgStop(QStringLiteral("Não foi possível conectar ao servidor ") + main_.FTPSite + QStringLiteral("\r\n")
-                + ftp_->errorText() + QStringLiteral("\r\n") + kTryAgain);
+                + ftp_->errorText());
     }
     return main_.FtpConected;
 }

@@ -1,6 +1,7 @@
 #include "comm/http_fetch.h"
 
 #include "base/application_internet.h"
+#include "comm/transfer_failure.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -43,7 +44,9 @@ void transfer(const QByteArray &url, const TCFGInternet &settings, int timeoutMs
 {
     CURL *curl = curl_easy_init();
     if (!curl) {
-        out.error = QStringLiteral("libcurl não iniciou");
+        out.code = CURLE_FAILED_INIT;
+        out.libraryText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+        out.error = transferFailureText(out.code, QString::fromUtf8(url));
         return;
     }
     char message[CURL_ERROR_SIZE] = {};
@@ -71,9 +74,16 @@ void transfer(const QByteArray &url, const TCFGInternet &settings, int timeoutMs
     curl_off_t announced = -1;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     out.status = statusOf(code);
-    if (out.ok() && announced >= 0 && announced != curl_off_t(out.body.size()))
+    out.code = code;
+    if (code != CURLE_OK)
+        out.libraryText = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+    if (out.ok() && announced >= 0 && announced != curl_off_t(out.body.size())) {
         out.status = HttpFetch::Status::Incomplete;
-    out.error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+        out.code = CURLE_PARTIAL_FILE;
+        out.libraryText = QStringLiteral("Content-Length %1, received %2").arg(announced).arg(out.body.size());
+    }
+    if (out.code != CURLE_OK)
+        out.error = transferFailureText(out.code, QString::fromUtf8(url));
     curl_easy_cleanup(curl);
 }
 

@@ -19,7 +19,9 @@ struct HttpFetch
     Status status = Status::NoConnection;
     QByteArray body;
     long httpCode = 0;
-    QString error;
+    int code = 0;        // the CURLcode of a failure
+    QString error;       // a failure in the user's words, with the address and what to check
+    QString libraryText; // a failure as libcurl words it, for the error log
     bool ok() const { return status == Status::Ok; }
 };
 

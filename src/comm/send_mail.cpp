@@ -25,7 +25,9 @@ bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &a
     show(QStringLiteral("Conectando ao programa padrão de envio"));
     show(QStringLiteral("Criando email no programa padrão de envio"));
     if (!account_.isSet()) {
-        MsgAlert(QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
+        MsgAlert(QStringLiteral("A conta de e-mail deste computador não foi configurada, e o pedido não pôde ser "
+                                "enviado por e-mail.\r\nInforme o servidor de e-mail e o endereço do remetente em "
+                                "Utilitários, \"Configurar conta de e-mail\", e tente novamente."));
         return false;
     }
     SmtpMessage message;
@@ -44,7 +46,7 @@ bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &a
         attached.fill(false);
         return false; // nothing left to send
     }
-    // Our stand-in for the mail program's window: the user confirms or types the recipients.
+    // Nothing goes before the user confirms or types the recipients.
     QVariant recipients = mailbox_;
     const bool confirmed = MSGEDIT(recipients, QStringLiteral("Enviar o pedido por e-mail para (separe os endereços com vírgula):"),
                                    message.subject);

@@ -5,8 +5,7 @@
 #include <functional>
 
 // The e-mail route of a send: the order files still in the export folder go attached to one
-// message from the installation's account, after the user confirms the recipients in our own
-// dialog. Only the requests of the files attached to a message the server accepted count as sent.
+// message from the installation's account, after the user confirms the recipients. Only the requests of the files attached to a message the server accepted count as sent.
 namespace tivra {
 
 class SendByMail

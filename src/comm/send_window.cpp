@@ -198,7 +198,7 @@ bool TEnviaSol::Executa()
         // Only files the central was found to hold: they count as this send's.
         lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
         if (lEnviou) {
-            MsgAlert(QStringLiteral("Solicitação enviada com êxito!"));
+            MsgInfo(QStringLiteral("Solicitação enviada com êxito!"));
         } else {
             batch.removeFiles();
             if (PorteiraFechada)

@@ -6,6 +6,7 @@
 #include "comm/http_fetch.h"
 #include "comm/server_directory.h"
 #include "comm/server_directory_file.h"
+#include "comm/transfer_failure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,12 +70,15 @@ bool AtualizaXPZ(TApplication &app, bool showSuccess)
 {
     const QString url = app.siteAddress() + QStringLiteral("/login.xpz");
     const HttpFetch fetch = httpGet(url, app.InternetCFG);
+    if (!fetch.ok())
+        logTransferFailure(fetch.code, fetch.libraryText, url);
     switch (fetch.status) {
     case HttpFetch::Status::NoConnection:
-        MsgStop(QStringLiteral("Não foi possível estabelecer conexão internet segura"), kTitle);
+        MsgStop(QStringLiteral("Não foi possível estabelecer conexão internet segura\r\n") + fetch.error, kTitle);
         return false;
     case HttpFetch::Status::NotServed:
-        MsgStop(QStringLiteral("Não foi possível abrir seguramente arquivo de logins no servidor."), kTitle);
+        MsgStop(QStringLiteral("Não foi possível abrir seguramente arquivo de logins no servidor.\r\n") + fetch.error,
+                kTitle);
         return false;
     case HttpFetch::Status::Incomplete:
         tellKeptOld();

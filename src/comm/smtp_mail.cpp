@@ -4,6 +4,7 @@
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/wait_until.h"
+#include "comm/transfer_failure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,8 +126,12 @@ bool sendSmtpMail(const SmtpAccount &account, const SmtpMessage &message, QStrin
     });
     WaitUntil(INT_MAX, 50).run([&done] { return done.load(); });
     worker.join();
-    error = code == CURLE_OK ? QString()
-                             : QString::fromUtf8(message_[0] ? message_ : curl_easy_strerror(code));
+    error.clear();
+    if (code != CURLE_OK) {
+        const QString address = account.host + u':' + QString::number(account.port);
+        logTransferFailure(code, QString::fromUtf8(message_[0] ? message_ : curl_easy_strerror(code)), address);
+        error = transferFailureText(code, address);
+    }
     curl_mime_free(mime);
     curl_slist_free_all(head);
     curl_slist_free_all(recipients);

@@ -35,7 +35,8 @@ struct SmtpMessage
     bool readReceipt = false;
 };
 
-// True when the server accepted the message for every recipient; otherwise `error` says why.
+// True when the server accepted the message for every recipient; otherwise `error` says why in
+// the user's words, and the library's own text of a failed transfer goes to the error log.
 bool sendSmtpMail(const SmtpAccount &account, const SmtpMessage &message, QString &error);
 
 } // namespace tivra

@@ -105,6 +105,7 @@ TSlashTVS::~TSlashTVS() = default;
 
 void TSlashTVS::setTray(bool tray)
 {
+    tray_ = tray;
     if (!tray)
         return;
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -116,6 +117,12 @@ void TSlashTVS::setTray(bool tray)
 void TSlashTVS::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The first thing a start shows: in the middle of the screen, wherever the main window is.
+    if (const QScreen *screen = this->screen(); screen && !tray_) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     if (started_)
         return;
     started_ = true;

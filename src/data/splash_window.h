@@ -69,6 +69,7 @@ private:
     QTimer timer_;
     QProgressBar *progress_ = nullptr;
     bool started_ = false;
+    bool tray_ = false;
 };
 
 // The start-up's call: runs the splash over the main window (invisibly when it starts into the

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Kinds of storage, numbered as the programs that share our scripts expect them. A "drive"
-// is a folder: "C:\" stands for the program folder's file system, as every path does here.
+// is a folder: "C:\" stands for the program folder's file system, as in every path the program names.
 namespace tivra::sys {
 
 enum DriveType { Unknown = 0, NoDrive = 1, Removable = 2, Fixed = 3, Network = 4, CdRom = 5, RamDisk = 6 };

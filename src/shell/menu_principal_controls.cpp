@@ -59,20 +59,20 @@ void TMenuPrincipal::buildMenus()
         return [this, name = QString::fromLatin1(className)] { openWindow(name); };
     };
 
-    QMenu *cadastros = bar->addMenu(QStringLiteral("Cadastros"));
-    addEntry(cadastros, QStringLiteral("MenuItem1_1"), QStringLiteral("Produtos "), open("TCadastroProduto"));
-    addEntry(cadastros, QStringLiteral("MenuItem1_4"), QStringLiteral("Pautas - Reuniões "), open("TConsultaLista"));
+    QMenu *cadastros = bar->addMenu(QStringLiteral("&Cadastros"));
+    addEntry(cadastros, QStringLiteral("MenuItem1_1"), QStringLiteral("&Produtos "), open("TCadastroProduto"));
+    addEntry(cadastros, QStringLiteral("MenuItem1_4"), QStringLiteral("Pautas - &Reuniões "), open("TConsultaLista"));
     cadastros->addSeparator();
-    addEntry(cadastros, QStringLiteral("MenuItem1_2"), QStringLiteral("Associados"), open("TCadLojas"));
-    addEntry(cadastros, QStringLiteral("MenuItem1_3"), QStringLiteral("Ficha da Associacao"), open("TCentral"));
+    addEntry(cadastros, QStringLiteral("MenuItem1_2"), QStringLiteral("&Associados"), open("TCadLojas"));
+    addEntry(cadastros, QStringLiteral("MenuItem1_3"), QStringLiteral("&Ficha da Associacao"), open("TCentral"));
 
-    QMenu *movimentos = bar->addMenu(QStringLiteral("Movimentos"));
-    addEntry(movimentos, QStringLiteral("mSolicitacoes"), QStringLiteral("Solicitações de Compra"), [this] { Solicitacao(); });
+    QMenu *movimentos = bar->addMenu(QStringLiteral("&Movimentos"));
+    addEntry(movimentos, QStringLiteral("mSolicitacoes"), QStringLiteral("&Solicitações de Compra"), [this] { Solicitacao(); });
     movimentos->addSeparator();
-    addEntry(movimentos, QStringLiteral("mNotasFiscais"), QStringLiteral("Notas Fiscais"),
+    addEntry(movimentos, QStringLiteral("mNotasFiscais"), QStringLiteral("&Notas Fiscais"),
              [this] { openConsultation(QStringLiteral("TConsultaNFSaida"), QStringLiteral("NFSAIDA")); });
     movimentos->addSeparator();
-    addEntry(movimentos, QStringLiteral("mBoletos"), QStringLiteral("Boletos Bancários"), [this] {
+    addEntry(movimentos, QStringLiteral("mBoletos"), QStringLiteral("&Boletos Bancários"), [this] {
         if (!CheckAtualizacao(QStringLiteral("CONTAAPAGAR")))
             return;
         MostraCancelados();
@@ -82,75 +82,75 @@ void TMenuPrincipal::buildMenus()
     const auto payables = [this](const char *className) {
         return [this, name = QString::fromLatin1(className)] { openConsultation(name, QStringLiteral("CONTAAPAGAR")); };
     };
-    addEntry(movimentos, QStringLiteral("mContasPagar"), QStringLiteral("Contas a Pagar"), payables("TContasPagar"));
-    addEntry(movimentos, QStringLiteral("mContasPagasVencto"), QStringLiteral("Contas Pagas-Por Vencto"), payables("TContasPagas1"));
-    addEntry(movimentos, QStringLiteral("mContasPagasPagto"), QStringLiteral("Contas Pagas-Por Data Pagto"), payables("TContasPagas1"));
+    addEntry(movimentos, QStringLiteral("mContasPagar"), QStringLiteral("&Contas a Pagar"), payables("TContasPagar"));
+    addEntry(movimentos, QStringLiteral("mContasPagasVencto"), QStringLiteral("Contas Pagas-Por &Vencto"), payables("TContasPagas1"));
+    addEntry(movimentos, QStringLiteral("mContasPagasPagto"), QStringLiteral("Contas Pagas-Por &Data Pagto"), payables("TContasPagas1"));
     movimentos->addSeparator();
-    addEntry(movimentos, QStringLiteral("mPreDefinidas"), QStringLiteral("Solicitações Pré-Definidas"), open("TConsultaPreDef"));
+    addEntry(movimentos, QStringLiteral("mPreDefinidas"), QStringLiteral("Solicitações &Pré-Definidas"), open("TConsultaPreDef"));
     // The invoice entries follow the marker file, asked each time the menu opens.
     connect(movimentos, &QMenu::aboutToShow, this, [this] { entries_.value(QStringLiteral("mNotasFiscais"))->setEnabled(TemCD); });
 
-    QMenu *relatorios = bar->addMenu(QStringLiteral("Relatórios"));
-    addEntry(relatorios, QStringLiteral("rSolicitacoes"), QStringLiteral("Solicitações de Compra"), open("TImprimeSol"));
+    QMenu *relatorios = bar->addMenu(QStringLiteral("&Relatórios"));
+    addEntry(relatorios, QStringLiteral("rSolicitacoes"), QStringLiteral("&Solicitações de Compra"), open("TImprimeSol"));
     relatorios->addSeparator();
-    addEntry(relatorios, QStringLiteral("rNotasFiscais"), QStringLiteral("Notas Fiscais de Saída"), open("TImprimeNFS"));
+    addEntry(relatorios, QStringLiteral("rNotasFiscais"), QStringLiteral("&Notas Fiscais de Saída"), open("TImprimeNFS"));
     relatorios->addSeparator();
-    addEntry(relatorios, QStringLiteral("rBoletos"), QStringLiteral("Boletos"), open("TImprimeBoletos"));
+    addEntry(relatorios, QStringLiteral("rBoletos"), QStringLiteral("&Boletos"), open("TImprimeBoletos"));
     relatorios->addSeparator();
-    addEntry(relatorios, QStringLiteral("rContasPagar"), QStringLiteral("Contas a Pagar"), open("TImprimeAPAG"));
-    addEntry(relatorios, QStringLiteral("rContasPagas"), QStringLiteral("Contas Pagas"), open("TImprimePagas"));
+    addEntry(relatorios, QStringLiteral("rContasPagar"), QStringLiteral("&Contas a Pagar"), open("TImprimeAPAG"));
+    addEntry(relatorios, QStringLiteral("rContasPagas"), QStringLiteral("Contas Pa&gas"), open("TImprimePagas"));
     relatorios->addSeparator();
-    QMenu *follow = relatorios->addMenu(QStringLiteral("Acompanhamento de Produtos"));
-    addEntry(follow, QStringLiteral("rProdPedidos"), QStringLiteral("Produtos Solicitados"), open("tProdPedidos"));
-    addEntry(follow, QStringLiteral("rProdEntregues"), QStringLiteral("Produtos que chegaram para atender solicitação"), open("tProdEntregues"));
-    addEntry(follow, QStringLiteral("rProdEntregues1"), QStringLiteral("Produtos que chegaram sem ter solicitação"), open("tprodEntregues1"));
+    QMenu *follow = relatorios->addMenu(QStringLiteral("&Acompanhamento de Produtos"));
+    addEntry(follow, QStringLiteral("rProdPedidos"), QStringLiteral("Produtos &Solicitados"), open("tProdPedidos"));
+    addEntry(follow, QStringLiteral("rProdEntregues"), QStringLiteral("Produtos que chegaram para &atender solicitação"), open("tProdEntregues"));
+    addEntry(follow, QStringLiteral("rProdEntregues1"), QStringLiteral("Produtos que chegaram se&m ter solicitação"), open("tprodEntregues1"));
     follow->addSeparator();
-    addEntry(follow, QStringLiteral("rProdCancelados"), QStringLiteral("Produtos Cancelados  ou Transferidos"), open("tprodCancelados"));
-    addEntry(follow, QStringLiteral("rProdEsperando"), QStringLiteral("Produtos aguardando atendimento do Fornecedor"), open("tprodEsperando"));
+    addEntry(follow, QStringLiteral("rProdCancelados"), QStringLiteral("Produtos &Cancelados  ou Transferidos"), open("tprodCancelados"));
+    addEntry(follow, QStringLiteral("rProdEsperando"), QStringLiteral("Produtos aguardando atendimento do &Fornecedor"), open("tprodEsperando"));
     relatorios->addSeparator();
-    addEntry(relatorios, QStringLiteral("rProdutos"), QStringLiteral("Produtos "), open("TImprimeProduto"));
+    addEntry(relatorios, QStringLiteral("rProdutos"), QStringLiteral("&Produtos "), open("TImprimeProduto"));
     relatorios->addSeparator();
-    addEntry(relatorios, QStringLiteral("rItensPropostas"), QStringLiteral("Listar itens solicitados em propostas"), [this] {
+    addEntry(relatorios, QStringLiteral("rItensPropostas"), QStringLiteral("&Listar itens solicitados em propostas"), [this] {
         if (USAPROPOSTA())
             openWindow(QStringLiteral("TFmListaItensSolicitados"));
     });
     connect(relatorios, &QMenu::aboutToShow, this, [this] { entries_.value(QStringLiteral("rNotasFiscais"))->setEnabled(TemCD); });
 
-    QMenu *utilitarios = bar->addMenu(QStringLiteral("Utilitários"));
-    addEntry(utilitarios, QStringLiteral("uSuporte"), QStringLiteral("Solicitar Assistência Remota"), open("TFmConectaSuporte"));
+    QMenu *utilitarios = bar->addMenu(QStringLiteral("&Utilitários"));
+    addEntry(utilitarios, QStringLiteral("uSuporte"), QStringLiteral("Solicitar &Assistência Remota"), open("TFmConectaSuporte"));
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("uXML"), QStringLiteral("Gerar XML das Solicitações - Integração retaguarda"), open("TFmGeralXML"));
+    addEntry(utilitarios, QStringLiteral("uXML"), QStringLiteral("Gerar &XML das Solicitações - Integração retaguarda"), open("TFmGeralXML"));
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("uLimpaBD"), QStringLiteral("Reconstruir Banco de Dados do TIVRA"), [this] { LimpaBD(); });
+    addEntry(utilitarios, QStringLiteral("uLimpaBD"), QStringLiteral("&Reconstruir Banco de Dados do TIVRA"), [this] { LimpaBD(); });
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("uLogins"), QStringLiteral("Atualizar arquivo de Logins"), [this] { PegaArquivo(); });
+    addEntry(utilitarios, QStringLiteral("uLogins"), QStringLiteral("Atualizar arquivo de &Logins"), [this] { PegaArquivo(); });
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("uExtrato"), QStringLiteral("Força baixar Extrato novamente"), [this] { forceStatementDownload(); });
-    addEntry(utilitarios, QStringLiteral("uPauta"), QStringLiteral("Força baixar Pauta mais recente"), [this] { forceAgendaDownload(); });
+    addEntry(utilitarios, QStringLiteral("uExtrato"), QStringLiteral("Força baixar &Extrato novamente"), [this] { forceStatementDownload(); });
+    addEntry(utilitarios, QStringLiteral("uPauta"), QStringLiteral("Força baixar &Pauta mais recente"), [this] { forceAgendaDownload(); });
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("uConexao"), QStringLiteral("Configurar conexão do TIVRA"), [this] {
+    addEntry(utilitarios, QStringLiteral("uConexao"), QStringLiteral("&Configurar conexão do TIVRA"), [this] {
         TCFGInternet &settings = Application().InternetCFG;
         if (settings.editor)
             settings.Edit();
         else
             openWindow(QStringLiteral("TConfigInternet"));
     });
-    addEntry(utilitarios, QStringLiteral("uEmail"), QStringLiteral("Configurar conta de e-mail"), open("TConfigEmail"));
-    addEntry(utilitarios, QStringLiteral("uInstalacao"), QStringLiteral("Configurar instalação (central e associados)"),
+    addEntry(utilitarios, QStringLiteral("uEmail"), QStringLiteral("Configurar con&ta de e-mail"), open("TConfigEmail"));
+    addEntry(utilitarios, QStringLiteral("uInstalacao"), QStringLiteral("Configurar &instalação (central e associados)"),
              [this] { ConfiguraInstalacao(); });
-    addEntry(utilitarios, QStringLiteral("uMargens"), QStringLiteral("Configura Margens da impressora"), open("TCfgImp"));
-    addEntry(utilitarios, QStringLiteral("uEnviaBD"), QStringLiteral("Enviar Banco de Dados para Análise"), open("TEnviaBD"));
+    addEntry(utilitarios, QStringLiteral("uMargens"), QStringLiteral("Configura &Margens da impressora"), open("TCfgImp"));
+    addEntry(utilitarios, QStringLiteral("uEnviaBD"), QStringLiteral("Enviar &Banco de Dados para Análise"), open("TEnviaBD"));
     utilitarios->addSeparator();
-    addEntry(utilitarios, QStringLiteral("oMLive"), QStringLiteral("LiveUpdate-Atualizar o programa TIVRA"), [this] { LiveUpdate(); });
+    addEntry(utilitarios, QStringLiteral("oMLive"), QStringLiteral("Live&Update-Atualizar o programa TIVRA"), [this] { LiveUpdate(); });
 
-    QMenu *ajuda = bar->addMenu(QStringLiteral("Ajuda"));
+    QMenu *ajuda = bar->addMenu(QStringLiteral("&Ajuda"));
     ajuda->addSeparator();
-    addEntry(ajuda, QStringLiteral("aEstatisticas"), QStringLiteral("Estatísticas do TIVRA-Server"), open("TFmEstatisticaVIRIVAverov"));
+    addEntry(ajuda, QStringLiteral("aEstatisticas"), QStringLiteral("&Estatísticas do TIVRA-Server"), open("TFmEstatisticaVIRIVAverov"));
     ajuda->addSeparator();
-    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("Visite nossa página"),
+    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("&Visite nossa página"),
              [] { QDesktopServices::openUrl(QUrl(Application().siteAddress())); });
 
-    QAction *finish = bar->addAction(QStringLiteral("Finalizar Sistema"));
+    QAction *finish = bar->addAction(QStringLiteral("&Finalizar Sistema"));
     finish->setObjectName(QStringLiteral("mFinalizar"));
     entries_.insert(finish->objectName(), finish);
     connect(finish, &QAction::triggered, this, [this] { close(); });
@@ -397,13 +397,13 @@ void TMenuPrincipal::buildTray()
     tray_ = new QSystemTrayIcon(icons::icon(icons::Kind::Program), this);
     tray_->setToolTip(QStringLiteral("TIVRA"));
     auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Abrir TIVRA"), this, [this] { MostraTIVRA(); });
+    menu->addAction(QStringLiteral("&Abrir TIVRA"), this, [this] { MostraTIVRA(); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Configurar"));
+    menu->addAction(QStringLiteral("&Configurar"));
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Receber Agora"));
+    menu->addAction(QStringLiteral("&Receber Agora"));
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Sair do TIVRA"), this, [this] { SaiTIVRA(); });
+    menu->addAction(QStringLiteral("&Sair do TIVRA"), this, [this] { SaiTIVRA(); });
     tray_->setContextMenu(menu);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::DoubleClick)

@@ -98,7 +98,7 @@ void registerSystemFunctions()
         f.add(QStringLiteral("FINDEXECUTABLE"), [](const Args &a) {
             return Value(sys::FINDEXECUTABLE(resolvePath(text(a, 0))));
         });
-        // Downloads here keep no cache of their own.
+        // The program's downloads keep no cache, so there is never an entry to delete.
         f.add(QStringLiteral("DELETEURLCACHEENTRY"), [](const Args &) { return Value(false); });
         f.add(QStringLiteral("PTINRECT"), [](const Args &a) { return Value(sys::PTINRECT(numbers(arg(a, 0)), numbers(arg(a, 1)))); });
         f.add(QStringLiteral("BRINGWINDOWTOP"), [](const Args &a) { return Value(sys::BRINGWINDOWTOP(quintptr(arg(a, 0).toNumber()))); });
@@ -126,7 +126,8 @@ void registerSystemFunctions()
         f.add(QStringLiteral("STRTOKEN"), [](const Args &a) {
             return Value(sys::STRTOKEN(text(a, 0), int(arg(a, 1).toNumber()), text(a, 2)));
         }, FunctionRegistry::Reach::Templates);
-        // No registration-check library on this platform: no answer, as when it is missing.
+        // The state registration check is an outside library the program does not ship: no answer,
+        // as when that library is missing.
         f.add(QStringLiteral("CONSISTEINSCRICAOESTADUAL"), [](const Args &) { return Value(); });
     });
 }

@@ -3,13 +3,16 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "base/pastas.h"
 #include "comm/server_directory.h"
 #include "dialog_script.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"
 #include "temp_install.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -122,6 +125,33 @@ TEST_F(FtpExchange, NoCentralOrAPendingUpdateOrAWrongPortConnectsNothing)
     dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1\r\n"));
     EXPECT_FALSE(ftp.FTPConecta());
     EXPECT_EQ(statuses.last(), QStringLiteral("Não foi possível conectar ao servidor"));
+}
+
+TEST_F(FtpExchange, ARefusedConnectionIsSaidInPortugueseAndTheLibrarysTextIsLogged)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close(); // nothing listens there any more
+    app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
+
+    dialogs.expect(DialogKind::Stop, QStringLiteral("O servidor 127.0.0.1:") + port + QStringLiteral(" não aceitou a conexão"));
+    EXPECT_FALSE(ftp.FTPConecta());
+    const QString shown = dialogs.shown().value(0);
+    const QString library = ftp.oFtp()->libraryText();
+    ASSERT_TRUE(library.contains(QStringLiteral("connect"))) << library.toStdString();
+    EXPECT_FALSE(shown.contains(library)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("connect"))) << shown.toStdString();
+
+    const QStringList logs = QDir(PATHFEEDBACK()).entryList({QStringLiteral("*.LOG")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(PATHFEEDBACK() + logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains(library.toUtf8())) << text.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:%1").arg(port).toUtf8()));
+    ASSERT_FALSE(main.FtpPass.isEmpty());
+    EXPECT_FALSE(text.contains(main.FtpPass.toUtf8())) << "the FTP password reached the log";
 }
 
 } // namespace

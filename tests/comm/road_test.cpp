@@ -165,7 +165,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         }
         EXPECT_EQ(entry.findChild<QLabel *>(QStringLiteral("lbQtdeItems"))->text().toStdString(), "3");
         EXPECT_EQ(entry.findChild<QLabel *>(QStringLiteral("lbQtdeCaixas"))->text().toStdString(), "23");
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnGravar")), Qt::LeftButton);
         QTest::mouseClick(entry.findChild<QPushButton *>(QStringLiteral("btnSair")), Qt::LeftButton);
         return entry.result();
@@ -294,7 +294,7 @@ TEST(Road, EveryStatementOfTheCentralImportedTwiceLeavesTheDatabaseAsOnce)
         road.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 4}});
         {
             test::DialogScript dialogs;
-            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             ASSERT_TRUE(sendUnsentRequests(road.main));
         }
         const QList<FtpEntry> statements = road.downloadStatements();

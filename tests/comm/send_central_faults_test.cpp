@@ -83,7 +83,7 @@ TEST(SendCentralFaults, ARenameWhoseReplyIsLostIsFoundAtTheCentralAndNeverSentAg
     };
     {
         test::DialogScript dialogs; // no failure and no e-mail offer
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
     }
     EXPECT_EQ(statuses(road), QStringLiteral("111"));
@@ -98,7 +98,7 @@ TEST(SendCentralFaults, ARenameWhoseReplyIsLostIsFoundAtTheCentralAndNeverSentAg
     road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000004"), {{road.agendaItems().at(0), 1}});
     {
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
     }
     EXPECT_EQ(arrivals(road), kThreeFiles + QStringList{QStringLiteral("000101abcd000004.PED")});
@@ -116,7 +116,7 @@ TEST(SendCentralFaults, AFileRecordedInFlightThatNeverArrivedGoesOnceAtTheNextSe
     file.requests.append(OrderRequest{1, QStringLiteral("abcd000001"), {}, 0, {}, {}});
     ASSERT_TRUE(recordInFlight(road.main.ds.connection(), file));
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
     EXPECT_TRUE(sendUnsentRequests(road.main));
     EXPECT_EQ(statuses(road), QStringLiteral("1"));
     EXPECT_EQ(arrivals(road), QStringList{kThreeFiles.first()});
@@ -147,7 +147,7 @@ TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRout
         dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
         dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
     }
     EXPECT_EQ(statuses(road), QStringLiteral("01"));
@@ -161,7 +161,7 @@ TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRout
     road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
     {
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
     }
     EXPECT_EQ(statuses(road), QStringLiteral("11"));
@@ -175,7 +175,7 @@ TEST(SendCentralFaults, AServerWithoutSizeReceivesTheOrder)
     ASSERT_TRUE(road.ready());
     seedStores(road, 2);
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
     EXPECT_TRUE(sendUnsentRequests(road.main));
     EXPECT_EQ(statuses(road), QStringLiteral("11"));
     EXPECT_EQ(arrivals(road), kThreeFiles.mid(0, 2));
@@ -212,7 +212,7 @@ TEST(SendCentralFaults, KilledAfterTheRenameTheNextStartOrSendMarksItSentWithout
             EXPECT_EQ(settleUnconfirmedSends(road.main), 1);
         } else {
             test::DialogScript dialogs;
-            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             EXPECT_TRUE(sendUnsentRequests(road.main));
         }
         EXPECT_EQ(statuses(road), QStringLiteral("1")) << atStart;

@@ -62,7 +62,7 @@ TEST(SendWindow, GateMarkersBlockEveryUploadOrTheirAgenda)
         if (c.closed)
             dialogs.expect(DialogKind::Alert, QStringLiteral("A porteira está fechada")); // and no e-mail offer
         else
-            dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_EQ(sendUnsentRequests(road.main), !c.closed) << c.marker;
         EXPECT_EQ(statuses(road), c.closed ? QStringLiteral("000") : QStringLiteral("111")) << c.marker;
         EXPECT_EQ(ordersReceived(road).size(), c.closed ? 0 : 3) << c.marker;
@@ -132,21 +132,26 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
             dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
             dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
             if (mail == Mail::NoAccount) {
-                dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao programa padrão de envio de e-mails"));
+                dialogs.expect(DialogKind::Alert, QStringLiteral("A conta de e-mail deste computador não foi configurada"));
             } else {
-                // Our stand-in for the mail program: the central's mailbox offered, the user adds one.
+                // The recipients box offers the central's mailbox; the user adds one.
                 dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), mail == Mail::Sent ? 1 : 0,
                                QStringLiteral("pedidos@central.test, compras@central.test"));
             }
             if (mail == Mail::Sent) {
                 dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
-                dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+                dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             } else {
                 if (mail == Mail::Cancelled)
                     dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar para o programa padrão"));
                 dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
             }
             EXPECT_EQ(sendUnsentRequests(road.main), mail == Mail::Sent);
+            // Without an account the user learns where to set one up.
+            if (mail == Mail::NoAccount) {
+                EXPECT_EQ(dialogs.shown().filter(QStringLiteral("Alert|")).filter(QStringLiteral("Utilitários, \"Configurar conta de e-mail\"")).size(), 1)
+                    << dialogs.shown().join(u'\n').toStdString();
+            }
         }
         EXPECT_EQ(statuses(road), mail == Mail::Sent ? QStringLiteral("111") : QStringLiteral("100"));
         EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty());
@@ -241,7 +246,7 @@ TEST(SendWindow, CentralsWithTheOnlineAgendaSendThroughTheServerRouteAfterTheLim
         return true;
     });
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
     EXPECT_TRUE(sendUnsentRequests(road.main));
     setPurchaseLimitCheck({});
     setServerSendRoute({});

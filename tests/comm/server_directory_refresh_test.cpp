@@ -54,14 +54,18 @@ TEST(ServerDirectoryRefresh, ReplacesTheWorkingFileOnlyWithAWholeDirectory)
     {
         QString site;
         DialogKind kind;
-        const char *message;
+        QString message;
         bool replaced;
     } cases[] = {
-        {http.base() + QStringLiteral("/ok"), DialogKind::Info, "atualizado com êxito", true},
-        {http.base() + QStringLiteral("/cut"), DialogKind::Alert, "backup do arquivo foi restaurado", false},
-        {http.base() + QStringLiteral("/page"), DialogKind::Alert, "backup do arquivo foi restaurado", false},
-        {http.base() + QStringLiteral("/none"), DialogKind::Stop, "abrir seguramente arquivo de logins", false},
-        {refused, DialogKind::Stop, "conexão internet segura", false},
+        {http.base() + QStringLiteral("/ok"), DialogKind::Info, QStringLiteral("atualizado com êxito"), true},
+        {http.base() + QStringLiteral("/cut"), DialogKind::Alert, QStringLiteral("backup do arquivo foi restaurado"), false},
+        {http.base() + QStringLiteral("/page"), DialogKind::Alert, QStringLiteral("backup do arquivo foi restaurado"), false},
+        {http.base() + QStringLiteral("/none"), DialogKind::Stop,
+         QStringLiteral("abrir seguramente arquivo de logins no servidor.\r\nO servidor %1/none/login.xpz não entregou").arg(http.base()),
+         false},
+        // In the user's words, with the address; the library's text goes to the error log.
+        {refused, DialogKind::Stop,
+         QStringLiteral("conexão internet segura\r\nO servidor %1/login.xpz não aceitou a conexão").arg(refused), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.site.toStdString());
@@ -71,7 +75,7 @@ TEST(ServerDirectoryRefresh, ReplacesTheWorkingFileOnlyWithAWholeDirectory)
         test::DialogScript dialogs;
         if (c.replaced) // the full fixture names a server it lacks
             dialogs.expect(DialogKind::Alert, QStringLiteral("Servidor não encontrado"));
-        dialogs.expect(c.kind, QString::fromUtf8(c.message));
+        dialogs.expect(c.kind, c.message);
         EXPECT_EQ(AtualizaXPZ(*inst.app), c.replaced);
         EXPECT_EQ(inst.install.read(QStringLiteral("login.xpz")), c.replaced ? newFile : inst.working);
         EXPECT_EQ(QFile::exists(inst.install.file(QStringLiteral("login.old"))), c.replaced);

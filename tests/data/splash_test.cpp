@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QScreen>
 
 using namespace tivra;
 
@@ -62,6 +63,18 @@ TEST_F(SplashTest, WaitsForTheTimerBeforeClosing)
     splash.show();
     EXPECT_FALSE(splash.close()); // the close handler answers PodeFechar
     EXPECT_EQ(tables(), 0);       // nothing before the first tick
+}
+
+TEST_F(SplashTest, OpensCentredOnTheScreenWhereverTheMainWindowIs)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 200, 150);
+    main.show();
+    TSlashTVS splash(db, *ini, &main);
+    splash.show();
+    const QRect screen = splash.screen()->availableGeometry();
+    EXPECT_LE((splash.frameGeometry().center() - screen.center()).manhattanLength(), 1)
+        << splash.geometry().x() << "," << splash.geometry().y() << " on " << screen.width() << "x" << screen.height();
 }
 
 TEST_F(SplashTest, AStartIntoTheTrayChecksWithoutShowingAnything)

@@ -95,7 +95,7 @@ protected:
             QStringLiteral("INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, ORIGEM, NITEMS, STATUS) "
                            "VALUES ('abcd000001', ?1, ?2, ?3, ?4, 1, 1, 0)"),
             true, {stores.at(0).code, item.at(4), item.at(3).toDouble() * 3, QDate::currentDate()}));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação enviada com êxito!"));
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(w, &w));
         EXPECT_EQ(shell.value(QStringLiteral("SELECT status FROM solicit WHERE codigo = 'abcd000001'")).toInt(), 1);
         const QStringList orders =

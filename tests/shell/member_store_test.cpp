@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -311,6 +312,18 @@ TEST(MemberStoreNotice, SaysWhatComesNextAndGoesOn)
         QStringLiteral("Não foi encontrado nenhum Associado cadastrado neste sistema")));
     child<QPushButton>(notice, "btnContinuar")->click();
     EXPECT_EQ(notice.result(), 1);
+}
+
+TEST(MemberStoreNotice, OpensCentredOnTheScreenWhereverTheMainWindowIs)
+{
+    QWidget main;
+    main.setGeometry(0, 0, 200, 150);
+    main.show();
+    TAvisaNaoCadastrada notice(&main);
+    notice.show();
+    const QRect screen = notice.screen()->availableGeometry();
+    EXPECT_LE((notice.frameGeometry().center() - screen.center()).manhattanLength(), 1)
+        << notice.geometry().x() << "," << notice.geometry().y() << " on " << screen.width() << "x" << screen.height();
 }
 
 } // namespace

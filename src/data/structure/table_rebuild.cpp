@@ -28,7 +28,7 @@ bool createIndexes(db::Connection &db, const QList<ddl::IndexDefinition> &defs)
 
 QString freeTableName(db::Connection &db, const QString &tableName)
 {
-    // As the rebuild always did: an underscore in place of the first letter (_temsol).
+    // The working copy: an underscore in place of the first letter (_temsol), numbered when taken.
     const QString base = u'_' + tableName.mid(1);
     QString name = base;
     for (int n = 2; stored::tableExists(db, name); ++n)

@@ -7,7 +7,7 @@
 namespace tivra {
 
 // One field of a table declaration. Local tables use name, type, length, decimals, description
-// and caption; the other elements of the original field row served only server tables.
+// and caption; elements a declaration row has only for server tables are not kept.
 struct TWField
 {
     QString name;        // at most 10 characters

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tivra {
@@ -36,6 +37,17 @@ TAvisaNaoCadastrada::TAvisaNaoCadastrada(QWidget *parent) : TForm(QStringLiteral
     layout->addWidget(text, 1);
     layout->addLayout(buttons);
     setFixedSize(480, 260);
+}
+
+void TAvisaNaoCadastrada::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    // At a first start the main window may not be on screen yet: centre on the screen itself.
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 } // namespace tivra

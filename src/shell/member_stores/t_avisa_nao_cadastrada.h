@@ -9,6 +9,9 @@ class TAvisaNaoCadastrada : public TForm
     Q_OBJECT
 public:
     explicit TAvisaNaoCadastrada(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace tivra

@@ -217,6 +217,37 @@ inline void rawInsert(sqlite3 *db, const std::vector<RawTable> &tables)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// The rows a run added to `before`, as `after` holds them: each table's rows past the ones
+// `before` had (record numbers grow, so they come last).
+inline std::vector<RawTable> addedRows(const QString &after, const QString &before, const QStringList &tables)
+{
+    db::Connection a, b;
+    a.open(after);
+    b.open(before);
+    std::vector<RawTable> rows = dumpTables(a.handle(), tables);
+    const std::vector<RawTable> old = dumpTables(b.handle(), tables);
+    for (RawTable &t : rows) {
+        for (const RawTable &o : old) {
+            if (o.insertSql == t.insertSql)
+                t.cells.erase(t.cells.begin(), t.cells.begin() + qsizetype(std::min(o.cells.size(), t.cells.size())));
+        }
+    }
+    return rows;
+}
+
+// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds.
+inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows)
+{
+    const QString target = dataFile(QStringLiteral("raw-run.db"));
+    copyDatabase(database, target);
+    db::Connection c;
+    c.open(target);
+    QElapsedTimer t;
+    t.start();
+    rawInsert(c.handle(), rows);
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The tables any of the program's imports writes.
 inline QStringList importedTables()
 {

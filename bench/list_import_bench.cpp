@@ -53,6 +53,14 @@ QString listFile(int first, int count)
 
 QString largeTable() { return bench::productsDatabase(kLargeTable); }
 
+const QString &fewLines()
+{
+    static const QString path = listFile(kLargeTable + 100001, kFewLines);
+    return path;
+}
+
+const QStringList kListTables = {QStringLiteral("Produto"), QStringLiteral("Marcas")};
+
 std::map<std::string, double> best;    // milliseconds, the fastest iteration of each figure
 std::map<int, long> peakGrowthKb;      // list size -> largest growth of the peak RSS in an import
 
@@ -104,21 +112,9 @@ void RawInsertSameRows(benchmark::State &state)
     const QString imported = bench::dataFile(QStringLiteral("list-%1.db").arg(n));
     if (!QFile::exists(imported))
         importInto(bench::emptyDatabase(), listFile(1, n), imported, state);
-    std::vector<bench::RawTable> rows;
-    {
-        db::Connection c;
-        c.open(imported);
-        rows = bench::dumpTables(c.handle(), {QStringLiteral("Produto"), QStringLiteral("Marcas")});
-    }
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
     for (auto _ : state) {
-        const QString target = bench::dataFile(QStringLiteral("raw-list.db"));
-        bench::copyDatabase(bench::emptyDatabase(), target);
-        db::Connection c;
-        c.open(target);
-        QElapsedTimer t;
-        t.start();
-        bench::rawInsert(c.handle(), rows);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = bench::rawInsertInto(bench::emptyDatabase(), rows);
         state.SetIterationTime(ms / 1000);
         keep("raw-" + std::to_string(n), ms);
     }
@@ -128,8 +124,8 @@ void RawInsertSameRows(benchmark::State &state)
 void FewLinesOnEmpty(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(bench::emptyDatabase(), listFile(kLargeTable + 100001, kFewLines),
-                                     bench::dataFile(QStringLiteral("few-list.db")), state);
+        const double ms = importInto(bench::emptyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-list-empty.db")),
+                                     state);
         state.SetIterationTime(ms / 1000);
         keep("few-empty", ms);
     }
@@ -138,10 +134,24 @@ void FewLinesOnEmpty(benchmark::State &state)
 void FewLinesOnLargeTable(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(largeTable(), listFile(kLargeTable + 100001, kFewLines),
-                                     bench::dataFile(QStringLiteral("few-list.db")), state);
+        const double ms = importInto(largeTable(), fewLines(), bench::dataFile(QStringLiteral("few-list-large.db")), state);
         state.SetIterationTime(ms / 1000);
         keep("few-large", ms);
+    }
+}
+
+// SQLite's own growth: the 1,000 products inserted raw into the empty and the large table.
+void FewRowsRaw(benchmark::State &state)
+{
+    const QString imported = bench::dataFile(QStringLiteral("few-list-empty.db"));
+    if (!QFile::exists(imported))
+        importInto(bench::emptyDatabase(), fewLines(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
+    const bool large = state.range(0) != 0;
+    for (auto _ : state) {
+        const double ms = bench::rawInsertInto(large ? largeTable() : bench::emptyDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep(large ? "few-raw-large" : "few-raw-empty", ms);
     }
 }
 
@@ -151,6 +161,7 @@ BENCHMARK(ListImport)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMi
 BENCHMARK(RawInsertSameRows)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FewLinesOnLargeTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -170,6 +181,9 @@ int main(int argc, char **argv)
     if (best.count("few-empty") && best.count("few-large"))
         bench::printRatio("1,000 products into a table of 500,000", best["few-large"], "into an empty table",
                           best["few-empty"], 1.5);
+    if (best.count("few-raw-empty") && best.count("few-raw-large"))
+        std::printf("  the same rows by the raw loop: %.2f ms into 500,000, %.2f ms into none (SQLite's own growth %.2fx)\n",
+                    best["few-raw-large"], best["few-raw-empty"], best["few-raw-large"] / best["few-raw-empty"]);
     benchmark::Shutdown();
     return 0;
 }

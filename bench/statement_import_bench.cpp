@@ -151,35 +151,12 @@ void StatementImportMix(benchmark::State &state)
 
 void RawInsertSameRows(benchmark::State &state)
 {
-    // The rows the import wrote, read back once.
-    std::vector<bench::RawTable> rows;
-    {
-        const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
-        if (!QFile::exists(imported))
-            importInto(baseDatabase(), bigStatement(), imported, state);
-        db::Connection c;
-        c.open(imported);
-        db::Connection base;
-        base.open(baseDatabase());
-        // Only what the import added: the base rows are there before both runs.
-        rows = bench::dumpTables(c.handle(), bench::importedTables());
-        const std::vector<bench::RawTable> before = bench::dumpTables(base.handle(), bench::importedTables());
-        for (bench::RawTable &t : rows) {
-            for (const bench::RawTable &b : before) {
-                if (b.insertSql == t.insertSql)
-                    t.cells.erase(t.cells.begin(), t.cells.begin() + qsizetype(b.cells.size()));
-            }
-        }
-    }
+    const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
+    if (!QFile::exists(imported))
+        importInto(baseDatabase(), bigStatement(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
     for (auto _ : state) {
-        const QString target = bench::dataFile(QStringLiteral("raw-run.db"));
-        bench::copyDatabase(baseDatabase(), target);
-        db::Connection c;
-        c.open(target);
-        QElapsedTimer t;
-        t.start();
-        bench::rawInsert(c.handle(), rows);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = bench::rawInsertInto(baseDatabase(), rows);
         state.SetIterationTime(ms / 1000);
         keep("raw", ms);
     }
@@ -189,7 +166,7 @@ void RawInsertSameRows(benchmark::State &state)
 void FewLinesOnEmpty(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-run.db")), state);
+        const double ms = importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-empty.db")), state);
         state.SetIterationTime(ms / 1000);
         keep("few-empty", ms);
     }
@@ -198,9 +175,24 @@ void FewLinesOnEmpty(benchmark::State &state)
 void FewLinesOnHistory(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-run.db")), state);
+        const double ms = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")), state);
         state.SetIterationTime(ms / 1000);
         keep("few-history", ms);
+    }
+}
+
+// SQLite's own growth: the rows of the 1,000 lines inserted raw, without and with the history.
+void FewRowsRaw(benchmark::State &state)
+{
+    const QString imported = bench::dataFile(QStringLiteral("few-empty.db"));
+    if (!QFile::exists(imported))
+        importInto(baseDatabase(), fewLines(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
+    const bool history = state.range(0) != 0;
+    for (auto _ : state) {
+        const double ms = bench::rawInsertInto(history ? historyDatabase() : baseDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep(history ? "few-raw-history" : "few-raw-empty", ms);
     }
 }
 
@@ -210,6 +202,7 @@ BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FewLinesOnHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -223,6 +216,9 @@ int main(int argc, char **argv)
     if (best.count("few-empty") && best.count("few-history"))
         bench::printRatio("1,000 lines on 500,000 items of history", best["few-history"], "on no history",
                           best["few-empty"], 1.5);
+    if (best.count("few-raw-empty") && best.count("few-raw-history"))
+        std::printf("  the same rows by the raw loop: %.2f ms on the history, %.2f ms on none (SQLite's own growth %.2fx)\n",
+                    best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
     benchmark::Shutdown();
     return 0;
 }

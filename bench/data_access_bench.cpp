@@ -1,5 +1,7 @@
-// Opening a large query into a record set, and walking a large table in index order, each
-// beside a bare sqlite3_step loop over the same rows.
+// Opening a large query into a record set (the record-set fetch: every row read into the
+// result), and walking a large table in index order, each beside a bare sqlite3_step loop over
+// the same rows that reads every column. Goals: 3x and 2x, printed at the end.
+// Run: build/bench/data_access_bench [--benchmark_filter=...].
 #include "best_of.h"
 #include "data/ads_data_source.h"
 #include "data/ads_records.h"

@@ -1,103 +1,160 @@
-// Opening a data grid over a 200,000-row catalogue and a typed prefix search in it, each beside
-// a bare indexed SQLite look-up of the same row; the grid's open time beside its open time over
-// a tenth of the rows.
-#include "best_of.h"
+// Windows over large tables, each figure beside its floor, ratios printed at the end:
+//  - request entry over an agenda of 200,000 items (built offscreen, as the main window opens
+//    it) beside the bare item query: the same SQL run by sqlite3_prepare_v2/bind/step, every
+//    column of every row read: goal 2x;
+//  - a description typed key by key into the item grid of a freshly opened request entry,
+//    jumping to a row near the end, beside bare indexed look-ups of the text typed so far, one
+//    per key: goal 2x; the first search of each fresh window is the one timed;
+//  - the same search made at once on a fresh data grid over the product table, beside one bare
+//    indexed look-up.
+// Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
+// under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
+#include "base/application.h"
+#include "bench_support.h"
 #include "data/ads_data_source.h"
-#include "data/db/database.h"
 #include "data/dbf_data_set.h"
+#include "requests/item_query.h"
+#include "requests/t_solicitacao.h"
 #include "ui/grid/data_set_adapter.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdio>
-#include <functional>
+#include <map>
 #include <memory>
 
 using namespace tivra;
 
 namespace {
 
-struct Catalogue
+// TIVRA_BENCH_ITEMS changes the size of the agenda.
+int items()
+{
+    const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_ITEMS");
+    return n > 0 ? n : 200000;
+}
+
+// A description near the end of the description order.
+const QByteArray &farDescription()
+{
+    static const QByteArray text = "PRODUTO " + QByteArray::number(items() - 10).rightJustified(6, '0');
+    return text;
+}
+
+std::map<std::string, double> best; // milliseconds
+
+void keep(const std::string &name, double ms)
+{
+    auto it = best.find(name);
+    if (it == best.end() || ms < it->second)
+        best[name] = ms;
+}
+
+// Two stores, an open agenda of 200,000 items over as many products, a tenth of them
+// pre-approved for the first store. Descriptions are out of code order.
+QString agendaDatabase()
+{
+    return bench::cachedDatabase(
+        QStringLiteral("agenda-%1").arg(items()),
+        QStringLiteral(
+            "INSERT INTO lojas (codigo, fantasia) VALUES ('000001', 'LOJA UM'), ('000002', 'LOJA DOIS');"
+            "INSERT INTO lojseq (codigo, sequen) VALUES ('000001', 2), ('000002', 1);"
+            "INSERT INTO lista (codigo, descri, datafim, horafim) VALUES ('PAUTA01', 'Pauta grande', '2099-12-20', '18:00');"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
+            " INSERT INTO marcas (codigo, descri) SELECT printf('%04d', i), 'MARCA ' || i FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde, peso, sku)"
+            " SELECT printf('%07d', i), '001', printf('PRODUTO %06d', (i * 7919) % %1), printf('%04d', i % 300), 12, 1,"
+            " printf('789%010d', i) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca, numdias, preco, precovar, classif)"
+            " SELECT 'PAUTA01', printf('I%07d', i), printf('%07d', i), '001', i || '-1', printf('PRODUTO %06d', (i * 7919) % %1),"
+            " printf('%04d', i % 300), '28', 10 + i % 50, 12 + i % 50, i % 3 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 10 FROM n WHERE i < %1)"
+            " INSERT INTO defcnd (codigo, ccdfic, ccdlis, codlprom, qtde, partic, status)"
+            " SELECT printf('D%07d', i), '000001', 'PAUTA01', printf('I%07d', i), 24, 12.5, 0 FROM n")
+            .arg(items()));
+}
+
+// The program folder the window runs in: its own copy of the database.
+struct Install
 {
     QTemporaryDir dir;
+    std::unique_ptr<TApplication> app;
     TBQSADSDataSource ds;
 
-    explicit Catalogue(int rows)
+    Install()
     {
-        ds.Connect(dir.filePath(QStringLiteral("bench.db")));
-        db::Connection &c = ds.connection();
-        c.execScript(QStringLiteral(
-            "CREATE TABLE produto(sr_recno INTEGER PRIMARY KEY, codigo CHAR(8) COLLATE RTRIM NOT NULL DEFAULT '',"
-            " descri CHAR(40) COLLATE RTRIM NOT NULL DEFAULT '', preco NUMERIC(12,2) NOT NULL DEFAULT 0);"
-            "CREATE INDEX produto_descri ON produto(descri, sr_recno);"));
-        db::Transaction tx(c);
-        db::Statement ins(c, QStringLiteral("INSERT INTO produto(codigo, descri, preco) VALUES (?, ?, ?)"));
-        for (int i = 0; i < rows; ++i) {
-            const int n = int((qint64(i) * 7919) % rows); // descriptions out of insertion order
-            ins.bindAll({QString::number(i).rightJustified(8, u'0'),
-                         QStringLiteral("PRODUTO %1").arg(n, 6, 10, QLatin1Char('0')), (i % 1000) / 10.0});
-            ins.exec();
-            ins.reset();
-        }
-        tx.commit();
+        app = std::make_unique<TApplication>(dir.path());
+        const QString file = dir.filePath(QStringLiteral("tivra.db"));
+        bench::copyDatabase(agendaDatabase(), file);
+        ds.Connect(file);
     }
 };
 
-// A grid over the catalogue in description order, as a window opens it.
-struct OpenGrid
+Install &install()
 {
-    std::unique_ptr<TDbfDataSet> cursor;
-    std::unique_ptr<DataSetAdapter> adapter;
-    std::unique_ptr<TDBBrowse> grid;
+    static Install i;
+    return i;
+}
 
-    explicit OpenGrid(Catalogue &catalogue)
-    {
-        cursor = std::make_unique<TDbfDataSet>(&catalogue.ds, QStringLiteral("produto"));
-        CursorOrder order;
-        order.name = QStringLiteral("DESCRI");
-        order.keySql = QStringLiteral("descri");
-        order.keyType = u'C';
-        order.keyWidth = 40;
-        cursor->AddOrder(order);
-        cursor->Open();
-        cursor->OrdSetFocus(QStringLiteral("DESCRI"));
-        cursor->GoTop();
-        adapter = std::make_unique<DataSetAdapter>(*cursor);
-        adapter->setKeyField(2);
-        grid = std::make_unique<TDBBrowse>();
-        grid->resize(800, 600);
-        grid->SetDataSet(adapter.get());
-        grid->show();
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-        grid->setCurrentIndex(grid->model()->index(0, 2));
+}
+
+std::unique_ptr<TSolicitacao> openEntry()
+{
+    auto w = std::make_unique<TSolicitacao>(install().ds);
+    w->cID = QStringLiteral("001");
+    w->resize(1200, 800);
+    w->show();
+    settle();
+    return w;
+}
+
+// The window's own item query, run bare.
+qint64 bareItemQuery()
+{
+    ItemFilter filter;
+    filter.agenda = QStringLiteral("PAUTA01");
+    const ItemQuery q = buildItemQuery(filter);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(install().ds.connection().handle(), q.sql.toUtf8().constData(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, "PAUTA01", -1, SQLITE_STATIC);
+    qint64 bytes = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_TEXT:
+                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
+                break;
+            case SQLITE_FLOAT:
+                bytes += qint64(sqlite3_column_double(st, i));
+                break;
+            default:
+                bytes += sqlite3_column_int64(st, i);
+            }
+        }
     }
-};
-
-Catalogue &large()
-{
-    static Catalogue c(200000);
-    return c;
+    sqlite3_finalize(st);
+    return bytes;
 }
 
-Catalogue &small()
-{
-    static Catalogue c(20000);
-    return c;
-}
+// The row a description leads to, by the product table's description index.
+const char *const kBareLookup = "SELECT sr_recno FROM produto WHERE descr >= ?1 ORDER BY descr, sr_recno LIMIT 1";
 
-qint64 bareLookup(Catalogue &c, const char *prefix)
+qint64 bareLookup(const char *text)
 {
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(c.ds.connection().handle(),
-                       "SELECT sr_recno, descri FROM produto WHERE descri >= ? ORDER BY descri, sr_recno LIMIT 1",
-                       -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, prefix, -1, SQLITE_STATIC);
+    sqlite3_prepare_v2(install().ds.connection().handle(), kBareLookup, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
     qint64 recno = 0;
     if (sqlite3_step(st) == SQLITE_ROW)
         recno = sqlite3_column_int64(st, 0);
@@ -105,63 +162,179 @@ qint64 bareLookup(Catalogue &c, const char *prefix)
     return recno;
 }
 
-// The prefix search a user types into the description column, on a grid already open.
-qint64 typedSearch(OpenGrid &g, const QString &prefix)
+// What typing the text costs at least: one look-up per character typed, of the text so far.
+qint64 bareTypedLookups(const QByteArray &text)
 {
-    g.grid->clearSearch();
-    g.grid->Seek(prefix);
-    return g.cursor->RecNo();
+    qint64 recno = 0;
+    for (int k = 1; k <= text.size(); ++k)
+        recno = bareLookup(text.left(k).constData());
+    return recno;
 }
 
-const char *const kMiddle = "PRODUTO 100000";
-const char *const kEnd = "PRODUTO 199990";
-
-void BM_BareLookup(benchmark::State &state)
+QString queryPlan(const char *sql)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareLookup(large(), kEnd));
-}
-void BM_GridOpen(benchmark::State &state)
-{
-    for (auto _ : state)
-        OpenGrid g(large());
-}
-void BM_TypedSearch(benchmark::State &state)
-{
-    OpenGrid g(large());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(typedSearch(g, QString::fromLatin1(kEnd)));
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(install().ds.connection().handle(), (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(), -1, &st,
+                       nullptr);
+    QStringList steps;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return steps.join(QStringLiteral("; "));
 }
 
-BENCHMARK(BM_BareLookup)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypedSearch)->Unit(benchmark::kMillisecond);
+TDBBrowse *itemGrid(TSolicitacao &w) { return w.findChild<TDBBrowse *>(QStringLiteral("oBrwItems")); }
 
-double best(const std::function<void()> &f) { return bench::bestOf(5, f); }
+// Types the description into the item grid's description column, as a user does.
+QString typeDescription(TSolicitacao &w, const QString &text)
+{
+    TDBBrowse *grid = itemGrid(w);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QTest::keyClicks(grid, text);
+    return grid->browseModel()->cellText(grid->currentIndex().row(), 2).trimmed();
+}
+
+void BareItemQuery(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(bareItemQuery());
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("bare-query", ms);
+    }
+}
+
+void RequestEntryOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto w = openEntry();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("entry-open", ms);
+        state.counters["rows"] = itemGrid(*w)->model()->rowCount();
+    }
+}
+
+void BareLookup(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("bare-lookup", ms);
+    }
+}
+
+void BareTypedLookups(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(bareTypedLookups(farDescription()));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("bare-typed", ms);
+    }
+}
+
+std::string foundRow;
+
+void RequestEntryTypedSearch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto w = openEntry(); // a fresh window: its first search is the one timed
+        QElapsedTimer t;
+        t.start();
+        const QString found = typeDescription(*w, QString::fromLatin1(farDescription()));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("entry-search", ms);
+        foundRow = found.toStdString();
+    }
+}
+
+// A data grid over the product table in description order, as a window opens it.
+struct CatalogueGrid
+{
+    std::unique_ptr<TDbfDataSet> cursor;
+    std::unique_ptr<DataSetAdapter> adapter;
+    std::unique_ptr<TDBBrowse> grid;
+    int keyField = 0;
+
+    CatalogueGrid()
+    {
+        cursor = std::make_unique<TDbfDataSet>(&install().ds, QStringLiteral("produto"));
+        CursorOrder order;
+        order.name = QStringLiteral("002");
+        order.keySql = QStringLiteral("descr");
+        order.keyType = u'C';
+        order.keyWidth = 100;
+        cursor->AddOrder(order);
+        cursor->Open();
+        cursor->OrdSetFocus(QStringLiteral("002"));
+        cursor->GoTop();
+        adapter = std::make_unique<DataSetAdapter>(*cursor);
+        keyField = cursor->FieldPos(QStringLiteral("DESCR")) - 1;
+        adapter->setKeyField(keyField);
+        grid = std::make_unique<TDBBrowse>();
+        grid->resize(800, 600);
+        grid->SetDataSet(adapter.get());
+        grid->show();
+        settle();
+        grid->setCurrentIndex(grid->model()->index(0, keyField));
+    }
+};
+
+void CatalogueGridTypedSearch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g; // fresh: the first search is timed
+        QElapsedTimer t;
+        t.start();
+        g.grid->Seek(QString::fromLatin1(farDescription()));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("grid-search", ms);
+    }
+}
 
 } // namespace
+
+BENCHMARK(BareItemQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(RequestEntryOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BareLookup)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    large();
-    small();
+    bench::quietOffscreenWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-
-    const double openLarge = best([] { OpenGrid g(large()); });
-    const double openSmall = best([] { OpenGrid g(small()); });
-    OpenGrid g(large());
-    std::printf("\ngrid open: 200000 rows %8.2f ms, 20000 rows %8.2f ms, ratio %.2f (limit: about 1)\n",
-                openLarge, openSmall, openLarge / openSmall);
-    for (const char *prefix : {kMiddle, kEnd}) {
-        qint64 bareRow = 0, gridRow = 0;
-        const double bare = best([&] { bareRow = bareLookup(large(), prefix); });
-        const double search = best([&] { gridRow = typedSearch(g, QString::fromLatin1(prefix)); });
-        std::printf("typed search \"%s\": %8.3f ms, bare look-up %8.3f ms, ratio %.1f (limit 2)%s\n", prefix,
-                    search, bare, search / bare, bareRow == gridRow ? "" : "  DIFFERENT ROWS");
+    std::printf("\n");
+    if (best.count("entry-open") && best.count("bare-query"))
+        bench::printRatio(qPrintable(QStringLiteral("request entry opens over %1 agenda items").arg(items())),
+                          best["entry-open"], "bare item query",
+                          best["bare-query"], 2.0);
+    if (best.count("entry-search") && best.count("bare-typed")) {
+        bench::printRatio("typed search in a fresh request entry", best["entry-search"], "a look-up per key",
+                          best["bare-typed"], 2.0);
+        std::printf("  typed \"%s\", the grid stopped on \"%s\"\n", farDescription().constData(), foundRow.c_str());
     }
+    if (best.count("grid-search") && best.count("bare-lookup"))
+        bench::printRatio("typed search in a fresh data grid", best["grid-search"], "bare indexed look-up",
+                          best["bare-lookup"], 2.0);
+    std::printf("  bare look-up plan: %s\n", qPrintable(queryPlan(kBareLookup)));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,181 +1,189 @@
-// Importing a full product list (zip to tables) beside a bare loop of prepared inserts of the
-// same rows in one transaction: the import should stay within twice the bare loop, and its
-// peak memory should not grow with the file (the file is read a line at a time).
+// The product list import at volume, each figure beside its floor, ratios printed at the end:
+//  - lists of 10,000, 100,000 and 500,000 products imported into an empty database, beside a
+//    raw sqlite3_prepare_v2/bind/step loop inserting the rows the import left (read back from
+//    the table) into the same schema with the same indexes, in one transaction: goal 2x at every
+//    size; the growth of the peak resident memory during each import is shown, and should not
+//    grow with the list (the file is read a line at a time);
+//  - 1,000 new products imported into an empty database and into one holding 500,000 products:
+//    the cost per line must not grow with the table, goal 1.5x.
+// Run: build/bench/list_import_bench [--benchmark_filter=...]. Lists and the 500,000-product
+// database are made once under build/bench/data.
+#include "bench_support.h"
 #include "comm/import_product_list.h"
-#include "comm/import_unpack.h"
-#include "data/catalogue/local_catalogue.h"
-#include "data/db/database.h"
-#include "data/structure/chk_stru.h"
-#include "platform/zip_file.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <unistd.h>
 
 using namespace tivra;
 
 namespace {
 
-QTemporaryDir &work()
+constexpr int kLargeTable = 500000;
+constexpr int kFewLines = 1000;
+
+QByteArray productLine(int i)
 {
-    static QTemporaryDir dir;
-    return dir;
+    const QByteArray key = QByteArray::number(i) + '-' + QByteArray::number(i % 24 + 1);
+    const QByteArray sku = "789" + QByteArray::number(i).rightJustified(10, '0');
+    const QByteArray descr = "PRODUTO " + QByteArray::number(i) + " EMBALAGEM ECON\xd4MICA"; // cp1252, as the central writes
+    return "01" + key.leftJustified(10, ' ') + sku.leftJustified(14, ' ') + descr.leftJustified(80, ' ')
+           + QByteArray::number(i % 48 + 1, 'f', 3).rightJustified(15, ' ') + QByteArray(20, ' ')
+           + QByteArray::number(i % 300).rightJustified(4, '0') + QByteArray::number(i % 10, 'f', 2).rightJustified(5, ' ')
+           + QByteArray::number((i % 5000) / 100.0, 'f', 3).rightJustified(19, ' ') + "\r\n";
 }
 
-struct Row
+// A list of the products first .. first + count - 1, written once.
+QString listFile(int first, int count)
 {
-    QString code, unit, sku, descr, brand;
-    double qtde, ipi, peso;
-};
-
-Row row(int i)
-{
-    return {QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i % 24 + 1, 3, 10, QLatin1Char('0')),
-            QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')),
-            QStringLiteral("PRODUTO %1 EMBALAGEM ECONÔMICA").arg(i), QStringLiteral("%1").arg(i % 300, 4, 10, QLatin1Char('0')),
-            double(i % 48 + 1), double(i % 10), (i % 5000) / 100.0};
-}
-
-QByteArray line(const Row &r, int i)
-{
-    const QString key = QString::number(i) + u'-' + QString::number(i % 24 + 1);
-    QString text = QStringLiteral("01") + key.leftJustified(10) + r.sku.leftJustified(14) + r.descr.leftJustified(80)
-                   + QString::number(r.qtde, 'f', 0).rightJustified(15) + QString(20, u' ') + r.brand
-                   + QString::number(r.ipi, 'f', 2).rightJustified(5) + QString::number(r.peso, 'f', 3).rightJustified(19);
-    return text.toLatin1() + "\r\n";
-}
-
-// L<n>.ZIP holding L<n>.LST with n products, made once per size.
-QString listZip(int n)
-{
-    static std::map<int, QString> made;
-    QString &zip = made[n];
-    if (zip.isEmpty()) {
-        const QString base = work().filePath(QStringLiteral("L%1").arg(n, 8, 10, QLatin1Char('0')));
-        QFile lst(base + QStringLiteral(".LST"));
-        lst.open(QIODevice::WriteOnly);
-        for (int i = 1; i <= n; ++i)
-            lst.write(line(row(i), i));
-        lst.close();
-        TEZipFile writer;
-        writer.cFileName = base + QStringLiteral(".ZIP");
-        writer.lIncludePath = false;
-        writer.AddFile(lst.fileName());
-        writer.Run();
-        QFile::remove(lst.fileName());
-        zip = writer.cFileName;
+    const QString path = bench::dataFile(QStringLiteral("L%1-%2.LST").arg(first).arg(count));
+    if (!QFile::exists(path)) {
+        QFile out(path + QStringLiteral(".new"));
+        out.open(QIODevice::WriteOnly);
+        for (int i = first; i < first + count; ++i)
+            out.write(productLine(i));
+        out.close();
+        QFile::rename(out.fileName(), path);
     }
-    return zip;
-}
-
-// A database with every local table and no rows, copied fresh for each run.
-QString freshDatabase()
-{
-    static const QString empty = [] {
-        const QString path = work().filePath(QStringLiteral("empty.db"));
-        db::Connection c;
-        c.open(path);
-        TChkStru chk;
-        declareLocalTables(chk);
-        chk.CHKSTT(c);
-        return path;
-    }();
-    const QString path = work().filePath(QStringLiteral("run.db"));
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-    QFile::copy(empty, path);
     return path;
 }
 
-long residentKb()
+QString largeTable() { return bench::productsDatabase(kLargeTable); }
+
+const QString &fewLines()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+    static const QString path = listFile(kLargeTable + 100001, kFewLines);
+    return path;
+}
+
+const QStringList kListTables = {QStringLiteral("Produto"), QStringLiteral("Marcas")};
+
+std::map<std::string, double> best;    // milliseconds, the fastest iteration of each figure
+std::map<int, long> peakGrowthKb;      // list size -> largest growth of the peak RSS in an import
+
+void keep(const std::string &name, double ms)
+{
+    auto it = best.find(name);
+    if (it == best.end() || ms < it->second)
+        best[name] = ms;
+}
+
+// Imports `list` into a copy of `database` left at `target`; the time of the import alone.
+double importInto(const QString &database, const QString &list, const QString &target, benchmark::State &state,
+                  long *peakGrowth = nullptr)
+{
+    bench::copyDatabase(database, target);
+    db::Connection c;
+    c.open(target);
+    const long before = bench::residentKb();
+    bench::resetPeakRss();
+    ImportError error;
+    QElapsedTimer t;
+    t.start();
+    if (!importProductList(c, list, error))
+        state.SkipWithError(error.text().toStdString().c_str());
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (peakGrowth)
+        *peakGrowth = std::max(*peakGrowth, bench::peakRssKb() - before);
+    return ms;
 }
 
 void ListImport(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QString zip = listZip(n);
-    long growth = 0;
+    const QString list = listFile(1, n);
+    long &growth = peakGrowthKb[n];
     for (auto _ : state) {
-        state.PauseTiming();
-        db::Connection c;
-        c.open(freshDatabase());
-        const QString copy = work().filePath(QStringLiteral("import/") + QFileInfo(zip).fileName());
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        QFile::remove(copy);
-        QFile::copy(zip, copy);
-        const long before = residentKb();
-        long peak = before;
-        state.ResumeTiming();
-
-        const QString lst = unpackList(copy, QFileInfo(copy).absolutePath());
-        ImportError error;
-        const bool ok = importProductList(c, lst, error, [&](int done, int) {
-            if (done % 1000 == 0)
-                peak = std::max(peak, residentKb());
-        });
-        if (!ok)
-            state.SkipWithError(error.text().toStdString().c_str());
-        QFile::remove(lst);
-
-        state.PauseTiming();
-        growth = std::max(growth, peak - before);
-        c.close();
-        state.ResumeTiming();
+        const double ms = importInto(bench::emptyDatabase(), list, bench::dataFile(QStringLiteral("list-%1.db").arg(n)),
+                                     state, &growth);
+        state.SetIterationTime(ms / 1000);
+        keep("list-" + std::to_string(n), ms);
     }
     state.counters["rows"] = n;
     state.counters["peak_rss_growth_kb"] = double(growth);
 }
-BENCHMARK(ListImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The floor: the same rows, already parsed, inserted by one prepared statement.
-void BareInsertLoop(benchmark::State &state)
+void RawInsertSameRows(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    QList<Row> rows;
-    rows.reserve(n);
-    for (int i = 1; i <= n; ++i)
-        rows << row(i);
+    const QString imported = bench::dataFile(QStringLiteral("list-%1.db").arg(n));
+    if (!QFile::exists(imported))
+        importInto(bench::emptyDatabase(), listFile(1, n), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
     for (auto _ : state) {
-        state.PauseTiming();
-        db::Connection c;
-        c.open(freshDatabase());
-        state.ResumeTiming();
-        db::Transaction tx(c, db::TxMode::Immediate);
-        db::Statement insert(c, QStringLiteral("INSERT INTO Produto (CCDPROD, CODUNID, SKU, DESCR, QTDE, CCDMARCA, IPI, PESO)"
-                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const Row &r : rows) {
-            insert.reset();
-            insert.bindAll({r.code, r.unit, r.sku, r.descr, r.qtde, r.brand, r.ipi, r.peso});
-            insert.exec();
-        }
-        tx.commit();
-        state.PauseTiming();
-        c.close();
-        state.ResumeTiming();
+        const double ms = bench::rawInsertInto(bench::emptyDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep("raw-" + std::to_string(n), ms);
     }
-    state.counters["rows"] = n;
+    state.counters["rows"] = double(bench::rowCount(rows));
 }
-BENCHMARK(BareInsertLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void FewLinesOnEmpty(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double ms = importInto(bench::emptyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-list-empty.db")),
+                                     state);
+        state.SetIterationTime(ms / 1000);
+        keep("few-empty", ms);
+    }
+}
+
+void FewLinesOnLargeTable(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double ms = importInto(largeTable(), fewLines(), bench::dataFile(QStringLiteral("few-list-large.db")), state);
+        state.SetIterationTime(ms / 1000);
+        keep("few-large", ms);
+    }
+}
+
+// SQLite's own growth: the 1,000 products inserted raw into the empty and the large table.
+void FewRowsRaw(benchmark::State &state)
+{
+    const QString imported = bench::dataFile(QStringLiteral("few-list-empty.db"));
+    if (!QFile::exists(imported))
+        importInto(bench::emptyDatabase(), fewLines(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
+    const bool large = state.range(0) != 0;
+    for (auto _ : state) {
+        const double ms = bench::rawInsertInto(large ? largeTable() : bench::emptyDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep(large ? "few-raw-large" : "few-raw-empty", ms);
+    }
+}
 
 } // namespace
+
+BENCHMARK(ListImport)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(RawInsertSameRows)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewLinesOnLargeTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    for (const int n : {10000, 100000, 500000}) {
+        const std::string list = "list-" + std::to_string(n), raw = "raw-" + std::to_string(n);
+        if (best.count(list) && best.count(raw)) {
+            const QString what = QStringLiteral("product list, %1 products (peak RSS +%2 MB)")
+                                     .arg(n)
+                                     .arg(peakGrowthKb[n] / 1024.0, 0, 'f', 1);
+            bench::printRatio(qPrintable(what), best[list], "raw bind/step loop", best[raw], 2.0);
+        }
+    }
+    if (best.count("few-empty") && best.count("few-large"))
+        bench::printRatio("1,000 products into a table of 500,000", best["few-large"], "into an empty table",
+                          best["few-empty"], 1.5);
+    if (best.count("few-raw-empty") && best.count("few-raw-large"))
+        std::printf("  the same rows by the raw loop: %.2f ms into 500,000, %.2f ms into none (SQLite's own growth %.2fx)\n",
+                    best["few-raw-large"], best["few-raw-empty"], best["few-raw-large"] / best["few-raw-empty"]);
     benchmark::Shutdown();
     return 0;
 }

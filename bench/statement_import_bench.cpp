@@ -1,121 +1,224 @@
-// Importing a statement of 100,000 bank movements (each looked up by its key, then appended)
-// beside a bare loop of prepared inserts of the same rows in one transaction: the import
-// should stay within twice the bare loop.
+// The statement import at volume, each figure beside its floor, ratios printed at the end:
+//  - 100,000 lines of the central's real mix (see statement_mix.h) imported into a database
+//    with the store and its products, beside a raw sqlite3_prepare_v2/bind/step loop inserting
+//    the very rows the import left (read back from its tables) into the same schema with the
+//    same indexes, in one transaction: goal 2x;
+//  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
+//    items (and the requests, events, invoices, receivables and movements that go with them):
+//    the cost per line must not grow with the history, goal 1.5x.
+// Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
+// once with SQL under build/bench/data. TIVRA_BENCH_LINES changes the 100,000.
+#include "bench_support.h"
 #include "comm/statement_import.h"
-#include "data/catalogue/local_catalogue.h"
-#include "data/db/database.h"
-#include "data/structure/chk_stru.h"
+#include "statement_mix.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
-#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 using namespace tivra;
 
 namespace {
 
-constexpr int kRows = 100000;
+const QDate kToday(2026, 3, 10);
+constexpr int kProducts = 5000;
+constexpr int kFewLines = 1000;
 
-QTemporaryDir &work()
+int bigLines()
 {
-    static QTemporaryDir dir;
-    return dir;
+    const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_LINES");
+    return n > 0 ? n : 100000;
 }
 
-struct Row
+// The store and its catalogue, no history.
+QString baseDatabase()
 {
-    QString code, account, movement;
-    QDate date;
-    double value, more, less;
-};
-
-Row row(int i)
-{
-    return {QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i % 50, 7, 10, QLatin1Char('0')),
-            QStringLiteral("%1").arg(i % 997, 7, 10, QLatin1Char('0')), QDate(2026, 1, 1).addDays(i % 300),
-            (i % 100000) / 100.0, (i % 7) / 10.0, (i % 3) / 10.0};
+    return bench::cachedDatabase(
+        QStringLiteral("statement-base"),
+        QStringLiteral("INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'LOJA 1');"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                       " INSERT INTO Produto (CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE)"
+                       " SELECT printf('%07d', i), printf('%03d', i % 3 + 1), 'PRODUTO ' || i, printf('%04d', i % 300), 12"
+                       " FROM n")
+            .arg(kProducts));
 }
 
-QString statementFile()
+// The same with a long history: 500,000 request items in 125,000 requests, an event for each
+// item, and the invoices, receivables and movements of a busy store. Codes below the ones the
+// mix uses, as older records have.
+QString historyDatabase()
 {
-    static QString path;
-    if (path.isEmpty()) {
-        path = work().filePath(QStringLiteral("000101.TXT"));
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        for (int i = 0; i < kRows; ++i) {
-            const Row r = row(i);
-            const QString line = QStringLiteral("15") + r.code + r.account + r.movement + r.date.toString(QStringLiteral("dd/MM/yyyy"))
-                                 + QString::number(r.value, 'f', 2).rightJustified(11) + QString::number(r.more, 'f', 2).rightJustified(11)
-                                 + QString::number(r.less, 'f', 2).rightJustified(11);
-            out.write(line.toLatin1() + "\r\n");
-        }
-    }
+    static const QString path = bench::cachedDatabase(
+        QStringLiteral("statement-history-500k"),
+        QStringLiteral(
+            "INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'LOJA 1');"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO Produto (CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE)"
+            " SELECT printf('%07d', i), printf('%03d', i % 3 + 1), 'PRODUTO ' || i, printf('%04d', i % 300), 12 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 124999)"
+            " INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, ORIGEM, CCDTIV, DTIMPORT, HORIMPOR, NITEMS, NITEMSA, STATUS)"
+            " SELECT printf('H%09d', i), '000101', printf('%010d', i / 500), 100, date('2020-01-01', '+' || (i / 100) || ' days'),"
+            " 1, printf('%06d', 100000 + i), date('2020-01-01', '+' || (i / 100) || ' days'), '10:00:00', 4, 4, 2 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999)"
+            " INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, PRAZO, STATUS, CCDTIV, CCDITIV, CODLPROM)"
+            " SELECT printf('H%09d', i / 4), printf('%03d', i % 4 + 1), printf('%04d', i % 4 + 1), printf('%07d', i % %1 + 1),"
+            " printf('%03d', i % 3 + 1), 2, 10.5, 28, 8, printf('%06d', 100000 + i / 4), printf('%03d', i % 4 + 1),"
+            " printf('%010d', i % 20000) FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999)"
+            " INSERT INTO itemAna (CODIGO, CCDANA, CCDSOL, CCDISOL, CCDFIC, CCDPROD, CODUNID, TIPO_REG, QTDE)"
+            " SELECT printf('%07d', 100000 + i), printf('%07d', 100000 + i), printf('%06d', 100000 + i / 4),"
+            " printf('%03d', i % 4 + 1), '000101', printf('%07d', i % %1 + 1), printf('%03d', i % 3 + 1), 'AV', 2 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
+            " INSERT INTO nfsaida (CODIGO, DATA, CCDFIC, CCDCFOP, DOCUM, DTEMI, VLRPROD, VLRTOTAL)"
+            " SELECT printf('%06d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), '000101', '5102',"
+            " printf('NF %06d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), 100, 100 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999)"
+            " INSERT INTO itemnfs (ccdNf, ItemSEq, CCDCFOP, ccdProd, codUnid, Qtde, Preco, Situa)"
+            " SELECT printf('%06d', 100000 + i / 4), printf('%03d', i % 4 + 1), '5102', printf('%07d', i % %1 + 1),"
+            " printf('%03d', i % 3 + 1), 2, 10.5, '00' FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
+            " INSERT INTO finARec (CCODIG, DDTDOC, NVALOR, CDOCUM, CDESCR, CCDFIC, CSITAP, CSITPG, CODMOV, CCDDTB)"
+            " SELECT printf('%07d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), 100,"
+            " printf('NF %06d', 100000 + i), 'DUPLICATA', '000101', 'N', 'N', printf('%07d', 100000 + i), '00000001' FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
+            " INSERT INTO bolsa (CCODIG, CDCONTA, CDMVTO, DDTMOV, NVALOR, NACRES, NDECRE, CCDFIC)"
+            " SELECT printf('%07d', 100000 + i), '0000001', printf('%07d', 100000 + i),"
+            " date('2020-01-01', '+' || (i / 30) || ' days'), 10, 0, 0, '000101' FROM n")
+            .arg(kProducts));
     return path;
 }
 
-// A fresh database with the local tables and one store.
-void freshDatabase(db::Connection &c, const QString &name)
+QString writeStatement(const QString &name, int lines, const bench::StatementCodes &start)
 {
-    const QString file = work().filePath(name);
-    QFile::remove(file);
-    c.open(file);
-    TChkStru checker;
-    declareLocalTables(checker);
-    checker.CHKSTT(c);
-    db::Statement(c, QStringLiteral("INSERT INTO lojas (CODIGO) VALUES ('000101')")).exec();
+    const QString path = bench::dataFile(name);
+    bench::StatementMix mix("000101", kToday, kProducts);
+    mix.codes = start;
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    for (int done = 0; done < lines; done += 1000)
+        out.write(mix.lines(std::min(1000, lines - done)));
+    return path;
 }
 
-void StatementImport(benchmark::State &state)
+const QString &bigStatement()
 {
-    const QString text = statementFile();
-    for (auto _ : state) {
-        state.PauseTiming();
-        db::Connection c;
-        freshDatabase(c, QStringLiteral("import.db"));
-        state.ResumeTiming();
-        TStatementImport importer(c, work().path());
-        if (!importer.importText(text, QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:00:00")))
-            state.SkipWithError(importer.error.toUtf8().constData());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    static const QString path = writeStatement(QStringLiteral("000101-big.TXT"), bigLines(), {});
+    return path;
 }
 
-void BareInsertLoop(benchmark::State &state)
+const QString &fewLines()
 {
-    QList<Row> rows;
-    for (int i = 0; i < kRows; ++i)
-        rows.append(row(i));
+    static const QString path = writeStatement(QStringLiteral("000101-few.TXT"), kFewLines, {});
+    return path;
+}
+
+std::map<std::string, double> best; // milliseconds, the fastest iteration of each benchmark
+
+void keep(const std::string &name, double ms)
+{
+    auto it = best.find(name);
+    if (it == best.end() || ms < it->second)
+        best[name] = ms;
+}
+
+// Imports `statement` into a copy of `database`; the copy is left at `target`.
+double importInto(const QString &database, const QString &statement, const QString &target, benchmark::State &state)
+{
+    bench::copyDatabase(database, target);
+    db::Connection c;
+    c.open(target);
+    TStatementImport importer(c, bench::dataDir());
+    QElapsedTimer t;
+    t.start();
+    if (!importer.importText(statement, QStringLiteral("000101"), kToday, QStringLiteral("10:00:00")))
+        state.SkipWithError(importer.error.toUtf8().constData());
+    return t.nsecsElapsed() / 1e6;
+}
+
+void StatementImportMix(benchmark::State &state)
+{
     for (auto _ : state) {
-        state.PauseTiming();
-        db::Connection c;
-        freshDatabase(c, QStringLiteral("bare.db"));
-        state.ResumeTiming();
-        db::Transaction tx(c);
-        db::Statement st(c, QStringLiteral("INSERT INTO bolsa (CCODIG, CDCONTA, CDMVTO, DDTMOV, NVALOR, NACRES, NDECRE, CCDFIC) "
-                                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        for (const Row &r : rows) {
-            st.reset();
-            st.bindAll({r.code, r.account, r.movement, r.date, r.value, r.more, r.less, QStringLiteral("000101")});
-            st.exec();
-        }
-        tx.commit();
+        const double ms = importInto(baseDatabase(), bigStatement(), bench::dataFile(QStringLiteral("import-run.db")), state);
+        state.SetIterationTime(ms / 1000);
+        keep("import", ms);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["lines"] = bigLines();
+}
+
+void RawInsertSameRows(benchmark::State &state)
+{
+    const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
+    if (!QFile::exists(imported))
+        importInto(baseDatabase(), bigStatement(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
+    for (auto _ : state) {
+        const double ms = bench::rawInsertInto(baseDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep("raw", ms);
+    }
+    state.counters["rows"] = double(bench::rowCount(rows));
+}
+
+void FewLinesOnEmpty(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double ms = importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-empty.db")), state);
+        state.SetIterationTime(ms / 1000);
+        keep("few-empty", ms);
+    }
+}
+
+void FewLinesOnHistory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double ms = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")), state);
+        state.SetIterationTime(ms / 1000);
+        keep("few-history", ms);
+    }
+}
+
+// SQLite's own growth: the rows of the 1,000 lines inserted raw, without and with the history.
+void FewRowsRaw(benchmark::State &state)
+{
+    const QString imported = bench::dataFile(QStringLiteral("few-empty.db"));
+    if (!QFile::exists(imported))
+        importInto(baseDatabase(), fewLines(), imported, state);
+    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
+    const bool history = state.range(0) != 0;
+    for (auto _ : state) {
+        const double ms = bench::rawInsertInto(history ? historyDatabase() : baseDatabase(), rows);
+        state.SetIterationTime(ms / 1000);
+        keep(history ? "few-raw-history" : "few-raw-empty", ms);
+    }
 }
 
 } // namespace
 
-BENCHMARK(StatementImport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewLinesOnHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    if (best.count("import") && best.count("raw"))
+        bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix").arg(bigLines())), best["import"],
+                          "raw bind/step loop", best["raw"], 2.0);
+    if (best.count("few-empty") && best.count("few-history"))
+        bench::printRatio("1,000 lines on 500,000 items of history", best["few-history"], "on no history",
+                          best["few-empty"], 1.5);
+    if (best.count("few-raw-empty") && best.count("few-raw-history"))
+        std::printf("  the same rows by the raw loop: %.2f ms on the history, %.2f ms on none (SQLite's own growth %.2fx)\n",
+                    best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,76 +1,114 @@
-// The start-up structure check when nothing changed must not read rows: its time at 500,000
-// rows stays within 1.5 times its time at 10,000. The integrity check beside it reads every
-// page, for comparison.
-#include "data/catalogue/local_catalogue.h"
-#include "data/db/database.h"
-#include "data/structure/chk_stru.h"
-#include "data/structure/database_backup.h"
+// The start-up's database work must not grow with the file, ratios printed at the end:
+//  - the start (open the database, the splash's integrity and structure checks; the splash's
+//    own timers set to zero) on a database of 500,000 products beside the same start on an
+//    empty one, after a clean end: goal 1.2x;
+//  - for comparison, the same start after an unclean end, when the integrity check reads the
+//    whole file, and the structure check alone at 10,000 and 500,000 rows.
+// Run: build/bench/structure_check_bench [--benchmark_filter=...]. The databases are made once
+// under build/bench/data.
+#include "base/ini_file.h"
+#include "bench_support.h"
+#include "data/splash_window.h"
+#include "data/structure/start_check.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QApplication>
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <memory>
 
 using namespace tivra;
 
 namespace {
 
-// One checked database per row count, filled once and kept for the whole run.
-db::Connection &database(int rows)
+constexpr int kLarge = 500000;
+
+std::map<std::string, double> best; // milliseconds
+
+void keep(const std::string &name, double ms)
 {
-    static QTemporaryDir dir;
-    static std::map<int, std::unique_ptr<db::Connection>> open;
-    auto &slot = open[rows];
-    if (!slot) {
-        slot = std::make_unique<db::Connection>();
-        slot->open(dir.filePath(QStringLiteral("tivra-%1.db").arg(rows)));
-        TChkStru chk;
-        declareLocalTables(chk);
-        chk.CHKSTT(*slot);
-        // Spread over the two largest tables, as a busy store's database is.
-        slot->execScript(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-            " INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDPROD, CODUNID, QTDEPED, STATUS)"
-            " SELECT printf('%010d', i / 20), printf('%03d', i % 20), printf('%07d', i % 5000), 'UN', i % 90, i % 6"
-            " FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
-            " INSERT INTO Produto (CCDPROD, CODUNID, DESCR, CCDMARCA)"
-            " SELECT printf('%07d', i), 'UN', 'Produto ' || i, printf('%04d', i % 300) FROM n;")
-                               .arg(rows * 4 / 5)
-                               .arg(rows / 5));
-    }
-    return *slot;
+    auto it = best.find(name);
+    if (it == best.end() || ms < it->second)
+        best[name] = ms;
 }
+
+// A start as the program makes it, without the splash's waits: open, check, close the splash.
+// The splash's end is the run's clean end.
+double start(const QString &database)
+{
+    IniFile ini(bench::dataFile(QStringLiteral("tivra.ini")));
+    QElapsedTimer t;
+    t.start();
+    db::Connection c;
+    c.open(database);
+    {
+        TSlashTVS splash(c, ini);
+        splash.firstTickMs = splash.closeTickMs = splash.closeWaitMs = 0;
+        splash.stopRequested = [] { return false; };
+        splash.exec();
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+QString database(int products) { return products ? bench::productsDatabase(products) : bench::emptyDatabase(); }
+
+void StartAfterCleanEnd(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString path = database(n);
+    start(path); // settles anything the cached file asks for at its first start
+    for (auto _ : state) {
+        const double ms = start(path);
+        state.SetIterationTime(ms / 1000);
+        keep("clean-" + std::to_string(n), ms);
+    }
+}
+BENCHMARK(StartAfterCleanEnd)->Arg(0)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void StartAfterUncleanEnd(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString path = database(n);
+    for (auto _ : state) {
+        backup::requestStartCheck(path); // what a killed run leaves: the next start checks
+        const double ms = start(path);
+        state.SetIterationTime(ms / 1000);
+        keep("unclean-" + std::to_string(n), ms);
+    }
+}
+BENCHMARK(StartAfterUncleanEnd)->Arg(0)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void StructureCheckUnchanged(benchmark::State &state)
 {
-    db::Connection &db = database(int(state.range(0)));
+    db::Connection c;
+    c.open(database(int(state.range(0))));
     for (auto _ : state) {
         TChkStru chk;
         declareLocalTables(chk);
         chk.stopRequested = [] { return false; };
-        benchmark::DoNotOptimize(chk.CHKSTT(db));
+        benchmark::DoNotOptimize(chk.CHKSTT(c));
     }
 }
-BENCHMARK(StructureCheckUnchanged)->Arg(10000)->Arg(500000)->Unit(benchmark::kMillisecond);
-
-void IntegrityCheck(benchmark::State &state)
-{
-    db::Connection &db = database(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(backup::checkIntegrity(db).ok);
-}
-BENCHMARK(IntegrityCheck)->Arg(10000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StructureCheckUnchanged)->Arg(0)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::quietOffscreenWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    const std::string large = std::to_string(kLarge);
+    if (best.count("clean-0") && best.count("clean-" + large))
+        bench::printRatio("start on 500,000 products, after a clean end", best["clean-" + large], "on an empty database",
+                          best["clean-0"], 1.2);
+    if (best.count("unclean-0") && best.count("unclean-" + large))
+        std::printf("after an unclean end (whole file checked): %.2f ms on 500,000 products, %.2f ms empty\n",
+                    best["unclean-" + large], best["unclean-0"]);
     benchmark::Shutdown();
     return 0;
 }

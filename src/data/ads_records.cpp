@@ -104,6 +104,15 @@ void TBQSADSRecords::load(int n)
     aSaved_ = aBuffer_;
 }
 
+QVariantList TBQSADSRecords::GetRows() const
+{
+    QVariantList out;
+    out.reserve(result_.rows.size());
+    for (const sql::Rows::Row row : result_.rows)
+        out << QVariant(row.toList());
+    return out;
+}
+
 void TBQSADSRecords::Blank()
 {
     aBuffer_.clear();

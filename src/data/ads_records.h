@@ -92,7 +92,7 @@ public:
     int nSkip(int n);     // step by step; the signed number of rows actually moved
     // Random access for grids, without moving: the stored value of a row (1-based).
     QVariant RowValue(int row, int pos) const;
-    QVariantList GetRows() const { return {result_.rows.cbegin(), result_.rows.cend()}; }
+    QVariantList GetRows() const;
 
     // Buffer
     QVariant FieldGet(int pos) const;

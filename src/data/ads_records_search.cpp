@@ -43,7 +43,7 @@ bool TBQSADSRecords::Locate(const QString &condition, const QVariantList &params
 bool TBQSADSRecords::seekMatches(const QList<std::pair<int, QVariant>> &pairs, int row,
                                  bool partial) const
 {
-    const QVariantList &values = result_.rows.at(row);
+    const sql::Rows::Row values = result_.rows.at(row);
     for (const auto &[column, wanted] : pairs) {
         const sql::Column &c = result_.columns.at(column);
         const QVariant &have = values.at(column);

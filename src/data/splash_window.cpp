@@ -7,6 +7,8 @@
 #include "base/main_form.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/structure/database_backup.h"
+#include "data/db/database.h"
+#include "data/structure/start_check.h"
 #include "data/structure/structure_check.h"
 #include "data/wipes.h"
 
@@ -157,11 +159,13 @@ void TSlashTVS::firstTick()
     progress_->show();
     if (Key == kF2)
         ChamaFuncaoparaRecriar();
-    const backup::IntegrityReport integrity = backup::checkIntegrity(db_);
-    if (integrity.ok)
+    const backup::IntegrityReport integrity = backup::checkAtStart(db_).integrity;
+    if (integrity.ok) {
+        inUse_ = std::make_unique<backup::UseMarker>(db_.path());
         CheckDBF();
-    else
+    } else {
         MsgStop(integrity.message, QStringLiteral("BQS"));
+    }
     progress_->hide();
     disconnect(&timer_, &QTimer::timeout, this, nullptr);
     connect(&timer_, &QTimer::timeout, this, &TSlashTVS::closeTick);
@@ -198,6 +202,13 @@ bool TSlashTVS::DeleteBD(bool ask)
                                         "Aconselhamos fazer isto somente sob orientação da BREVANO Quilm Software"),
                          QStringLiteral("ATENÇÃO")))
         return false;
+    // The full check, which the start leaves out: a damaged file is not rewritten.
+    const backup::IntegrityReport integrity = backup::checkIntegrity(
+        db_, backup::CheckDepth::Full, QStringLiteral("O banco de dados não será reconstruído."));
+    if (!integrity.ok) {
+        MsgStop(integrity.message, QStringLiteral("ATENÇÃO"));
+        return false;
+    }
     MainForm *main = mainForm();
     if (main)
         main->LimpandoBD = true;

@@ -13,6 +13,10 @@ namespace tivra::db {
 class Connection;
 }
 
+namespace tivra::backup {
+class UseMarker;
+}
+
 namespace tivra {
 
 class IniFile;
@@ -20,7 +24,9 @@ class MainForm;
 
 // The first window of every start: once it is on screen its timer checks the database (an F2
 // pressed meanwhile offers the complete wipe first), then it closes itself. The main window
-// keeps it for the database wipe (DeleteBD). Run it with runModal().
+// keeps it for the database wipe (DeleteBD) until the program ends: while it lives the database
+// is marked in use, so a run that never ends cleanly has the file checked at the next start.
+// Run it with runModal().
 class TSlashTVS : public QDialog
 {
     Q_OBJECT
@@ -37,7 +43,8 @@ public:
     // Builds the declarations of every local table into a new checker (oChk); with "RETORNA"
     // answers it without checking, else checks and answers whether the check ran to the end.
     bool CheckDBF(const QString &argument = QString());
-    // The database wipe; false when the user declined or it failed (nothing changed then).
+    // The database wipe, after the full integrity check; false when the user declined, the file
+    // is damaged or the wipe failed (nothing changed then).
     bool DeleteBD(bool ask = true);
     // The complete wipe offered by F2; false when declined or failed.
     bool ChamaFuncaoparaRecriar();
@@ -70,6 +77,7 @@ private:
     QProgressBar *progress_ = nullptr;
     bool started_ = false;
     bool tray_ = false;
+    std::unique_ptr<backup::UseMarker> inUse_;
 };
 
 // The start-up's call: runs the splash over the main window (invisibly when it starts into the

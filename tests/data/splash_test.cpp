@@ -1,5 +1,7 @@
 #include "base/ini_file.h"
 #include "data/splash_window.h"
+#include "data/structure/database_backup.h"
+#include "data/structure/start_check.h"
 #include "data/structure/stored_structure.h"
 #include "dialog_script.h"
 #include "structure_fixture.h"
@@ -115,34 +117,79 @@ TEST_F(SplashTest, F2OffersTheCompleteWipeFirst)
     }
 }
 
-TEST_F(SplashTest, ADamagedFileIsReportedWithItsCopiesAndLeftUntouched)
+// Scribbles over a page in the middle of the closed database file.
+void damagePage(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2 / 4096 * 4096);
+    f.write(QByteArray(4096, '\x5a'));
+}
+
+// The file is read whole only when the last run did not end cleanly: a run killed while the
+// file was open leaves its marker, a run whose window was closed does not.
+TEST_F(SplashTest, ADamagedFileAfterAnUncleanEndIsReportedWithItsCopiesAndLeftUntouched)
+{
+    for (const bool cleanEnd : {false, true}) {
+        SCOPED_TRACE(cleanEnd ? "clean end" : "unclean end");
+        auto first = std::make_unique<TSlashTVS>(db, *ini);
+        ASSERT_TRUE(runSplash(*first));
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                            " INSERT INTO Produto (CCDPROD, DESCR) SELECT printf('%07d', i), 'produto ' || i FROM n"));
+        dir.write(QStringLiteral("tivra-20240101-120000.bak"), "copy");
+        if (cleanEnd)
+            first.reset();
+        const QString path = db.path();
+        db.close();
+        damagePage(path);
+        ASSERT_TRUE(db.open(path));
+        const int version = schemaVersion();
+
+        test::DialogScript dialogs;
+        if (!cleanEnd)
+            dialogs.expect(DialogKind::Stop, QStringLiteral("tivra-20240101-120000.bak"));
+        TSlashTVS splash(db, *ini);
+        ASSERT_TRUE(runSplash(splash));
+        EXPECT_EQ(dialogs.shown().size(), cleanEnd ? 0 : 1);
+        if (!cleanEnd) {
+            EXPECT_TRUE(dialogs.shown().value(0).contains(QStringLiteral("danificado")));
+            EXPECT_EQ(splash.oChk, nullptr);
+            EXPECT_EQ(schemaVersion(), version);
+        } else {
+            EXPECT_NE(splash.oChk, nullptr); // skipped: the start costs the same at any size
+        }
+
+        // The next run starts from a sound file.
+        first.reset();
+        db.close();
+        QFile::remove(path);
+        QFile::remove(backup::checkRequestPath(path));
+        ASSERT_TRUE(db.open(path));
+    }
+}
+
+TEST_F(SplashTest, TheRebuildEntryChecksTheWholeFileBeforeWiping)
 {
     {
         TSlashTVS first(db, *ini);
         ASSERT_TRUE(runSplash(first));
     }
     exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                        " INSERT INTO Produto (CCDPROD, DESCR) SELECT printf('%07d', i), 'produto ' || i FROM n"));
-    dir.write(QStringLiteral("tivra-20240101-120000.bak"), "copy");
+                        " INSERT INTO Produto (CCDPROD, DESCR) SELECT printf('%07d', i), 'produto ' || i FROM n;"
+                        "INSERT INTO lojas (CODIGO) VALUES ('000001')"));
     const QString path = db.path();
     db.close();
-    {
-        // Scribble over a page in the middle of the file.
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(f.size() / 2 / 4096 * 4096);
-        f.write(QByteArray(4096, '\x5a'));
-    }
+    damagePage(path);
     ASSERT_TRUE(db.open(path));
     const int version = schemaVersion();
 
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Stop, QStringLiteral("tivra-20240101-120000.bak"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("não será reconstruído"));
     TSlashTVS splash(db, *ini);
-    ASSERT_TRUE(runSplash(splash));
-    EXPECT_TRUE(dialogs.shown().value(0).contains(QStringLiteral("danificado")));
-    EXPECT_EQ(splash.oChk, nullptr);
+    EXPECT_FALSE(splash.DeleteBD(false));
+    EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(schemaVersion(), version);
+    EXPECT_TRUE(backup::existingCopies(path).isEmpty()); // nothing written, not even a copy
 }
 
 } // namespace

@@ -308,11 +308,11 @@ QVariant readCell(sqlite3_stmt *st, int i, const Column &c)
 namespace {
 
 // Expression columns take their type from what they hold, as the engine would report it.
-void typeFromValues(Column &c, int index, const QList<QVariantList> &rows)
+void typeFromValues(Column &c, int index, const Rows &rows)
 {
     int longest = 0;
     bool text = false, real = false, integer = false;
-    for (const QVariantList &row : rows) {
+    for (const Rows::Row row : rows) {
         const QVariant &v = row.at(index);
         switch (v.typeId()) {
         case QMetaType::QString:
@@ -347,6 +347,13 @@ void typeFromValues(Column &c, int index, const QList<QVariantList> &rows)
 
 } // namespace
 
+void Rows::append(const QVariantList &row)
+{
+    for (int i = 0; i < columns_; ++i)
+        cells_.append(row.value(i));
+    ++count_;
+}
+
 bool fetchAll(db::Statement &st, Result &result)
 {
     result = Result();
@@ -361,26 +368,27 @@ bool fetchAll(db::Statement &st, Result &result)
             untyped << i;
         result.columns << c;
     }
+    result.rows = Rows(n);
     sqlite3_stmt *raw = st.handle();
+    const Column *columns = result.columns.constData();
     db::Statement::Step s;
     while ((s = st.step()) == db::Statement::Step::Row) {
-        QVariantList row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << readCell(raw, i, result.columns.at(i));
-        result.rows << std::move(row);
+            result.rows.appendCell(readCell(raw, i, columns[i]));
+        result.rows.endRow();
     }
     st.reset();
     for (int i : untyped) {
         typeFromValues(result.columns[i], i, result.rows);
-        Column &c = result.columns[i];
-        if (c.isCharacter()) {
-            for (QVariantList &row : result.rows) {
-                if (!row.at(i).isValid())
-                    row[i] = QVariant(QString(c.length, u' '));
-                else if (row.at(i).typeId() == QMetaType::QString)
-                    row[i] = QVariant(row.at(i).toString().leftJustified(c.length, u' '));
-            }
+        const Column &c = result.columns.at(i);
+        if (!c.isCharacter())
+            continue;
+        for (qsizetype r = 0; r < result.rows.size(); ++r) {
+            QVariant &v = result.rows.cell(r, i);
+            if (!v.isValid())
+                v = QVariant(QString(c.length, u' '));
+            else if (v.typeId() == QMetaType::QString)
+                v = QVariant(v.toString().leftJustified(c.length, u' '));
         }
     }
     return s == db::Statement::Step::Done;

@@ -31,13 +31,80 @@ struct Column
     QString basicType() const;
 };
 
+// The rows of a result in one block of cells, row after row: reading a large result allocates
+// no list per row. A row is a view into the block, valid until the next append; it converts to
+// a QVariantList where a caller keeps one.
+class Rows
+{
+public:
+    class Row
+    {
+    public:
+        Row(const QVariant *cells, qsizetype size) : cells_(cells), size_(size) {}
+        qsizetype size() const { return size_; }
+        bool isEmpty() const { return size_ == 0; }
+        const QVariant &at(qsizetype i) const { return cells_[i]; }
+        QVariant value(qsizetype i) const { return i >= 0 && i < size_ ? cells_[i] : QVariant(); }
+        const QVariant &first() const { return cells_[0]; }
+        const QVariant *begin() const { return cells_; }
+        const QVariant *end() const { return cells_ + size_; }
+        QVariantList toList() const { return QVariantList(begin(), end()); }
+        operator QVariantList() const { return toList(); }
+
+    private:
+        const QVariant *cells_;
+        qsizetype size_;
+    };
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const Rows *rows, qsizetype row) : rows_(rows), row_(row) {}
+        Row operator*() const { return rows_->at(row_); }
+        const_iterator &operator++()
+        {
+            ++row_;
+            return *this;
+        }
+        bool operator==(const const_iterator &other) const { return row_ == other.row_; }
+
+    private:
+        const Rows *rows_;
+        qsizetype row_;
+    };
+
+    explicit Rows(int columns = 0) : columns_(columns) {}
+    int columnCount() const { return columns_; }
+    qsizetype size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
+    Row at(qsizetype row) const { return Row(cells_.constData() + row * columns_, columns_); }
+    Row first() const { return at(0); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, count_); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    // A row of columnCount() values (missing ones invalid, surplus ones dropped).
+    void append(const QVariantList &row);
+    // The cells of a row being read, one append per column, then endRow().
+    void appendCell(QVariant &&value) { cells_.append(std::move(value)); }
+    void endRow() { ++count_; }
+    QVariant &cell(qsizetype row, int column) { return cells_[row * columns_ + column]; }
+    void reserve(qsizetype rows) { cells_.reserve(rows * columns_); }
+
+private:
+    int columns_ = 0;
+    qsizetype count_ = 0;
+    QList<QVariant> cells_;
+};
+
 // The values of a loaded row: C/V -> QString padded to the length, M -> QString, N/B -> double,
 // I -> qint64, D -> QDate (null = the empty date), L -> bool. NULL becomes the empty value of
 // the column's type, except in expression columns whose type is unknown.
 struct Result
 {
     QList<Column> columns;
-    QList<QVariantList> rows;
+    Rows rows;
 
     int columnIndex(const QString &name) const; // without case; -1 when absent
     QStringList names() const;

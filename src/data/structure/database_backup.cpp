@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "data/db/database.h"
+#include "data/structure/start_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep)
         copyPath->clear();
     if (!hasFile(db.path()))
         return true;
+    requestStartCheck(db.path());
     const QFileInfo info(db.path());
     const QString stem = info.absoluteDir().filePath(
         copyPrefix(info) + clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -65,10 +67,11 @@ bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep)
     return true;
 }
 
-IntegrityReport checkIntegrity(db::Connection &db)
+IntegrityReport checkIntegrity(db::Connection &db, CheckDepth depth, const QString &consequence)
 {
     QStringList problems;
-    db::Statement check(db, QStringLiteral("PRAGMA quick_check(5)"));
+    db::Statement check(db, depth == CheckDepth::Full ? QStringLiteral("PRAGMA integrity_check(5)")
+                                                      : QStringLiteral("PRAGMA quick_check(5)"));
     if (!check.ok()) {
         problems << db.lastError().message;
     } else {
@@ -90,9 +93,10 @@ IntegrityReport checkIntegrity(db::Connection &db)
                         : QStringLiteral("As cópias de segurança mais recentes estão em:\r\n")
                               + QDir::toNativeSeparators(copies.join(QStringLiteral("\r\n")));
     return {false, QStringLiteral("O arquivo do banco de dados está danificado:\r\n%1\r\n\r\n%2\r\n\r\n"
-                                  "A verificação das tabelas não será feita. Feche o programa e "
-                                  "restaure uma cópia de segurança ou procure o suporte técnico.\r\n\r\n%3")
-                       .arg(QDir::toNativeSeparators(db.path()), where, problems.join(QStringLiteral("\r\n")))};
+                                  "%3 Feche o programa e restaure uma cópia de segurança ou procure o "
+                                  "suporte técnico.\r\n\r\n%4")
+                       .arg(QDir::toNativeSeparators(db.path()), where, consequence,
+                            problems.join(QStringLiteral("\r\n")))};
 }
 
 } // namespace tivra::backup

@@ -17,7 +17,7 @@ inline constexpr int kKeptCopies = 3;
 QStringList existingCopies(const QString &databasePath);
 
 // A consistent copy (VACUUM INTO) named after the program clock; the oldest copies beyond
-// `keep` are removed. A database without a file (":memory:") needs none: true, no path.
+// `keep` are removed. The next start checks the file, as tables are about to be rewritten. A database without a file (":memory:") needs none: true, no path.
 // Must not run inside a transaction.
 bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep = kKeptCopies);
 
@@ -27,7 +27,14 @@ struct IntegrityReport
     QString message; // for the user when !ok: what is wrong and where the copies are
 };
 
-// SQLite's quick check: reads every page once but compares no index with its table.
-IntegrityReport checkIntegrity(db::Connection &db);
+enum class CheckDepth
+{
+    Quick, // reads every page once but compares no index with its table
+    Full,  // also compares every index with its table: slower, asked for by the user
+};
+
+// SQLite's own check of the file. `consequence` tells the user what will not be done.
+IntegrityReport checkIntegrity(db::Connection &db, CheckDepth depth = CheckDepth::Quick,
+                               const QString &consequence = QStringLiteral("A verificação das tabelas não será feita."));
 
 } // namespace tivra::backup

@@ -2,7 +2,7 @@
 
 #include "base/dev_mode.h"
 #include "data/catalogue/local_catalogue.h"
-#include "data/structure/database_backup.h"
+#include "data/structure/start_check.h"
 
 #include <QGuiApplication>
 
@@ -17,7 +17,7 @@ bool ctrlShiftHeld()
 StructureCheckResult runStructureCheck(db::Connection &db, TChkStru::Progress progress, TChkStru::StopCheck stop)
 {
     StructureCheckResult result;
-    const backup::IntegrityReport integrity = backup::checkIntegrity(db);
+    const backup::IntegrityReport integrity = backup::checkAtStart(db).integrity;
     if (!integrity.ok) {
         result.damaged = true;
         result.damageMessage = integrity.message;

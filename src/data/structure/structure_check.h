@@ -19,7 +19,8 @@ struct StructureCheckResult
 // Whether Ctrl and Shift are held right now: the keys that stop the start-up check.
 bool ctrlShiftHeld();
 
-// The start-up check without a window: the integrity check, then every local table checked
+// The start-up check without a window: the integrity check when the last use may have damaged
+// the file (see start_check.h), then every local table checked
 // against its declaration. Alerts about single tables go to the program's alert box.
 StructureCheckResult runStructureCheck(db::Connection &db, TChkStru::Progress progress = {},
                                        TChkStru::StopCheck stop = ctrlShiftHeld);

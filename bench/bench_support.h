@@ -1,0 +1,309 @@
+#pragma once
+// What the benchmarks share: the cached data folder, fresh databases with every local table,
+// the raw SQLite floor (rows copied out of a database the program wrote, then inserted again by
+// sqlite3_prepare_v2/bind/step in one transaction) and the memory figures.
+#include "data/catalogue/local_catalogue.h"
+#include "data/db/database.h"
+#include "data/structure/chk_stru.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tivra::bench {
+
+// Under the build folder, kept between runs: large databases are made once.
+inline QString dataDir()
+{
+    static const QString dir = [] {
+        const QString d = QString::fromUtf8(TIVRA_BENCH_DATA_DIR);
+        QDir().mkpath(d);
+        return d;
+    }();
+    return dir;
+}
+
+inline QString dataFile(const QString &name) { return QDir(dataDir()).filePath(name); }
+
+inline void removeDatabase(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+inline void copyDatabase(const QString &from, const QString &to)
+{
+    removeDatabase(to);
+    QFile::copy(from, to);
+}
+
+// A database with every local table and no rows. Its name carries a digest of the schema, so a
+// change of tables or indexes makes the cached databases built on it again.
+inline QString emptyDatabase()
+{
+    static const QString path = [] {
+        const QString fresh = dataFile(QStringLiteral("empty-new.db"));
+        removeDatabase(fresh);
+        QByteArray schema;
+        {
+            db::Connection c;
+            c.open(fresh);
+            TChkStru chk;
+            declareLocalTables(chk);
+            chk.CHKSTT(c);
+            db::Statement st(c, QStringLiteral("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)"));
+            if (st.step() == db::Statement::Step::Row)
+                schema = st.value(0).toString().toUtf8();
+        }
+        const QString digest = QString::fromLatin1(QCryptographicHash::hash(schema, QCryptographicHash::Md5).toHex().left(10));
+        const QString named = dataFile(QStringLiteral("empty-%1.db").arg(digest));
+        copyDatabase(fresh, named);
+        removeDatabase(fresh);
+        return named;
+    }();
+    return path;
+}
+
+// A database made once from the empty one by `fill` (plain SQL, recursive CTEs), kept under
+// the data folder with the schema digest in its name.
+inline QString cachedDatabase(const QString &name, const QString &fillSql)
+{
+    const QString empty = emptyDatabase();
+    const QString digest = empty.section(u'-', -1).section(u'.', 0, 0);
+    const QString path = dataFile(name + u'-' + digest + QStringLiteral(".db"));
+    if (QFile::exists(path))
+        return path;
+    const QString making = path + QStringLiteral(".new");
+    copyDatabase(empty, making);
+    {
+        db::Connection c;
+        c.open(making);
+        QElapsedTimer t;
+        t.start();
+        if (!c.execScript(QStringLiteral("BEGIN;") + fillSql + QStringLiteral(";COMMIT;")))
+            std::fprintf(stderr, "filling %s: %s\n", qPrintable(name), qPrintable(c.lastError().message));
+        std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+    }
+    QFile::rename(making, path);
+    return path;
+}
+
+// Offscreen windows warn about window hints the platform ignores; a benchmark's output keeps
+// its figures readable.
+inline void quietOffscreenWarnings()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1StringView("propagateSizeHints")))
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+// `count` products as a full product list leaves them (made once).
+inline QString productsDatabase(int count)
+{
+    return cachedDatabase(
+        QStringLiteral("products-%1").arg(count),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                       " INSERT INTO Produto (CCDPROD, CODUNID, SKU, DESCR, QTDE, CCDMARCA, IPI, PESO)"
+                       " SELECT printf('%07d', i), printf('%03d', i % 24 + 1), printf('789%010d', i),"
+                       " 'PRODUTO ' || i || ' EMBALAGEM ECONÔMICA', i % 48 + 1, printf('%04d', i % 300), i % 10,"
+                       " (i % 5000) / 100.0 FROM n")
+            .arg(count));
+}
+
+// One stored value as SQLite gives it, for the raw loop to bind again.
+struct RawValue
+{
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// The rows of one table as the program left them, without their record numbers.
+struct RawTable
+{
+    std::string insertSql;
+    int columns = 0;
+    std::vector<RawValue> cells;
+    size_t rows() const { return columns ? cells.size() / size_t(columns) : 0; }
+};
+
+// Reads every row of the given tables with plain sqlite3 calls.
+inline std::vector<RawTable> dumpTables(sqlite3 *db, const QStringList &tables)
+{
+    std::vector<RawTable> out;
+    for (const QString &table : tables) {
+        RawTable t;
+        sqlite3_stmt *st = nullptr;
+        const std::string select = "SELECT * FROM " + table.toStdString();
+        sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        std::string names, marks;
+        for (int i = 1; i < n; ++i) { // column 0 is sr_recno
+            names += std::string(i > 1 ? ", " : "") + sqlite3_column_name(st, i);
+            marks += std::string(i > 1 ? ", " : "") + "?";
+        }
+        t.columns = n - 1;
+        t.insertSql = "INSERT INTO " + table.toStdString() + " (" + names + ") VALUES (" + marks + ")";
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 1; i < n; ++i) {
+                RawValue v;
+                v.type = sqlite3_column_type(st, i);
+                if (v.type == SQLITE_INTEGER)
+                    v.integer = sqlite3_column_int64(st, i);
+                else if (v.type == SQLITE_FLOAT)
+                    v.real = sqlite3_column_double(st, i);
+                else if (v.type != SQLITE_NULL)
+                    v.text.assign(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                  size_t(sqlite3_column_bytes(st, i)));
+                t.cells.push_back(std::move(v));
+            }
+        }
+        sqlite3_finalize(st);
+        if (t.rows() > 0)
+            out.push_back(std::move(t));
+    }
+    return out;
+}
+
+inline size_t rowCount(const std::vector<RawTable> &tables)
+{
+    size_t n = 0;
+    for (const RawTable &t : tables)
+        n += t.rows();
+    return n;
+}
+
+// The floor: the same rows inserted by sqlite3_prepare_v2/bind/step in one transaction.
+inline void rawInsert(sqlite3 *db, const std::vector<RawTable> &tables)
+{
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const RawTable &t : tables) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, t.insertSql.c_str(), -1, &st, nullptr);
+        const RawValue *v = t.cells.data();
+        for (size_t r = 0; r < t.rows(); ++r) {
+            for (int i = 1; i <= t.columns; ++i, ++v) {
+                switch (v->type) {
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(st, i, v->integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(st, i, v->real);
+                    break;
+                case SQLITE_NULL:
+                    sqlite3_bind_null(st, i);
+                    break;
+                default:
+                    sqlite3_bind_text(st, i, v->text.data(), int(v->text.size()), SQLITE_STATIC);
+                }
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The rows a run added to `before`, as `after` holds them: each table's rows past the ones
+// `before` had (record numbers grow, so they come last).
+inline std::vector<RawTable> addedRows(const QString &after, const QString &before, const QStringList &tables)
+{
+    db::Connection a, b;
+    a.open(after);
+    b.open(before);
+    std::vector<RawTable> rows = dumpTables(a.handle(), tables);
+    const std::vector<RawTable> old = dumpTables(b.handle(), tables);
+    for (RawTable &t : rows) {
+        for (const RawTable &o : old) {
+            if (o.insertSql == t.insertSql)
+                t.cells.erase(t.cells.begin(), t.cells.begin() + qsizetype(std::min(o.cells.size(), t.cells.size())));
+        }
+    }
+    return rows;
+}
+
+// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds.
+inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows)
+{
+    const QString target = dataFile(QStringLiteral("raw-run.db"));
+    copyDatabase(database, target);
+    db::Connection c;
+    c.open(target);
+    QElapsedTimer t;
+    t.start();
+    rawInsert(c.handle(), rows);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The tables any of the program's imports writes.
+inline QStringList importedTables()
+{
+    return {QStringLiteral("solicit"), QStringLiteral("itemsol"), QStringLiteral("itemAna"), QStringLiteral("nfsaida"),
+            QStringLiteral("itemnfs"), QStringLiteral("finARec"), QStringLiteral("agrupNos"), QStringLiteral("tbNosso"),
+            QStringLiteral("bolsa"), QStringLiteral("Produto"), QStringLiteral("Marcas"), QStringLiteral("ItemLst"),
+            QStringLiteral("lista")};
+}
+
+// Kilobytes from /proc/self/status: "VmHWM" (the peak) or "VmRSS" (now).
+inline long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+inline long residentKb() { return statusKb("VmRSS"); }
+
+// Lets the peak be measured from now on (Linux: writing 5 to clear_refs resets VmHWM).
+inline void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+inline long peakRssKb() { return statusKb("VmHWM"); }
+
+// The fastest of a few runs of `run`, each after `prepare` (not timed), in milliseconds.
+inline double bestTimed(int runs, const std::function<void()> &prepare, const std::function<void()> &run)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        run();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+inline void printRatio(const char *what, double ms, const char *floorName, double floorMs, double limit)
+{
+    const double ratio = ms / floorMs;
+    std::printf("%-58s %9.2f ms  %-22s %9.2f ms  ratio %5.2f (goal %.1f)%s\n", what, ms, floorName, floorMs, ratio, limit,
+                ratio <= limit ? "" : "  OVER");
+    std::fflush(stdout);
+}
+
+} // namespace tivra::bench

@@ -1,0 +1,114 @@
+#include "data/db/database.h"
+#include "data/structure/database_backup.h"
+#include "data/structure/start_check.h"
+#include "temp_install.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tivra;
+
+namespace {
+
+// A real database file with a table of a few hundred pages, as a store's is.
+class StartCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { makeDatabase(); }
+
+    void makeDatabase()
+    {
+        path = dir.file(QStringLiteral("tivra.db"));
+        ASSERT_TRUE(db.open(path));
+        ASSERT_TRUE(db.execScript(QStringLiteral(
+            "CREATE TABLE produto(sr_recno INTEGER PRIMARY KEY, descr CHAR(100) COLLATE RTRIM NOT NULL DEFAULT '');"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+            " INSERT INTO produto (descr) SELECT printf('produto %07d de teste com uma descrição longa', i) FROM n;")));
+    }
+
+    // Overwrites a page in the middle of the closed file, as a torn write leaves it.
+    void damageClosedFile()
+    {
+        db.close();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+        f.close();
+        ASSERT_TRUE(db.open(path));
+    }
+
+    test::TempInstall dir;
+    QString path;
+    db::Connection db;
+};
+
+TEST_F(StartCheckTest, ADamagedPageIsFoundAfterAnUncleanEndAndTheCheckIsSkippedAfterACleanOne)
+{
+    struct Case
+    {
+        const char *name;
+        bool cleanEnd;
+        bool checked;
+    } cases[] = {{"killed while open", false, true}, {"closed normally", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto inUse = std::make_unique<backup::UseMarker>(path);
+        ASSERT_TRUE(QFile::exists(backup::useMarkerPath(path)));
+        if (c.cleanEnd)
+            inUse.reset();
+        else
+            (void)inUse.release(); // the run never gets to its end
+        damageClosedFile();
+
+        const backup::StartCheck start = backup::checkAtStart(db);
+        EXPECT_EQ(start.checked, c.checked);
+        EXPECT_EQ(start.integrity.ok, !c.checked);
+        if (c.checked) {
+            EXPECT_TRUE(start.integrity.message.contains(QStringLiteral("danificado")));
+        }
+        // The damage stays reported until the file is restored: the marker is kept.
+        EXPECT_EQ(backup::startCheckNeeded(path), c.checked);
+
+        db.close();
+        QFile::remove(path);
+        QFile::remove(backup::useMarkerPath(path));
+        makeDatabase();
+    }
+}
+
+TEST_F(StartCheckTest, ABulkRewriteOrALeftJournalHasTheNextStartCheckOnce)
+{
+    EXPECT_FALSE(backup::startCheckNeeded(path));
+    // Every bulk rewrite (structure rebuild, wipe) copies the file first.
+    ASSERT_TRUE(backup::makeCopy(db, nullptr, nullptr));
+    EXPECT_TRUE(backup::startCheckNeeded(path));
+    backup::StartCheck start = backup::checkAtStart(db);
+    EXPECT_TRUE(start.checked);
+    EXPECT_TRUE(start.integrity.ok);
+    EXPECT_FALSE(backup::startCheckNeeded(path)); // a passed check clears the request
+
+    dir.write(QStringLiteral("tivra.db-journal"), QByteArray(512, '\0'));
+    EXPECT_TRUE(backup::startCheckNeeded(path));
+}
+
+TEST_F(StartCheckTest, TheFullCheckFindsWhatTheQuickCheckLeavesOut)
+{
+    // An index that no longer matches its table: only the full check compares them.
+    ASSERT_TRUE(db.execScript(QStringLiteral("CREATE INDEX produto_descr ON produto(descr);"
+                                             "PRAGMA writable_schema = ON;"
+                                             "UPDATE sqlite_master SET sql = 'CREATE INDEX produto_descr ON produto(sr_recno)'"
+                                             " WHERE name = 'produto_descr';"
+                                             "PRAGMA writable_schema = OFF;")));
+    db.close();
+    ASSERT_TRUE(db.open(path));
+    EXPECT_TRUE(backup::checkIntegrity(db).ok);
+    const backup::IntegrityReport full =
+        backup::checkIntegrity(db, backup::CheckDepth::Full, QStringLiteral("O banco de dados não será reconstruído."));
+    EXPECT_FALSE(full.ok);
+    EXPECT_TRUE(full.message.contains(QStringLiteral("não será reconstruído")));
+}
+
+} // namespace

@@ -5,8 +5,8 @@
 #include "data/sql/sql_result.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/key_expression.h"
-#include "data/structure/tw_struct.h"
 #include "data/structure/table_ddl.h"
+#include "data/structure/tw_struct.h"
 
 namespace tivra {
 

@@ -51,8 +51,8 @@ struct AgendaTables
     ImportTable classes{conn, QStringLiteral("cotClas"), QStringLiteral("001"), names({"CODIGO"}), {},
                         names({"CODIDENT", "DESCRI"})};
     ImportTable products{conn, QStringLiteral("Produto"), QStringLiteral("001"), names({"CCDPROD", "CODUNID"}), {}, {}};
-    db::Statement product{conn, QStringLiteral("SELECT DESCR, CCDMARCA FROM Produto WHERE (") + products.keySql()
-                                    + QStringLiteral(") = ? LIMIT 1")};
+    db::Statement product{conn, QStringLiteral("SELECT DESCR, CCDMARCA FROM Produto WHERE ") + products.matchWhere()
+                                    + QStringLiteral(" ORDER BY sr_recno LIMIT 1")};
     db::Statement clearItems{conn, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?")};
     QSet<QString> stores;
 
@@ -141,7 +141,8 @@ bool AgendaImport::run(db::Connection &connection, const QString &lstPath, Impor
         bool known = false;
         if (keyed) {
             t->product.reset();
-            t->product.bind(1, t->products.keyText({code, unit}));
+            if (!t->products.bindMatch(t->product, {code, unit}))
+                return failed(t->products, fault);
             const auto step = t->product.step();
             if (step == db::Statement::Step::Error) {
                 fault = connection.lastError().message;

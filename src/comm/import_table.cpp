@@ -6,6 +6,7 @@
 #include "data/structure/chk_stru.h"
 #include "data/structure/key_expression.h"
 #include "data/structure/table_ddl.h"
+#include "data/structure/tw_struct.h"
 
 namespace tivra {
 
@@ -42,6 +43,9 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         return;
     }
     const QString name = ddl::quoted(decl_->tableName());
+    // The key's fields compared one by one: the tag's look-up index (or the field's own index)
+    // serves the comparison.
+    bool tagged = false;
     for (const TWTag &t : decl_->tags()) {
         if (t.name != tag)
             continue;
@@ -50,19 +54,19 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
             fail(key.error);
             return;
         }
-        keySql_ = key.sql;
-        bareKey_ = key.bareColumn;
+        if (key.textFields.size() != keyFields_.size()) {
+            fail(QStringLiteral("A ordem %1 de %2 não é feita dos campos %3").arg(tag, table, keyFields_.join(u'+')));
+            return;
+        }
+        tagged = true;
     }
-    if (keySql_.isEmpty()) {
+    if (!tagged) {
         fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
         return;
     }
 
-    QString where = QStringLiteral("(") + keySql_ + QStringLiteral(") = ?");
-    if (!extraMatch_.isEmpty())
-        where += QStringLiteral(" AND ") + quotedList(extraMatch_, QStringLiteral(" = ?"), QStringLiteral(" AND "));
     find_ = std::make_unique<db::Statement>(
-        conn_, QStringLiteral("SELECT sr_recno FROM ") + name + QStringLiteral(" WHERE ") + where
+        conn_, QStringLiteral("SELECT sr_recno FROM ") + name + QStringLiteral(" WHERE ") + matchWhere()
                    + QStringLiteral(" ORDER BY sr_recno LIMIT 1"));
 
     const QStringList all = keyFields_ + extraMatch_ + fields_;
@@ -106,17 +110,21 @@ bool ImportTable::stored(const QString &field, const QVariant &value, QVariant &
     return true;
 }
 
-QString ImportTable::keyText(const QVariantList &keyValues) const
+QString ImportTable::matchWhere() const
 {
-    if (bareKey_)
-        return keyValues.value(0).toString();
-    QString text;
-    for (qsizetype i = 0; i < keyFields_.size(); ++i) {
-        const TWField *f = decl_->field(keyFields_.at(i));
-        const int width = f ? f->length : 0;
-        text += keyValues.value(i).toString().left(width).leftJustified(width, u' ');
+    return quotedList(keyFields_ + extraMatch_, QStringLiteral(" = ?"), QStringLiteral(" AND "));
+}
+
+bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
+{
+    const QStringList fields = keyFields_ + extraMatch_;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QVariant value;
+        if (!stored(fields.at(i), match.value(i), value))
+            return false;
+        st.bind(int(i + 1), value);
     }
-    return text;
+    return true;
 }
 
 qint64 ImportTable::find(const QVariantList &match)
@@ -124,14 +132,8 @@ qint64 ImportTable::find(const QVariantList &match)
     if (!ok())
         return -1;
     find_->reset();
-    int index = 1;
-    find_->bind(index++, keyText(match.mid(0, keyFields_.size())));
-    for (qsizetype i = 0; i < extraMatch_.size(); ++i) {
-        QVariant value;
-        if (!stored(extraMatch_.at(i), match.value(keyFields_.size() + i), value))
-            return -1;
-        find_->bind(index++, value);
-    }
+    if (!bindMatch(*find_, match))
+        return -1;
     switch (find_->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = find_->value(0).toLongLong();

@@ -11,8 +11,8 @@ class Connection;
 class Statement;
 }
 
-// One local table as the imports write it: a row is found by a tag's key (plus, optionally,
-// more fields compared one by one), written in place when found and appended otherwise. The
+// One local table as the imports write it: a row is found by the fields of a tag's key (plus,
+// optionally, more fields), compared one by one, written in place when found and appended otherwise. The
 // match fields are written only on the append. Values are stored as the table declares them
 // (texts cut to width, numbers rounded); a number that does not fit is an error, not a cut.
 // GUI thread only; the caller holds the transaction.
@@ -39,10 +39,10 @@ public:
     // Record number of the row with these match values; 0 when none, -1 on error.
     qint64 find(const QVariantList &match);
 
-    // The key text of the key fields' values, as the tag's index holds it.
-    QString keyText(const QVariantList &keyValues) const;
-    // The SQL expression of the tag's key, for look-ups of other statements.
-    QString keySql() const { return keySql_; }
+    // The condition on the match fields ("A" = ? AND ...), for look-ups of other statements,
+    // and the binding of its values as stored, from the first parameter; false with error().
+    QString matchWhere() const;
+    bool bindMatch(db::Statement &st, const QVariantList &match);
 
 private:
     bool stored(const QString &field, const QVariant &value, QVariant &out);
@@ -50,8 +50,6 @@ private:
 
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;
-    QString keySql_;
-    bool bareKey_ = false;
     QStringList keyFields_, extraMatch_, fields_;
     std::unique_ptr<db::Statement> find_, insert_, update_;
     QString error_;

@@ -1,8 +1,11 @@
 #include "comm/order_batch.h"
 
 #include "base/dialogs.h"
+#include "comm/import_table.h"
 #include "comm/order_in_flight.h"
 #include "data/db/database.h"
+#include "data/structure/key_expression.h"
+#include "data/structure/tw_struct.h"
 
 #include <QFile>
 
@@ -24,9 +27,20 @@ QList<Pending> unsentRequests(db::Connection &c)
     // Requests whose file may already be at the central wait until it is asked.
     if (!ensureInFlightTable(c))
         return out;
-    db::Statement st(c, QStringLiteral("SELECT sr_recno, CODIGO, CCDFIC, CCDLIS, TOTAL, DATA FROM solicit "
-                                       "WHERE STATUS = 0 AND ") + notInFlightCondition()
-                            + QStringLiteral(" ORDER BY CCDFIC, sr_recno"));
+    // Status 0 is the beginning "0" of the key of the order by status and store, whose index
+    // holds the requests of every status: the unsent ones are a range of it, not a scan.
+    static const QString byStatus = []() -> QString {
+        const TWStruct *solicit = localTable(QStringLiteral("solicit"));
+        for (const TWTag &tag : solicit ? solicit->tags() : QList<TWTag>()) {
+            const CompiledKey key = compileKeyExpression(tag.key, *solicit);
+            if (key.ok && key.sql.startsWith(QLatin1String("STR(\"STATUS\", 1, 0)")))
+                return u'(' + key.sql + u')';
+        }
+        return QStringLiteral("STR(STATUS, 1, 0)");
+    }();
+    db::Statement st(c, QStringLiteral("SELECT sr_recno, CODIGO, CCDFIC, CCDLIS, TOTAL, DATA FROM solicit WHERE ")
+                            + byStatus + QStringLiteral(" >= '0' AND ") + byStatus + QStringLiteral(" < '1' AND ")
+                            + notInFlightCondition() + QStringLiteral(" ORDER BY CCDFIC, sr_recno"));
     while (st.step() == db::Statement::Step::Row)
         out.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
                     st.value(3).toString(), st.value(4).toDouble(),

@@ -233,14 +233,25 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     qint64 rec = ccdtiv.isEmpty() ? 0
                                   : tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
-        // The first of the request's items whose sequence and item number begin with it.
+        // The first of the request's items whose sequence and item number begin with it: the
+        // request's items from the first sequence that may match, in key order.
         QList<QVariantList> found;
-        const QString request = tables_.keyText(kItemsol, {QStringLiteral("CCDSOL")}, {currentRequest_});
-        if (!tables_.selectByKeyPrefix(kItemsol, {QStringLiteral("CCDSOL"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")},
-                                       request + prefix, QStringLiteral("sr_recno"), found, 1))
+        QString from = prefix.left(3);
+        while (from.endsWith(u' '))
+            from.chop(1);
+        if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE CCDSOL = ?1 AND "
+                                           "ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
+                            {currentRequest_, from}, found))
             return false;
-        if (!found.isEmpty())
-            rec = found.first().value(0).toLongLong();
+        for (const QVariantList &item : std::as_const(found)) {
+            const QString key = item.at(1).toString().leftJustified(3) + item.at(2).toString().leftJustified(4);
+            if (key.startsWith(prefix)) {
+                rec = item.at(0).toLongLong();
+                break;
+            }
+            if (key.left(prefix.size()) > prefix)
+                break;
+        }
     }
     if (rec < 0)
         return false;
@@ -312,10 +323,9 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events;
-    const QStringList itemKey = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL")};
-    if (!tables_.selectByKeyPrefix(kItemana, itemKey + QStringList{QStringLiteral("CODIGO")},
-                                   tables_.keyText(kItemana, itemKey, {ccdtiv, ccditiv}),
-                                   QStringLiteral("TIPO_REG, TIPOENT"), events))
+    if (!tables_.select(QStringLiteral("SELECT TIPO_REG, TIPOENT FROM itemana WHERE CCDSOL = ?1 AND CCDISOL = ?2 "
+                                       "ORDER BY CODIGO, sr_recno"),
+                        {ccdtiv, ccditiv}, events))
         return false;
     for (const QVariantList &event : std::as_const(events))
         if (!applyEvent(item, event.value(0).toString(), event.value(1).toInt()))

@@ -5,7 +5,6 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
-#include "data/structure/key_expression.h"
 
 #include <QDate>
 
@@ -120,72 +119,9 @@ bool StatementTables::columns(const QString &table, const QVariantMap &all, QStr
     return !names.isEmpty();
 }
 
-QString StatementTables::tagKey(const QString &table, const QStringList &fields)
-{
-    const QString cacheKey = table + u'|' + fields.join(u'+');
-    const auto known = tagKeys_.constFind(cacheKey);
-    if (known != tagKeys_.cend())
-        return known.value();
-    QString sql;
-    const TWStruct *decl = declarations().Find(table);
-    bool text = decl && fields.size() > 1;
-    for (const QString &name : fields) {
-        const TWField *f = text ? field(table, name) : nullptr;
-        text = f && f->type == u'C';
-    }
-    if (text) {
-        const QString wanted = fields.join(u'+').toUpper();
-        for (const TWTag &tag : decl->tags()) {
-            if (!tag.forCondition.isEmpty() || QString(tag.key).remove(u' ').toUpper() != wanted)
-                continue;
-            const CompiledKey key = compileKeyExpression(tag.key, *decl);
-            if (key.ok && !key.bareColumn) {
-                sql = key.sql;
-                break;
-            }
-        }
-    }
-    tagKeys_.insert(cacheKey, sql);
-    return sql;
-}
-
-QString StatementTables::keyText(const QString &table, const QStringList &fields, const QVariantList &values)
-{
-    QString text;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const TWField *f = field(table, fields.at(i));
-        const int width = f ? f->length : 0;
-        text += stored(f, values.value(i)).toString().leftJustified(width, u' ', true);
-    }
-    return text;
-}
-
-bool StatementTables::selectByKeyPrefix(const QString &table, const QStringList &tagFields, const QString &prefix,
-                                        const QString &columns, QList<QVariantList> &rows, int limit)
-{
-    const QString key = tagKey(table, tagFields);
-    if (key.isEmpty() || prefix.isEmpty()) {
-        rows.clear();
-        error_ = QStringLiteral("Sem índice para %1 em %2").arg(tagFields.join(u'+'), table);
-        return false;
-    }
-    // Keys beginning with the prefix lie between it and the prefix with its last character
-    // raised by one: a range the tag's index serves.
-    QString above = prefix;
-    above.back() = QChar(char16_t(above.back().unicode() + 1));
-    return select(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE (") + key
-                      + QStringLiteral(") >= ?1 AND (") + key + QStringLiteral(") < ?2 ORDER BY (") + key
-                      + QStringLiteral("), sr_recno"),
-                  {prefix, above}, rows, limit);
-}
-
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
-    const QString key = tagKey(table, fields);
     db::Statement *st = prepared(u"F|" + table + u'|' + fields.join(u','), [&]() -> QString {
-        if (!key.isEmpty())
-            return QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE (") + key
-                   + QStringLiteral(") = ?1 ORDER BY sr_recno LIMIT 1");
         QStringList where;
         for (qsizetype i = 0; i < fields.size(); ++i)
             where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
@@ -194,11 +130,8 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
     });
     if (!st)
         return -1;
-    if (!key.isEmpty())
-        st->bind(1, keyText(table, fields, values));
-    else
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            st->bind(int(i + 1), stored(field(table, fields.at(i)), values.at(i)));
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        st->bind(int(i + 1), stored(field(table, fields.at(i)), values.at(i)));
     switch (st->step()) {
     case db::Statement::Step::Row:
         return st->value(0).toLongLong();

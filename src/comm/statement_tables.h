@@ -28,14 +28,9 @@ public:
     ~StatementTables();
 
     // Record number of the first row whose fields equal the values; 0 when none, -1 on error.
-    // Fields that make a tag's key together are looked up through that tag's index.
+    // Plain comparisons of the stored values: the look-up index of a tag of these text fields
+    // (or a field's own index) serves them.
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
-    // The key text of text fields as their tag's index holds it: each value padded to its width.
-    QString keyText(const QString &table, const QStringList &fields, const QVariantList &values);
-    // Columns of the rows whose key over `tagFields` begins with `prefix`, in key order, at most
-    // `limit`; false on error or when no tag has that key.
-    bool selectByKeyPrefix(const QString &table, const QStringList &tagFields, const QString &prefix,
-                           const QString &columns, QList<QVariantList> &rows, int limit = -1);
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // Fields the table does not declare are left out.
@@ -56,9 +51,6 @@ private:
     // The declared fields of a table, names in upper case; empty for a table not declared.
     const QList<TWField> &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
-    // The indexed expression of the tag whose key is exactly these text fields joined by "+";
-    // empty when there is none (a single field is served by its own column's index).
-    QString tagKey(const QString &table, const QStringList &fields);
     static QVariant stored(const TWField *field, const QVariant &value);
     // The declared columns among `fields` with their values as stored.
     bool columns(const QString &table, const QVariantMap &fields, QStringList &names, QVariantList &values);
@@ -67,7 +59,6 @@ private:
     db::Connection &conn_;
     QHash<QString, std::shared_ptr<db::Statement>> cache_;
     QHash<QString, QList<TWField>> fields_;
-    QHash<QString, QString> tagKeys_;
     // The table asked last; set again after every insert into fields_, which may move its values.
     QString lastTable_;
     const QList<TWField> *lastFields_ = nullptr;

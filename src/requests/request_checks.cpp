@@ -3,7 +3,11 @@
 #include "base/decimal_round.h"
 #include "requests/request_sql.h"
 
+#include "data/db/database.h"
+
 #include <QSet>
+
+#include <memory>
 
 namespace tivra {
 
@@ -11,7 +15,7 @@ using requests_sql::value;
 
 int preApprovedQuantity(db::Connection &c, const QString &item, const QString &store)
 {
-    return value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE rtrim(codlprom) = ? AND rtrim(ccdfic) = ? "
+    return value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE codlprom = ? AND ccdfic = ? "
                                    "ORDER BY sr_recno LIMIT 1"),
                  {item, store})
         .toInt();
@@ -19,10 +23,13 @@ int preApprovedQuantity(db::Connection &c, const QString &item, const QString &s
 
 PreApproved preApprovedLookup(db::Connection &c)
 {
-    return [&c](const QString &item, const QString &store) {
-        return value(c, QStringLiteral("SELECT 1 FROM defcnd WHERE rtrim(codlprom) = ? AND rtrim(ccdfic) = ?"),
-                     {item, store})
-            .isValid();
+    // Asked for every item and store of a grid: one statement, prepared once.
+    auto st = std::make_shared<db::Statement>(c, QStringLiteral("SELECT 1 FROM defcnd WHERE codlprom = ?1 AND ccdfic = ?2"));
+    return [st](const QString &item, const QString &store) {
+        st->reset();
+        const bool found = st->ok() && st->bind(1, item) && st->bind(2, store) && st->step() == db::Statement::Step::Row;
+        st->reset();
+        return found;
     };
 }
 
@@ -45,7 +52,7 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
 {
     PreApprovedPreview preview;
     preview.store = store;
-    if (value(c, QStringLiteral("SELECT 1 FROM solicit WHERE rtrim(ccdlis) = ? AND rtrim(ccdfic) = ?"), {agenda, store})
+    if (value(c, QStringLiteral("SELECT 1 FROM solicit WHERE ccdlis = ? AND ccdfic = ?"), {agenda, store})
             .isValid())
         return preview;
     QSet<QString> inRequest;
@@ -55,7 +62,7 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
         c, QStringLiteral("SELECT d.codlprom, d.qtde, d.partic, a.coduc, b.descr, a.preco FROM defcnd d "
                           "JOIN itemlst a ON (a.codigo = d.codlprom) "
                           "LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
-                          "WHERE rtrim(d.ccdlis) = ? AND rtrim(d.ccdfic) = ? AND d.status = 0 ORDER BY d.sr_recno"),
+                          "WHERE d.ccdlis = ? AND d.ccdfic = ? AND d.status = 0 ORDER BY d.sr_recno"),
         {agenda, store});
     DecimalSum total;
     for (const QVariantList &r : found) {

@@ -165,7 +165,7 @@ bool WorkRequest::remove(qint64 recno)
 
 bool WorkRequest::removeAgendaRows(const QString &otherThanAgenda)
 {
-    return run(conn_, QStringLiteral("DELETE FROM tmpsol WHERE rtrim(ccdlis) <> ?"), {otherThanAgenda});
+    return run(conn_, QStringLiteral("DELETE FROM tmpsol WHERE ccdlis <> ?"), {otherThanAgenda});
 }
 
 bool WorkRequest::clear() { return run(conn_, QStringLiteral("DELETE FROM tmpsol")); }

@@ -3,6 +3,7 @@
 #include "comm/import_product_list.h"
 #include "comm/import_unpack.h"
 #include "import_fixture.h"
+#include "realistic_volume.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,24 @@ bool importAgenda(ImportDatabase &db, const QString &exchangePath, ImportError &
             missing->append(product);
     };
     return agenda.run(db.db, db.unpacked(exchangePath), error);
+}
+
+// On a database of a member's real size every line of a list or agenda finds its rows through an
+// index: no look-up scans a table or builds an index of its own.
+TEST(ListImport, EveryLookUpOfALineIsServedByAnIndex)
+{
+    ImportDatabase db;
+    db.addStore(QStringLiteral("000101"));
+    db.addStore(QStringLiteral("000102"));
+    test::fillRealisticVolume(db.db);
+    db.db.resetScans();
+    ImportError error;
+    for (int pass = 0; pass < 2; ++pass) { // the second time every row is found and written in place
+        ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000002.ZIP"), error)) << error.text().toStdString();
+        ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error)) << error.text().toStdString();
+    }
+    // The agenda reads the few stores whole.
+    EXPECT_EQ(test::unexpectedScans(db.db, {QStringLiteral("SELECT CODIGO FROM lojas")}), "");
 }
 
 TEST(ListImport, TheCentralsFullListAndAgendaFillEveryTable)

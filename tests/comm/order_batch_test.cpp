@@ -1,6 +1,8 @@
 #include "comm/order_batch.h"
 
+#include "comm/order_in_flight.h"
 #include "dialog_script.h"
+#include "realistic_volume.h"
 #include "road_tables.h"
 
 #include <QDir>
@@ -73,6 +75,26 @@ TEST_F(OrderBatchTest, OneFilePerRunOfAStoreAndTheLimitAskedForTheFirstRequestOf
         batch.removeFiles();
         EXPECT_TRUE(QDir(install.file(QStringLiteral("EXPORT"))).entryList(QDir::Files).isEmpty());
     }
+}
+
+// A send over years of sent requests reads only the unsent ones and their items, each through
+// an index.
+TEST_F(OrderBatchTest, ASendOverAMembersHistoryIsServedByIndexes)
+{
+    test::fillRealisticVolume(c);
+    c.resetScans();
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A Loja 000999 não foi encontrada..."));
+    OrderBatch batch;
+    ASSERT_TRUE(batch.GeraArquivos(c, install.file(QStringLiteral("EXPORT/")), QStringLiteral("1.0")));
+    ASSERT_EQ(batch.aFiles.size(), 2);
+    for (const OrderBatchFile &file : batch.aFiles) {
+        ASSERT_TRUE(recordInFlight(c, file));
+        ASSERT_TRUE(markInFlightSent(c, file.fileName));
+        ASSERT_TRUE(markRequestsSent(c, file.recnos()));
+    }
+    batch.removeFiles();
+    EXPECT_EQ(test::unexpectedScans(c), "");
 }
 
 TEST_F(OrderBatchTest, MarkingSentNeverLowersAStatus)

@@ -1,6 +1,7 @@
 #include "comm/statement_import.h"
 
 #include "base/cp1252.h"
+#include "realistic_volume.h"
 #include "road_tables.h"
 
 #include <QFile>
@@ -290,10 +291,11 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
     }
 }
 
-// Statements run to hundreds of thousands of lines: no look-up of a line may scan a table.
+// Statements run to hundreds of thousands of lines: no look-up of a line may scan a table or
+// build an index of its own, on a database of a member's real size.
 TEST_F(StatementImport, EveryLookUpOfALineIsServedByAnIndex)
 {
-    // Rows enough in every table for a scan to show.
+    test::fillRealisticVolume(c);
     sql("INSERT INTO solicit (CODIGO, CCDTIV, TOTAL) VALUES ('abcd000001', '', 25), ('abcd000002', '400001', 10)");
     sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDTIV, CCDITIV) VALUES ('abcd000001', '001', '', ''), "
         "('abcd000002', '001', '400001', '001')");
@@ -324,17 +326,16 @@ TEST_F(StatementImport, EveryLookUpOfALineIsServedByAnIndex)
     file.write(cp1252::fromUnicode(lines.join(QStringLiteral("\r\n"))));
     file.close();
 
+    c.resetScans();
     TStatementImport importer(c, install.path());
     for (int pass = 0; pass < 2; ++pass) // found the second time what the first added
         ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
             << importer.error.toStdString();
     int statements = 0;
-    for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st)) {
+    for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st))
         ++statements;
-        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 0) << sqlite3_sql(st);
-        EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0), 0) << sqlite3_sql(st);
-    }
     EXPECT_GT(statements, 20);
+    EXPECT_EQ(test::unexpectedScans(c), "");
 }
 
 TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)

@@ -1,4 +1,5 @@
 #include "data/catalogue/local_catalogue.h"
+#include "data/db/database.h"
 #include "data/structure/key_expression.h"
 #include "data/structure/stored_structure.h"
 #include "data/structure/table_ddl.h"
@@ -84,7 +85,8 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
         QStringList served;
         for (const ddl::IndexDefinition &def : ddl::indexDefinitions(*t)) {
             EXPECT_EQ(indexes.value(def.name), def.sql);
-            served += def.tags;
+            if (def.columns.isEmpty())
+                served += def.tags;
         }
         QStringList declared;
         for (const TWTag &tag : t->tags())
@@ -94,7 +96,7 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
                   .toInt(),
-              69);
+              69 + 23); // the keys' own indexes and the look-up indexes of keys of several text fields
 
     const int version = schemaVersion();
     TChkStru again;
@@ -103,6 +105,34 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
     for (const auto &r : again.results())
         EXPECT_EQ(r.outcome, TChkStru::Outcome::Unchanged) << r.table.toStdString();
     EXPECT_EQ(schemaVersion(), version);
+}
+
+// A database made before keys of several text fields had their look-up indexes gets them at the
+// next start, and a look-up comparing those fields one by one goes through them.
+TEST_F(CatalogueTest, AnOlderDatabaseGetsTheLookUpIndexesAtTheNextStart)
+{
+    ASSERT_TRUE(chk.CHKSTT(db));
+    for (const QString &name : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                     "AND name LIKE '%\\_cols' ESCAPE '\\'")))
+        exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    const auto plan = [this] {
+        db::Statement st(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT sr_recno FROM itemsol WHERE CCDTIV = ?1 "
+                                            "AND CCDITIV = ?2 ORDER BY sr_recno LIMIT 1"));
+        QStringList steps;
+        while (st.step() == db::Statement::Step::Row)
+            steps << st.value(3).toString();
+        return steps.join(u' ');
+    };
+    EXPECT_FALSE(plan().contains(QStringLiteral("itemsol_004_cols")));
+
+    TChkStru again;
+    declareLocalTables(again);
+    ASSERT_TRUE(again.CHKSTT(db));
+    int rebuilt = 0;
+    for (const auto &r : again.results())
+        rebuilt += r.outcome == TChkStru::Outcome::IndexesRebuilt;
+    EXPECT_GT(rebuilt, 5);
+    EXPECT_TRUE(plan().contains(QStringLiteral("INDEX itemsol_004_cols (CCDTIV=? AND CCDITIV=?)"))) << plan().toStdString();
 }
 
 } // namespace

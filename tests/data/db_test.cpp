@@ -2,6 +2,7 @@
 #include "temp_install.h"
 
 #include <QDate>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace tivra;
@@ -171,6 +172,38 @@ TEST_F(DbTest, XBaseFunctionsServeIndexExpressions)
     while (st.step() == Statement::Step::Row)
         order << st.value(0).toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("B")}));
+}
+
+// The connection tells which statements read a table whole or built an index for one run, also
+// after they are gone, and forgets them when reset; a look-up through an index never shows.
+TEST_F(DbTest, ScansAreTalliedPerStatementUntilReset)
+{
+    ASSERT_TRUE(c.execScript(QStringLiteral(
+        "CREATE TABLE t(sr_recno INTEGER PRIMARY KEY, a TEXT COLLATE RTRIM, b TEXT COLLATE RTRIM);"
+        "CREATE TABLE u(a TEXT, n INTEGER); CREATE INDEX t_ab ON t(a, b);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+        "INSERT INTO t(a, b) SELECT 'A' || i, 'B' || i FROM n; INSERT INTO u SELECT a, sr_recno FROM t;")));
+    c.resetScans();
+    const QString lookUp = QStringLiteral("SELECT sr_recno FROM t WHERE a = ?1 AND b = ?2");
+    const QString scan = QStringLiteral("SELECT sr_recno FROM t WHERE rtrim(a) = ?1");
+    const QString autoIndex = QStringLiteral("SELECT count(*) FROM t JOIN u ON (u.n = t.sr_recno + 0 AND u.a = t.b)");
+    EXPECT_EQ(scalar(c, lookUp, {QStringLiteral("A7"), QStringLiteral("B7 ")}).toInt(), 7);
+    EXPECT_EQ(scalar(c, scan, {QStringLiteral("A7")}).toInt(), 7); // finalized: kept by the connection
+    Statement live(c, scan);
+    live.bind(1, QStringLiteral("A9"));
+    EXPECT_EQ(live.step(), Statement::Step::Row);
+    scalar(c, autoIndex);
+
+    QMap<QString, StatementScans> found;
+    for (const StatementScans &s : c.scans())
+        found.insert(s.sql, s);
+    EXPECT_EQ(found.keys(), (QStringList{autoIndex, scan}));
+    EXPECT_EQ(found.value(scan).fullScanSteps, 6 + 8); // the steps past the first row up to A7, then A9
+    EXPECT_EQ(found.value(scan).autoIndexRows, 0);
+    EXPECT_GT(found.value(autoIndex).autoIndexRows, 0);
+
+    c.resetScans();
+    EXPECT_TRUE(c.scans().isEmpty());
 }
 
 } // namespace

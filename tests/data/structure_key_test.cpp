@@ -52,6 +52,27 @@ TEST(StructureKey, CompilesTheKeyFormsOfTheCatalogue)
     }
 }
 
+// Keys made only of text fields name them, for the look-up index on the columns themselves.
+TEST(StructureKey, NamesTheTextFieldsOfAPlainKey)
+{
+    const TWStruct t = sampleTable();
+    const struct
+    {
+        const char *key;
+        QStringList fields;
+    } cases[] = {
+        {"ccdsol + itemseq", {"CCDSOL", "ITEMSEQ"}},
+        {"CCDSOL+ITEMSEQ+PRAZO", {"CCDSOL", "ITEMSEQ", "PRAZO"}},
+        {"CCDSOL", {"CCDSOL"}},
+        {"IDITEM", {}},
+        {"CCDSOL+STR(STATUS,1)", {}},
+        {"UPPER(PRAZO)+CCDSOL", {}},
+        {"DTOS(DDTMOV)", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(compileKeyExpression(QString::fromUtf8(c.key), t).textFields, c.fields) << c.key;
+}
+
 TEST(StructureKey, RefusesWhatItCannotIndex)
 {
     const char *bad[] = {"", "NOFIELD", "CCDSOL+", "STR(CCDSOL)", "DTOS(CCDSOL)", "UPPER(STATUS)",

@@ -3,9 +3,94 @@
 #include "data/db/statement.h"
 #include "data/db/xbase_functions.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <sqlite3.h>
 
 namespace tivra::db {
+
+namespace {
+
+// Counters of finalized statements by connection handle: statements may outlive the Connection
+// object (the handle lingers until they are finalized), so they never reach back into it.
+struct ScanCounts
+{
+    qint64 fullScanSteps = 0;
+    qint64 autoIndexRows = 0;
+};
+using ScanTally = QHash<QString, ScanCounts>;
+
+QMutex &tallyMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<sqlite3 *, ScanTally> &tallies()
+{
+    static QHash<sqlite3 *, ScanTally> t;
+    return t;
+}
+
+ScanCounts countersOf(sqlite3_stmt *stmt, bool reset)
+{
+    return {sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, reset ? 1 : 0),
+            sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_AUTOINDEX, reset ? 1 : 0)};
+}
+
+void add(ScanTally &tally, sqlite3_stmt *stmt, const ScanCounts &c)
+{
+    if (c.fullScanSteps == 0 && c.autoIndexRows == 0)
+        return;
+    ScanCounts &sum = tally[QString::fromUtf8(sqlite3_sql(stmt))];
+    sum.fullScanSteps += c.fullScanSteps;
+    sum.autoIndexRows += c.autoIndexRows;
+}
+
+} // namespace
+
+void keepScans(sqlite3_stmt *stmt)
+{
+    if (!stmt)
+        return;
+    const ScanCounts c = countersOf(stmt, true);
+    if (c.fullScanSteps == 0 && c.autoIndexRows == 0)
+        return;
+    QMutexLocker lock(&tallyMutex());
+    const auto it = tallies().find(sqlite3_db_handle(stmt));
+    if (it != tallies().end())
+        add(*it, stmt, c);
+}
+
+QList<StatementScans> Connection::scans() const
+{
+    QList<StatementScans> out;
+    if (!db_)
+        return out;
+    ScanTally tally;
+    {
+        QMutexLocker lock(&tallyMutex());
+        tally = tallies().value(db_);
+    }
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        add(tally, st, countersOf(st, false));
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it)
+        out << StatementScans{it.key(), it->fullScanSteps, it->autoIndexRows};
+    return out;
+}
+
+void Connection::resetScans()
+{
+    if (!db_)
+        return;
+    {
+        QMutexLocker lock(&tallyMutex());
+        tallies()[db_].clear();
+    }
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        countersOf(st, true);
+}
 
 bool Error::isBusy() const
 {
@@ -30,6 +115,10 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
         return false;
     }
     path_ = path;
+    {
+        QMutexLocker lock(&tallyMutex());
+        tallies().insert(db_, {});
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     // Rollback journal (WAL needs shared memory on one host) and full syncs: a cut in power
@@ -50,6 +139,10 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
 void Connection::close()
 {
     if (db_) {
+        {
+            QMutexLocker lock(&tallyMutex());
+            tallies().remove(db_);
+        }
         // Statements are owned by RAII objects; a statement still alive here is a bug, but
         // sqlite3_close_v2 keeps the handle until it is finalized instead of failing.
         sqlite3_close_v2(db_);
@@ -81,9 +174,11 @@ bool Connection::execScript(const QString &sql)
         }
         if (rc != SQLITE_DONE) {
             setErrorFromHandle(rc);
+            keepScans(stmt);
             sqlite3_finalize(stmt);
             return false;
         }
+        keepScans(stmt);
         sqlite3_finalize(stmt);
     }
     return true;

@@ -1,7 +1,9 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tivra::db {
 
@@ -18,6 +20,18 @@ struct Error
 };
 
 enum class TxMode { Deferred, Immediate, Exclusive };
+
+// What SQLite's own counters say one statement did besides following an index: rows stepped
+// through in a whole-table (or whole-index) scan, rows put into an index built for the run.
+struct StatementScans
+{
+    QString sql;
+    qint64 fullScanSteps = 0;
+    qint64 autoIndexRows = 0;
+};
+
+// Keeps the counters of a statement about to be finalized for its connection's tally.
+void keepScans(sqlite3_stmt *stmt);
 
 // One open database file. Owns the sqlite3 handle; closes it on destruction.
 class Connection
@@ -57,6 +71,11 @@ public:
 
     // Whether the table (or view) exists in the main or temp schema; name without case.
     bool hasTable(const QString &name);
+
+    // Statements that scanned a table or built an automatic index since the last reset, one
+    // entry per SQL text, those finalized meanwhile included. Look-ups must never show here.
+    QList<StatementScans> scans() const;
+    void resetScans();
 
 private:
     sqlite3 *db_ = nullptr;

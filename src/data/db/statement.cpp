@@ -46,6 +46,7 @@ Statement::Statement(Connection &connection, const QString &sql) : conn_(&connec
 
 Statement::~Statement()
 {
+    keepScans(stmt_);
     sqlite3_finalize(stmt_);
 }
 

@@ -18,6 +18,7 @@ struct Node
     int width = 0;
     bool fixed = false;
     bool column = false;
+    QStringList textFields; // the text fields of a plain "+" chain
 };
 
 class KeyParser
@@ -57,6 +58,7 @@ public:
         out.type = node.type;
         out.width = node.type == u'C' ? node.width : 0;
         out.bareColumn = node.column;
+        out.textFields = node.textFields;
         return out;
     }
 
@@ -98,15 +100,22 @@ private:
         if (first.type != u'C')
             fail(QStringLiteral("\"+\" só junta campos de texto"));
         QStringList parts{padded(first).sql};
+        QStringList fields = first.textFields;
+        bool plain = first.column;
         int width = first.width;
         while (error_.isEmpty() && accept(QStringLiteral("+"))) {
             const Node next = term();
             if (next.type != u'C')
                 fail(QStringLiteral("\"+\" só junta campos de texto"));
             parts << padded(next).sql;
+            fields << next.textFields;
+            plain = plain && next.column;
             width += next.width;
         }
-        return {parts.join(QLatin1String(" || ")), u'C', width, true};
+        Node out{parts.join(QLatin1String(" || ")), u'C', width, true};
+        if (plain)
+            out.textFields = fields;
+        return out;
     }
 
     int number()
@@ -169,7 +178,10 @@ private:
         }
         if (f->type == u'M')
             fail(QStringLiteral("campo memo não entra em índice: %1").arg(f->name));
-        return {u'"' + f->name + u'"', f->type, f->length, false, true};
+        Node out{u'"' + f->name + u'"', f->type, f->length, false, true};
+        if (f->type == u'C')
+            out.textFields << f->name;
+        return out;
     }
 
     const TWStruct &table_;

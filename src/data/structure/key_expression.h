@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace tivra {
 
@@ -20,6 +21,9 @@ struct CompiledKey
     QChar type;      // C N D L: the type of the key's value
     int width = 0;   // characters of a text key; 0 for other types
     bool bareColumn = false;
+    // The fields of a key made only of text fields joined by "+", in key order; empty for a
+    // key with any function in it. Equality on these columns one by one is equality of keys.
+    QStringList textFields;
 };
 
 CompiledKey compileKeyExpression(const QString &key, const TWStruct &table);

@@ -2,6 +2,8 @@
 
 #include "data/structure/tw_struct.h"
 
+#include <algorithm>
+
 
 namespace tivra::ddl {
 
@@ -55,6 +57,55 @@ QString createTableSql(const TWStruct &table, const QString &tableName)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QLatin1String(", ")));
 }
 
+namespace {
+
+const QLatin1StringView kLookUpSuffix("_cols");
+
+bool startsWithColumns(const QStringList &longer, const QStringList &shorter)
+{
+    if (shorter.size() > longer.size())
+        return false;
+    for (qsizetype i = 0; i < shorter.size(); ++i) {
+        if (longer.at(i).compare(shorter.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The look-up indexes of the keys of several text fields. The rowid ends every SQLite index,
+// so rows of equal fields come in record order without naming sr_recno.
+QList<IndexDefinition> lookUpIndexes(const TWStruct &table, const QList<IndexDefinition> &keyIndexes)
+{
+    QList<IndexDefinition> out;
+    for (const IndexDefinition &keyIndex : keyIndexes) {
+        const QStringList &fields = keyIndex.key.textFields;
+        if (fields.size() < 2)
+            continue;
+        const auto covers = [&](const IndexDefinition &d) { return startsWithColumns(d.key.textFields, fields); };
+        const auto longer = [&](const IndexDefinition &d) {
+            return d.key.textFields.size() > fields.size() && startsWithColumns(d.key.textFields, fields);
+        };
+        // One index per set of columns; none for columns another look-up index begins with.
+        if (std::any_of(keyIndexes.begin(), keyIndexes.end(), longer)
+            || std::any_of(out.begin(), out.end(), covers))
+            continue;
+        IndexDefinition def;
+        def.name = keyIndex.name + kLookUpSuffix;
+        QStringList columns;
+        for (const QString &f : fields)
+            columns << quoted(f);
+        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(quoted(def.name), quoted(table.tableName()),
+                                                                columns.join(QLatin1String(", ")));
+        def.key = keyIndex.key;
+        def.tags = keyIndex.tags;
+        def.columns = fields;
+        out << def;
+    }
+    return out;
+}
+
+} // namespace
+
 QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
 {
     QList<IndexDefinition> out;
@@ -81,15 +132,18 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
         def.tags << tag.name;
         out << def;
     }
-    return out;
+    return out + lookUpIndexes(table, out);
 }
 
 bool isTagIndexName(const QString &indexName, const QString &tableName)
 {
     const QString prefix = tableName + u'_';
-    if (!indexName.startsWith(prefix, Qt::CaseInsensitive) || indexName.size() == prefix.size())
+    qsizetype end = indexName.size();
+    if (indexName.endsWith(kLookUpSuffix, Qt::CaseInsensitive))
+        end -= kLookUpSuffix.size();
+    if (!indexName.startsWith(prefix, Qt::CaseInsensitive) || end <= prefix.size())
         return false;
-    for (qsizetype i = prefix.size(); i < indexName.size(); ++i) {
+    for (qsizetype i = prefix.size(); i < end; ++i) {
         if (!indexName.at(i).isDigit())
             return false;
     }

@@ -22,12 +22,18 @@ QString createTableSql(const TWStruct &table, const QString &tableName);
 // One SQLite index: tags of a table with the same key share it, whatever their direction (a
 // descending order walks the index backwards) or uniqueness (a unique tag is an order showing
 // the first row per key, never a constraint). Named after its first tag.
+//
+// A key of several text fields also gets a look-up index on the columns themselves
+// ("<table>_<tag>_cols"), so statements comparing the fields one by one (`a = ? AND b = ?`,
+// no padding, no functions) find their rows; the key's own index stays for the cursors, which
+// walk and seek on the key text. A look-up index whose columns begin another one is left out.
 struct IndexDefinition
 {
-    QString name;     // "<table>_<tag>"
-    QString sql;      // CREATE INDEX ... (key, sr_recno)
+    QString name;        // "<table>_<tag>", or "<table>_<tag>_cols" for a look-up index
+    QString sql;         // CREATE INDEX ... (key, sr_recno) or ... (field, field, ...)
     CompiledKey key;
-    QStringList tags; // tag names served by this index
+    QStringList tags;    // tag names served by this index
+    QStringList columns; // the fields of a look-up index; empty for a key's own index
 };
 
 // Every index the table's tags need, or an empty list and the reason when a key does not compile.

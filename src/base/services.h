@@ -142,6 +142,8 @@ struct Services
         std::function<void()> afterSaveCommit;
         // Runs between an order file's rename seen done and its requests' status update.
         std::function<void()> afterRename;
+        // Receives every line of the debug log (base/diagnostics_log.h) besides its output.
+        std::function<void(const QString &line)> debugLog;
     };
     Tests tests;
 };

@@ -19,14 +19,14 @@ struct CallByName : ::testing::Test
     ValueList lastArgs;
     CallByName()
     {
-        setDebugLogSink([this](const QString &line) { debugLines.append(line); });
+        services().tests.debugLog = [this](const QString &line) { debugLines.append(line); };
         FunctionRegistry::instance().add(QStringLiteral("TESTECONTA"), [this](const Args &a) {
             ++calls;
             lastArgs = a;
             return Value(double(a.size()));
         });
     }
-    ~CallByName() override { setDebugLogSink(nullptr); }
+    ~CallByName() override { services().tests.debugLog = nullptr; }
 };
 
 } // namespace

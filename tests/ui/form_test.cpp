@@ -51,9 +51,9 @@ struct FormTest : ::testing::Test
     QStringList debugLines;
     FormTest()
     {
-        setDebugLogSink([this](const QString &line) { debugLines.append(line); });
+        services().tests.debugLog = [this](const QString &line) { debugLines.append(line); };
     }
-    ~FormTest() override { setDebugLogSink(nullptr); }
+    ~FormTest() override { services().tests.debugLog = nullptr; }
     QByteArray schemaFile(const QString &name) const
     {
         QFile file(GETPATHSCHEMA() + name);

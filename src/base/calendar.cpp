@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/function_registry.h"
+#include "base/services.h"
 #include "base/xbase_format.h"
 
 namespace tivra {
@@ -22,12 +23,6 @@ MonthYear normalised(int month, int year)
     const int zeroBased = month - 1;
     const int yearShift = zeroBased >= 0 ? zeroBased / 12 : -((11 - zeroBased) / 12);
     return {zeroBased - yearShift * 12 + 1, year + yearShift};
-}
-
-HolidayReader &holidayReader()
-{
-    static HolidayReader reader;
-    return reader;
 }
 
 } // namespace
@@ -124,8 +119,6 @@ bool ISFERIADO(const QDate &date, const QList<Holiday> &holidays)
     return false;
 }
 
-void setHolidayReader(HolidayReader reader) { holidayReader() = std::move(reader); }
-
 void registerCalendarFunctions(FunctionRegistry &r)
 {
     using Reach = FunctionRegistry::Reach;
@@ -173,7 +166,7 @@ void registerCalendarFunctions(FunctionRegistry &r)
         return Value(names);
     }, Reach::Templates);
     r.add(QStringLiteral("ISFERIADO"), [](const Args &a) {
-        const HolidayReader &reader = holidayReader();
+        const auto &reader = services().holidays;
         return Value(reader && ISFERIADO(argDate(a, 0), reader(arg(a, 1))));
     }, Reach::Templates);
 }

@@ -43,10 +43,8 @@ struct Holiday
     int npadrao = 0; // 2: of the year `ano` only; anything else: every year
 };
 bool ISFERIADO(const QDate &date, const QList<Holiday> &holidays);
-// ISFERIADO called by name reads the Feriados table through this reader (installed by the data
-// layer); without one nothing is a holiday.
-using HolidayReader = std::function<QList<Holiday>(const Value &dataSource)>;
-void setHolidayReader(HolidayReader reader);
+// ISFERIADO called by name reads the Feriados table through Services::holidays (filled by the
+// data layer); without it nothing is a holiday.
 
 void registerCalendarFunctions(FunctionRegistry &registry);
 

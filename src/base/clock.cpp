@@ -1,15 +1,13 @@
 #include "base/clock.h"
 
+#include "base/services.h"
+
 #include <QThread>
 
 namespace tivra::clock {
 
 namespace {
-std::function<QDateTime()> &source()
-{
-    static std::function<QDateTime()> fn;
-    return fn;
-}
+const std::function<QDateTime()> &source() { return services().tests.now; }
 } // namespace
 
 QDateTime now() { return source() ? source()() : QDateTime::currentDateTime(); }
@@ -21,7 +19,5 @@ void pause(int milliseconds)
     if (!source() && milliseconds > 0)
         QThread::msleep(milliseconds);
 }
-
-void setNowForTesting(std::function<QDateTime()> now) { source() = std::move(now); }
 
 } // namespace tivra::clock

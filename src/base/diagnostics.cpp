@@ -1,15 +1,16 @@
 #include "base/diagnostics.h"
 
 #include "base/application.h"
+#include "base/cp1252.h"
 #include "base/dev_mode.h"
+#include "base/diagnostics_log.h"
+#include "base/diagnostics_machine.h"
 #include "base/dialogs.h"
 #include "base/dialogs_functions.h"
-#include "base/diagnostics_machine.h"
-#include "base/diagnostics_log.h"
 #include "base/process_functions.h"
+#include "base/services.h"
 #include "base/value_text.h"
 #include "base/win_path.h"
-#include "base/cp1252.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,12 +22,10 @@ namespace tivra {
 
 namespace {
 
-ModifiersQuery modifiersQuery;
-ScriptFileRunner scriptRunner;
-
 Qt::KeyboardModifiers modifiersNow()
 {
-    return modifiersQuery ? modifiersQuery() : QGuiApplication::queryKeyboardModifiers();
+    const auto &query = services().keyboardModifiers;
+    return query ? query() : QGuiApplication::queryKeyboardModifiers();
 }
 
 QClipboard *clipboard()
@@ -88,8 +87,6 @@ Value BQSKILLPROCESS(const ValueList &arguments)
     return EXECUTAFROMARRAY(QStringLiteral("KillProcess"), arguments);
 }
 
-void setScriptFileRunner(ScriptFileRunner runner) { scriptRunner = std::move(runner); }
-
 Value RUNFSCRIPT(const QString &file, const ValueList &arguments)
 {
     const QString quoted = u'"' + file + u'"';
@@ -103,19 +100,13 @@ Value RUNFSCRIPT(const QString &file, const ValueList &arguments)
         MsgAlert(QStringLiteral("O arquivo ") + quoted + QStringLiteral(" está vazio."), NOMEUSU());
         return Value();
     }
-    if (!scriptRunner)
+    const auto &runner = services().runScriptFile;
+    if (!runner)
         return Value();
-    const ScriptRun run = scriptRunner(text, arguments.mid(0, 10));
+    const ScriptRun run = runner(text, arguments.mid(0, 10));
     if (run.errorLeft)
         MsgAlert(QStringLiteral("Aconteceu um erro inesperado no Script"), NOMEUSU());
     return run.result;
-}
-
-ModifiersQuery setKeyboardModifiersQuery(ModifiersQuery query)
-{
-    ModifiersQuery previous = std::move(modifiersQuery);
-    modifiersQuery = std::move(query);
-    return previous;
 }
 
 bool VKCONTROL() { return modifiersNow() & Qt::ControlModifier; }

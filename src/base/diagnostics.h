@@ -27,7 +27,8 @@ Value BQSEXECUTE(const ValueList &arguments);
 Value BQSISRUNNING(const ValueList &arguments);
 Value BQSKILLPROCESS(const ValueList &arguments);
 
-// Runs a script file with up to ten arguments through the script module's runner: a missing
+// Runs a script file with up to ten arguments through the script module's runner
+// (Services::runScriptFile): a missing
 // or empty file is reported and answers nil; a run that leaves an error adds "Aconteceu um erro
 // inesperado no Script".
 struct ScriptRun
@@ -35,13 +36,9 @@ struct ScriptRun
     Value result;
     bool errorLeft = false;
 };
-using ScriptFileRunner = std::function<ScriptRun(const QString &text, const ValueList &args)>;
-void setScriptFileRunner(ScriptFileRunner runner);
 Value RUNFSCRIPT(const QString &file, const ValueList &arguments = {});
 
-// Whether Ctrl, Alt or Shift is held now. Tests set the query.
-using ModifiersQuery = std::function<Qt::KeyboardModifiers()>;
-ModifiersQuery setKeyboardModifiersQuery(ModifiersQuery query);
+// Whether Ctrl, Alt or Shift is held now (Services::keyboardModifiers, or the system).
 bool VKCONTROL();
 bool VKALT();
 bool VKSHIFT();

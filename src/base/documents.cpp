@@ -3,6 +3,7 @@
 #include "base/dialogs.h"
 #include "base/folders.h"
 #include "base/function_registry.h"
+#include "base/services.h"
 #include "base/xbase_format.h"
 
 #include <QApplication>
@@ -17,17 +18,7 @@ namespace tivra {
 
 namespace {
 
-DocumentOpener &opener()
-{
-    static DocumentOpener fn;
-    return fn;
-}
-
-FileChooser &chooser()
-{
-    static FileChooser fn;
-    return fn;
-}
+const std::function<bool(const QString &)> &opener() { return services().openDocument; }
 
 bool openDocument(const QString &path)
 {
@@ -38,8 +29,8 @@ bool openDocument(const QString &path)
 
 QString chooseFile(const FileChoice &c)
 {
-    if (chooser())
-        return chooser()(c);
+    if (const auto &chooser = services().chooseFile)
+        return chooser(c);
     QString selected = c.filters.value(c.filterIndex);
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), c.title, c.folder,
                                         c.filters.join(QStringLiteral(";;")), &selected);
@@ -97,10 +88,6 @@ QString CGETFILE(const QString &filter, const QString &title, int filterIndex, c
     choice.filterIndex = qBound(0, filterIndex - 1, int(choice.filters.size()) - 1);
     return chooseFile(choice);
 }
-
-void setDocumentOpener(DocumentOpener fn) { opener() = std::move(fn); }
-
-void setFileChooser(FileChooser fn) { chooser() = std::move(fn); }
 
 void registerDocumentFunctions(FunctionRegistry &r)
 {

@@ -34,17 +34,14 @@ inline QString CGETFILE32(const QString &filter = QStringLiteral("*.*"),
 // Qt's form of a filter: "Texto|*.txt|Todos|*.*" gives {"Texto (*.txt)", "Todos (*)"}.
 QStringList qtFileFilters(const QString &filter);
 
-// What the desktop does; tests replace it. Empty functions put the desktop back.
-using DocumentOpener = std::function<bool(const QString &path)>;
+// What the file-open dialog is asked; Services::openDocument and Services::chooseFile replace
+// the desktop (tests do).
 struct FileChoice
 {
     QString title, folder;
     QStringList filters;
     int filterIndex = 0; // 0-based
 };
-using FileChooser = std::function<QString(const FileChoice &choice)>;
-void setDocumentOpener(DocumentOpener opener);
-void setFileChooser(FileChooser chooser);
 
 void registerDocumentFunctions(FunctionRegistry &registry);
 

@@ -6,6 +6,7 @@
 #include "base/error_log.h"
 #include "base/message_wait.h"
 #include "base/runtime_error.h"
+#include "base/services.h"
 #include "base/value_text.h"
 #include "base/wait_until.h"
 
@@ -15,14 +16,19 @@ namespace tivra {
 
 namespace {
 
-ErrorFormRunner formRunner;
 int exitCode = 0;
 int dispatchDepth = 0;
 bool handling = false;
-std::function<void()> fatalExit = [] {
+// What ends the program when the handler itself fails, unless Services::fatalExit says otherwise.
+void fatalExit()
+{
+    if (const auto &exit = services().fatalExit) {
+        exit();
+        return;
+    }
     setProgramEnding(true);
     QCoreApplication::exit(1);
-};
+}
 
 TraceLevel location(const ErrorObject &error)
 {
@@ -160,19 +166,16 @@ void BQSXSERROR(const ErrorObject &error)
     }
 }
 
-void setErrorFormRunner(ErrorFormRunner runner) { formRunner = std::move(runner); }
-
 int CSHOWERROR(const QString &message, const QStringList &options, const QString &logFile)
 {
-    if (!formRunner)
+    const auto &form = services().errorForm;
+    if (!form)
         return 1;
-    const int result = formRunner(message, options, logFile);
+    const int result = form(message, options, logFile);
     return result == 0 ? 1 : result;
 }
 
 int errorExitCode() { return exitCode; }
 void resetErrorExitCode() { exitCode = 0; }
-
-void setFatalErrorExit(std::function<void()> exit) { fatalExit = std::move(exit); }
 
 } // namespace tivra

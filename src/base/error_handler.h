@@ -37,18 +37,12 @@ void BQSXSERROR(const ErrorObject &error);
 // The message the error form shows.
 QString errorMessage(const ErrorObject &error);
 
-// The error form: message, the choices offered ("&Terminar", ...) and the error log's path;
-// answers the modal result. Installed by the window layer; without one nothing is shown.
-using ErrorFormRunner =
-    std::function<int(const QString &message, const QStringList &options, const QString &logFile)>;
-void setErrorFormRunner(ErrorFormRunner runner);
+// The error form (Services::errorForm): message, the choices offered ("&Terminar", ...) and the
+// error log's path; answers the modal result. Without one nothing is shown.
 int CSHOWERROR(const QString &message, const QStringList &options, const QString &logFile);
 
 // 1 once an error log was written: the program's exit code.
 int errorExitCode();
 void resetErrorExitCode();
-
-// What ends the program when the handler itself fails (tests replace it).
-void setFatalErrorExit(std::function<void()> exit);
 
 } // namespace tivra

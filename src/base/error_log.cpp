@@ -5,6 +5,7 @@
 #include "base/cp1252.h"
 #include "base/error_secrets.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "base/value_text.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,6 @@
 namespace tivra {
 
 namespace {
-
-ErrorContextProvider contextProvider;
 
 const QString crlf = QStringLiteral("\r\n");
 
@@ -99,9 +98,11 @@ QString dataSourcesText(const QList<ErrorContext::DataSource> &sources)
 
 } // namespace
 
-void setErrorContextProvider(ErrorContextProvider provider) { contextProvider = std::move(provider); }
-
-ErrorContext currentErrorContext() { return contextProvider ? contextProvider() : ErrorContext(); }
+ErrorContext currentErrorContext()
+{
+    const auto &provider = services().errorContext;
+    return provider ? provider() : ErrorContext();
+}
 
 QDateTime errorNow() { return clock::now(); }
 

@@ -48,9 +48,7 @@ struct ErrorContext
     int currentArea = 0;
     QList<DataSource> dataSources;
 };
-using ErrorContextProvider = std::function<ErrorContext()>;
-// The data layer and the main window install what they know; without it the sections are empty.
-void setErrorContextProvider(ErrorContextProvider provider);
+// What the main window knows (Services::errorContext); without it the sections are empty.
 ErrorContext currentErrorContext();
 
 // Everything an error log says besides the error itself.

@@ -1,6 +1,7 @@
 #include "base/message_array.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "base/value_text.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 namespace tivra {
 
 namespace {
-
-ArrayPrinter printer;
 
 ValueList cells(const Value &row) { return row.isArray() ? row.list() : ValueList{row}; }
 
@@ -37,8 +36,6 @@ QTableWidgetItem *item(const Value &value, int position)
 }
 
 } // namespace
-
-void setArrayPrinter(ArrayPrinter next) { printer = std::move(next); }
 
 MsgArrayWindow::MsgArrayWindow(const ValueList &rows, const MsgArrayOptions &options, QWidget *parent)
     : QDialog(parent)
@@ -109,12 +106,15 @@ MsgArrayWindow::MsgArrayWindow(const ValueList &rows, const MsgArrayOptions &opt
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         buttons->addWidget(cancel);
     }
-    if (options.printButton && printer) {
+    if (options.printButton && services().printArray) {
         auto *print = new QPushButton(QStringLiteral("Imprimir"), this);
         print->setObjectName(QStringLiteral("imprimir"));
         const Value data(rows);
         connect(print, &QPushButton::clicked, this,
-                [data, options] { printer(data, options.headers, options.title, options.prompt); });
+                [data, options] {
+                    if (const auto &print = services().printArray)
+                        print(data, options.headers, options.title, options.prompt);
+                });
         buttons->addWidget(print);
     }
     column->addLayout(buttons);

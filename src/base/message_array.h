@@ -27,10 +27,7 @@ struct MsgArrayOptions
 
 Value MSGARRAY(const Value &data, const MsgArrayOptions &options = {});
 
-// Prints the data as a listing; set by the report module ("Imprimir" is hidden without it).
-using ArrayPrinter = std::function<void(const Value &data, const QStringList &headers,
-                                        const QString &title, const QString &prompt)>;
-void setArrayPrinter(ArrayPrinter printer);
+// "Imprimir" prints the data through Services::printArray and is hidden without it.
 
 // The grid window (child names "grade", "ok", "cancelar", "imprimir", "filtro").
 class MsgArrayWindow : public QDialog

@@ -2,9 +2,11 @@
 
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "base/services.h"
 #include "base/wait_busy.h"
 #include "comm/ftp_exchange.h"
 #include "comm/no_central.h"
+#include "comm/statement_steps.h"
 #include "data/ads_data_source.h"
 
 #include <QCoreApplication>
@@ -18,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace tivra {
-
-TComunicacao::StatementSteps TComunicacao::statementSteps;
-std::function<void(QWidget *)> TComunicacao::printAgenda;
 
 namespace {
 
@@ -126,7 +125,8 @@ void TComunicacao::build()
     endLayout->addWidget(continue_);
     auto *print = button(QStringLiteral("Imprimir a Pauta mais recente"), QStringLiteral("btnImprimePauta"), endPage);
     connect(print, &QPushButton::clicked, this, [this] {
-        if (printAgenda)
+        // The printout of the newest agenda belongs to the reports (Services::printAgenda).
+        if (const auto &printAgenda = services().printAgenda)
             printAgenda(this);
     });
     endLayout->addWidget(print);
@@ -212,8 +212,8 @@ void TComunicacao::AcionaOpcao()
                 BuscaCompleta();
             if (Opcao == 1 || Opcao == 2)
                 BuscaPauta();
-            if (Opcao == 3 && statementSteps.download)
-                statementSteps.download(*this);
+            if (Opcao == 3)
+                downloadStatements(*this);
             ftp_->FTPDesconecta();
         }
         ftp_ = nullptr;
@@ -231,8 +231,7 @@ void TComunicacao::AcionaOpcao()
         return;
     }
     if (Opcao == 3) {
-        if (statementSteps.import)
-            statementSteps.import(*this);
+        importStatements(*this);
         PodeFechar = true;
         forceClose();
         return;

@@ -20,7 +20,7 @@ class Connection;
 
 // The download window: fetches the central's product lists, agenda and notice from the FTP
 // exchange area (options 1 and 2), or takes them from an e-mailed package (option 5), and
-// imports them. Option 3 (statements) runs in the same window through `statementSteps`.
+// imports them. Option 3 (statements) runs in the same window (comm/statement_steps.h).
 // It starts by itself 100 ms after opening and refuses to close until the run has ended.
 namespace tivra {
 
@@ -47,16 +47,6 @@ public:
     bool PautaRecente = false;
     // The local database the imports write; the main window's when not set.
     db::Connection *Database = nullptr;
-
-    // The statement download and import of option 3, filled by the part that owns them.
-    struct StatementSteps
-    {
-        std::function<void(TComunicacao &)> download; // during the FTP session
-        std::function<void(TComunicacao &)> import;
-    };
-    static StatementSteps statementSteps;
-    // Opens the printout of the newest agenda; filled by the reports.
-    static std::function<void(QWidget *parent)> printAgenda;
 
     void Status(const QString &text, bool newLine = true);
     // The whole run.

@@ -1,6 +1,7 @@
 #include "comm/send_ftp.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "comm/ftp_client.h"
 #include "comm/ftp_exchange.h"
 #include "comm/order_in_flight.h"
@@ -22,15 +23,7 @@ QString newestAgenda(db::Connection &c)
     return st.step() == db::Statement::Step::Row ? st.value(0).toString().trimmed() : QString();
 }
 
-std::function<void()> &afterRenameHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 } // namespace
-
-void setAfterRenameHookForTesting(std::function<void()> hook) { afterRenameHook() = std::move(hook); }
 
 bool SendByFtp::gateClosed()
 {
@@ -76,8 +69,9 @@ bool SendByFtp::sendFile(const OrderBatchFile &file)
                  + QStringLiteral(".\r\nEle será conferido no próximo envio; tente enviar novamente mais tarde."));
         return false;
     }
-    if (afterRenameHook())
-        afterRenameHook()();
+    // Tests stop the process here (Services::Tests::afterRename).
+    if (const auto &hook = services().tests.afterRename)
+        hook();
     if (!markInFlightSent(conn_, file.fileName)) {
         MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
                 + conn_.lastError().message);

@@ -17,9 +17,6 @@ namespace tivra {
 
 class TFtpExchange;
 
-// Tests only: runs between a rename seen done and the status update.
-void setAfterRenameHookForTesting(std::function<void()> hook);
-
 class SendByFtp
 {
 public:

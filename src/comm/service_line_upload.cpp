@@ -6,7 +6,6 @@
 #include "base/error_secrets.h"
 #include "base/main_form_functions.h"
 #include "base/wait_until.h"
-#include "ui/error_form.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -130,15 +129,6 @@ bool ENVIAMENSAGEMBQS(const QString &text)
 {
     TEnviaMensagemBQS message(text);
     return message.Envia();
-}
-
-void installErrorLogUpload()
-{
-    TFmErro::setLogSender([](const QStringList &files, const QString &folder,
-                             const std::function<void(const QString &)> &label,
-                             const std::function<void(int, int)> &progress) {
-        ENVIAERROSBQS(files, folder, {label, progress});
-    });
 }
 
 } // namespace tivra

@@ -73,7 +73,4 @@ private:
 int ENVIAERROSBQS(const QStringList &files, const QString &folder, UploadProgress progress = {});
 bool ENVIAMENSAGEMBQS(const QString &text);
 
-// Lets the error form send the logs through ENVIAERROSBQS; the program start calls it once.
-void installErrorLogUpload();
-
 } // namespace tivra

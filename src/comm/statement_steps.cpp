@@ -26,7 +26,9 @@ db::Connection &database(TComunicacao &window)
     return window.Database ? *window.Database : window.Main->ADS()->connection();
 }
 
-void download(TComunicacao &window)
+} // namespace
+
+void downloadStatements(TComunicacao &window)
 {
     fetched().clear();
     if (!window.exchange() || !ensureFolder(PASTAIMPORTACAO())) {
@@ -40,7 +42,7 @@ void download(TComunicacao &window)
     fetched() = step.aExtratos;
 }
 
-void import(TComunicacao &window)
+void importStatements(TComunicacao &window)
 {
     TStatementImport step(database(window), PASTAIMPORTACAO());
     step.pageTitle = [&window](const QString &title) { window.statementImportTitle(title); };
@@ -62,13 +64,6 @@ void import(TComunicacao &window)
         window.Erro = true;
     window.statementImportEnded();
     fetched().clear();
-}
-
-} // namespace
-
-void installStatementSteps()
-{
-    TComunicacao::statementSteps = {download, import};
 }
 
 } // namespace tivra

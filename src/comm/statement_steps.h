@@ -1,8 +1,12 @@
 #pragma once
 
-// Puts the statement download and import into option 3 of the download window.
+// Option 3 of the download window: the statement download, inside the run's FTP session, and
+// the import of what it fetched.
 namespace tivra {
 
-void installStatementSteps();
+class TComunicacao;
+
+void downloadStatements(TComunicacao &window);
+void importStatements(TComunicacao &window);
 
 } // namespace tivra

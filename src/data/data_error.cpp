@@ -1,26 +1,15 @@
 #include "data/data_error.h"
 
+#include "base/services.h"
+
 #include <QDebug>
 
 namespace tivra {
 
-namespace {
-DataErrorSink &globalSink()
-{
-    static DataErrorSink sink;
-    return sink;
-}
-} // namespace
-
-void setDataErrorSink(DataErrorSink sink)
-{
-    globalSink() = std::move(sink);
-}
-
 void reportDataError(const DataError &error)
 {
-    if (globalSink())
-        globalSink()(error);
+    if (const auto &show = services().dataError)
+        show(error.text, error.title);
     else
         qWarning().noquote() << error.title << error.text;
 }

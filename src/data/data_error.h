@@ -5,9 +5,9 @@
 
 namespace tivra {
 
-// How the data layer tells the user about a failure without showing anything itself: the UI
-// installs a sink that shows a message (Show) or writes the debug log (Log). Until one is
-// installed, reports go to qWarning.
+// How the data layer tells the user about a failure without showing anything itself: the
+// program's services say how it is shown (Services::dataError); without that, reports go to
+// qWarning.
 struct DataError
 {
     enum Kind { Show, Log };
@@ -20,8 +20,7 @@ struct DataError
 
 using DataErrorSink = std::function<void(const DataError &)>;
 
-// The program-wide sink (set once by the main window); a data source may carry its own.
-void setDataErrorSink(DataErrorSink sink);
+// A data source may carry its own sink; the others report here.
 void reportDataError(const DataError &error);
 
 } // namespace tivra

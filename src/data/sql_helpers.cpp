@@ -1,5 +1,6 @@
 #include "data/sql_helpers.h"
 
+#include "base/services.h"
 #include "data/ads_data_source.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
@@ -68,9 +69,9 @@ void setMainDataSource(TBQSADSDataSource *dataSource)
     g_main = dataSource;
     // ISFERIADO called by name reads the holidays of the main source.
     if (dataSource)
-        setHolidayReader([](const Value &) { return readHolidays(MDATASOURCE()); });
+        services().holidays = [](const Value &) { return readHolidays(MDATASOURCE()); };
     else
-        setHolidayReader({});
+        services().holidays = nullptr;
 }
 
 std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)

@@ -1,17 +1,13 @@
 #include "requests/request_sender.h"
 
+#include "base/services.h"
+
 namespace tivra {
 
-namespace {
-RequestSender &installed()
+bool sendSavedRequests(QWidget *parent)
 {
-    static RequestSender sender;
-    return sender;
+    const auto &sender = services().requestSender;
+    return sender && sender(parent);
 }
-} // namespace
-
-void setRequestSender(RequestSender sender) { installed() = std::move(sender); }
-
-bool sendSavedRequests(QWidget *parent) { return installed() && installed()(parent); }
 
 } // namespace tivra

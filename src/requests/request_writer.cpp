@@ -1,6 +1,7 @@
 #include "requests/request_writer.h"
 
 #include "base/decimal_round.h"
+#include "base/services.h"
 #include "comm/request_counter.h"
 #include "data/db/database.h"
 #include "requests/agenda_codes.h"
@@ -60,15 +61,7 @@ QString failureText(db::Connection &c)
     return c.lastError().isBusy() ? kInUse : c.lastError().message;
 }
 
-std::function<void()> &afterCommit()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 } // namespace
-
-void setAfterSaveCommitForTesting(std::function<void()> hook) { afterCommit() = std::move(hook); }
 
 WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
                            const QString &agenda, const QDateTime &now, QRandomGenerator &random,
@@ -117,8 +110,9 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
         return outcome;
     }
     outcome.lGravou = true;
-    if (afterCommit())
-        afterCommit()();
+    // Tests stop the process here (Services::Tests::afterSaveCommit).
+    if (const auto &hook = services().tests.afterSaveCommit)
+        hook();
     return outcome;
 }
 

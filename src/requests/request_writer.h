@@ -30,9 +30,6 @@ struct WriteOutcome
     QString error;     // why nothing was written
 };
 
-// Tests only: runs right after a save has committed (a test stops its process there).
-void setAfterSaveCommitForTesting(std::function<void()> hook);
-
 WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
                            const QString &agenda, const QDateTime &now, QRandomGenerator &random,
                            const WriteProgress &progress = {});

@@ -43,8 +43,8 @@ void step(const std::function<void()> &work)
 
 } // namespace
 
-TMenuPrincipal::TMenuPrincipal(ShellSeams seams, QWidget *parent)
-    : TForm(QStringLiteral("TMenuPrincipal"), parent), seams_(std::move(seams))
+TMenuPrincipal::TMenuPrincipal(const Services &services, QWidget *parent)
+    : TForm(QStringLiteral("TMenuPrincipal"), parent), services_(services.mainWindow)
 {
     setWindowTitle(QStringLiteral("TIVRA - Apoio às Compras"));
     setWindowIcon(icons::icon(icons::Kind::Program));
@@ -65,7 +65,7 @@ TMenuPrincipal::~TMenuPrincipal()
         app->oMainForm = nullptr;
     if (MDATASOURCE() == DS.get())
         setMainDataSource(nullptr);
-    setErrorContextProvider({});
+    services().errorContext = nullptr;
 }
 
 void TMenuPrincipal::FormCreate()
@@ -90,10 +90,10 @@ void TMenuPrincipal::FormCreate()
     DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
     DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
     setMainDataSource(DS.get());
-    setErrorContextProvider([this] { return installationErrorContext(DS->connection()); });
+    services().errorContext = [this] { return installationErrorContext(DS->connection()); };
     tables_ = std::make_unique<ShellTables>(*DS);
-    if (seams_.checkTables)
-        step([this] { seams_.checkTables(*this, *DS); });
+    if (services_.checkTables)
+        step([this] { services_.checkTables(*this, *DS); });
 }
 
 void TMenuPrincipal::buildControls()
@@ -108,7 +108,7 @@ void TMenuPrincipal::buildControls()
 void TMenuPrincipal::FormInitialize()
 {
     TApplication &app = Application();
-    const bool development = seams_.developmentMode && seams_.developmentMode();
+    const bool development = services_.developmentMode && services_.developmentMode();
     const QString marker = resolvePath(app.cDirectory, QStringLiteral("C:\\BQS1.BQS"));
     if (development && !QFileInfo::exists(marker)) {
         QFile file(marker);
@@ -116,11 +116,11 @@ void TMenuPrincipal::FormInitialize()
             file.write("estacao de desenvolvimento\r\n");
     }
     aFiles.clear();
-    if (seams_.readCommandLine)
-        step([this] { seams_.readCommandLine(*this); });
+    if (services_.readCommandLine)
+        step([this] { services_.readCommandLine(*this); });
 
-    if (seams_.setUpInstallation)
-        step([this] { seams_.setUpInstallation(*this); });
+    if (services_.setUpInstallation)
+        step([this] { services_.setUpInstallation(*this); });
     takeCentral();
 
     TemCD = !QFileInfo::exists(resolvePath(app.cDirectory, QStringLiteral("SEMCD.BQS")));
@@ -132,8 +132,8 @@ void TMenuPrincipal::FormInitialize()
         step([this] { LoadEdital(); });
 
     const bool fresh = tables_->stores().isEmpty();
-    if (seams_.detectRemoteSupport)
-        step([this, fresh] { seams_.detectRemoteSupport(!fresh); });
+    if (services_.detectRemoteSupport)
+        step([this, fresh] { services_.detectRemoteSupport(!fresh); });
     if (fresh) {
         step([this] { openWindow(QStringLiteral("TAvisaNaoCadastrada")); });
         step([this] { openWindow(QStringLiteral("TCadLojas")); });
@@ -145,12 +145,12 @@ void TMenuPrincipal::FormInitialize()
         startupEnded_ = true;
         return;
     }
-    if (!aFiles.isEmpty() && seams_.importMailedPackage) {
-        step([this] { seams_.importMailedPackage(*this); });
+    if (!aFiles.isEmpty() && services_.importMailedPackage) {
+        step([this] { services_.importMailedPackage(*this); });
         aFiles.clear();
     }
-    if (seams_.settleSends && cID != QLatin1String("XXX"))
-        step([this] { seams_.settleSends(*this); });
+    if (services_.settleSends && cID != QLatin1String("XXX"))
+        step([this] { services_.settleSends(*this); });
     if (lTray) {
         tray_->show();
         trayTimer_->start();
@@ -167,12 +167,12 @@ void TMenuPrincipal::FormInitialize()
     auto *console = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
     console->setContext(Qt::ApplicationShortcut);
     connect(console, &QShortcut::activated, this, [this] {
-        if (seams_.sqlConsole)
-            seams_.sqlConsole(*this);
+        if (services_.sqlConsole)
+            services_.sqlConsole(*this);
         else
             openWindow(QStringLiteral("TFmSQLConsole"));
     });
-    const bool ctrl = seams_.ctrlHeld ? seams_.ctrlHeld()
+    const bool ctrl = services_.ctrlHeld ? services_.ctrlHeld()
                                       : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (ctrl)
         step([this] { openWindow(QStringLiteral("TFmConfiguraServidores")); });
@@ -188,9 +188,9 @@ void TMenuPrincipal::OnStarting()
     if (!tables_->deleteOrderRowsWithoutStore())
         DS->ShowSQLError();
     step([this] { VeSeTemPedidosAntigos(); });
-    const bool development = seams_.developmentMode && seams_.developmentMode();
-    if (!tables_->stores().isEmpty() && USAPROPOSTA() && !development && seams_.conectarPropostas)
-        step([this] { seams_.conectarPropostas(*this, true); });
+    const bool development = services_.developmentMode && services_.developmentMode();
+    if (!tables_->stores().isEmpty() && USAPROPOSTA() && !development && services_.conectarPropostas)
+        step([this] { services_.conectarPropostas(*this, true); });
 }
 
 TLoginXPZ *TMenuPrincipal::oServers() { return Application().oServers.get(); }

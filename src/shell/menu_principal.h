@@ -1,7 +1,7 @@
 #pragma once
 #include "base/main_form.h"
 #include "base/feature_switches.h"
-#include "shell/shell_seams.h"
+#include "base/services.h"
 #include "shell/ticker.h"
 #include "ui/form.h"
 
@@ -33,7 +33,7 @@ class TMenuPrincipal : public TForm, public MainForm
 public:
     // Runs the start-up up to the first show. After it, startupEnded() tells whether the
     // program must end without showing the window (no store registered, no menu handlers).
-    explicit TMenuPrincipal(ShellSeams seams, QWidget *parent = nullptr);
+    explicit TMenuPrincipal(const Services &services, QWidget *parent = nullptr);
     ~TMenuPrincipal() override;
 
     bool startupEnded() const { return startupEnded_; }
@@ -129,7 +129,7 @@ private:
     bool developmentMode() const;
     bool ctrlHeld() const;
 
-    ShellSeams seams_;
+    const Services::MainWindow &services_; // the main window's work that other parts do
     std::unique_ptr<TFtpExchange> oFtp_;
     std::unique_ptr<ShellTables> tables_;
     FeatureSwitches switches_;
@@ -152,5 +152,8 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     int currentStore_ = 0; // row of the statement grid the side panel is on
 };
+
+// The main window's part of the program's services is called with the main window itself.
+inline TMenuPrincipal &menuPrincipal(MainForm &main) { return static_cast<TMenuPrincipal &>(main); }
 
 } // namespace tivra

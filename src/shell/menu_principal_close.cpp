@@ -42,7 +42,7 @@ bool TMenuPrincipal::OnClose()
         && MsgNoYes(QStringLiteral("Uma ou mais Solicitação de Compra ainda não foi enviada.\r\n"
                                    "Quer tentar enviá-la(s) antes de sair do sistema?"),
                     title)) {
-        const bool sent = seams_.sendRequests && seams_.sendRequests(*this);
+        const bool sent = services_.sendRequests && services_.sendRequests(*this);
         if (!sent) {
             MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), title);
             return false;

@@ -199,8 +199,8 @@ void TMenuPrincipal::buildToolbar()
                              icons::icon(K::Request), [this] { Solicitacao(); }));
     row->addWidget(addButton(QStringLiteral("BtnProposta"), QStringLiteral("Propostas"),
                              QStringLiteral("Consultar Propostas de Fornecedores"), icons::icon(K::Proposals), [this] {
-                                 if (seams_.conectarPropostas)
-                                     seams_.conectarPropostas(*this, false);
+                                 if (services_.conectarPropostas)
+                                     services_.conectarPropostas(*this, false);
                                  else
                                      openWindow(QStringLiteral("TFmSelecionaProposta"));
                              }));

@@ -29,17 +29,17 @@ const QString kNotYet = QStringLiteral("Esta opção ainda não está disponíve
 
 } // namespace
 
-bool TMenuPrincipal::developmentMode() const { return seams_.developmentMode && seams_.developmentMode(); }
+bool TMenuPrincipal::developmentMode() const { return services_.developmentMode && services_.developmentMode(); }
 
 bool TMenuPrincipal::ctrlHeld() const
 {
-    return seams_.ctrlHeld ? seams_.ctrlHeld()
+    return services_.ctrlHeld ? services_.ctrlHeld()
                            : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 bool TMenuPrincipal::trayUsable() const
 {
-    return seams_.trayAvailable ? seams_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    return services_.trayAvailable ? services_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 int TMenuPrincipal::openWindow(const QString &className)
@@ -106,9 +106,9 @@ void TMenuPrincipal::openConsultation(const QString &className, const QString &t
 bool TMenuPrincipal::AcionaOpcao(int option)
 {
     // Without the download window nothing is fetched; the consultation still opens.
-    if (!seams_.downloadAndImport)
+    if (!services_.downloadAndImport)
         return option != 1;
-    const bool result = seams_.downloadAndImport(*this, option);
+    const bool result = services_.downloadAndImport(*this, option);
     OnStatus = nullptr;
     refreshStatementGrid();
     refreshAgendaPanel();
@@ -117,7 +117,7 @@ bool TMenuPrincipal::AcionaOpcao(int option)
 
 bool TMenuPrincipal::AtualizaDadosOnLine(const QString &topic)
 {
-    return seams_.refreshOnline && seams_.refreshOnline(*this, topic);
+    return services_.refreshOnline && services_.refreshOnline(*this, topic);
 }
 
 void TMenuPrincipal::Solicitacao()
@@ -139,12 +139,12 @@ void TMenuPrincipal::Solicitacao()
 
 void TMenuPrincipal::LiveUpdate()
 {
-    if (!seams_.liveUpdate) {
+    if (!services_.liveUpdate) {
         MsgInfo(kNotYet, kTitle);
         return;
     }
     Atualizando = true;
-    if (seams_.liveUpdate(*this)) {
+    if (services_.liveUpdate(*this)) {
         LimpandoBD = true; // the program is being replaced: close without questions
         return;
     }
@@ -153,18 +153,18 @@ void TMenuPrincipal::LiveUpdate()
 
 int TMenuPrincipal::VeSeTemAtualizacao()
 {
-    const QByteArray history = seams_.fetchVersionHistory ? seams_.fetchVersionHistory(*this) : QByteArray();
+    const QByteArray history = services_.fetchVersionHistory ? services_.fetchVersionHistory(*this) : QByteArray();
     if (history.isEmpty())
         return 0;
     const VersionNews news = readVersionHistory(history, Application().cVersion);
-    if (!news.newer || !seams_.showUpdateCheck)
+    if (!news.newer || !services_.showUpdateCheck)
         return 0;
     if (news.force >= 1) {
-        seams_.showUpdateCheck(*this, news.text, true);
+        services_.showUpdateCheck(*this, news.text, true);
         LiveUpdate();
         return 1;
     }
-    if (seams_.showUpdateCheck(*this, news.text, false) != 1)
+    if (services_.showUpdateCheck(*this, news.text, false) != 1)
         return 0;
     LiveUpdate();
     return LimpandoBD ? 1 : 0;
@@ -185,7 +185,7 @@ void TMenuPrincipal::MostraCancelados()
 
 bool TMenuPrincipal::LimpaBD(bool ask, bool close)
 {
-    if (!seams_.deleteDatabase) {
+    if (!services_.deleteDatabase) {
         if (ask)
             MsgInfo(kNotYet, kTitle);
         return false;
@@ -193,7 +193,7 @@ bool TMenuPrincipal::LimpaBD(bool ask, bool close)
     statementGrid_->hide();
     // An open cursor keeps its table busy and the wipe would delete nothing.
     DS->workAreas().closeAll();
-    if (!seams_.deleteDatabase(*this, ask)) {
+    if (!services_.deleteDatabase(*this, ask)) {
         refreshStatementGrid();
         statementGrid_->show();
         return false;
@@ -238,7 +238,7 @@ void TMenuPrincipal::forceStatementDownload()
 {
     tables_->clearStatementDates();
     refreshStatementGrid();
-    if (!seams_.downloadAndImport) {
+    if (!services_.downloadAndImport) {
         MsgInfo(kNotYet, kTitle);
         return;
     }
@@ -247,7 +247,7 @@ void TMenuPrincipal::forceStatementDownload()
 
 void TMenuPrincipal::forceAgendaDownload()
 {
-    if (lPautaOnline ? !seams_.refreshOnline : !seams_.downloadAndImport) {
+    if (lPautaOnline ? !services_.refreshOnline : !services_.downloadAndImport) {
         MsgInfo(kNotYet, kTitle);
         return;
     }

@@ -6,6 +6,7 @@
 #include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "base/pastas.h"
+#include "base/services.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,9 +23,6 @@ namespace tivra {
 
 namespace {
 
-TFmErro::LogSender logSender;
-std::function<void()> updateAction;
-std::function<void()> supportAction;
 bool sentThisRun = false;
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
@@ -109,18 +107,15 @@ TFmErro::TFmErro(const QString &message, const QStringList &options, const QStri
     connect(copy_, &QPushButton::clicked, this, &TFmErro::copyLog);
     connect(send_, &QPushButton::clicked, this, &TFmErro::EnviarLogs);
     connect(update, &QPushButton::clicked, this, [] {
-        if (updateAction)
-            updateAction();
+        if (const auto &updateProgram = services().updateProgram)
+            updateProgram();
     });
     connect(support, &QPushButton::clicked, this, [] {
-        if (supportAction)
-            supportAction();
+        if (const auto &callSupport = services().callSupport)
+            callSupport();
     });
 }
 
-void TFmErro::setLogSender(LogSender next) { logSender = std::move(next); }
-void TFmErro::setUpdateAction(std::function<void()> action) { updateAction = std::move(action); }
-void TFmErro::setSupportAction(std::function<void()> action) { supportAction = std::move(action); }
 bool TFmErro::logsSent() { return sentThisRun; }
 void TFmErro::setLogsSent(bool sent) { sentThisRun = sent; }
 
@@ -150,8 +145,8 @@ void TFmErro::EnviarLogs()
     progress_->setRange(0, int(files.size()));
     if (files.isEmpty())
         MsgInfo(QStringLiteral("Nenhum arquivo foi localizado na pasta Feedback"), CNOMEUSU());
-    else if (logSender)
-        logSender(files, folder, [this](const QString &label) { status_->setText(label); },
+    else if (const auto &sendErrorLogs = services().sendErrorLogs)
+        sendErrorLogs(files, folder, [this](const QString &label) { status_->setText(label); },
                [this](int value, int maximum) {
                    progress_->setRange(0, maximum);
                    progress_->setValue(value);
@@ -191,7 +186,5 @@ int showErrorForm(const QString &message, const QStringList &options, const QStr
     const int result = form.ShowModal();
     return result == 0 ? 1 : result;
 }
-
-void installErrorForm() { setErrorFormRunner(showErrorForm); }
 
 } // namespace tivra

@@ -11,8 +11,9 @@ class QProgressBar;
 class QPushButton;
 
 // The error form: what went wrong, the error log, and the ways out (copy the log, send the logs
-// to the support server, update the program, call support). installErrorForm() makes the global
-// error handler show it.
+// to the support server, update the program, call support: Services::sendErrorLogs,
+// updateProgram and callSupport). Services::errorForm = showErrorForm makes the error handler
+// show it.
 namespace tivra {
 
 class TFmErro : public TForm
@@ -30,14 +31,6 @@ public:
     // closes the form.
     void EnviarLogs();
 
-    // Uploads the files (names in the folder), reporting a label and progress as it goes.
-    using LogSender = std::function<void(const QStringList &files, const QString &folder,
-                                         const std::function<void(const QString &)> &label,
-                                         const std::function<void(int, int)> &progress)>;
-    static void setLogSender(LogSender sender);
-    // "Atualizar Sistema" and "Chamar Suporte Técnico", set by the main window.
-    static void setUpdateAction(std::function<void()> action);
-    static void setSupportAction(std::function<void()> action);
     // Whether the logs were sent in this run (tests reset it).
     static bool logsSent();
     static void setLogsSent(bool sent);
@@ -54,8 +47,6 @@ private:
     QProgressBar *progress_;
 };
 
-// Makes the global error handler show TFmErro, modal to the main window.
-void installErrorForm();
 // Shows the error form; answers its modal result (1 when it gives none).
 int showErrorForm(const QString &message, const QStringList &options, const QString &logFile);
 

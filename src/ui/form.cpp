@@ -2,9 +2,10 @@
 
 #include "base/application.h"
 #include "base/call_trace.h"
-#include "base/dialogs.h"
 #include "base/diagnostics_log.h"
+#include "base/dialogs.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "ui/controls/next_control.h"
 #include "ui/form_layout.h"
 #include "ui/grid_layout.h"
@@ -21,8 +22,6 @@
 namespace tivra {
 
 namespace {
-
-TForm::HelpOpener helpOpener;
 
 // A layout saved on a screen that is gone would put the window where nobody can reach it.
 QRect onSomeScreen(const QRect &bounds)
@@ -49,8 +48,6 @@ TForm::TForm(const QString &className, QWidget *parent, const QVariant &operatio
 }
 
 TForm::~TForm() { state_ = Freeing; }
-
-void TForm::setHelpOpener(HelpOpener opener) { helpOpener = std::move(opener); }
 
 void TForm::SetLTransporta(bool pick)
 {
@@ -276,8 +273,9 @@ void TForm::showEvent(QShowEvent *event)
 void TForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && (event->modifiers() & Qt::ControlModifier)) {
-        if (helpOpener)
-            helpOpener(*this);
+        // The window's help page belongs to the help window's module (Services::openHelp).
+        if (const auto &openHelp = services().openHelp)
+            openHelp(*this);
         event->accept();
         return;
     }

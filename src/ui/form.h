@@ -99,10 +99,6 @@ public:
     bool BloqueiaRegistro() { return true; }
     void DesbloqueiaRegistro() {}
 
-    // Opens a window's help page (Ctrl+F1); set by the help window's module.
-    using HelpOpener = std::function<void(TForm &window)>;
-    static void setHelpOpener(HelpOpener opener);
-
     void done(int result) override;
 
 Q_SIGNALS:

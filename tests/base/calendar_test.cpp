@@ -2,6 +2,7 @@
 #include "base/clock.h"
 #include "base/date_text.h"
 
+#include "base/services.h"
 #include "dialog_script.h"
 #include "qt_print.h"
 
@@ -12,8 +13,8 @@ using namespace tivra;
 namespace {
 struct FixedClock
 {
-    explicit FixedClock(const QDateTime &at) { clock::setNowForTesting([at] { return at; }); }
-    ~FixedClock() { clock::setNowForTesting({}); }
+    explicit FixedClock(const QDateTime &at) { services().tests.now = [at] { return at; }; }
+    ~FixedClock() { services().tests.now = nullptr; }
 };
 } // namespace
 

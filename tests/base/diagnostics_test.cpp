@@ -2,6 +2,7 @@
 #include "base/diagnostics_machine.h"
 #include "base/diagnostics_log.h"
 #include "base/function_registry.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "temp_install.h"
 
@@ -18,14 +19,14 @@ struct CallByName : ::testing::Test
     ValueList lastArgs;
     CallByName()
     {
-        setDebugLogSink([this](const QString &line) { debugLines.append(line); });
+        services().tests.debugLog = [this](const QString &line) { debugLines.append(line); };
         FunctionRegistry::instance().add(QStringLiteral("TESTECONTA"), [this](const Args &a) {
             ++calls;
             lastArgs = a;
             return Value(double(a.size()));
         });
     }
-    ~CallByName() override { setDebugLogSink(nullptr); }
+    ~CallByName() override { services().tests.debugLog = nullptr; }
 };
 
 } // namespace
@@ -67,12 +68,12 @@ TEST(Diagnostics, WqoutShowsListsOnly)
 
 TEST(Diagnostics, KeyboardStateComesFromTheQuery)
 {
-    const ModifiersQuery previous =
-        setKeyboardModifiersQuery([] { return Qt::ControlModifier | Qt::ShiftModifier; });
+    const auto previous = std::exchange(services().keyboardModifiers,
+                                        [] { return Qt::ControlModifier | Qt::ShiftModifier; });
     EXPECT_TRUE(VKCONTROL());
     EXPECT_TRUE(VKSHIFT());
     EXPECT_FALSE(VKALT());
-    setKeyboardModifiersQuery(previous);
+    services().keyboardModifiers = previous;
 }
 
 TEST(Diagnostics, ClipboardRoundTrip)
@@ -89,10 +90,10 @@ TEST(Diagnostics, ScriptFilesMissingEmptyOrFailing)
     dir.write(QStringLiteral("vazio.prg"), "  \r\n");
     dir.write(QStringLiteral("conta.prg"), "function main\r\nreturn 1");
     ValueList seenArgs;
-    setScriptFileRunner([&](const QString &text, const ValueList &args) {
+    services().runScriptFile = [&](const QString &text, const ValueList &args) {
         seenArgs = args;
         return ScriptRun{Value(text.size()), args.size() > 1};
-    });
+    };
     test::DialogScript dialogs;
     const QString missing = dir.file(QStringLiteral("nada.prg"));
     dialogs.expect(DialogKind::Alert, QStringLiteral("Atenção: Arquivo \"") + missing + QStringLiteral("\" não existe."))
@@ -103,7 +104,7 @@ TEST(Diagnostics, ScriptFilesMissingEmptyOrFailing)
     EXPECT_EQ(RUNFSCRIPT(dir.file(QStringLiteral("conta.prg")), {Value(1)}).toNumber(), 23);
     EXPECT_EQ(RUNFSCRIPT(dir.file(QStringLiteral("conta.prg")), ValueList(12, Value(1))).toNumber(), 23);
     EXPECT_EQ(seenArgs.size(), 10);
-    setScriptFileRunner(nullptr);
+    services().runScriptFile = nullptr;
 }
 
 TEST(Diagnostics, VolumeSerialAndInstalledPrograms)

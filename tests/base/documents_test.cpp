@@ -2,6 +2,7 @@
 #include "base/documents.h"
 #include "base/ini_functions.h"
 
+#include "base/services.h"
 #include "dialog_script.h"
 #include "qt_print.h"
 #include "temp_install.h"
@@ -16,7 +17,7 @@ TEST(Documents, OpeningGoesToTheDesktopWithThePathAsItIs)
     TApplication app(dir.path());
     dir.write(QStringLiteral("Relatorio; rm -rf ~.txt"), "x");
     QStringList opened;
-    setDocumentOpener([&](const QString &path) { opened.append(path); return true; });
+    services().openDocument = [&](const QString &path) { opened.append(path); return true; };
     EXPECT_TRUE(ABREARQUIVO(QStringLiteral("RELATORIO; RM -RF ~.TXT")));
     EXPECT_EQ(opened, QStringList{dir.file(QStringLiteral("Relatorio; rm -rf ~.txt"))});
 
@@ -24,7 +25,7 @@ TEST(Documents, OpeningGoesToTheDesktopWithThePathAsItIs)
     dialogs.expect(DialogKind::Stop, QStringLiteral("Código do Erro:          2"));
     EXPECT_FALSE(ABREARQUIVO(QStringLiteral("nao-existe.pdf"), true));
     EXPECT_FALSE(ABREARQUIVO(QStringLiteral("nao-existe.pdf"))); // silent without the flag
-    setDocumentOpener({});
+    services().openDocument = nullptr;
 }
 
 TEST(Documents, ChoosingAFile)
@@ -34,14 +35,14 @@ TEST(Documents, ChoosingAFile)
               (QStringList{QStringLiteral("Listas (*.lst *.txt)"), QStringLiteral("Todos (*)")}));
 
     FileChoice asked;
-    setFileChooser([&](const FileChoice &c) { asked = c; return QStringLiteral("/x/y.lst"); });
+    services().chooseFile = [&](const FileChoice &c) { asked = c; return QStringLiteral("/x/y.lst"); };
     EXPECT_EQ(CGETFILE(QStringLiteral("Listas|*.lst|Todos|*.*"), QStringLiteral("Lista"), 2, QStringLiteral("/tmp")),
               QStringLiteral("/x/y.lst"));
     EXPECT_EQ(asked.title, QStringLiteral("Lista"));
     EXPECT_EQ(asked.filterIndex, 1);
-    setFileChooser([](const FileChoice &) { return QString(); });
+    services().chooseFile = [](const FileChoice &) { return QString(); };
     EXPECT_EQ(CGETFILE(), QString());
-    setFileChooser({});
+    services().chooseFile = nullptr;
 }
 
 TEST(IniFunctions, ReadAndWriteByFileName)

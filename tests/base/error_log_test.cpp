@@ -7,6 +7,7 @@
 #include "base/error_secrets.h"
 #include "base/pastas.h"
 #include "base/runtime_error.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "temp_install.h"
 
@@ -22,8 +23,8 @@ QString dashes(int n) { return QString(n, u'-'); }
 
 struct FixedClock
 {
-    explicit FixedClock(const QDateTime &when) { clock::setNowForTesting([when] { return when; }); }
-    ~FixedClock() { clock::setNowForTesting(nullptr); }
+    explicit FixedClock(const QDateTime &when) { services().tests.now = [when] { return when; }; }
+    ~FixedClock() { services().tests.now = nullptr; }
 };
 
 ErrorContext sampleContext()
@@ -140,15 +141,15 @@ struct ErrorHandlerTest : ::testing::Test
     ErrorHandlerTest()
     {
         resetErrorExitCode();
-        setErrorFormRunner([this](const QString &message, const QStringList &options,
+        services().errorForm = [this](const QString &message, const QStringList &options,
                                   const QString &log) {
             forms.append({message, options.join(u'|'), log});
             return 1;
-        });
+        };
     }
     ~ErrorHandlerTest() override
     {
-        setErrorFormRunner(nullptr);
+        services().errorForm = nullptr;
         clearSecrets();
         resetErrorExitCode();
     }
@@ -212,24 +213,24 @@ TEST_F(ErrorHandlerTest, EscapedErrorsAreLoggedShownAndAbandoned)
 TEST_F(ErrorHandlerTest, AnErrorWhileHandlingEndsTheProgram)
 {
     int exits = 0;
-    setFatalErrorExit([&] { ++exits; });
+    services().fatalExit = [&] { ++exits; };
     // An event of the error form itself fails.
-    setErrorFormRunner([](const QString &, const QStringList &, const QString &) {
+    services().errorForm = [](const QString &, const QStringList &, const QString &) {
         dispatchGuarded([]() -> bool { throw RuntimeError(QStringLiteral("quebrou")); });
         return 1;
-    });
+    };
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("No ERRORSYS, linha:"));
     dispatchGuarded([]() -> bool { throw RuntimeError(QStringLiteral("primeiro")); });
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(dialogs.shown().value(0).startsWith(QStringLiteral("Stop|Error|")));
-    setFatalErrorExit(nullptr);
+    services().fatalExit = nullptr;
 }
 
 TEST_F(ErrorHandlerTest, AlertFileLayout)
 {
     FixedClock clock(QDateTime(QDate(2024, 11, 21), QTime(9, 5, 3)));
-    setErrorContextProvider(sampleContext);
+    services().errorContext = sampleContext;
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("Loja sem CNPJ"));
     QString file;
@@ -237,7 +238,7 @@ TEST_F(ErrorHandlerTest, AlertFileLayout)
         TIVRA_TRACE("TLOJAS:VALIDA");
         file = ERROALERT(QStringLiteral("Loja sem CNPJ"), 120, QStringLiteral("TLOJAS:VALIDA"));
     }
-    setErrorContextProvider(nullptr);
+    services().errorContext = nullptr;
     EXPECT_TRUE(file.endsWith(QStringLiteral("/Alertas/999932703.log")));
     const QStringList lines = QString::fromLatin1(install.read(QStringLiteral("Alertas/999932703.log")))
                                   .split(QStringLiteral("\r\n"));

@@ -5,6 +5,7 @@
 #include "base/log_file.h"
 #include "base/pastas.h"
 
+#include "base/services.h"
 #include "dialog_script.h"
 #include "qt_print.h"
 #include "temp_install.h"
@@ -26,9 +27,9 @@ protected:
     {
         app_ = std::make_unique<TApplication>(dir_.path());
         // A clock that moves a quarter second at every reading.
-        clock::setNowForTesting([this] { return start_.addMSecs(250 * ticks_++); });
+        services().tests.now = [this] { return start_.addMSecs(250 * ticks_++); };
     }
-    void TearDown() override { clock::setNowForTesting({}); }
+    void TearDown() override { services().tests.now = nullptr; }
 
     test::TempInstall dir_;
     std::unique_ptr<TApplication> app_;

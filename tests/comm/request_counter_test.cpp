@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "comm/request_counter.h"
 #include "local_tables.h"
 
@@ -88,10 +89,10 @@ TEST(RequestCounter, HeldByAnotherStationGivesNoNumberAndAClearReason)
     TableLocks other(tableLockPath(db.file, QStringLiteral("Ponteiro")));
     ASSERT_TRUE(other.openExclusive());
     int pauses = 0;
-    setLockPauseForTesting([&pauses](int) { ++pauses; });
+    services().tests.lockPause = [&pauses](int) { ++pauses; };
     RequestCounter counter(db.c);
     EXPECT_TRUE(counter.SOLPONTEIRO().isEmpty());
-    setLockPauseForTesting({});
+    services().tests.lockPause = nullptr;
     EXPECT_EQ(pauses, 29); // 30 tries, one pause between two
     EXPECT_TRUE(counter.errorText().contains(QStringLiteral("em uso por outra estação")));
     EXPECT_EQ(stored(db.c), QStringLiteral("<none>"));

@@ -1,13 +1,13 @@
 #include "base/class_registry.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "base/wait_until.h"
 #include "comm/download_window.h"
 #include "comm/ftp_exchange.h"
 #include "comm/send_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
-#include "comm/statement_steps.h"
 #include "dialog_script.h"
 #include "requests/request_sender.h"
 #include "requests/request_windows.h"
@@ -138,10 +138,10 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     // The entry as the main window opens it, with the program's sender behind "Gravar e Enviar".
     road.app->oMainForm = &road.main;
     registerRequestWindows();
-    setRequestSender([](QWidget *parent) {
+    services().requestSender = [](QWidget *parent) {
         MainForm *main = mainForm();
         return main && sendUnsentRequests(*main, parent);
-    });
+    };
     dialogs.expectWindow(QStringLiteral("TSolicitacao"), [&](QDialog &dialog) {
         auto &entry = static_cast<TSolicitacao &>(dialog);
         entry.show();
@@ -177,7 +177,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         runModal(*entry);
         delete entry;
     }
-    setRequestSender({});
+    services().requestSender = nullptr;
 
     // One request per store, sent: its file left the export folder for the central.
     const QList<QVariantList> requests =
@@ -211,10 +211,8 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     ASSERT_EQ(centralCodes.keys(), savedCodes);
 
     // Back from the central: its statements downloaded and imported by the download window.
-    installStatementSteps();
     dialogs.expectWindow(QStringLiteral("TComunicacao"), waitForDownloadWindow);
     EXPECT_TRUE(runDownloadWindow(road.main, 3));
-    TComunicacao::statementSteps = {};
     road.app->oMainForm = nullptr;
     EXPECT_TRUE(QDir(PASTAIMPORTACAO()).entryList(QDir::Files).isEmpty());
 

@@ -4,6 +4,7 @@
 #include "base/dialogs_script.h"
 #include "base/ini_file.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_window.h"
@@ -235,7 +236,7 @@ TEST(SendKilledStation, Run)
     ASSERT_TRUE(main.ds.Connect(install + QStringLiteral("/tivra.db")));
     main.setCentral(qEnvironmentVariable("TIVRA_SEND_CHILD_CENTRAL"));
     ScriptedDialogs dialogs([](const QString &message) { std::cerr << message.toStdString() << std::endl; });
-    setAfterRenameHookForTesting([] { std::raise(SIGKILL); });
+    services().tests.afterRename = [] { std::raise(SIGKILL); };
     sendUnsentRequests(main);
     ADD_FAILURE() << "the send went past the rename";
 }

@@ -1,11 +1,11 @@
 #include "base/pastas.h"
+#include "base/services.h"
 #include "base/wait_busy.h"
 #include "base/wait_until.h"
 #include "comm/ftp_exchange.h"
 #include "comm/download_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
-#include "comm/statement_steps.h"
 #include "dialog_script.h"
 #include "road_fixture.h"
 
@@ -74,9 +74,7 @@ TEST(StatementDownload, OptionThreeOfTheDownloadWindowFetchesAndImportsTheStatem
 {
     test::RoadInstall road;
     ASSERT_TRUE(road.ready());
-    installStatementSteps();
     EXPECT_TRUE(runDownloadWindow(road.main, 3));
-    TComunicacao::statementSteps = {};
     EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM lojas WHERE EXDATA IS NOT NULL")).toInt(), 2);
     EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM solicit WHERE STATUS = 2 AND CCDFIC = '000101'")).toInt(), 0);
     EXPECT_GT(road.value(QStringLiteral("SELECT count(*) FROM itemana")).toInt(), 0);
@@ -105,7 +103,6 @@ TEST(StatementDownload, TheImportKeepsTheWindowPaintingAndACancelLeavesTheFileOu
 {
     test::RoadInstall road({QStringLiteral("--statement-records"), QStringLiteral("2000")});
     ASSERT_TRUE(road.ready());
-    installStatementSteps();
     test::DialogScript dialogs;
     struct Seen
     {
@@ -139,7 +136,6 @@ TEST(StatementDownload, TheImportKeepsTheWindowPaintingAndACancelLeavesTheFileOu
     });
     dialogs.expect(DialogKind::Alert, QStringLiteral("A importação dos extratos foi cancelada.\r\nNada do extrato da loja 000101 foi gravado."));
     EXPECT_FALSE(runDownloadWindow(road.main, 3));
-    TComunicacao::statementSteps = {};
     EXPECT_EQ(seen.page, 1);
     EXPECT_GT(seen.paints, 0);
     EXPECT_TRUE(seen.cancelShown);

@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "data/ads_records.h"
 #include "data_fixture.h"
 
@@ -25,9 +26,9 @@ protected:
             " ('000001', 'CAFE TORRADO', 'NES', 12.5), ('000002', 'LEITE INTEGRAL', 'ITA', 4),"
             " ('000003', 'CAFE SOLUVEL', 'NES', 20), ('000004', 'ACUCAR', 'ITA', 3),"
             " ('000004', 'ACUCAR REFINADO', 'ITA', 3.5);"));
-        clock::setNowForTesting([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
+        services().tests.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); };
     }
-    void TearDown() override { clock::setNowForTesting({}); }
+    void TearDown() override { services().tests.now = nullptr; }
 
     std::unique_ptr<TBQSADSRecords> open(const QString &sql, const QVariantList &params = {})
     {

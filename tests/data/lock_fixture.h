@@ -1,4 +1,5 @@
 #pragma once
+#include "base/services.h"
 #include "data_fixture.h"
 #include "dialog_script.h"
 
@@ -35,15 +36,15 @@ protected:
     {
         DataFixture::SetUp();
         setMainDataSource(&ds);
-        setLockPauseForTesting([this](int) {
+        services().tests.lockPause = [this](int) {
             ++pauses;
             if (onPause)
                 onPause(pauses);
-        });
+        };
     }
     void TearDown() override
     {
-        setLockPauseForTesting({});
+        services().tests.lockPause = nullptr;
         setMainDataSource(nullptr);
     }
     QVariant value(const QString &sql) { return ds.QueryValue(sql); }

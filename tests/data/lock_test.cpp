@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "data/locks/record_locks.h"
 #include "data/locks/system_lock.h"
 #include "data/locks/table_locks.h"
@@ -142,7 +143,7 @@ TEST_F(LockFixture, TwoStationsAppendingKeepEveryRecord)
 
 TEST_F(LockFixture, AuditStampOnlyWhereTheTableCarriesDtalter)
 {
-    clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); });
+    services().tests.now = [] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); };
     struct Case
     {
         const char *columns;
@@ -172,7 +173,7 @@ TEST_F(LockFixture, AuditStampOnlyWhereTheTableCarriesDtalter)
         }
         EXPECT_EQ(got.join(u'|'), QLatin1String(c.expected)) << c.columns;
     }
-    clock::setNowForTesting({});
+    services().tests.now = nullptr;
 }
 
 TEST_F(LockFixture, SystemLockHeldElsewhereIsRefusedAfterTenAttempts)

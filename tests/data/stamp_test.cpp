@@ -1,4 +1,5 @@
 // The audit stamp that record-set writes put on a row, by the fields its table carries.
+#include "base/services.h"
 #include "data/ads_records.h"
 #include "data_fixture.h"
 
@@ -14,9 +15,9 @@ protected:
     void SetUp() override
     {
         DataFixture::SetUp();
-        clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); });
+        services().tests.now = [] { return QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)); };
     }
-    void TearDown() override { clock::setNowForTesting({}); }
+    void TearDown() override { services().tests.now = nullptr; }
 
     // dtalter|horalter|__usuar__ of the table's only row; a field the table lacks stays empty.
     QString audit(const QString &table, const QStringList &has)

@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "lock_fixture.h"
 
 #include "base/wait_busy.h"
@@ -16,7 +17,7 @@ protected:
     }
     void TearDown() override
     {
-        setTransactionLockServer({});
+        services().lockServer = {};
         LockFixture::TearDown();
     }
     int rows() { return value(QStringLiteral("SELECT count(*) FROM t")).toInt(); }
@@ -47,7 +48,7 @@ TEST_F(TransactionTest, LockServerIsTakenAndReleasedAroundTheTransaction)
 {
     int acquired = 0, released = 0;
     bool grant = true;
-    setTransactionLockServer({[&] { ++acquired; return grant; }, [&] { ++released; }});
+    services().lockServer = {[&] { ++acquired; return grant; }, [&] { ++released; }};
 
     ASSERT_TRUE(BQSBEGINTRANSACTION(true));
     EXPECT_FALSE(BQSBEGINTRANSACTION(true)); // one at a time

@@ -1,6 +1,7 @@
 // Request entry as a clerk works it: keys typed where the focus is, Enter, and a window that stays
 // on the screen whatever the agenda's texts hold.
 #include "base/clock.h"
+#include "base/services.h"
 #include "requests/request_checks.h"
 #include "requests/save_windows.h"
 #include "requests/t_edit_qtde_multi.h"
@@ -34,8 +35,8 @@ void settle()
 
 struct FixedClock
 {
-    explicit FixedClock(const QDateTime &now) { clock::setNowForTesting([now] { return now; }); }
-    ~FixedClock() { clock::setNowForTesting({}); }
+    explicit FixedClock(const QDateTime &now) { services().tests.now = [now] { return now; }; }
+    ~FixedClock() { services().tests.now = nullptr; }
 };
 
 std::string focusName()

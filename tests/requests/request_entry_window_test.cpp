@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/services.h"
 #include "requests/request_sender.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
@@ -52,8 +53,8 @@ void settle()
 // A fixed clock for one test.
 struct FixedClock
 {
-    explicit FixedClock(const QDateTime &now) { clock::setNowForTesting([now] { return now; }); }
-    ~FixedClock() { clock::setNowForTesting({}); }
+    explicit FixedClock(const QDateTime &now) { services().tests.now = [now] { return now; }; }
+    ~FixedClock() { services().tests.now = nullptr; }
 };
 
 // Opens request entry on the installation, as the main window would.
@@ -102,12 +103,12 @@ TEST(RequestEntryWindow, TwoStoresTypedAndSavedGiveTwoUnsentRequests)
     FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     test::DialogScript dialogs;
     int sent = 0;
-    setRequestSender([&](QWidget *) {
+    services().requestSender = [&](QWidget *) {
         ++sent;
         // The sender finds the saved requests waiting with status 0.
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM solicit WHERE status = 0")).toInt(), 2);
         return true;
-    });
+    };
 
     auto entry = openEntry(db);
     TSolicitacao &w = *entry;
@@ -159,7 +160,7 @@ TEST(RequestEntryWindow, TwoStoresTypedAndSavedGiveTwoUnsentRequests)
     }
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 0);
     EXPECT_FALSE(child<QPushButton>(w, "btnGravar")->isEnabled());
-    setRequestSender({});
+    services().requestSender = nullptr;
     w.close(); // nothing in progress: no question
 }
 

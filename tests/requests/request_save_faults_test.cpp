@@ -2,6 +2,7 @@
 // request in progress change together or not at all.
 #include "base/application.h"
 #include "base/clock.h"
+#include "base/services.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 #include "data/locks/lock_retry.h"
@@ -79,8 +80,8 @@ T *child(QWidget &window, const char *name)
 
 struct FixedClock
 {
-    FixedClock() { clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); }); }
-    ~FixedClock() { clock::setNowForTesting({}); }
+    FixedClock() { services().tests.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); }; }
+    ~FixedClock() { services().tests.now = nullptr; }
 };
 
 // Store 000001's first save of the agenda announces its pre-approved rice: go on.
@@ -157,12 +158,12 @@ struct AcceptingSender
 {
     AcceptingSender()
     {
-        setRequestSender([this](QWidget *) {
+        services().requestSender = [this](QWidget *) {
             ++calls;
             return true;
-        });
+        };
     }
-    ~AcceptingSender() { setRequestSender({}); }
+    ~AcceptingSender() { services().requestSender = nullptr; }
     int calls = 0;
 };
 
@@ -220,7 +221,7 @@ TEST(RequestSaveStation, KilledRightAfterTheCommit)
     FixedClock fixed;
     test::DialogScript dialogs;
     AcceptingSender sender;
-    setAfterSaveCommitForTesting([] { std::raise(SIGKILL); });
+    services().tests.afterSaveCommit = [] { std::raise(SIGKILL); };
     auto w = openEntry(ds);
     ASSERT_EQ(shown(*w).rows, 2);
     expectPreApprovedPreview(dialogs);
@@ -299,7 +300,7 @@ TEST(RequestSaveFaults, AStationHoldingTheDatabaseThroughoutFailsTheWholeSave)
         FixedClock fixed;
         test::DialogScript dialogs;
         AcceptingSender sender;
-        setLockPauseForTesting([](int) {});
+        services().tests.lockPause = [](int) {};
         auto w = openEntry(db.ds);
         expectPreApprovedPreview(dialogs);
         dialogs.expect(DialogKind::Alert, QStringLiteral("em uso por outra estação: nada foi gravado"));
@@ -321,7 +322,7 @@ TEST(RequestSaveFaults, AStationHoldingTheDatabaseThroughoutFailsTheWholeSave)
         EXPECT_EQ(sender.calls, 1);
         EXPECT_EQ(shown(*w).rows, 0);
         EXPECT_FALSE(shown(*w).savable);
-        setLockPauseForTesting({});
+        services().tests.lockPause = nullptr;
     }
 }
 
@@ -340,14 +341,14 @@ TEST(RequestSaveFaults, AStationTakingTheWriteLockRightAfterTheCommitFindsTheSav
     AcceptingSender sender;
     auto w = openEntry(db.ds);
     int commits = 0;
-    setAfterSaveCommitForTesting([&] {
+    services().tests.afterSaveCommit = [&] {
         ++commits;
         other.send("lock");
         EXPECT_EQ(other.read(), QStringLiteral("locked"));
-    });
+    };
     expectPreApprovedPreview(dialogs);
     child<QPushButton>(*w, "btnGravar")->click();
-    setAfterSaveCommitForTesting({});
+    services().tests.afterSaveCommit = nullptr;
     EXPECT_EQ(commits, 1);
     const Saved after = saved(db);
     expectSavedWhole(after);

@@ -57,7 +57,7 @@ TEST(CloseDecision, AsksWhatTheStateRequires)
         int sends = 0;
         if (c.sendResult >= 0) {
             const bool result = c.sendResult == 1;
-            shell.seams.sendRequests = [&sends, result](TMenuPrincipal &) {
+            shell.services.mainWindow.sendRequests = [&sends, result](MainForm &) {
                 ++sends;
                 return result;
             };

@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "shell_fixture.h"
 
 #include "base/class_registry.h"
@@ -28,7 +29,7 @@ void prepare(test::ShellInstall &shell, const char *central)
 
 TEST(RequestGate, OnlineAgendaIsRefreshedOnceAndAnEndedAgendaUntilADownloadWorks)
 {
-    clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); });
+    services().tests.now = [] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); };
     ClassRegistry::instance().addWindow(QStringLiteral("TSolicitacao"), [](QWidget *parent) {
         auto *d = new QDialog(parent);
         d->setObjectName(QStringLiteral("TSolicitacao"));
@@ -41,7 +42,7 @@ TEST(RequestGate, OnlineAgendaIsRefreshedOnceAndAnEndedAgendaUntilADownloadWorks
         test::ShellInstall shell;
         prepare(shell, "001"); // online agenda
         QStringList topics;
-        shell.seams.refreshOnline = [&topics](TMenuPrincipal &, const QString &topic) {
+        shell.services.mainWindow.refreshOnline = [&topics](MainForm &, const QString &topic) {
             topics << topic;
             return true;
         };
@@ -58,7 +59,7 @@ TEST(RequestGate, OnlineAgendaIsRefreshedOnceAndAnEndedAgendaUntilADownloadWorks
         prepare(shell, "003"); // agenda through the exchange area
         QList<bool> answers{false, true};
         int downloads = 0;
-        shell.seams.downloadAndImport = [&](TMenuPrincipal &, int option) {
+        shell.services.mainWindow.downloadAndImport = [&](MainForm &, int option) {
             EXPECT_EQ(option, 1);
             return answers.value(downloads++, true);
         };
@@ -72,7 +73,7 @@ TEST(RequestGate, OnlineAgendaIsRefreshedOnceAndAnEndedAgendaUntilADownloadWorks
         EXPECT_EQ(downloads, 2);
         EXPECT_TRUE(w.jaAvisou);
     }
-    clock::setNowForTesting({});
+    services().tests.now = nullptr;
 }
 
 TEST(UpdateCheck, MandatoryVersionShowsOnlyOkAndStartsTheUpdate)
@@ -97,14 +98,14 @@ TEST(UpdateCheck, MandatoryVersionShowsOnlyOkAndStartsTheUpdate)
         prepare(shell, "003");
         int shown = 0, updates = 0;
         bool mandatorySeen = false;
-        shell.seams.fetchVersionHistory = [&c](TMenuPrincipal &) { return QByteArray(c.history); };
-        shell.seams.showUpdateCheck = [&](TMenuPrincipal &, const QString &news, bool mandatory) {
+        shell.services.mainWindow.fetchVersionHistory = [&c](MainForm &) { return QByteArray(c.history); };
+        shell.services.mainWindow.showUpdateCheck = [&](MainForm &, const QString &news, bool mandatory) {
             ++shown;
             mandatorySeen = mandatory;
             EXPECT_TRUE(news.startsWith(QStringLiteral("9.0.0.0")));
             return c.answer;
         };
-        shell.seams.liveUpdate = [&](TMenuPrincipal &) {
+        shell.services.mainWindow.liveUpdate = [&](MainForm &) {
             ++updates;
             return c.installs;
         };
@@ -123,7 +124,7 @@ TEST(Rebuild, RefusingKeepsTheStatementGridAndTheWindow)
     for (const bool deleted : {false, true}) {
         test::ShellInstall shell;
         prepare(shell, "003");
-        shell.seams.deleteDatabase = [deleted](TMenuPrincipal &w, bool) {
+        shell.services.mainWindow.deleteDatabase = [deleted](MainForm &w, bool) {
             if (deleted)
                 w.LimpandoBD = true;
             return deleted;
@@ -145,9 +146,9 @@ TEST(Rebuild, OpenCursorsAreClosedBeforeTheWipe)
     prepare(shell, "003");
     shell.sql({QStringLiteral("INSERT INTO solicit (codigo, status) VALUES ('0000000001', 1)")});
     int areasAtWipe = -1;
-    shell.seams.deleteDatabase = [&areasAtWipe](TMenuPrincipal &w, bool) {
-        areasAtWipe = w.DS->workAreas().count();
-        TSlashTVS splash(w.DS->connection(), w.oIni());
+    shell.services.mainWindow.deleteDatabase = [&areasAtWipe](MainForm &w, bool) {
+        areasAtWipe = menuPrincipal(w).DS->workAreas().count();
+        TSlashTVS splash(menuPrincipal(w).DS->connection(), w.oIni());
         return splash.DeleteBD(false);
     };
     TMenuPrincipal &w = shell.open();

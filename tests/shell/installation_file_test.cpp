@@ -132,8 +132,8 @@ TEST(InstallationFile, ABadFileAtStartIsToldAndChangesNothing)
     file.write(kCentral + kStore1 + "Cidade=Recife\r\n");
     file.close();
     registerInstallationWindows();
-    shell.seams.setUpInstallation = [path](TMenuPrincipal &w) {
-        setUpInstallation(w, {QStringLiteral("--instalacao=") + path});
+    shell.services.mainWindow.setUpInstallation = [path](MainForm &w) {
+        setUpInstallation(menuPrincipal(w), {QStringLiteral("--instalacao=") + path});
     };
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("Linha 10: chave desconhecida Cidade na seção [Loja1]"));

@@ -9,7 +9,7 @@
 #include "data/ads_data_source.h"
 #include "dialog_script.h"
 #include "ftp_central_peer.h"
-#include "shell/program.h"
+#include "shell/services_wiring.h"
 #include "shell_fixture.h"
 
 #include <QDir>
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(shell.app->oServers);
         registerInstallationWindows();
         // The program's own download window and send.
-        shell.seams.downloadAndImport = programSeams().downloadAndImport;
+        shell.services.mainWindow.downloadAndImport = programServices().mainWindow.downloadAndImport;
         QFile list(peer.file(QStringLiteral("root/lojas.txt")));
         ASSERT_TRUE(list.open(QIODevice::ReadOnly));
         for (const QByteArray &line : list.readAll().split('\n')) {
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(NewInstallation, IsSetUpThroughTheFirstStartWindowThenDownloadsAndSends)
 {
-    shell.seams.setUpInstallation = [](TMenuPrincipal &w) { setUpInstallation(w, {}); };
+    shell.services.mainWindow.setUpInstallation = [](MainForm &w) { setUpInstallation(menuPrincipal(w), {}); };
     dialogs.expectWindow(QStringLiteral("TConfiguraInstalacao"), [this](QDialog &dialog) {
         auto &setup = static_cast<TConfiguraInstalacao &>(dialog);
         setup.show();
@@ -177,7 +177,7 @@ TEST_F(NewInstallation, IsSetUpFromAnInstallationFileOnTheCommandLineThenDownloa
     file.close();
     // As the program wires it: the file named relative to the folder the program starts in.
     shell.app->aArguments = {QStringLiteral("--instalacao=") + QDir::current().relativeFilePath(path)};
-    shell.seams.setUpInstallation = programSeams().setUpInstallation;
+    shell.services.mainWindow.setUpInstallation = programServices().mainWindow.setUpInstallation;
     dialogs.expect(DialogKind::Info, QStringLiteral("Instalação configurada para a central 003 - REDE TRES, com 2"));
     TMenuPrincipal &w = shell.open();
     ASSERT_FALSE(w.startupEnded());

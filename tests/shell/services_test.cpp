@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "shell_fixture.h"
 
 #include "base/clock.h"
@@ -99,7 +100,7 @@ TEST(UnpackerInstall, WaitingUnpackerReplacesTheOldOneInOneStep)
 TEST(MainWindowServices, StatementRule)
 {
     const QDateTime now(QDate(2026, 3, 9), QTime(10, 0, 0));
-    clock::setNowForTesting([now] { return now; });
+    services().tests.now = [now] { return now; };
     struct Case
     {
         const char *name;
@@ -132,7 +133,7 @@ TEST(MainWindowServices, StatementRule)
         shell.ctrl = c.ctrl;
         EXPECT_EQ(w.TemQueAtualizarExtratos(), c.expected);
     }
-    clock::setNowForTesting({});
+    services().tests.now = nullptr;
 }
 
 TEST(MainWindowServices, StoreNameIsAPureLookUp)
@@ -177,8 +178,8 @@ TEST(TrayMode, MinimisingHidesTheWindowOnlyWhereThereIsATray)
         test::ShellInstall shell;
         shell.ini("[Ajuste]\r\nVersao=28\r\n");
         shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Um"), QStringLiteral("1"))});
-        shell.seams.trayAvailable = [tray] { return tray; };
-        shell.seams.readCommandLine = [](TMenuPrincipal &w) { w.lTray = true; };
+        shell.services.mainWindow.trayAvailable = [tray] { return tray; };
+        shell.services.mainWindow.readCommandLine = [](MainForm &w) { w.lTray = true; };
         TMenuPrincipal &w = shell.open();
         shell.show();
         w.showMinimized();

@@ -152,7 +152,7 @@ TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)
                centralRow(QStringLiteral("003"), QStringLiteral("REDE TRES"))});
     registerInstallationWindows();
     // A configured installation: no set-up at start either.
-    shell.seams.setUpInstallation = [](TMenuPrincipal &main) { setUpInstallation(main, {}); };
+    shell.services.mainWindow.setUpInstallation = [](MainForm &main) { setUpInstallation(menuPrincipal(main), {}); };
     test::DialogScript dialogs;
     TMenuPrincipal &w = shell.open();
     dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação já está configurada: 003 - REDE TRES."));

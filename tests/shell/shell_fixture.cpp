@@ -43,9 +43,9 @@ ShellInstall::ShellInstall()
 {
     registerMainFormFunctions();
     QFile::copy(emptyDatabase(), database(install));
-    seams.ctrlHeld = [this] { return ctrl; };
-    seams.developmentMode = [this] { return development; };
-    seams.trayAvailable = [] { return false; };
+    services.mainWindow.ctrlHeld = [this] { return ctrl; };
+    services.mainWindow.developmentMode = [this] { return development; };
+    services.mainWindow.trayAvailable = [] { return false; };
 }
 
 ShellInstall::~ShellInstall()
@@ -82,7 +82,7 @@ TMenuPrincipal &ShellInstall::open()
 {
     if (!app)
         app = std::make_unique<TApplication>(install.path());
-    window = std::make_unique<TMenuPrincipal>(seams);
+    window = std::make_unique<TMenuPrincipal>(services);
     return *window;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "base/application.h"
 #include "shell/menu_principal.h"
-#include "shell/shell_seams.h"
 
 #include "temp_install.h"
 
@@ -12,7 +11,7 @@
 namespace tivra::test {
 
 // A throw-away installation with the real local tables, the rows a test gives, and the main
-// window's seams set for a desktop without tray, Ctrl key or development mode.
+// window's services set for a desktop without tray, Ctrl key or development mode.
 class ShellInstall
 {
 public:
@@ -33,9 +32,9 @@ public:
 
     TempInstall install;
     std::unique_ptr<TApplication> app;
-    ShellSeams seams;
+    Services services; // the main window reads its part (mainWindow)
     std::unique_ptr<TMenuPrincipal> window;
-    // What the seams answer: the Ctrl key and the development mode.
+    // What the services answer: the Ctrl key and the development mode.
     bool ctrl = false;
     bool development = false;
 };

@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "shell_fixture.h"
 
 #include "base/class_registry.h"
@@ -31,7 +32,7 @@ TEST(Startup, CreatesFoldersReadsSettingsAndRunsWithoutACentral)
     shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181")),
                QStringLiteral("INSERT INTO lojseq (codigo, sequen) VALUES ('', 2), ('000001', 3)")});
     int settles = 0;
-    shell.seams.settleSends = [&settles](TMenuPrincipal &) { ++settles; };
+    shell.services.mainWindow.settleSends = [&settles](MainForm &) { ++settles; };
     TMenuPrincipal &w = shell.open();
     EXPECT_FALSE(w.startupEnded());
     EXPECT_EQ(settles, 0); // no central to ask
@@ -73,7 +74,7 @@ TEST(Startup, TakesTheCentralAndItsExchangeServer)
     shell.app->oServers = std::make_shared<TLoginXPZ>(shell.install.file(QStringLiteral("login.xpz")));
     ASSERT_TRUE(shell.app->oServers->Activate());
     int settles = 0;
-    shell.seams.settleSends = [&settles](TMenuPrincipal &) { ++settles; };
+    shell.services.mainWindow.settleSends = [&settles](MainForm &) { ++settles; };
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: TIV Rede: 002")); // no TIV entry for 002
     TMenuPrincipal &w = shell.open();
@@ -143,7 +144,7 @@ TEST(Startup, FirstStartWithoutStoresOpensTheStoreWindowsOrEnds)
 TEST(Startup, MigrationsRunByTheRecordedNumber)
 {
     const QDate today(2026, 3, 9);
-    clock::setNowForTesting([today] { return QDateTime(today, QTime(10, 0)); });
+    services().tests.now = [today] { return QDateTime(today, QTime(10, 0)); };
     struct Case
     {
         const char *versao; // empty: never written
@@ -177,7 +178,7 @@ TEST(Startup, MigrationsRunByTheRecordedNumber)
         EXPECT_EQ(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")),
                   QString::fromLatin1(std::atoi(c.versao) > 28 ? c.versao : "28"));
     }
-    clock::setNowForTesting({});
+    services().tests.now = nullptr;
 }
 
 TEST(Startup, AFailingStepIsLoggedAndTheStartUpGoesOn)
@@ -185,7 +186,7 @@ TEST(Startup, AFailingStepIsLoggedAndTheStartUpGoesOn)
     test::ShellInstall shell;
     shell.ini("[Ajuste]\r\nVersao=28\r\n");
     shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("1"))});
-    shell.seams.readCommandLine = [](TMenuPrincipal &) { throw RuntimeError(QStringLiteral("falha de teste")); };
+    shell.services.mainWindow.readCommandLine = [](MainForm &) { throw RuntimeError(QStringLiteral("falha de teste")); };
     TMenuPrincipal &w = shell.open();
     EXPECT_FALSE(w.startupEnded());
     EXPECT_EQ(w.statementGrid()->rowCount(), 1); // the later steps ran
@@ -196,7 +197,7 @@ TEST(Startup, AFailingStepIsLoggedAndTheStartUpGoesOn)
 
 TEST(Startup, WarningsAndMarkersOfTheStart)
 {
-    clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); });
+    services().tests.now = [] { return QDateTime(QDate(2026, 3, 9), QTime(9, 0)); };
     struct Case
     {
         const char *name;
@@ -227,5 +228,5 @@ TEST(Startup, WarningsAndMarkersOfTheStart)
         shell.open();
         EXPECT_EQ(QFile::exists(shell.install.file(QStringLiteral("BQS1.BQS"))), c.development);
     }
-    clock::setNowForTesting({});
+    services().tests.now = nullptr;
 }

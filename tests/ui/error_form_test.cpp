@@ -1,6 +1,7 @@
 #include "base/application.h"
 #include "base/error_handler.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "temp_install.h"
 #include "ui/error_form.h"
@@ -27,19 +28,19 @@ struct ErrorFormTest : ::testing::Test
         TFmErro::setLogsSent(false);
         install.write(QStringLiteral("Feedback/99990.LOG"), "Data do Erro: 21/11/2024\r\n  MAIN (7)\r\n");
         install.write(QStringLiteral("Feedback/99991.LOG"), "outro");
-        TFmErro::setLogSender([this](const QStringList &files, const QString &,
+        services().sendErrorLogs = [this](const QStringList &files, const QString &,
                                      const std::function<void(const QString &)> &label,
                                      const std::function<void(int, int)> &progress) {
             uploads.append(files);
             label(QStringLiteral("Enviando 99991.LOG 2 de 2"));
             progress(2, 2);
-        });
-        installErrorForm();
+        };
+        services().errorForm = showErrorForm;
     }
     ~ErrorFormTest() override
     {
-        setErrorFormRunner(nullptr);
-        TFmErro::setLogSender(nullptr);
+        services().errorForm = nullptr;
+        services().sendErrorLogs = nullptr;
         TFmErro::setLogsSent(false);
     }
 };

@@ -1,6 +1,7 @@
 #include "base/application.h"
 #include "base/diagnostics_log.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "temp_install.h"
 #include "ui/controls/next_control.h"
@@ -50,9 +51,9 @@ struct FormTest : ::testing::Test
     QStringList debugLines;
     FormTest()
     {
-        setDebugLogSink([this](const QString &line) { debugLines.append(line); });
+        services().tests.debugLog = [this](const QString &line) { debugLines.append(line); };
     }
-    ~FormTest() override { setDebugLogSink(nullptr); }
+    ~FormTest() override { services().tests.debugLog = nullptr; }
     QByteArray schemaFile(const QString &name) const
     {
         QFile file(GETPATHSCHEMA() + name);
@@ -212,10 +213,10 @@ TEST_F(FormTest, QuestionsInsideAWindowAreAnsweredByTheScript)
     EXPECT_TRUE(removed);
 
     int helps = 0;
-    TForm::setHelpOpener([&](TForm &w) { helps += w.className() == QStringLiteral("TJanela"); });
+    services().openHelp = [&](QWidget &w) { helps += qobject_cast<TForm *>(&w)->className() == QStringLiteral("TJanela"); };
     QKeyEvent ctrlF1(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
     QApplication::sendEvent(&window, &ctrlF1);
-    TForm::setHelpOpener(nullptr);
+    services().openHelp = nullptr;
     EXPECT_EQ(helps, 1);
     EXPECT_TRUE(window.isVisible());
 }

@@ -1,24 +1,15 @@
 #include "data/locks/lock_retry.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "base/wait_until.h"
 
 namespace tivra {
 
-namespace {
-LockPause &pauseOverride()
-{
-    static LockPause pause;
-    return pause;
-}
-} // namespace
-
-void setLockPauseForTesting(LockPause pause) { pauseOverride() = std::move(pause); }
-
 void lockPause(int milliseconds)
 {
-    if (pauseOverride()) {
-        pauseOverride()(milliseconds);
+    if (const auto &pause = services().tests.lockPause) {
+        pause(milliseconds);
         return;
     }
     WaitUntil wait(milliseconds);

@@ -10,9 +10,7 @@
 namespace tivra {
 
 // The pause between tries; the default waits while processing events and ends early when the
-// program is closing. Tests install one that returns at once (an empty function restores it).
-using LockPause = std::function<void(int milliseconds)>;
-void setLockPauseForTesting(LockPause pause);
+// program is closing. Tests set Services::Tests::lockPause to one that returns at once.
 void lockPause(int milliseconds);
 
 struct LockRetry

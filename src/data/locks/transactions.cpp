@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/error_handler.h"
+#include "base/services.h"
 #include "base/wait_busy.h"
 #include "data/ads_data_source.h"
 #include "data/sql_helpers.h"
@@ -9,11 +10,8 @@
 namespace tivra {
 
 namespace {
-TransactionLockServer &lockServer()
-{
-    static TransactionLockServer server;
-    return server;
-}
+const Services::LockServer &lockServer() { return services().lockServer; }
+
 bool &lockServerHeld()
 {
     static bool held = false;
@@ -32,8 +30,6 @@ void releaseLockServer()
     lockServerHeld() = false;
 }
 } // namespace
-
-void setTransactionLockServer(TransactionLockServer server) { lockServer() = std::move(server); }
 
 bool BQSBEGINTRANSACTION(bool useLockServer)
 {

@@ -6,16 +6,8 @@
 // The transaction pair for writers that need one, on the main data source. GUI thread only.
 namespace tivra {
 
-// The lock server's lock, taken around a transaction when asked for; installed by the lock
-// server's client when the program names a lock server.
-struct TransactionLockServer
-{
-    std::function<bool()> acquire; // false: not granted
-    std::function<void()> release; // nothing when none is held
-};
-void setTransactionLockServer(TransactionLockServer server);
-
-// Begins a transaction (and, with lockServer and a lock server installed, takes its lock);
+// Begins a transaction (and, with lockServer and a lock server in the program's services
+// (Services::lockServer), takes its lock);
 // sets the program's busy flag. False, with the error reported, when it could not begin.
 bool BQSBEGINTRANSACTION(bool lockServer = false);
 // Commits (success) or rolls back, shows the matching message when one is given, releases the

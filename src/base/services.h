@@ -1,0 +1,154 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtCore/qnamespace.h>
+
+#include <functional>
+
+class QWidget;
+
+// Every piece of work a library calls but does not own, in one object: the main window's start-
+// up steps, the other halves of the error form, the sender behind request entry, and the like.
+// The program fills it once at start (shell/services_wiring.cpp is where every wiring is found);
+// an empty member means the owner is not in this build, and each caller says what it does then.
+//
+// The main window receives it as a constructor argument. The rest of the program reaches the
+// same object through services(): the clock, the data layer's error reports and the error
+// handler are called from everywhere, and threading a reference through every call would not
+// make them clearer. Tests set the members they need and put them back when done.
+namespace tivra {
+
+class MainForm;
+class TBQSADSDataSource;
+struct ErrorContext;
+struct FileChoice;
+struct Holiday;
+struct ScriptRun;
+class Value;
+using ValueList = QList<Value>;
+
+struct Services
+{
+    // The main window's work done by other parts. Empty: the main window goes on as each
+    // comment says.
+    struct MainWindow
+    {
+        // Checks, creates and repairs the local tables before anything reads them (the splash
+        // window). Empty: tables are used as they are.
+        std::function<void(MainForm &, TBQSADSDataSource &)> checkTables;
+        // Deletes the local data for a rebuild, asking first when `ask`; true when it deleted.
+        // Empty: the rebuild is reported as not available.
+        std::function<bool(MainForm &, bool ask)> deleteDatabase;
+        // Reads the command line and any file it names, then takes the server directory.
+        std::function<void(MainForm &)> readCommandLine;
+        // Gives the installation its central and its stores' codes when it has none (an
+        // installation file named on the command line, or the set-up window). Empty: the
+        // installation is used as it is.
+        std::function<void(MainForm &)> setUpInstallation;
+        // Installs a waiting remote-support package; told whether stores exist.
+        std::function<void(bool storesExist)> detectRemoteSupport;
+        // Imports the e-mailed package named on the command line (aFiles).
+        std::function<void(MainForm &)> importMailedPackage;
+        // Connects to the central's server and opens the proposal selection (always: even with
+        // no open proposal).
+        std::function<void(MainForm &, bool always)> conectarPropostas;
+        // Runs the download and import window for an option; for option 1, whether it imported
+        // an agenda. Empty: nothing is downloaded and the answer is false.
+        std::function<bool(MainForm &, int option)> downloadAndImport;
+        // Runs the online refresh of a topic; true when it ended well.
+        std::function<bool(MainForm &, const QString &topic)> refreshOnline;
+        // Sends the unsent requests; true when they were sent.
+        std::function<bool(MainForm &)> sendRequests;
+        // At start: asks the central about order files a send left unconfirmed and marks sent
+        // the requests it holds. Empty: the next send asks.
+        std::function<void(MainForm &)> settleSends;
+        // Asks the update server for another version and runs the live update; true when an
+        // update was installed. Empty: "no newer version".
+        std::function<bool(MainForm &)> liveUpdate;
+        // The program-wide SQL console (Ctrl+F9).
+        std::function<void(MainForm &)> sqlConsole;
+        // The version history of the update server ("TIVRA.VVR"); empty when it cannot be had.
+        std::function<QByteArray(MainForm &)> fetchVersionHistory;
+        // Shows the update-check window with the news; mandatory shows only "OK". Modal result.
+        std::function<int(MainForm &, const QString &news, bool mandatory)> showUpdateCheck;
+        // Whether the Ctrl key is held now, whether the development mode is on, whether the
+        // desktop has a notification area. Empty: asked from the system.
+        std::function<bool()> ctrlHeld;
+        std::function<bool()> developmentMode;
+        std::function<bool()> trayAvailable;
+    };
+    MainWindow mainWindow;
+
+    // The error form (message, the choices offered, the error log's path; the modal result).
+    // Empty: nothing is shown.
+    std::function<int(const QString &message, const QStringList &options, const QString &logFile)> errorForm;
+    // What ends the program when the error handler itself fails. Empty: the program ends with 1.
+    std::function<void()> fatalExit;
+    // What the data layer and the main window know at the time of an error, for the error log.
+    // Empty: those sections of the log are empty.
+    std::function<ErrorContext()> errorContext;
+    // The error form's "Enviar Notificação", "Atualizar Sistema" and "Chamar Suporte Técnico".
+    // sendErrorLogs uploads the files (names in the folder), reporting a label and progress.
+    std::function<void(const QStringList &files, const QString &folder,
+                       const std::function<void(const QString &)> &label,
+                       const std::function<void(int, int)> &progress)>
+        sendErrorLogs;
+    std::function<void()> updateProgram;
+    std::function<void()> callSupport;
+
+    // How a failure of the data layer is shown. Empty: it goes to the warning output.
+    std::function<void(const QString &text, const QString &title)> dataError;
+    // The Feriados table, for ISFERIADO called by name. Empty: nothing is a holiday.
+    std::function<QList<Holiday>(const Value &dataSource)> holidays;
+    // The lock server's lock, taken around a transaction when asked for. Empty: no lock server.
+    struct LockServer
+    {
+        std::function<bool()> acquire; // false: not granted
+        std::function<void()> release; // nothing when none is held
+    };
+    LockServer lockServer;
+
+    // The desktop: opening a document with its program, the file-open dialog, the keyboard.
+    // Empty: the desktop's own.
+    std::function<bool(const QString &path)> openDocument;
+    std::function<QString(const FileChoice &choice)> chooseFile;
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+    // The window's help (F1). Empty: no help.
+    std::function<void(QWidget &window)> openHelp;
+
+    // The script module's runner of script files. Empty: scripts do not run.
+    std::function<ScriptRun(const QString &text, const ValueList &args)> runScriptFile;
+    // Prints a list shown by MSGARRAY ("Imprimir" is hidden without it).
+    std::function<void(const Value &data, const QStringList &headers, const QString &title,
+                       const QString &prompt)>
+        printArray;
+    // Opens the printout of the newest agenda (the download window's "Imprimir").
+    std::function<void(QWidget *parent)> printAgenda;
+
+    // Sends every unsent request after a save in the request entry; true when they were sent.
+    // Empty: the saved requests wait with status 0.
+    std::function<bool(QWidget *parent)> requestSender;
+
+    // What only tests set: a fixed clock and the points where a test stops or watches a run.
+    struct Tests
+    {
+        // The program's clock (base/clock.h). Empty: the system clock.
+        std::function<QDateTime()> now;
+        // The pause between two tries of a lock another station holds. Empty: a real pause.
+        std::function<void(int milliseconds)> lockPause;
+        // Runs right after a request save has committed.
+        std::function<void()> afterSaveCommit;
+        // Runs between an order file's rename seen done and its requests' status update.
+        std::function<void()> afterRename;
+        // Receives every line of the debug log (base/diagnostics_log.h) besides its output.
+        std::function<void(const QString &line)> debugLog;
+    };
+    Tests tests;
+};
+
+// The program's services.
+Services &services();
+
+} // namespace tivra

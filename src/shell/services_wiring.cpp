@@ -1,0 +1,79 @@
+#include "shell/services_wiring.h"
+
+#include "base/application.h"
+#include "base/dialogs.h"
+#include "comm/download_window.h"
+#include "comm/send_window.h"
+#include "comm/service_line_upload.h"
+#include "data/ads_data_source.h"
+#include "data/splash_window.h"
+#include "shell/installation/installation_start.h"
+#include "shell/menu_principal.h"
+#include "ui/error_form.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <memory>
+
+namespace tivra {
+
+namespace {
+
+void wireMainWindowWork(Services::MainWindow &work)
+{
+    // The splash window checks the tables at start and is kept for the database rebuild; the
+    // main window, its parent, owns it.
+    auto splash = std::make_shared<QPointer<TSlashTVS>>();
+    work.checkTables = [splash](MainForm &window, TBQSADSDataSource &ds) {
+        *splash = runStartupSplash(window, ds.connection()).release();
+    };
+    work.deleteDatabase = [splash](MainForm &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };
+    // Downloads and imports from the exchange area; the window reports its own failures.
+    work.downloadAndImport = [](MainForm &main, int option) {
+        TComunicacao window(&main, main.window());
+        window.Opcao = option;
+        main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
+        runModal(window);
+        main.OnStatus = nullptr;
+        return window.ImportouPauta;
+    };
+    // The start-up moves into the program folder: a file named on the command line is found
+    // from where the program was started.
+    work.setUpInstallation = [startFolder = QDir::currentPath()](MainForm &main) {
+        setUpInstallation(menuPrincipal(main), Application().aArguments, startFolder);
+    };
+    work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
+    work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
+}
+
+} // namespace
+
+Services programServices()
+{
+    Services services;
+    wireMainWindowWork(services.mainWindow);
+    // Data errors are shown as a stop box.
+    services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
+    // The error form, and its sending of the error logs over the service line.
+    services.errorForm = showErrorForm;
+    services.sendErrorLogs = [](const QStringList &files, const QString &folder,
+                                const std::function<void(const QString &)> &label,
+                                const std::function<void(int, int)> &progress) {
+        ENVIAERROSBQS(files, folder, {label, progress});
+    };
+    // A save in the request entry sends at once.
+    services.requestSender = [](QWidget *parent) {
+        MainForm *main = mainForm();
+        return main && sendUnsentRequests(*main, parent);
+    };
+    return services;
+}
+
+void wireMainWindow(Services &services, TMenuPrincipal &window)
+{
+    services.updateProgram = [&window] { window.LiveUpdate(); };
+    services.callSupport = [&window] { window.openWindow(QStringLiteral("TFmConectaSuporte")); };
+}
+
+} // namespace tivra

@@ -13,6 +13,7 @@
 #include "requests/t_solicitacao.h"
 #include "requests/work_request.h"
 #include "ui/grid/t_db_browse.h"
+#include "child_test.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
 
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -154,12 +154,8 @@ class Station
 public:
     Station(const char *variable, const QString &value, const char *test)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(variable), value);
-        process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+        test::startChild(process_, QString::fromLatin1(test), {{QString::fromLatin1(variable), value}});
     }
     ~Station()
     {
@@ -193,9 +189,8 @@ void say(const char *line) { std::cout << "\n@@ " << line << std::endl; }
 // killed the moment the save has committed.
 TEST(RequestSaveStation, KilledRightAfterTheCommit)
 {
+    TIVRA_CHILD_ONLY();
     const QString install = qEnvironmentVariable(kKilledInstall);
-    if (install.isEmpty())
-        GTEST_SKIP() << "run by KilledRightAfterTheCommitLeavesOneRequestPerStoreAndNothingInProgress";
     TApplication app(install);
     TBQSADSDataSource ds;
     ASSERT_TRUE(ds.Connect(QDir(install).filePath(QStringLiteral("tivra.db"))));
@@ -214,9 +209,8 @@ TEST(RequestSaveStation, KilledRightAfterTheCommit)
 // a read (which keeps any other station from committing), "release" ends either.
 TEST(RequestSaveStation, HoldsTheDatabase)
 {
+    TIVRA_CHILD_ONLY();
     const QString file = qEnvironmentVariable(kLockingDatabase);
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by the write-lock tests of RequestSaveFaults";
     db::Connection c;
     ASSERT_TRUE(c.open(file, 5000));
     std::optional<db::Transaction> held;

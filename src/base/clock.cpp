@@ -1,6 +1,8 @@
 #include "base/clock.h"
 
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace tivra::clock {
 
@@ -10,6 +12,18 @@ std::function<QDateTime()> &source()
     static std::function<QDateTime()> fn;
     return fn;
 }
+struct Held
+{
+    bool hold = false;
+    QList<QPointer<QTimer>> timers;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
 } // namespace
 
 QDateTime now() { return source() ? source()() : QDateTime::currentDateTime(); }
@@ -23,5 +37,44 @@ void pause(int milliseconds)
 }
 
 void setNowForTesting(std::function<QDateTime()> now) { source() = std::move(now); }
+
+void start(QTimer &timer)
+{
+    if (!held().hold) {
+        timer.start();
+        return;
+    }
+    stop(timer);
+    held().timers << &timer;
+}
+
+void stop(QTimer &timer)
+{
+    timer.stop();
+    held().timers.removeAll(QPointer<QTimer>(&timer));
+}
+
+void holdTimersForTesting(bool hold)
+{
+    held().hold = hold;
+    held().timers.clear();
+}
+
+QList<QTimer *> heldTimers()
+{
+    QList<QTimer *> alive;
+    for (const QPointer<QTimer> &timer : std::as_const(held().timers))
+        if (timer)
+            alive << timer.data();
+    return alive;
+}
+
+void releaseHeldTimers()
+{
+    const QList<QTimer *> timers = heldTimers();
+    held().timers.clear();
+    for (QTimer *timer : timers)
+        QMetaObject::invokeMethod(timer, "timeout", Qt::QueuedConnection);
+}
 
 } // namespace tivra::clock

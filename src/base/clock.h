@@ -2,7 +2,11 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <QList>
+
 #include <functional>
+
+class QTimer;
 
 // The program's clock. Everything that defaults to "today" or "now" reads it here, so tests
 // fix the time instead of waiting for it.
@@ -14,5 +18,16 @@ QDate today();
 void pause(int milliseconds);
 // Replaces the system clock; an empty function puts it back.
 void setNowForTesting(std::function<QDateTime()> now);
+
+// Starts a single-shot timer that waits on the clock (a window that closes by itself a moment
+// later). While a test holds timers they are only queued, so a slow machine never lets one fire
+// early.
+void start(QTimer &timer);
+void stop(QTimer &timer);
+void holdTimersForTesting(bool hold);
+// The held timers still alive, oldest first.
+QList<QTimer *> heldTimers();
+// Fires every held timer at the next turn of the event loop, as if its time had passed.
+void releaseHeldTimers();
 
 } // namespace tivra::clock

@@ -1,5 +1,6 @@
 #include "base/clock.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -12,6 +13,12 @@ std::function<QDateTime()> &source()
     static std::function<QDateTime()> fn;
     return fn;
 }
+std::function<qint64()> &elapsedSource()
+{
+    static std::function<qint64()> fn;
+    return fn;
+}
+
 struct Held
 {
     bool hold = false;
@@ -37,6 +44,18 @@ void pause(int milliseconds)
 }
 
 void setNowForTesting(std::function<QDateTime()> now) { source() = std::move(now); }
+
+qint64 elapsedMs()
+{
+    if (elapsedSource())
+        return elapsedSource()();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+void setElapsedForTesting(std::function<qint64()> elapsed) { elapsedSource() = std::move(elapsed); }
 
 void start(QTimer &timer)
 {

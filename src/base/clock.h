@@ -19,6 +19,11 @@ void pause(int milliseconds);
 // Replaces the system clock; an empty function puts it back.
 void setNowForTesting(std::function<QDateTime()> now);
 
+// Milliseconds on a steady clock, for time-outs. A test replaces it to decide when a wait's time
+// runs out, instead of racing a busy machine; an empty function puts it back.
+qint64 elapsedMs();
+void setElapsedForTesting(std::function<qint64()> elapsed);
+
 // Starts a single-shot timer that waits on the clock (a window that closes by itself a moment
 // later). While a test holds timers they are only queued, so a slow machine never lets one fire
 // early.

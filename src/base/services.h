@@ -136,6 +136,8 @@ struct Services
     {
         // The program's clock (base/clock.h). Empty: the system clock.
         std::function<QDateTime()> now;
+        // The steady milliseconds that time-outs are measured on. Empty: the system's.
+        std::function<qint64()> elapsedMs;
         // The pause between two tries of a lock another station holds. Empty: a real pause.
         std::function<void(int milliseconds)> lockPause;
         // Runs right after a request save has committed.

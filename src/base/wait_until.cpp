@@ -1,9 +1,9 @@
 #include "base/wait_until.h"
 
 #include "base/application.h"
+#include "base/clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace tivra {
@@ -12,13 +12,7 @@ namespace {
 
 bool ending = false;
 
-qint64 now()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
+qint64 now() { return clock::elapsedMs(); }
 
 } // namespace
 

@@ -181,9 +181,9 @@ TEST_F(FtpPeer, AFailedOrCancelledGetLeavesNoFile)
     const QString remote = kExchange + QStringLiteral("PRODUTOS/L00000002.ZIP");
     const QString target = local.filePath(QStringLiteral("L00000002.ZIP"));
 
-    // Cancelled as soon as part of the file has arrived: the slow peer sends it in slices 50 ms
-    // apart, so the cancel always falls before the last one.
-    peer.setFaults({QStringLiteral("slow")});
+    // Cancelled as soon as part of the file has arrived: the peer sends a first slice and then
+    // holds the rest far longer than the cancel takes.
+    peer.setFaults({QStringLiteral("stall-data")});
     qint64 seen = 0;
     EXPECT_EQ(ftp.get(remote, target, 0, [&](qint64 done, qint64) { seen = done; }, [&] { return seen > 0; }),
               Outcome::Cancelled);

@@ -90,7 +90,7 @@ TEST_F(FtpExchange, FailuresAreReportedAndLeaveNothingBehind)
     ASSERT_TRUE(ftp.FTPConecta());
     const QString local = install.file(QStringLiteral("L00000002.ZIP"));
 
-    peer.setFaults({QStringLiteral("slow")});
+    peer.setFaults({QStringLiteral("stall-data")});
     ftp.oFTPFile().bOnCancel = [&] { return ftp.oFTPFile().nLen > 0; };
     dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao baixar o Arquivo  PRODUTOS/L00000002.ZIP"));
     EXPECT_FALSE(ftp.FTPGetFile(QStringLiteral("PRODUTOS/L00000002.ZIP"), local, 0));

@@ -4,11 +4,10 @@
 
 #include "data/db/database.h"
 #include "data/locks/table_locks.h"
+#include "child_test.h"
 #include "temp_install.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -118,9 +117,8 @@ TEST(RequestCounter, RolledBackWithTheSaveThatTookIt)
 // save does, and prints them.
 TEST(RequestCounterChild, TakesNumbers)
 {
+    TIVRA_CHILD_ONLY();
     const QString file = qEnvironmentVariable(kChildVariable);
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by SeveralStationsNeverShareANumber";
     db::Connection c;
     ASSERT_TRUE(c.open(file, 5000)); // its settings write to the file too, under contention
     RequestCounter counter(c);
@@ -146,11 +144,8 @@ TEST(RequestCounter, SeveralStationsNeverShareANumber)
     QList<QProcess *> stations;
     for (int i = 0; i < 3; ++i) {
         auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildVariable), db.file);
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=RequestCounterChild.TakesNumbers")});
+        test::startChild(*p, QStringLiteral("RequestCounterChild.TakesNumbers"),
+                         {{QString::fromLatin1(kChildVariable), db.file}});
         stations << p;
     }
     QStringList numbers;

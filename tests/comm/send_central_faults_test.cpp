@@ -8,11 +8,11 @@
 #include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_window.h"
+#include "child_test.h"
 #include "dialog_script.h"
 #include "road_fixture.h"
 #include "smtp_peer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -193,13 +193,11 @@ TEST(SendCentralFaults, KilledAfterTheRenameTheNextStartOrSendMarksItSentWithout
         ASSERT_TRUE(road.ready());
         seedStores(road, 1);
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TIVRA_SEND_CHILD"), road.install.path());
-        env.insert(QStringLiteral("TIVRA_SEND_CHILD_XPZ"), road.peer.file(QStringLiteral("login.xpz")));
-        env.insert(QStringLiteral("TIVRA_SEND_CHILD_CENTRAL"), road.peer.code);
-        child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SendKilledStation.Run")});
+        test::startChild(child, QStringLiteral("SendKilledStation.Run"),
+                         {{QStringLiteral("TIVRA_SEND_CHILD"), road.install.path()},
+                          {QStringLiteral("TIVRA_SEND_CHILD_XPZ"), road.peer.file(QStringLiteral("login.xpz"))},
+                          {QStringLiteral("TIVRA_SEND_CHILD_CENTRAL"), road.peer.code}});
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit); // killed, as planned
 
@@ -226,9 +224,8 @@ TEST(SendCentralFaults, KilledAfterTheRenameTheNextStartOrSendMarksItSentWithout
 
 TEST(SendKilledStation, Run)
 {
+    TIVRA_CHILD_ONLY();
     const QString install = qEnvironmentVariable("TIVRA_SEND_CHILD");
-    if (install.isEmpty())
-        GTEST_SKIP() << "run by the kill test only";
     TApplication app(install);
     test::RoadMain main;
     main.servers = std::make_unique<TLoginXPZ>(qEnvironmentVariable("TIVRA_SEND_CHILD_XPZ"), QByteArray("TIVRAXPZKEY"));

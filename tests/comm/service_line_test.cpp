@@ -1,6 +1,8 @@
 #include "base/application.h"
+#include "base/clock.h"
 #include "base/pastas.h"
 #include "base/wait_until.h"
+#include "base/services.h"
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "temp_install.h"
@@ -17,7 +19,8 @@ using namespace tivra;
 namespace {
 
 // A support server on loopback that follows a script: greet or not, and answer each command
-// line from a list of replies ("" = stay silent, "CLOSE" = hang up).
+// line from a list of replies ("" = stay silent, "CLOSE" = hang up). onSilence runs when it
+// decides to stay silent.
 class SupportPeer : public QObject
 {
 public:
@@ -25,6 +28,7 @@ public:
     QStringList replies;
     QList<QByteArray> received;
     bool splitReplies = false;
+    std::function<void()> onSilence;
 
     SupportPeer()
     {
@@ -56,8 +60,11 @@ private:
                 client->disconnectFromHost();
                 return;
             }
-            if (reply.isEmpty())
+            if (reply.isEmpty()) {
+                if (onSilence)
+                    onSilence();
                 continue;
+            }
             const QByteArray bytes = reply.toLatin1() + "\r\n";
             if (splitReplies) {
                 // The reply arrives in two packets.
@@ -213,11 +220,17 @@ TEST_F(LogUpload, RefusalSilenceOrHangUpKeepWhatWasNotAcknowledged)
             install.write(QStringLiteral("Feedback/") + name, "log");
         SupportPeer server;
         server.replies = c.replies;
+        // Time moves only when the peer falls silent, so a busy machine never times out a reply
+        // that is on its way.
+        qint64 elapsed = 0;
+        services().tests.elapsedMs = [&elapsed] { return elapsed; };
+        server.onSilence = [&elapsed] { elapsed += 3600 * 1000; };
         TEnviaErrosBQS sender(names, PATHFEEDBACK());
         sender.host = QStringLiteral("127.0.0.1");
         sender.port = server.port();
         sender.nTimeOut = c.timeoutMs;
         sender.Envia();
+        services().tests.elapsedMs = nullptr;
         EXPECT_EQ(left(), c.kept) << c.replies.join(u',').toStdString();
         EXPECT_EQ(sender.aFiles, c.kept);
     }

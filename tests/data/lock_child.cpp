@@ -14,9 +14,8 @@ void say(const QString &line) { std::cout << "\n@@ " << line.toStdString() << st
 
 TEST(LockChild, Run)
 {
+    TIVRA_CHILD_ONLY();
     const QString mode = QString::fromLocal8Bit(qgetenv("TIVRA_LOCK_CHILD"));
-    if (mode.isEmpty())
-        GTEST_SKIP() << "run by the lock tests only";
     const QStringList args = QString::fromLocal8Bit(qgetenv("TIVRA_LOCK_ARGS")).split(u',');
     ScriptedDialogs dialogs([](const QString &message) { say(QStringLiteral("dialog ") + message); });
     TBQSADSDataSource ds;

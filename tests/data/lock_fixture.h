@@ -1,5 +1,6 @@
 #pragma once
 #include "base/services.h"
+#include "child_test.h"
 #include "data_fixture.h"
 #include "dialog_script.h"
 
@@ -10,7 +11,6 @@
 #include "data/sql_helpers.h"
 #include "data/dbf_data_set.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <functional>
@@ -61,14 +61,11 @@ class Station
 public:
     Station(const QString &mode, const QString &database, const QStringList &args = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TIVRA_LOCK_CHILD"), mode);
-        env.insert(QStringLiteral("TIVRA_LOCK_DB"), database);
-        env.insert(QStringLiteral("TIVRA_LOCK_ARGS"), args.join(u','));
-        process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=LockChild.Run")});
+        startChild(process_, QStringLiteral("LockChild.Run"),
+                   {{QStringLiteral("TIVRA_LOCK_CHILD"), mode},
+                    {QStringLiteral("TIVRA_LOCK_DB"), database},
+                    {QStringLiteral("TIVRA_LOCK_ARGS"), args.join(u',')}});
     }
     ~Station()
     {

@@ -14,6 +14,7 @@
 #include "requests/t_solicitacao.h"
 #include "requests/work_request.h"
 #include "ui/grid/t_db_browse.h"
+#include "child_test.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRandomGenerator>
 
@@ -173,12 +173,8 @@ class Station
 public:
     Station(const char *variable, const QString &value, const char *test)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(variable), value);
-        process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+        test::startChild(process_, QString::fromLatin1(test), {{QString::fromLatin1(variable), value}});
     }
     ~Station()
     {
@@ -212,9 +208,8 @@ void say(const char *line) { std::cout << "\n@@ " << line << std::endl; }
 // killed the moment the save has committed.
 TEST(RequestSaveStation, KilledRightAfterTheCommit)
 {
+    TIVRA_CHILD_ONLY();
     const QString install = qEnvironmentVariable(kKilledInstall);
-    if (install.isEmpty())
-        GTEST_SKIP() << "run by KilledRightAfterTheCommitLeavesOneRequestPerStoreAndNothingInProgress";
     TApplication app(install);
     TBQSADSDataSource ds;
     ASSERT_TRUE(ds.Connect(QDir(install).filePath(QStringLiteral("tivra.db"))));
@@ -233,9 +228,8 @@ TEST(RequestSaveStation, KilledRightAfterTheCommit)
 // a read (which keeps any other station from committing), "release" ends either.
 TEST(RequestSaveStation, HoldsTheDatabase)
 {
+    TIVRA_CHILD_ONLY();
     const QString file = qEnvironmentVariable(kLockingDatabase);
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by the write-lock tests of RequestSaveFaults";
     db::Connection c;
     ASSERT_TRUE(c.open(file, 5000));
     std::optional<db::Transaction> held;

@@ -4,11 +4,10 @@
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"
 #include "requests/store_order.h"
+#include "child_test.h"
 #include "request_fixture.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -190,9 +189,8 @@ const char *kStationVariable = "TIVRA_SAVE_STATION_DB";
 // One station of the test below: saves requests for both stores, again and again.
 TEST(RequestSaveStation, SavesRequests)
 {
+    TIVRA_CHILD_ONLY();
     const QString file = qEnvironmentVariable(kStationVariable);
-    if (file.isEmpty())
-        GTEST_SKIP() << "run by TwoStationsSavingAtOnceNeverShareACode";
     db::Connection c;
     ASSERT_TRUE(c.open(file, 5000));
     QRandomGenerator random = QRandomGenerator::securelySeeded();
@@ -211,11 +209,8 @@ TEST(RequestSave, TwoStationsSavingAtOnceNeverShareACode)
     QList<QProcess *> stations;
     for (int i = 0; i < 2; ++i) {
         auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kStationVariable), db.install.file(QStringLiteral("tivra.db")));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=RequestSaveStation.SavesRequests")});
+        test::startChild(*p, QStringLiteral("RequestSaveStation.SavesRequests"),
+                         {{QString::fromLatin1(kStationVariable), db.install.file(QStringLiteral("tivra.db"))}});
         stations << p;
     }
     for (QProcess *p : stations) {

@@ -1,6 +1,7 @@
 #include "shell/member_stores/member_store_windows.h"
 
 #include "base/dialogs_script.h"
+#include "hold_timers.h"
 #include "member_store_fixture.h"
 #include "shell_fixture.h"
 
@@ -24,6 +25,7 @@ using test::settle;
 // (a death test) because registering windows by name lasts for the whole process.
 void firstStart(bool registerOne)
 {
+    test::HoldTimers hold; // the list closes itself a moment after the first store
     registerMemberStoreWindows();
     QStringList faults;
     {
@@ -37,11 +39,9 @@ void firstStart(bool registerOne)
             activate(list); // asks for the first store at once
             settle();
             if (registerOne) {
-                auto *timer = list.findChild<QTimer *>();
-                if (!timer || !timer->isActive())
+                if (clock::heldTimers() != QList<QTimer *>{list.findChild<QTimer *>()})
                     faults << QStringLiteral("the list does not close by itself");
-                else
-                    timer->setInterval(0);
+                clock::releaseHeldTimers();
                 settle();
             } else {
                 child<QPushButton>(list, "btnRetorna")->click();

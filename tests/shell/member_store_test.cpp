@@ -2,6 +2,7 @@
 #include "shell/member_stores/t_cad_lojas.h"
 #include "shell/member_stores/t_edita_lojas.h"
 
+#include "hold_timers.h"
 #include "member_store_fixture.h"
 
 #include "ui/grid/t_db_browse.h"
@@ -283,21 +284,23 @@ TEST_F(MemberStores, StoresWithoutACodeAreEditedAndDeletedByTheirRow)
 // On an empty table the list asks for the first store at once and then closes by itself.
 TEST_F(MemberStores, AFirstStartAsksForAStoreAndClosesOnceThereIsOne)
 {
+    test::HoldTimers hold;
     shop.sql({QStringLiteral("DELETE FROM lojas"), QStringLiteral("DELETE FROM lojseq")});
     {
         TCadLojas list(shop.ds);
         dialogs.expectWindow(QStringLiteral("TEditaLojas"), [](QDialog &w) { return w.close(), 2; });
         activate(list);
-        EXPECT_FALSE(list.oTimer()->isActive());
+        EXPECT_TRUE(clock::heldTimers().isEmpty());
         EXPECT_TRUE(list.isVisible());
     }
     TCadLojas list(shop.ds);
     dialogs.expectWindow(QStringLiteral("TEditaLojas"),
                          fill(QStringLiteral("44555666000181"), QStringLiteral("PRIMEIRO"), QStringLiteral("UM"), {}));
     activate(list);
-    ASSERT_TRUE(list.oTimer()->isActive());
+    EXPECT_TRUE(list.isVisible()); // the moment after the save
+    ASSERT_EQ(clock::heldTimers(), QList<QTimer *>{list.oTimer()});
     EXPECT_EQ(list.oTimer()->interval(), 100);
-    list.oTimer()->setInterval(0);
+    clock::releaseHeldTimers();
     settle();
     EXPECT_FALSE(list.isVisible());
     EXPECT_EQ(list.result(), 1);

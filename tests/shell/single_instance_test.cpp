@@ -1,5 +1,6 @@
 #include "shell/single_instance.h"
 
+#include "child_test.h"
 #include "temp_install.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,10 @@ const char *kChildFolder = "TIVRA_TEST_INSTANCE_FOLDER";
 int startInAnotherProcess(const QString &folder)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildFolder), folder);
-    child.setProcessEnvironment(env);
     // Earlier tests may have left the current folder in an installation that is gone.
     child.setWorkingDirectory(QDir::tempPath());
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SingleInstanceChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    test::startChild(child, QStringLiteral("SingleInstanceChild.ClaimsTheFolderGiven"),
+                     {{QString::fromLatin1(kChildFolder), folder}});
     if (!child.waitForStarted())
         return -1;
     // The parent keeps serving its local server while the child runs.
@@ -47,8 +45,9 @@ int startInAnotherProcess(const QString &folder)
 
 } // namespace
 
-TEST(SingleInstanceChild, DISABLED_ClaimsTheFolderGiven)
+TEST(SingleInstanceChild, ClaimsTheFolderGiven)
 {
+    TIVRA_CHILD_ONLY();
     const QString folder = qEnvironmentVariable(kChildFolder);
     ASSERT_FALSE(folder.isEmpty());
     SingleInstance instance(folder);

@@ -1,4 +1,5 @@
 #include "grid_sample_data_set.h"
+#include "hold_timers.h"
 #include "ui/controls/next_control.h"
 #include "ui/controls/t_btn_bmp.h"
 #include "ui/controls/t_db_combo_box.h"
@@ -204,16 +205,24 @@ TEST(ControlEditButton, PlaceholderAndDelayedClick)
         ++clicks;
         return QVariant(QStringLiteral("000123"));
     });
+    test::HoldTimers hold;
     QTest::keyClicks(&edit, QStringLiteral("12"));
-    EXPECT_FALSE(edit.oTimer()->isActive()); // no wait set: typing alone never clicks
+    EXPECT_TRUE(clock::heldTimers().isEmpty()); // no wait set: typing alone never clicks
     edit.setNWaitSeconds(2);
     QTest::keyClicks(&edit, QStringLiteral("3"));
-    ASSERT_TRUE(edit.oTimer()->isActive());
+    ASSERT_EQ(clock::heldTimers(), QList<QTimer *>{edit.oTimer()});
     EXPECT_EQ(edit.oTimer()->interval(), 2000);
-    edit.ButtonClick(); // what the timer runs when it fires
+    clock::releaseHeldTimers(); // the wait has passed
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(edit.oTimer()->isActive());
     EXPECT_EQ(edit.text(), QStringLiteral("000123"));
+    // A click of the button ends the wait that typing began.
+    QTest::keyClicks(&edit, QStringLiteral("4"));
+    ASSERT_EQ(clock::heldTimers().size(), 1);
+    edit.ButtonClick();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(clock::heldTimers().isEmpty());
 }
 
 TEST(ControlLabel, ShowsTheFieldThroughItsPicture)

@@ -1,5 +1,6 @@
 #include "shell/member_stores/t_cad_lojas.h"
 
+#include "base/clock.h"
 #include "base/cnpj.h"
 #include "base/dialogs.h"
 #include "data/tsql_query.h"
@@ -113,7 +114,7 @@ void TCadLojas::OnStarting()
         lInsert = true;
         refresh(openEditor());
         if (adapter_->rowCount() > 0)
-            timer_->start();
+            clock::start(*timer_);
     } else {
         adapter_->setCurrentRow(0);
     }

@@ -1,5 +1,7 @@
 #include "ui/controls/t_edit_btn.h"
 
+#include "base/clock.h"
+
 #include <QAction>
 #include <QStyle>
 
@@ -32,18 +34,20 @@ void TEditBtn::setNWaitSeconds(int seconds)
 {
     waitSeconds_ = seconds;
     if (seconds <= 0)
-        timer_.stop();
+        clock::stop(timer_);
 }
 
 void TEditBtn::restartWait()
 {
-    if (waitSeconds_ > 0)
-        timer_.start(waitSeconds_ * 1000);
+    if (waitSeconds_ > 0) {
+        timer_.setInterval(waitSeconds_ * 1000);
+        clock::start(timer_);
+    }
 }
 
 void TEditBtn::ButtonClick()
 {
-    timer_.stop();
+    clock::stop(timer_);
     if (!handler_)
         return;
     const QVariant answer = handler_();

@@ -9,6 +9,9 @@ Faults (any combination; each is read again at every command that uses it):
                  of that block.  The control connection gets "426".
   slow           every data connection moves at most `slow_rate` bytes per
                  second, in slices of a twentieth every 50 ms, both directions
+  stall-data     RETR sends the first 512 bytes and then nothing for a minute, so a
+                 client that cancels on the first data always cancels midway,
+                 however busy the machine
   truncate-stor  STOR succeeds ("226") but only the first half of the file
                  is kept (a short upload the client must notice by its size)
   lose-rnto-reply  RNTO renames (and answers an order) as usual, then the
@@ -36,8 +39,10 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHa
 from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
 
-FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "truncate-stor",
+FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "stall-data", "truncate-stor",
           "lose-rnto-reply", "no-size")
+STALL_BYTES = 512
+STALL_SECONDS = 60
 log = logging.getLogger("central.ftp")
 
 
@@ -76,6 +81,11 @@ class CentralDTPHandler(DTPHandler):
         # Slow: at most a twentieth of the rate, then a 50 ms pause, so that
         # even a small file takes visibly long.
         self._slice = max(1, switch.slow_rate // 20) if "slow" in faults else 0
+        self._pause_seconds = 0.05
+        # Stalled: one small slice, then a pause far longer than any cancel takes.
+        self._stall = "stall-data" in faults
+        if self._stall:
+            self._slice, self._pause_seconds = STALL_BYTES, STALL_SECONDS
         self._pause = None
         self._drop = "drop-data" in faults
         self._dropping = False
@@ -100,6 +110,8 @@ class CentralDTPHandler(DTPHandler):
         return sent
 
     def recv(self, buffer_size):
+        if self._stall:
+            return super().recv(buffer_size)
         return self._paced(super().recv(min(buffer_size, self._slice or buffer_size)))
 
     def _paced(self, result):
@@ -110,7 +122,8 @@ class CentralDTPHandler(DTPHandler):
                     self.add_channel(events=self.ioloop.READ if self.receive
                                      else self.ioloop.WRITE)
             self.del_channel()
-            self._pause = self.ioloop.call_later(0.05, resume, _errback=self.handle_error)
+            self._pause = self.ioloop.call_later(self._pause_seconds, resume,
+                                                 _errback=self.handle_error)
         return result
 
     def close(self):

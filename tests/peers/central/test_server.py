@@ -91,6 +91,22 @@ class ServerTests(unittest.TestCase):
             got = io.BytesIO()
             ftp.retrbinary("RETR PRODUTOS/L00000002.ZIP", got.write)
 
+    def test_a_stalled_retrieve_sends_one_slice_and_then_waits(self):
+        ftp = self.connect()
+        self.central.faults.set({"stall-data"})
+        ftp.voidcmd("TYPE I")
+        conn = ftp.transfercmd("RETR PRODUTOS/L00000002.ZIP")
+        self.addCleanup(conn.close)
+        got = b""
+        while len(got) < 512:
+            chunk = conn.recv(4096)
+            self.assertTrue(chunk)
+            got += chunk
+        self.assertEqual(len(got), 512)
+        conn.settimeout(0.5)
+        with self.assertRaises(socket.timeout):
+            conn.recv(4096)
+
     def test_a_lost_rename_reply_still_renames_and_answers(self):
         ftp = self.connect()
         base, data = self.order()

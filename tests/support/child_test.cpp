@@ -1,0 +1,33 @@
+#include "child_test.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+namespace tivra::test {
+
+namespace {
+constexpr char kChildTest[] = "TIVRA_CHILD_TEST";
+}
+
+void startChild(QProcess &process, const QString &name, const QMap<QString, QString> &values)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        env.insert(it.key(), it.value());
+    env.insert(QString::fromLatin1(kChildTest), name);
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+}
+
+bool runningAsChild()
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return false;
+    const QString name = QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
+    return qEnvironmentVariable(kChildTest) == name;
+}
+
+} // namespace tivra::test

@@ -1,9 +1,9 @@
 #include "requests/request_writer.h"
 
 #include "base/decimal_round.h"
-#include "comm/request_counter.h"
 #include "data/db/database.h"
 #include "requests/agenda_codes.h"
+#include "requests/request_counter.h"
 #include "requests/request_sql.h"
 
 #include <optional>

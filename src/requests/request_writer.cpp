@@ -2,7 +2,7 @@
 
 #include "base/decimal_round.h"
 #include "data/db/database.h"
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 #include "requests/request_counter.h"
 #include "requests/request_sql.h"
 

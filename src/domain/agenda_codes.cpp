@@ -1,4 +1,4 @@
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 
 #include "base/function_registry.h"
 #include "base/text_cleaning.h"

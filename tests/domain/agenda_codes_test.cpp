@@ -1,4 +1,4 @@
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -3,9 +3,9 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
+#include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/key_expression.h"
-#include "data/structure/table_ddl.h"
 
 namespace tivra {
 
@@ -25,7 +25,7 @@ QString quotedList(const QStringList &names, const QString &suffix, const QStrin
 {
     QStringList parts;
     for (const QString &n : names)
-        parts << ddl::quoted(n) + suffix;
+        parts << sql::quoteName(n) + suffix;
     return parts.join(separator);
 }
 
@@ -41,7 +41,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         fail(QStringLiteral("Tabela %1 não declarada").arg(table));
         return;
     }
-    const QString name = ddl::quoted(decl_->tableName());
+    const QString name = sql::quoteName(decl_->tableName());
     for (const TWTag &t : decl_->tags()) {
         if (t.name != tag)
             continue;

@@ -1,16 +1,10 @@
 #include "data/structure/table_ddl.h"
 
+#include "data/sql/sql_tokens.h"
 #include "data/structure/tw_struct.h"
 
 
 namespace tivra::ddl {
-
-QString quoted(const QString &identifier)
-{
-    QString q = identifier;
-    q.replace(u'"', QLatin1String("\"\""));
-    return u'"' + q + u'"';
-}
 
 QString columnType(const TWField &field)
 {
@@ -44,7 +38,7 @@ static QString columnDefinition(const TWField &field)
     default:
         constraints = QStringLiteral(" NOT NULL DEFAULT ''");
     }
-    return quoted(field.name) + u' ' + columnType(field) + constraints;
+    return sql::quoteName(field.name) + u' ' + columnType(field) + constraints;
 }
 
 QString createTableSql(const TWStruct &table, const QString &tableName)
@@ -52,7 +46,7 @@ QString createTableSql(const TWStruct &table, const QString &tableName)
     QStringList columns{QStringLiteral("sr_recno INTEGER PRIMARY KEY")};
     for (const TWField &f : table.aFields)
         columns << columnDefinition(f);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(sql::quoteName(tableName), columns.join(QLatin1String(", ")));
 }
 
 QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
@@ -76,7 +70,7 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
         }
         IndexDefinition def;
         def.name = tableName + u'_' + tag.name;
-        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3, sr_recno)").arg(quoted(def.name), quoted(tableName), key.sql);
+        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3, sr_recno)").arg(sql::quoteName(def.name), sql::quoteName(tableName), key.sql);
         def.key = key;
         def.tags << tag.name;
         out << def;

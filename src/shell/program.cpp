@@ -10,7 +10,6 @@
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
 #include "data/data_error.h"
-#include "data/splash_window.h"
 #include "requests/request_sender.h"
 #include "shell/icons.h"
 #include "shell/installation/installation_start.h"
@@ -19,6 +18,7 @@
 #include "shell/shell_seams.h"
 #include "shell/single_instance.h"
 #include "ui/error_form.h"
+#include "ui/splash_window.h"
 
 #include <QApplication>
 #include <QDir>

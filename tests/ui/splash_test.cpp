@@ -1,6 +1,6 @@
 #include "base/ini_file.h"
-#include "data/splash_window.h"
 #include "data/structure/stored_structure.h"
+#include "ui/splash_window.h"
 #include "dialog_script.h"
 #include "structure_fixture.h"
 

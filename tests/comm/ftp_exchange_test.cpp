@@ -3,7 +3,7 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "dialog_script.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"

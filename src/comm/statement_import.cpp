@@ -146,8 +146,8 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         return false;
     if (rec > 0) {
         QVariantMap changes{{QStringLiteral("NITEMSA"), num(line, 61, 63)}};
-        if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < 2)
-            changes.insert(QStringLiteral("STATUS"), 2);
+        if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < RequestImported)
+            changes.insert(QStringLiteral("STATUS"), RequestImported);
         if (tables_.value(kSolicit, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty())
             changes.insert(QStringLiteral("CCDTIV"), ccdtiv);
         if (!tables_.update(kSolicit, rec, changes))
@@ -170,7 +170,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
                     {QStringLiteral("ORIGEM"), origem},             {QStringLiteral("DTIMPORT"), date(line, 40, 49)},
                     {QStringLiteral("HORIMPOR"), col(line, 50, 57)}, {QStringLiteral("NITEMS"), num(line, 58, 60)},
                     {QStringLiteral("NITEMSA"), num(line, 61, 63)}, {QStringLiteral("TOTAL"), total},
-                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), 2}};
+                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), RequestImported}};
     if (line.size() > 82)
         row.insert(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
     return tables_.insert(kSolicit, row) > 0;

@@ -8,7 +8,7 @@
 // under build/bench/data.
 #include "base/ini_file.h"
 #include "bench_support.h"
-#include "data/splash_window.h"
+#include "ui/splash_window.h"
 #include "data/structure/start_check.h"
 
 #include <QApplication>

@@ -15,7 +15,6 @@ namespace tivra {
 
 class IniFile;
 class TBQSADSDataSource;
-class TFtpExchange;
 class TLoginXPZ;
 
 // Date and time of the last statement download of this run.
@@ -67,8 +66,6 @@ public:
     // The local SQL data source (DS); null until the start-up has opened it.
     virtual TBQSADSDataSource *ADS() = 0;
     virtual TLoginXPZ *oServers() = 0;
-    // The one FTP session with the central's exchange area; null where there is none.
-    virtual TFtpExchange *oFtp() { return nullptr; }
 
     // Status-bar pieces other windows use: the central's trade name (printed in every report
     // header), the progress bar and the ticker with its frame.

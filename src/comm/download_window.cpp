@@ -5,6 +5,7 @@
 #include "base/services.h"
 #include "base/wait_busy.h"
 #include "comm/ftp_exchange.h"
+#include "comm/ftp_session_owner.h"
 #include "comm/no_central.h"
 #include "comm/statement_steps.h"
 #include "data/ads_data_source.h"
@@ -198,7 +199,7 @@ void TComunicacao::AcionaOpcao()
     status_->clear();
 
     if (Opcao != 5) {
-        ftp_ = Main->oFtp();
+        ftp_ = sharedFtpSession(*Main);
         if (!ftp_) {
             ownFtp_ = std::make_unique<TFtpExchange>(*Main);
             ftp_ = ownFtp_.get();

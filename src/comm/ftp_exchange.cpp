@@ -6,8 +6,8 @@
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "base/server_directory.h"
 #include "comm/no_central.h"
-#include "comm/server_directory.h"
 #include "comm/transfer_failure.h"
 #include "platform/wildcard.h"
 

@@ -3,9 +3,9 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
+#include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/key_expression.h"
-#include "data/structure/table_ddl.h"
 #include "data/structure/tw_struct.h"
 
 namespace tivra {
@@ -26,7 +26,7 @@ QString quotedList(const QStringList &names, const QString &suffix, const QStrin
 {
     QStringList parts;
     for (const QString &n : names)
-        parts << ddl::quoted(n) + suffix;
+        parts << sql::quoteName(n) + suffix;
     return parts.join(separator);
 }
 
@@ -42,7 +42,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         fail(QStringLiteral("Tabela %1 não declarada").arg(table));
         return;
     }
-    const QString name = ddl::quoted(decl_->tableName());
+    const QString name = sql::quoteName(decl_->tableName());
     // The key's fields compared one by one: the tag's look-up index (or the field's own index)
     // serves the comparison.
     bool tagged = false;

@@ -3,9 +3,9 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "base/private_file.h"
+#include "base/server_directory.h"
+#include "base/server_directory_file.h"
 #include "comm/http_fetch.h"
-#include "comm/server_directory.h"
-#include "comm/server_directory_file.h"
 #include "comm/transfer_failure.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "base/application.h"
 #include "base/dev_mode.h"
 #include "base/ini_file.h"
+#include "base/server_directory.h"
 #include "base/wait_until.h"
 #include "base/win_path.h"
-#include "comm/server_directory.h"
 
 #include <QDir>
 

@@ -6,15 +6,14 @@
 #include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
+#include "domain/agenda_codes.h"
 #include "platform/unzip_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cmath>
-#include <vector>
 
 namespace tivra {
 
@@ -38,27 +37,6 @@ bool splitProduct(const QString &key, QString &product, QString &unit)
     product = key.left(dash).trimmed().rightJustified(7, u'0');
     unit = key.mid(dash + 1).trimmed().rightJustified(3, u'0');
     return true;
-}
-
-// The item status an analysis event brings; 0 for events that bring none.
-int eventStatus(const QString &type)
-{
-    const QString t = type.trimmed().toUpper();
-    if (t == u"AV")
-        return 2;
-    if (t == u"PA")
-        return 3;
-    if (t == u"EE")
-        return 4;
-    if (t.startsWith(u"AC") || t == u"PC1" || t == u"TC" || t == u"CV")
-        return 5;
-    if (t == u"TR")
-        return 6;
-    if (t == u"CX")
-        return 7;
-    if (t == u"VE")
-        return 8;
-    return 0;
 }
 
 // The fields a layout copies, by name. Numbers and dates in the line are read here directly
@@ -138,21 +116,10 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
-    // Four letters from "a" to "y"; drawn again while another request has the code. Drawn from
-    // the store and the central's code, so a request the central deletes and sends again comes
-    // back under the code its items still carry.
-    const QString key = store_ + u'|' + ccdtiv;
-    std::vector<quint32> seed;
-    for (const QChar c : key)
-        seed.push_back(c.unicode());
-    QRandomGenerator draw(seed.data(), seed.data() + seed.size());
-    for (;;) {
-        QString code;
-        for (int i = 0; i < 4; ++i)
-            code += QChar(u'a' + draw.bounded(25));
-        if (tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) == 0)
-            return code;
-    }
+    QRandomGenerator draw = statementCodeDraw(store_, ccdtiv);
+    return drawRequestCode(draw, QString(), [this](const QString &code) {
+        return tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) != 0;
+    });
 }
 
 bool TStatementImport::ImportaSolicitacao(const QString &line)
@@ -179,8 +146,8 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         return false;
     if (rec > 0) {
         QVariantMap changes{{QStringLiteral("NITEMSA"), num(line, 61, 63)}};
-        if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < 2)
-            changes.insert(QStringLiteral("STATUS"), 2);
+        if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < RequestImported)
+            changes.insert(QStringLiteral("STATUS"), RequestImported);
         if (tables_.value(kSolicit, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty())
             changes.insert(QStringLiteral("CCDTIV"), ccdtiv);
         if (!tables_.update(kSolicit, rec, changes))
@@ -203,7 +170,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
                     {QStringLiteral("ORIGEM"), origem},             {QStringLiteral("DTIMPORT"), date(line, 40, 49)},
                     {QStringLiteral("HORIMPOR"), col(line, 50, 57)}, {QStringLiteral("NITEMS"), num(line, 58, 60)},
                     {QStringLiteral("NITEMSA"), num(line, 61, 63)}, {QStringLiteral("TOTAL"), total},
-                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), 2}};
+                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), RequestImported}};
     if (line.size() > 82)
         row.insert(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
     return tables_.insert(kSolicit, row) > 0;
@@ -312,7 +279,7 @@ bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
     if (type.trimmed().toUpper() == u"PA" && tipoEnt != 0
         && !tables_.update(kItemsol, item, {{QStringLiteral("TIPOENT"), tipoEnt}}))
         return false;
-    const int status = eventStatus(type);
+    const int status = eventItemStatus(type);
     return status == 0 || raiseItemStatus(item, status);
 }
 

@@ -44,10 +44,7 @@ bool TBQSADSRecords::Close()
     cFilter_.clear();
     filterParams_.clear();
     result_ = sql::Result();
-    aBuffer_.clear();
-    aSaved_.clear();
-    modified_.clear();
-    lDirty_ = lOnAppend_ = false;
+    buffer_.clear();
     lBof_ = lEof_ = true;
     nRecno_ = 1;
     return true;
@@ -89,19 +86,16 @@ void TBQSADSRecords::changed()
 void TBQSADSRecords::load(int n)
 {
     const int count = RecCount();
-    lDirty_ = lOnAppend_ = false;
-    modified_ = QList<bool>(FCount(), false);
     if (count == 0 || n < 1) {
         lBof_ = lEof_ = true;
         nRecno_ = count == 0 ? 1 : count + 1;
-        Blank();
+        buffer_.load(blankRow(), FCount());
     } else {
         lBof_ = false;
         lEof_ = n > count;
         nRecno_ = qMin(n, count);
-        aBuffer_ = result_.rows.at(nRecno_ - 1);
+        buffer_.load(result_.rows.at(nRecno_ - 1), FCount());
     }
-    aSaved_ = aBuffer_;
 }
 
 QVariantList TBQSADSRecords::GetRows() const
@@ -113,14 +107,17 @@ QVariantList TBQSADSRecords::GetRows() const
     return out;
 }
 
-void TBQSADSRecords::Blank()
+QVariantList TBQSADSRecords::blankRow() const
 {
-    aBuffer_.clear();
+    QVariantList row;
     for (const sql::Column &c : result_.columns) {
         const QVariant v = sql::emptyValue(c);
-        aBuffer_ << (v.isValid() ? v : QVariant(QStringLiteral("")));
+        row << (v.isValid() ? v : QVariant(QStringLiteral("")));
     }
+    return row;
 }
+
+void TBQSADSRecords::Blank() { buffer_.setValues(blankRow()); }
 
 bool TBQSADSRecords::Filter(const QString &condition, const QVariantList &params)
 {
@@ -198,10 +195,10 @@ bool TBQSADSRecords::FieldWritable(int pos) const
 
 bool TBQSADSRecords::settleBeforeMove()
 {
-    if (!lOnAppend_ && !lDirty_)
+    if (!buffer_.changing())
         return true;
-    if (!lOnAppend_ && !modified_.contains(true)) {
-        lDirty_ = false;
+    if (!buffer_.appending && !buffer_.anyModified()) {
+        buffer_.editing = false;
         return true;
     }
     switch (onLeaveEdited ? onLeaveEdited() : LeaveEdited::Post) {
@@ -287,9 +284,9 @@ QVariant TBQSADSRecords::RowValue(int row, int pos) const
 
 QVariant TBQSADSRecords::FieldGet(int pos) const
 {
-    if (pos < 1 || pos > aBuffer_.size())
+    if (pos < 1 || pos > buffer_.size())
         return QVariant(QStringLiteral("ERRO CAMPO NÃO LOCALIZADO"));
-    return aBuffer_.at(pos - 1);
+    return buffer_.value(pos);
 }
 
 QVariant TBQSADSRecords::FieldGet(const QString &name) const
@@ -299,13 +296,12 @@ QVariant TBQSADSRecords::FieldGet(const QString &name) const
 
 bool TBQSADSRecords::FieldModified(int pos) const
 {
-    return pos >= 1 && pos <= modified_.size() && modified_.at(pos - 1);
+    return buffer_.modified(pos);
 }
 
 void TBQSADSRecords::SetFieldModified(int pos, bool modified)
 {
-    if (pos >= 1 && pos <= modified_.size())
-        modified_[pos - 1] = modified;
+    buffer_.setModified(pos, modified);
 }
 
 namespace {
@@ -326,16 +322,17 @@ bool TBQSADSRecords::FieldPut(int pos, const QVariant &value)
 {
     if (pos < 1 || pos > FCount())
         return false;
-    if (!lOnAppend_ && (RecCount() == 0 || lEof_ || lBof_))
+    if (!buffer_.appending && (RecCount() == 0 || lEof_ || lBof_))
         return false; // no current row to change
     const sql::Column &c = result_.columns.at(pos - 1);
-    if (lOnAppend_) {
-        modified_[pos - 1] = !sameValue(c, value, sql::emptyValue(c));
+    bool modified;
+    if (buffer_.appending) {
+        modified = !sameValue(c, value, sql::emptyValue(c));
     } else {
-        lDirty_ = true;
-        modified_[pos - 1] = modified_.at(pos - 1) || !sameValue(c, value, aSaved_.at(pos - 1));
+        buffer_.editing = true;
+        modified = buffer_.modified(pos) || !sameValue(c, value, buffer_.stored(pos));
     }
-    aBuffer_[pos - 1] = value;
+    buffer_.put(pos, value, modified);
     return true;
 }
 
@@ -346,9 +343,7 @@ bool TBQSADSRecords::FieldPut(const QString &name, const QVariant &value)
 
 bool TBQSADSRecords::Cancel()
 {
-    aBuffer_ = aSaved_;
-    modified_ = QList<bool>(FCount(), false);
-    lDirty_ = lOnAppend_ = false;
+    buffer_.revert(FCount());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/edit_buffer.h"
 #include "data/sql/grid_filter.h"
 #include "data/sql/select_clauses.h"
 #include "data/sql/sql_result.h"
@@ -101,9 +102,9 @@ public:
     bool FieldPut(const QString &name, const QVariant &value);
     bool FieldModified(int pos) const;
     void SetFieldModified(int pos, bool modified);
-    bool lDirty() const { return lDirty_; }
-    bool lOnAppend() const { return lOnAppend_; }
-    bool IsEditing() const { return lDirty_ || lOnAppend_; }
+    bool lDirty() const { return buffer_.editing; }
+    bool lOnAppend() const { return buffer_.appending; }
+    bool IsEditing() const { return buffer_.changing(); }
     void Blank();
 
     // Writing
@@ -135,6 +136,7 @@ public:
 private:
     bool fetch();
     void load(int row);
+    QVariantList blankRow() const;
     bool settleBeforeMove();
     bool moveTo(const std::function<void()> &move);
     bool writeInsert();
@@ -156,9 +158,7 @@ private:
     bool open_ = false;
     int nRecno_ = 1;
     bool lBof_ = true, lEof_ = true;
-    QVariantList aBuffer_, aSaved_;
-    QList<bool> modified_;
-    bool lDirty_ = false, lOnAppend_ = false;
+    EditBuffer buffer_; // the current row: editing is lDirty, appending lOnAppend
 };
 
 } // namespace tivra

@@ -90,20 +90,20 @@ bool TBQSADSRecords::AddNew(bool blank)
 {
     if (!settleBeforeMove())
         return false;
-    lOnAppend_ = true;
-    lDirty_ = false;
-    modified_ = QList<bool>(FCount(), false);
+    buffer_.appending = true;
+    buffer_.editing = false;
+    buffer_.unmark(FCount());
     if (blank)
         Blank();
-    aSaved_ = aBuffer_;
+    buffer_.keep();
     return true;
 }
 
 bool TBQSADSRecords::Update()
 {
-    if (lOnAppend_)
+    if (buffer_.appending)
         return writeInsert();
-    if (lDirty_)
+    if (buffer_.editing)
         return writeUpdate();
     return true;
 }
@@ -127,11 +127,11 @@ int TBQSADSRecords::findRow(int column, const QVariant &value) const
 bool TBQSADSRecords::changedColumns(QStringList &names, QVariantList &values)
 {
     for (int i = 0; i < FCount(); ++i) {
-        if (!modified_.at(i) || !FieldWritable(i + 1))
+        if (!buffer_.modified(i + 1) || !FieldWritable(i + 1))
             continue;
         QVariant stored;
         QString why;
-        if (!sql::storedValue(result_.columns.at(i), aBuffer_.at(i), stored, why)) {
+        if (!sql::storedValue(result_.columns.at(i), buffer_.value(i + 1), stored, why)) {
             fail(why);
             return false;
         }
@@ -166,8 +166,8 @@ bool TBQSADSRecords::writeInsert()
     if (!ds_->RunDirect(sql, true, values))
         return false;
     InsertID = ds_->InsertID();
-    lOnAppend_ = false;
-    modified_ = QList<bool>(FCount(), false);
+    buffer_.appending = false;
+    buffer_.unmark(FCount());
     if (autoRefresh) {
         fetch();
         int row = 0;
@@ -189,7 +189,7 @@ bool TBQSADSRecords::writeUpdate()
     if (!changedColumns(names, values))
         return false;
     if (names.isEmpty()) {
-        lDirty_ = false;
+        buffer_.editing = false;
         return true;
     }
     stampChange(names, values);
@@ -201,7 +201,7 @@ bool TBQSADSRecords::writeUpdate()
     const sql::Column &key = result_.columns.at(keyPos - 1);
     QVariant keyValue;
     QString why;
-    sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
+    sql::storedValue(key, buffer_.stored(keyPos), keyValue, why);
     QStringList sets;
     for (const QString &n : names)
         sets << sql::quoteName(n) + QStringLiteral("=?");
@@ -224,27 +224,28 @@ bool TBQSADSRecords::writeUpdate()
     }
     QList<TBQSADSDataSource::FieldChange> changes;
     for (int i = 0; i < FCount(); ++i) {
-        if (modified_.at(i) && FieldWritable(i + 1))
-            changes << TBQSADSDataSource::FieldChange{result_.columns.at(i).name, aSaved_.at(i), aBuffer_.at(i)};
+        if (buffer_.modified(i + 1) && FieldWritable(i + 1))
+            changes << TBQSADSDataSource::FieldChange{result_.columns.at(i).name, buffer_.stored(i + 1),
+                                                      buffer_.value(i + 1)};
     }
     ds_->AddLog(clauses_.table, QStringLiteral("UPDATE"), changes);
-    const QVariant findBy = aBuffer_.at(keyPos - 1);
-    lDirty_ = false;
-    modified_ = QList<bool>(FCount(), false);
+    const QVariant findBy = buffer_.value(keyPos);
+    buffer_.editing = false;
+    buffer_.unmark(FCount());
     if (autoRefresh) {
         fetch();
         const int row = findRow(keyPos - 1, findBy);
         load(row > 0 ? row : qMin(nRecno_, RecCount()));
         changed();
     } else {
-        aSaved_ = aBuffer_;
+        buffer_.keep();
     }
     return true;
 }
 
 bool TBQSADSRecords::Delete()
 {
-    if (lOnAppend_)
+    if (buffer_.appending)
         return Cancel(); // the new row never reached the table
     if (ds_->ReadOnly) {
         fail(kReadOnly);
@@ -260,7 +261,7 @@ bool TBQSADSRecords::Delete()
     const sql::Column &key = result_.columns.at(keyPos - 1);
     QVariant keyValue;
     QString why;
-    sql::storedValue(key, aSaved_.at(keyPos - 1), keyValue, why);
+    sql::storedValue(key, buffer_.stored(keyPos), keyValue, why);
     const QString sql = QStringLiteral("DELETE FROM ") + sql::quoteName(clauses_.table)
                         + QStringLiteral(" WHERE ") + sql::quoteName(key.origin) + QStringLiteral("=?");
     {
@@ -274,7 +275,7 @@ bool TBQSADSRecords::Delete()
         if (!tx.commit())
             return false;
     }
-    lDirty_ = false;
+    buffer_.editing = false;
     fetch();
     load(qMin(nRecno_, RecCount()));
     changed();

@@ -313,29 +313,24 @@ QList<QVariantList> TDbfDataSet::RowsBefore(const Place &from, int count) const
 
 void TDbfDataSet::setRow(const QVariantList &raw)
 {
-    row_ = raw.mid(0, columns_.size());
+    buffer_.load(raw.mid(0, columns_.size()), columns_.size());
     key_ = raw.last();
-    recno_ = row_.at(recnoColumn_).toLongLong();
-    saved_ = row_;
+    recno_ = buffer_.values().at(recnoColumn_).toLongLong();
     rowNo_ = -1;
     eof_ = bof_ = false;
-    modified_ = QList<bool>(columns_.size(), false);
-    editing_ = appending_ = false;
 }
 
 void TDbfDataSet::setEof()
 {
-    row_.clear();
+    QVariantList blank;
     for (const sql::Column &c : columns_)
-        row_ << sql::emptyValue(c);
-    saved_ = row_;
+        blank << sql::emptyValue(c);
+    buffer_.load(blank, columns_.size());
     key_ = QVariant();
     recno_ = 0;
     rowNo_ = 0;
     eof_ = true;
     found_ = false;
-    modified_ = QList<bool>(columns_.size(), false);
-    editing_ = appending_ = false;
 }
 
 void TDbfDataSet::invalidate()
@@ -601,12 +596,12 @@ int TDbfDataSet::RecCount() const
 
 QVariant TDbfDataSet::FieldGet(int pos) const
 {
-    return pos >= 1 && pos <= row_.size() ? row_.at(pos - 1) : QVariant();
+    return buffer_.value(pos);
 }
 
 QVariant TDbfDataSet::FieldStored(int pos) const
 {
-    return pos >= 1 && pos <= saved_.size() ? saved_.at(pos - 1) : QVariant();
+    return buffer_.stored(pos);
 }
 
 } // namespace tivra

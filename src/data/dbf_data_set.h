@@ -2,6 +2,7 @@
 #include "data/cursor_order.h"
 #include "data/data_set.h"
 #include "data/db/statement_cache.h"
+#include "data/edit_buffer.h"
 
 #include <QHash>
 #include <QList>
@@ -123,7 +124,7 @@ public:
     bool Update() override;
     bool Cancel() override;
     bool Delete() override;
-    bool IsEditing() const override { return editing_ || appending_; }
+    bool IsEditing() const override { return buffer_.changing(); }
     bool FieldModified(int pos) const override;
     void SetFieldModified(int pos, bool modified) override;
 
@@ -169,14 +170,12 @@ private:
     };
     QList<Relation> relations_;
 
-    QVariantList row_, saved_; // values of the current row (buffer) and as read
+    EditBuffer buffer_; // the current row
     QVariant key_;             // the order's key of the current row
     qint64 recno_ = 0;
     bool eof_ = true, bof_ = true, found_ = false;
     QList<QVariantList> ahead_; // rows already read after the current one
     int batch_ = 16;
-    QList<bool> modified_;
-    bool editing_ = false, appending_ = false;
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
     mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted

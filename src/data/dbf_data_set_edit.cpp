@@ -10,32 +10,30 @@ bool TDbfDataSet::FieldPut(int pos, const QVariant &value)
 {
     if (!open_ || pos < 1 || pos > columns_.size() || pos - 1 == recnoColumn_)
         return false;
-    if (!appending_ && !editing_) {
+    if (!buffer_.changing()) {
         if (eof_)
             return false;
-        editing_ = true;
+        buffer_.editing = true;
     }
-    row_[pos - 1] = value;
-    modified_[pos - 1] = true;
+    buffer_.put(pos, value, true);
     return true;
 }
 
 bool TDbfDataSet::FieldModified(int pos) const
 {
-    return pos >= 1 && pos <= modified_.size() && modified_.at(pos - 1);
+    return buffer_.modified(pos);
 }
 
 void TDbfDataSet::SetFieldModified(int pos, bool modified)
 {
-    if (pos >= 1 && pos <= modified_.size())
-        modified_[pos - 1] = modified;
+    buffer_.setModified(pos, modified);
 }
 
 bool TDbfDataSet::Edit()
 {
     if (!open_ || eof_)
         return false;
-    editing_ = true;
+    buffer_.editing = true;
     return true;
 }
 
@@ -47,16 +45,14 @@ bool TDbfDataSet::AddNew()
     const bool wasEof = eof_;
     setEof();
     recno_ = wasEof ? 0 : from; // where Cancel returns to
-    appending_ = true;
+    buffer_.appending = true;
     return true;
 }
 
 bool TDbfDataSet::Cancel()
 {
-    const bool wasAppending = appending_;
-    row_ = saved_;
-    modified_ = QList<bool>(columns_.size(), false);
-    editing_ = appending_ = false;
+    const bool wasAppending = buffer_.appending;
+    buffer_.revert(columns_.size());
     if (wasAppending) {
         const qint64 back = recno_;
         recno_ = 0;
@@ -69,9 +65,9 @@ bool TDbfDataSet::Cancel()
 
 bool TDbfDataSet::settleBeforeMove()
 {
-    if (!editing_ && !appending_)
+    if (!buffer_.changing())
         return true;
-    if (!modified_.contains(true)) {
+    if (!buffer_.anyModified()) {
         Cancel();
         return true;
     }
@@ -82,7 +78,7 @@ bool TDbfDataSet::Update()
 {
     if (!open_)
         return false;
-    if (!editing_ && !appending_)
+    if (!buffer_.changing())
         return true;
     if (ds_->ReadOnly) {
         ds_->NewError(QStringLiteral(
@@ -92,11 +88,11 @@ bool TDbfDataSet::Update()
     QStringList names;
     QVariantList values;
     for (int i = 0; i < columns_.size(); ++i) {
-        if (!modified_.at(i) || i == recnoColumn_)
+        if (!buffer_.modified(i + 1) || i == recnoColumn_)
             continue;
         QVariant stored;
         QString why;
-        if (!sql::storedValue(columns_.at(i), row_.at(i), stored, why)) {
+        if (!sql::storedValue(columns_.at(i), buffer_.values().at(i), stored, why)) {
             ds_->NewError(why);
             return false;
         }
@@ -104,7 +100,7 @@ bool TDbfDataSet::Update()
         values << stored;
     }
     qint64 target = recno_;
-    if (appending_) {
+    if (buffer_.appending) {
         QStringList marks(names.size(), QStringLiteral("?"));
         QString insert = QStringLiteral("INSERT INTO ") + sql::quoteName(table_);
         if (names.isEmpty())
@@ -126,8 +122,8 @@ bool TDbfDataSet::Update()
             return false;
         ntOperacao = 2;
     }
-    editing_ = appending_ = false;
-    modified_ = QList<bool>(columns_.size(), false);
+    buffer_.editing = buffer_.appending = false;
+    buffer_.unmark(columns_.size());
     invalidate();
     DbGoto(target); // the row as stored: padded, rounded, with its new key
     Q_EMIT rowsReset();
@@ -136,7 +132,7 @@ bool TDbfDataSet::Update()
 
 bool TDbfDataSet::Delete()
 {
-    if (appending_)
+    if (buffer_.appending)
         return Cancel();
     if (!open_ || eof_)
         return false;
@@ -145,7 +141,7 @@ bool TDbfDataSet::Delete()
             "As alterações estão de registro estão temporiamente bloqueadas neste sistema"));
         return false;
     }
-    editing_ = false;
+    buffer_.editing = false;
     if (!ds_->RunDirect(QStringLiteral("DELETE FROM ") + sql::quoteName(table_) + QStringLiteral(" WHERE sr_recno = ?"),
                         true, {recno_}))
         return false;

@@ -41,12 +41,15 @@ QVariant TMemDataSet::blankValue(int index) const
     return v.isValid() ? v : QVariant(QStringLiteral(""));
 }
 
-void TMemDataSet::Blank()
+QVariantList TMemDataSet::blankRow() const
 {
-    buffer_.clear();
+    QVariantList row;
     for (int i = 0; i < fields_.size(); ++i)
-        buffer_ << blankValue(i);
+        row << blankValue(i);
+    return row;
 }
+
+void TMemDataSet::Blank() { buffer_.setValues(blankRow()); }
 
 bool TMemDataSet::Open()
 {
@@ -74,30 +77,28 @@ bool TMemDataSet::Close()
 
 void TMemDataSet::load(int row)
 {
-    editing_ = appending_ = false;
-    modified_ = QList<bool>(fields_.size(), false);
     const int count = int(rows_.size());
     if (count == 0) {
         row_ = 1;
         eof_ = bof_ = true;
-        Blank();
+        buffer_.load(blankRow(), fields_.size());
     } else if (row > count) {
         row_ = count + 1;
         eof_ = true;
         bof_ = false;
-        Blank();
+        buffer_.load(blankRow(), fields_.size());
     } else {
         row_ = qMax(1, row);
         bof_ = row < 1;
         eof_ = false;
-        buffer_ = rows_.at(row_ - 1);
+        buffer_.load(rows_.at(row_ - 1), fields_.size());
     }
 }
 
 bool TMemDataSet::settleBeforeMove()
 {
-    if (!IsEditing() || !modified_.contains(true)) {
-        editing_ = appending_ = false;
+    if (!IsEditing() || !buffer_.anyModified()) {
+        buffer_.editing = buffer_.appending = false;
         return true;
     }
     return Update(); // an edit is kept, never dropped on a move
@@ -131,7 +132,7 @@ QVariant TMemDataSet::RowValue(int row, int pos) const
 
 QVariant TMemDataSet::FieldGet(int pos) const
 {
-    return pos >= 1 && pos <= buffer_.size() ? buffer_.at(pos - 1) : QVariant();
+    return buffer_.value(pos);
 }
 
 bool TMemDataSet::FieldPut(int pos, const QVariant &value)
@@ -141,29 +142,27 @@ bool TMemDataSet::FieldPut(int pos, const QVariant &value)
     if (!IsEditing()) {
         if (eof_)
             return false;
-        editing_ = true;
+        buffer_.editing = true;
     }
-    buffer_[pos - 1] = value;
-    modified_[pos - 1] = true;
+    buffer_.put(pos, value, true);
     return true;
 }
 
 bool TMemDataSet::FieldModified(int pos) const
 {
-    return pos >= 1 && pos <= modified_.size() && modified_.at(pos - 1);
+    return buffer_.modified(pos);
 }
 
 void TMemDataSet::SetFieldModified(int pos, bool modified)
 {
-    if (pos >= 1 && pos <= modified_.size())
-        modified_[pos - 1] = modified;
+    buffer_.setModified(pos, modified);
 }
 
 bool TMemDataSet::Edit()
 {
     if (eof_)
         return false;
-    editing_ = true;
+    buffer_.editing = true;
     return true;
 }
 
@@ -172,23 +171,23 @@ bool TMemDataSet::AddNew()
     if (!settleBeforeMove())
         return false;
     Blank();
-    modified_ = QList<bool>(fields_.size(), false);
-    appending_ = true;
-    editing_ = false;
+    buffer_.unmark(fields_.size());
+    buffer_.appending = true;
+    buffer_.editing = false;
     return true;
 }
 
 bool TMemDataSet::Update()
 {
-    if (appending_) {
-        rows_ << buffer_;
+    if (buffer_.appending) {
+        rows_ << buffer_.values();
         row_ = int(rows_.size());
         ntOperacao = 1;
-    } else if (editing_ && !eof_) {
-        rows_[row_ - 1] = buffer_;
+    } else if (buffer_.editing && !eof_) {
+        rows_[row_ - 1] = buffer_.values();
         ntOperacao = 2;
     }
-    const bool wasAppending = appending_;
+    const bool wasAppending = buffer_.appending;
     load(row_);
     if (wasAppending)
         Q_EMIT rowsReset();
@@ -199,17 +198,17 @@ bool TMemDataSet::Update()
 
 bool TMemDataSet::Cancel()
 {
-    const bool wasAppending = appending_;
+    const bool wasAppending = buffer_.appending;
     for (int i = 1; i <= fields_.size(); ++i)
         SetFieldModified(i, false);
-    editing_ = appending_ = false;
+    buffer_.editing = buffer_.appending = false;
     load(wasAppending && rows_.isEmpty() ? 1 : row_);
     return true;
 }
 
 bool TMemDataSet::Delete()
 {
-    if (appending_)
+    if (buffer_.appending)
         return Cancel();
     if (eof_ || rows_.isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/data_set.h"
+#include "data/edit_buffer.h"
 
 #include <QList>
 
@@ -57,7 +58,7 @@ public:
     bool Update() override;
     bool Cancel() override;
     bool Delete() override;
-    bool IsEditing() const override { return editing_ || appending_; }
+    bool IsEditing() const override { return buffer_.changing(); }
     bool FieldModified(int pos) const override;
     void SetFieldModified(int pos, bool modified) override;
 
@@ -74,15 +75,15 @@ private:
     void load(int row);
     bool settleBeforeMove();
     QVariant blankValue(int index) const;
+    QVariantList blankRow() const;
 
     QList<sql::Column> fields_;
     QVariantList defaults_;
     QList<QVariantList> rows_;
-    QVariantList buffer_;
-    QList<bool> modified_;
+    EditBuffer buffer_; // the current row
     int row_ = 1;
     bool open_ = false, eof_ = true, bof_ = true;
-    bool editing_ = false, appending_ = false, zapping_ = false;
+    bool zapping_ = false;
     std::unique_ptr<TMemDataSet> deleted_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/ini_file.h"
 #include "data/db/database.h"
+#include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/database_backup.h"
 #include "data/structure/stored_structure.h"
@@ -25,7 +26,7 @@ bool fail(db::Connection &db, QString *error, const QString &what)
 bool remakeTable(db::Connection &db, const TWStruct &table)
 {
     const QString name = table.tableName();
-    if (!db.execScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ddl::quoted(name)))
+    if (!db.execScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sql::quoteName(name)))
         || !db.execScript(ddl::createTableSql(table, name)))
         return false;
     for (const ddl::IndexDefinition &def : ddl::indexDefinitions(table)) {
@@ -81,7 +82,7 @@ bool wipeAllTables(db::Connection &db, IniFile &ini, QString *error)
         if (!tx.ok())
             return fail(db, error, QStringLiteral("O banco de dados está em uso; nada foi apagado."));
         for (const QString &table : tables) {
-            if (!db.execScript(QStringLiteral("DROP TABLE %1").arg(ddl::quoted(table))))
+            if (!db.execScript(QStringLiteral("DROP TABLE %1").arg(sql::quoteName(table))))
                 return fail(db, error, QStringLiteral("Não foi possível apagar %1; nada foi apagado.").arg(table));
         }
         if (!tx.commit())

@@ -1,6 +1,6 @@
 #include "requests/quote_group.h"
 
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

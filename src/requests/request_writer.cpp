@@ -2,9 +2,9 @@
 
 #include "base/decimal_round.h"
 #include "base/services.h"
-#include "comm/request_counter.h"
 #include "data/db/database.h"
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
+#include "requests/request_counter.h"
 #include "requests/request_sql.h"
 
 #include <optional>
@@ -93,10 +93,9 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
             outcome.codes.clear();
             return outcome; // the guard rolls back every store of this save
         }
-        QString code;
-        do // the letters are random; the number alone keeps codes apart
-            code = makeRequestCode(number.toLongLong(), random);
-        while (codeInUse(c, code));
+        // The letters are random; the number alone keeps codes apart.
+        const QString code = drawRequestCode(random, requestCodeNumber(number.toLongLong()),
+                                             [&c](const QString &drawn) { return codeInUse(c, drawn); });
         if (!writeRequest(c, rows, request, code, agenda, now, progress)) {
             outcome.error = failureText(c);
             outcome.codes.clear();

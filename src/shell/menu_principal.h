@@ -2,6 +2,7 @@
 #include "base/main_form.h"
 #include "base/feature_switches.h"
 #include "base/services.h"
+#include "comm/ftp_session_owner.h"
 #include "shell/ticker.h"
 #include "ui/form.h"
 
@@ -27,7 +28,7 @@ namespace tivra {
 class ShellTables;
 class TBQSADSDataSource;
 
-class TMenuPrincipal : public TForm, public MainForm
+class TMenuPrincipal : public TForm, public MainForm, public FtpSessionOwner
 {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ public:
     IniFile &oIni() override;
     TBQSADSDataSource *ADS() override { return DS.get(); }
     TLoginXPZ *oServers() override;
+    // FtpSessionOwner
     TFtpExchange *oFtp() override { return oFtp_.get(); }
     QString tradeName() const override;
     QProgressBar *Progresso() override { return progresso_; }

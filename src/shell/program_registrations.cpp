@@ -6,7 +6,7 @@
 #include "base/public_object.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"

@@ -6,7 +6,7 @@
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
-#include "data/splash_window.h"
+#include "ui/splash_window.h"
 #include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
 #include "ui/error_form.h"

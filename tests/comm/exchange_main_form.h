@@ -3,7 +3,7 @@
 #include "base/feature_switches.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "ftp_central_peer.h"
 #include "temp_install.h"
 

@@ -4,7 +4,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "dialog_script.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "base/application.h"
 #include "base/main_form.h"
+#include "base/server_directory.h"
 #include "comm/ftp_listing.h"
-#include "comm/server_directory.h"
 #include "data/ads_data_source.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"

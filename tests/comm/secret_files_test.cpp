@@ -1,7 +1,7 @@
 #include "base/application.h"
 #include "base/application_internet.h"
 #include "base/ini_file.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "comm/server_directory_refresh.h"
 #include "dialog_script.h"
 #include "loopback_http.h"

@@ -1,7 +1,7 @@
 #include "comm/server_directory_refresh.h"
 
 #include "base/application.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "dialog_script.h"
 #include "loopback_http.h"
 #include "temp_install.h"

@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "realistic_volume.h"
+#include "qt_print.h"
 #include "road_tables.h"
 
 #include <QFile>
@@ -10,10 +11,6 @@
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
-QT_END_NAMESPACE
 
 namespace tivra {
 namespace {

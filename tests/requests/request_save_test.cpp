@@ -1,5 +1,5 @@
 #include "data/db/database.h"
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 #include "requests/request_checks.h"
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"

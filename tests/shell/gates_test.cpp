@@ -4,7 +4,7 @@
 #include "base/class_registry.h"
 #include "base/clock.h"
 #include "data/ads_data_source.h"
-#include "data/splash_window.h"
+#include "ui/splash_window.h"
 #include "dialog_script.h"
 
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include "base/error_handler.h"
 #include "base/pastas.h"
 #include "base/runtime_error.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "data/ads_data_source.h"
 #include "dialog_script.h"
 

@@ -1,5 +1,6 @@
 #include "base/application.h"
 #include "base/pastas.h"
+#include "qt_print.h"
 #include "temp_install.h"
 #include "ui/form.h"
 #include "ui/grid_layout.h"
@@ -12,10 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace tivra;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 

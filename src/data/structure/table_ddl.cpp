@@ -1,18 +1,12 @@
 #include "data/structure/table_ddl.h"
 
+#include "data/sql/sql_tokens.h"
 #include "data/structure/tw_struct.h"
 
 #include <algorithm>
 
 
 namespace tivra::ddl {
-
-QString quoted(const QString &identifier)
-{
-    QString q = identifier;
-    q.replace(u'"', QLatin1String("\"\""));
-    return u'"' + q + u'"';
-}
 
 QString columnType(const TWField &field)
 {
@@ -46,7 +40,7 @@ static QString columnDefinition(const TWField &field)
     default:
         constraints = QStringLiteral(" NOT NULL DEFAULT ''");
     }
-    return quoted(field.name) + u' ' + columnType(field) + constraints;
+    return sql::quoteName(field.name) + u' ' + columnType(field) + constraints;
 }
 
 QString createTableSql(const TWStruct &table, const QString &tableName)
@@ -54,7 +48,7 @@ QString createTableSql(const TWStruct &table, const QString &tableName)
     QStringList columns{QStringLiteral("sr_recno INTEGER PRIMARY KEY")};
     for (const TWField &f : table.aFields)
         columns << columnDefinition(f);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tableName), columns.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(sql::quoteName(tableName), columns.join(QLatin1String(", ")));
 }
 
 namespace {
@@ -93,8 +87,8 @@ QList<IndexDefinition> lookUpIndexes(const TWStruct &table, const QList<IndexDef
         def.name = keyIndex.name + kLookUpSuffix;
         QStringList columns;
         for (const QString &f : fields)
-            columns << quoted(f);
-        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(quoted(def.name), quoted(table.tableName()),
+            columns << sql::quoteName(f);
+        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(sql::quoteName(def.name), sql::quoteName(table.tableName()),
                                                                 columns.join(QLatin1String(", ")));
         def.key = keyIndex.key;
         def.tags = keyIndex.tags;
@@ -127,7 +121,7 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
         }
         IndexDefinition def;
         def.name = tableName + u'_' + tag.name;
-        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3, sr_recno)").arg(quoted(def.name), quoted(tableName), key.sql);
+        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3, sr_recno)").arg(sql::quoteName(def.name), sql::quoteName(tableName), key.sql);
         def.key = key;
         def.tags << tag.name;
         out << def;

@@ -15,7 +15,6 @@ struct TWField;
 // structure reads back from the table itself and statements see the widths of their columns.
 namespace ddl {
 
-QString quoted(const QString &identifier);
 QString columnType(const TWField &field);
 QString createTableSql(const TWStruct &table, const QString &tableName);
 

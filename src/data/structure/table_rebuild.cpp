@@ -1,6 +1,7 @@
 #include "data/structure/table_rebuild.h"
 
 #include "data/db/database.h"
+#include "data/sql/sql_tokens.h"
 #include "data/structure/field_conversion.h"
 #include "data/structure/table_ddl.h"
 #include "data/structure/tw_struct.h"
@@ -51,8 +52,8 @@ bool copyRows(db::Connection &db, const TWStruct &table, const QList<StoredField
     for (const TWField &f : table.aFields) {
         if (const StoredField *s = stored::find(stored, f.name)) {
             pairs.append({s, &f});
-            reads << ddl::quoted(s->name);
-            writes << ddl::quoted(f.name);
+            reads << sql::quoteName(s->name);
+            writes << sql::quoteName(f.name);
         }
     }
     QStringList marks;
@@ -60,9 +61,9 @@ bool copyRows(db::Connection &db, const TWStruct &table, const QList<StoredField
         marks << QStringLiteral("?%1").arg(i);
 
     db::Statement select(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                 .arg(reads.join(QLatin1String(", ")), ddl::quoted(from)));
+                                 .arg(reads.join(QLatin1String(", ")), sql::quoteName(from)));
     db::Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(ddl::quoted(to), writes.join(QLatin1String(", ")),
+                                 .arg(sql::quoteName(to), writes.join(QLatin1String(", ")),
                                       marks.join(QLatin1String(", "))));
     if (!select.ok() || !insert.ok())
         return false;
@@ -114,8 +115,8 @@ TableWork rebuildTable(db::Connection &db, const TWStruct &table, const QList<St
     TableWork work;
     if (!db.execScript(ddl::createTableSql(table, temporary))
         || !copyRows(db, table, stored, name, temporary, &work.fieldErrors)
-        || !db.execScript(QStringLiteral("DROP TABLE %1").arg(ddl::quoted(name)))
-        || !db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ddl::quoted(temporary), ddl::quoted(name)))
+        || !db.execScript(QStringLiteral("DROP TABLE %1").arg(sql::quoteName(name)))
+        || !db.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(sql::quoteName(temporary), sql::quoteName(name)))
         || !createIndexes(db, defs) || !tx.commit()) {
         TableWork w = failure(db, failed);
         return w; // the guard rolls everything back
@@ -161,7 +162,7 @@ TableWork syncIndexes(db::Connection &db, const TWStruct &table, bool *changed,
     if (!tx.ok())
         return failure(db, QStringLiteral("Erro no indice da Tabela: ") + table.cNameDBF);
     for (const QString &index : drops) {
-        if (!db.execScript(QStringLiteral("DROP INDEX %1").arg(ddl::quoted(index))))
+        if (!db.execScript(QStringLiteral("DROP INDEX %1").arg(sql::quoteName(index))))
             return failure(db, QStringLiteral("Erro no indice da Tabela: ") + table.cNameDBF);
     }
     if (!createIndexes(db, creates) || !tx.commit())

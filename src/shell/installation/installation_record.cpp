@@ -1,7 +1,7 @@
 #include "shell/installation/installation_record.h"
 
 #include "base/cnpj.h"
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 #include "data/ads_data_source.h"
 
 #include <QRegularExpression>

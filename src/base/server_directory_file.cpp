@@ -1,4 +1,4 @@
-#include "comm/server_directory_file.h"
+#include "base/server_directory_file.h"
 
 #include "base/cp1252.h"
 

@@ -1,4 +1,4 @@
-#include "data/splash_window.h"
+#include "ui/splash_window.h"
 
 #include "base/application.h"
 #include "base/dev_mode.h"
@@ -9,7 +9,6 @@
 #include "data/structure/database_backup.h"
 #include "data/db/database.h"
 #include "data/structure/start_check.h"
-#include "data/structure/structure_check.h"
 #include "data/wipes.h"
 
 #include <QCloseEvent>
@@ -42,6 +41,13 @@ QString versionText()
     if (TApplication *app = currentApplication())
         return app->cVersion;
     return QCoreApplication::applicationVersion();
+}
+
+// Ctrl and Shift held together stop the check after the table under way.
+bool ctrlShiftHeld()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    return held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,46 @@ TEST(AgendaCodes, RequestCodesAreFourLettersBeforeYAndSixDigits)
     EXPECT_TRUE(makeRequestCode(9876543210LL, random).endsWith(u"543210"));
     for (const char *bad : {"abcz000001", "ABCD000001", "abcd00001", "abcd0000011", "abc1000001"})
         EXPECT_FALSE(isRequestCode(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(AgendaCodes, CodesInUseAreDrawnAgainAndAStatementsDrawRepeatsItself)
+{
+    QRandomGenerator random(7);
+    QStringList refused;
+    const QString code = drawRequestCode(random, requestCodeNumber(12), [&refused](const QString &drawn) {
+        refused << drawn;
+        return refused.size() < 3; // the first two are taken
+    });
+    ASSERT_EQ(refused.size(), 3);
+    EXPECT_EQ(code, refused.last());
+    EXPECT_TRUE(isRequestCode(code)) << code.toStdString();
+    EXPECT_NE(refused.at(0), refused.at(1));
+
+    // The same store and central code give the same letters; another store other letters.
+    const auto statementCode = [](const char *store, const char *central) {
+        QRandomGenerator draw = statementCodeDraw(QString::fromLatin1(store), QString::fromLatin1(central));
+        return drawRequestCode(draw, QString(), {});
+    };
+    EXPECT_EQ(statementCode("000101", "123456"), statementCode("000101", "123456"));
+    EXPECT_NE(statementCode("000101", "123456"), statementCode("000102", "123456"));
+    EXPECT_EQ(statementCode("000101", "123456").size(), 4);
+}
+
+TEST(AgendaCodes, AnalysisEventsRaiseTheirItemsStatus)
+{
+    struct Case
+    {
+        const char *type;
+        int status;
+    };
+    const Case cases[] = {
+        {"AV", ItemAnalysed}, {" av ", ItemAnalysed}, {"PA", ItemPurchaseOrder}, {"EE", ItemInStock},
+        {"AC1", ItemCancelled}, {"AC2", ItemCancelled}, {"AC7", ItemCancelled}, {"PC1", ItemCancelled},
+        {"TC", ItemCancelled}, {"CV", ItemCancelled}, {"TR", ItemNextAgenda}, {"CX", ItemOutBox},
+        {"VE", ItemInvoiced}, {"PE", 0}, {"ER", 0}, {"RA", 0}, {"ES", 0}, {"CA3", 0}, {"CA9", 0}, {"XX", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eventItemStatus(QString::fromLatin1(c.type)), c.status) << c.type;
 }
 
 TEST(AgendaCodes, DerivedPricesNeverDivideByZero)

@@ -1,5 +1,5 @@
 #include "base/services.h"
-#include "comm/request_counter.h"
+#include "requests/request_counter.h"
 #include "local_tables.h"
 
 #include "data/db/database.h"

@@ -1,8 +1,8 @@
 #include "base/ini_file.h"
 #include "data/catalogue/local_catalogue.h"
-#include "data/splash_window.h"
 #include "data/structure/database_backup.h"
 #include "data/structure/stored_structure.h"
+#include "ui/splash_window.h"
 #include "dialog_script.h"
 #include "structure_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "comm/server_directory.h"
-#include "comm/server_directory_file.h"
+#include "base/server_directory.h"
+#include "base/server_directory_file.h"
 
 #include "dialog_script.h"
 #include "temp_install.h"

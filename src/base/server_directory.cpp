@@ -1,9 +1,9 @@
-#include "comm/server_directory.h"
+#include "base/server_directory.h"
 
 #include "base/clock.h"
 #include "base/cp1252.h"
-#include "comm/server_directory_file.h"
-#include "comm/server_directory_messages.h"
+#include "base/server_directory_file.h"
+#include "base/server_directory_messages.h"
 
 #include <QFile>
 #include <QFileInfo>

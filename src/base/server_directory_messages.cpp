@@ -1,4 +1,4 @@
-#include "comm/server_directory_messages.h"
+#include "base/server_directory_messages.h"
 
 #include "base/dialogs.h"
 

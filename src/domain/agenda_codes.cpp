@@ -1,11 +1,12 @@
-#include "requests/agenda_codes.h"
+#include "domain/agenda_codes.h"
 
 #include "base/function_registry.h"
 #include "base/text_cleaning.h"
 #include "base/xbase_format.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace tivra {
 
@@ -54,26 +55,38 @@ struct EventText
 {
     const char *type;
     const char *text;
+    int status; // the item status the event brings; 0 for none
 };
 
-// Read in order; "PA" depends on the delivery destination and "CA" prefixes come last.
+// Read in order; "PA" depends on the delivery destination, and the "AC" and "CA" prefixes come
+// after the types named whole.
 constexpr EventText kEventTexts[] = {
-    {"AV", "Analisado em"},
-    {"TR", "Estoque transferido para outro"},
-    {"AC1", "Solicitação Cancelada"},
-    {"AC2", "Transf.próx Reunião"},
-    {"PC1", "Ordem Compra cancelada"},
-    {"PE", "Apropriado de O.C existente"},
-    {"ER", "Recebida via ordem de compra"},
-    {"EE", "Já tinha no estoque"},
-    {"RA", "Recebeu por rateio"},
-    {"CX", "Foi para caixa de saída em"},
-    {"CV", "CANCELADO:Vendeu o estoque à outros"},
-    {"TC", "CANCELADO: Estoque transferido à outros"},
-    {"ES", "Apropriou de entrada com sobra"},
-    {"VE", "Emitiu a Nota Fiscal de Saída(NFS) em"},
-    {"CA3", "CANCELADO PARA ENCERRAR PAUTA"},
+    {"AV", "Analisado em", ItemAnalysed},
+    {"TR", "Estoque transferido para outro", ItemNextAgenda},
+    {"AC1", "Solicitação Cancelada", ItemCancelled},
+    {"AC2", "Transf.próx Reunião", ItemCancelled},
+    {"PC1", "Ordem Compra cancelada", ItemCancelled},
+    {"PE", "Apropriado de O.C existente", 0},
+    {"ER", "Recebida via ordem de compra", 0},
+    {"EE", "Já tinha no estoque", ItemInStock},
+    {"RA", "Recebeu por rateio", 0},
+    {"CX", "Foi para caixa de saída em", ItemOutBox},
+    {"CV", "CANCELADO:Vendeu o estoque à outros", ItemCancelled},
+    {"TC", "CANCELADO: Estoque transferido à outros", ItemCancelled},
+    {"ES", "Apropriou de entrada com sobra", 0},
+    {"VE", "Emitiu a Nota Fiscal de Saída(NFS) em", ItemInvoiced},
+    {"CA3", "CANCELADO PARA ENCERRAR PAUTA", 0},
 };
+
+const EventText *eventRow(const QString &key)
+{
+    for (const EventText &row : kEventTexts)
+        if (key == QLatin1String(row.type))
+            return &row;
+    return nullptr;
+}
+
+QString eventKey(const QString &type) { return type.trimmed().toUpper(); }
 
 } // namespace
 
@@ -134,16 +147,25 @@ QString priorityText(int priority)
 
 QString TIPODESCRICAO(const QString &type, int deliveryDestination)
 {
-    const QString key = type.trimmed().toUpper();
+    const QString key = eventKey(type);
     if (key == u"PA")
         return deliveryDestination == DeliveryAtStore ? QStringLiteral("Fornecedor entregará na Loja")
                                                       : QStringLiteral("Ordem de Compra emitida");
-    for (const EventText &row : kEventTexts)
-        if (key == QLatin1String(row.type))
-            return QString::fromUtf8(row.text);
+    if (const EventText *row = eventRow(key))
+        return QString::fromUtf8(row->text);
     if (key.startsWith(u"CA"))
         return QStringLiteral("CANCELADO: OUTROS MOTIVOS");
     return u"Tipo::NÃO DEFINIDO (" + type.trimmed() + u')';
+}
+
+int eventItemStatus(const QString &type)
+{
+    const QString key = eventKey(type);
+    if (key == u"PA")
+        return ItemPurchaseOrder;
+    if (const EventText *row = eventRow(key))
+        return row->status;
+    return key.startsWith(u"AC") ? ItemCancelled : 0; // every "AC" cancels, named or not
 }
 
 QString PRD_COD_ABREV(const QString &product, const QString &unit)
@@ -173,12 +195,33 @@ double priceToRetailRatio(double price, double retailPrice)
     return retailPrice == 0 ? 0 : price / retailPrice;
 }
 
-QString makeRequestCode(qint64 counter, QRandomGenerator &random)
+QString drawRequestCode(QRandomGenerator &random, const QString &number,
+                        const std::function<bool(const QString &code)> &inUse)
 {
     QString code;
-    for (int i = 0; i < 4; ++i)
-        code += QChar(u'a' + random.bounded(25));  // "a" to "y": "z" never occurs
-    return code + QString::number(counter).rightJustified(10, u'0').right(6);
+    do {
+        code.clear();
+        for (int i = 0; i < 4; ++i)
+            code += QChar(u'a' + random.bounded(25)); // "a" to "y": "z" never occurs
+        code += number;
+    } while (inUse && inUse(code));
+    return code;
+}
+
+QString requestCodeNumber(qint64 counter) { return QString::number(counter).rightJustified(10, u'0').right(6); }
+
+QString makeRequestCode(qint64 counter, QRandomGenerator &random)
+{
+    return drawRequestCode(random, requestCodeNumber(counter), {});
+}
+
+QRandomGenerator statementCodeDraw(const QString &store, const QString &centralCode)
+{
+    const QString key = store + u'|' + centralCode;
+    std::vector<quint32> seed;
+    for (const QChar c : key)
+        seed.push_back(c.unicode());
+    return QRandomGenerator(seed.data(), seed.data() + seed.size());
 }
 
 bool isRequestCode(const QString &code)

@@ -1,4 +1,4 @@
-#include "comm/request_counter.h"
+#include "requests/request_counter.h"
 
 #include "data/db/database.h"
 #include "data/locks/table_locks.h"

@@ -1,9 +1,10 @@
 #pragma once
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QString>
 
-class QRandomGenerator;
+#include <functional>
 
 // The codes of the buying cycle and what they mean: request statuses and origins, item
 // statuses, priorities, pre-approval statuses, analysis events, the product key's display
@@ -64,6 +65,9 @@ constexpr int DeliveryAtStore = 1;
 // The text of an analysis event by its type (TIPO_REG, compared trimmed and without case)
 // and delivery destination (TIPOENT).
 QString TIPODESCRICAO(const QString &type, int deliveryDestination = 0);
+// The item status an analysis event brings (type compared the same way); 0 for events that
+// bring none.
+int eventItemStatus(const QString &type);
 
 // Product key display: 0001234 / 001 gives "1234-1"; 0000000 / 005 gives "-5".
 QString PRD_COD_ABREV(const QString &product, const QString &unit);
@@ -75,8 +79,19 @@ double unitPrice(double packPrice, double packQuantity);
 double priceVariationPercent(double price, double previousPrice);
 double priceToRetailRatio(double price, double retailPrice);
 
-// Request codes: four letters from "a" to "y" and the last six digits of the counter.
+// Request codes: four letters from "a" to "y" and, for a request saved here, the last six
+// digits of the counter. The letters are drawn again while `inUse` says another request has the
+// code. A save draws them at random; a request a statement brings draws them from
+// statementCodeDraw, so the same request always comes back under the same code.
+QString drawRequestCode(QRandomGenerator &random, const QString &number,
+                        const std::function<bool(const QString &code)> &inUse);
+// The last six digits of the counter, as a request code ends.
+QString requestCodeNumber(qint64 counter);
+// One draw: the letters and the counter's six digits, not checked against other requests.
 QString makeRequestCode(qint64 counter, QRandomGenerator &random);
+// The draw of a request a statement adds: seeded by the store and the central's code, so a
+// request the central deletes and sends again comes back under the code its items still carry.
+QRandomGenerator statementCodeDraw(const QString &store, const QString &centralCode);
 bool isRequestCode(const QString &code);
 
 void registerAgendaCodeFunctions(FunctionRegistry &registry);

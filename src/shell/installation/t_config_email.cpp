@@ -5,16 +5,15 @@
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "comm/smtp_mail.h"
+#include "shell/installation/settings_page.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tivra {
 
@@ -62,18 +61,7 @@ TConfigEmail::TConfigEmail(TApplication &app, QWidget *parent)
     form->addRow(QStringLiteral("Senha"), password_);
     form->addRow(QStringLiteral("E-mail do remetente"), from_);
 
-    auto *save = new QPushButton(QStringLiteral("&Salvar"), this);
-    save->setObjectName(QStringLiteral("btnSalvar"));
-    auto *back = new QPushButton(QStringLiteral("&Retorna"), this);
-    back->setObjectName(QStringLiteral("btnRetorna"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    const auto [save, back] = layOutSettingsPage(*this, heading, form);
     setMinimumWidth(480);
 
     const SmtpAccount account = SmtpAccount::fromSettings(*app_.oIni);

@@ -2,16 +2,15 @@
 
 #include "base/application.h"
 #include "base/ini_file.h"
+#include "shell/installation/settings_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace tivra {
 
@@ -51,18 +50,7 @@ TConfigInternet::TConfigInternet(TApplication &app, QWidget *parent)
     form->addRow(QString(), passive_);
     form->addRow(QStringLiteral("Porta do servidor FTP da central"), ftpPort_);
 
-    auto *save = new QPushButton(QStringLiteral("&Salvar"), this);
-    save->setObjectName(QStringLiteral("btnSalvar"));
-    auto *back = new QPushButton(QStringLiteral("&Retorna"), this);
-    back->setObjectName(QStringLiteral("btnRetorna"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    const auto [save, back] = layOutSettingsPage(*this, heading, form);
 
     const TCFGInternet &settings = app_.InternetCFG;
     type_->setCurrentIndex(qBound(1, settings.iType, 4) - 1);

@@ -15,6 +15,7 @@
 #include "requests/t_solicitacao.h"
 #include "road_fixture.h"
 #include "ui/grid/t_db_browse.h"
+#include "typed_keys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,21 +35,8 @@ namespace tivra {
 namespace {
 
 using test::RoadInstall;
+using test::typeText;
 
-// Types a text key by key; a letter the keyboard composes (ó, ç) comes as its text alone.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 // A quantity per store, typed into the several-stores dialog in its grid's order; then a note
 // and a priority for the buyer, and "&Gravar".

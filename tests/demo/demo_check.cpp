@@ -16,6 +16,7 @@
 #include "shell/menu_principal.h"
 #include "shell/program.h"
 #include "ui/grid/t_db_browse.h"
+#include "typed_keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 namespace tivra {
 namespace {
+using test::typeText;
 
 void say(const QString &text)
 {
@@ -43,20 +45,6 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Each key goes where the focus is; a letter the keyboard composes comes as its text alone.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 template <typename T>
 T *child(QWidget &window, const char *name)

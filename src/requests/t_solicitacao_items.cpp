@@ -87,7 +87,18 @@ void TSolicitacao::FiltraItems()
     filter_.description = edDescricao_->text();
     filter_.ean = edEan_->text();
     const ItemQuery query = buildItemQuery(filter_);
-    fillItemGrid(rows(ds_.connection(), query.sql, query.params));
+    // Entering a search box asks for the list again: from an unchanged database the same query
+    // reads the same rows, which are at hand.
+    const QPair<qint64, qint64> mark = changeMark(ds_.connection());
+    if (listedValid_ && mark == listedMark_ && query.sql == listed_.sql && query.params == listed_.params) {
+        fillItemGrid(items_);
+        return;
+    }
+    bool ok = false;
+    fillItemGrid(rows(ds_.connection(), query.sql, query.params, &ok));
+    listed_ = query;
+    listedMark_ = mark;
+    listedValid_ = ok;
 }
 
 void TSolicitacao::showItemDetail()

@@ -42,10 +42,9 @@ void TSolicitacao::fillFilters()
     db::Connection &c = ds_.connection();
     QList<QPair<QString, QString>> brands;
     for (const QVariantList &r :
-         rows(c, QStringLiteral("SELECT c.codigo, c.descri FROM itemlst a LEFT JOIN produto b ON (b.ccdprod = "
-                                "a.ccdprod AND b.codunid = a.codunid) LEFT JOIN marcas c ON (c.codigo = b.ccdmarca) "
-                                "WHERE a.ccdlis = ? AND c.codigo IS NOT NULL GROUP BY c.codigo, c.descri "
-                                "ORDER BY c.descri"),
+         rows(c, QStringLiteral("SELECT DISTINCT c.codigo, c.descri FROM marcas c WHERE c.codigo IN (SELECT "
+                                "b.ccdmarca FROM itemlst a JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = "
+                                "a.codunid) WHERE a.ccdlis = ?) ORDER BY c.descri"),
               {agenda_.code}))
         brands.append({r.at(1).toString().trimmed(), r.at(0).toString().trimmed()});
     fillCombo(cbMarcas_, brands);

@@ -26,12 +26,19 @@ bool lessThan(const QVariant &a, const QVariant &b)
     return QVariant::compare(a, b) == QPartialOrdering::Less;
 }
 
-// Text read in place, without a copy per row.
-bool valueStartsWith(const QVariant &value, const QString &prefix)
+// Text read in place, without a copy per row. Texts typed on share their start with most rows:
+// the last character typed rules out most rows before the whole text is compared.
+bool valueStartsWith(const QVariant &value, const QString &prefix, QChar lastFolded)
 {
-    if (value.typeId() == QMetaType::QString)
-        return static_cast<const QString *>(value.constData())->startsWith(prefix, Qt::CaseInsensitive);
-    return value.toString().startsWith(prefix, Qt::CaseInsensitive);
+    if (value.typeId() != QMetaType::QString)
+        return value.toString().startsWith(prefix, Qt::CaseInsensitive);
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (!lastFolded.isNull() && text.size() >= prefix.size()) {
+        const QChar at = text.at(prefix.size() - 1);
+        if (!at.isSurrogate() && at.toCaseFolded() != lastFolded)
+            return false;
+    }
+    return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -111,11 +118,12 @@ int ArrayDataSet::seek(int field, const QString &prefix)
         && prefix.startsWith(lastSeek_.prefix, Qt::CaseInsensitive))
         from = lastSeek_.row;
     static const QVariant none;
+    const QChar lastFolded = prefix.isEmpty() || prefix.back().isSurrogate() ? QChar() : prefix.back().toCaseFolded();
     const int count = int(rows_.size());
     int found = from;
     while (found < count) {
         const QVariantList &row = rows_.at(found);
-        if (valueStartsWith(field >= 0 && field < row.size() ? row.at(field) : none, prefix))
+        if (valueStartsWith(field >= 0 && field < row.size() ? row.at(field) : none, prefix, lastFolded))
             break;
         ++found;
     }

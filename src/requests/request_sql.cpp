@@ -2,6 +2,8 @@
 
 #include "data/db/database.h"
 
+#include <sqlite3.h>
+
 namespace tivra::requests_sql {
 
 QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantList &params, bool *ok)
@@ -12,6 +14,7 @@ QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantLi
     db::Statement::Step step = db::Statement::Step::Error;
     while (good && (step = st.step()) == db::Statement::Step::Row) {
         QVariantList row;
+        row.reserve(st.columnCount());
         for (int i = 0; i < st.columnCount(); ++i)
             row << st.value(i);
         result << row;
@@ -32,6 +35,12 @@ bool run(db::Connection &c, const QString &sql, const QVariantList &params)
 {
     db::Statement st(c, sql);
     return st.ok() && st.bindAll(params) && st.exec();
+}
+
+QPair<qint64, qint64> changeMark(db::Connection &c)
+{
+    // data_version moves with the commits of other connections, total_changes with this one's.
+    return {value(c, QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(c.handle())};
 }
 
 QString containsPattern(const QString &text)

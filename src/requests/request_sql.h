@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 
@@ -18,6 +19,9 @@ QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantLi
 // The first column of the first row; invalid when none.
 QVariant value(db::Connection &c, const QString &sql, const QVariantList &params = {});
 bool run(db::Connection &c, const QString &sql, const QVariantList &params = {});
+// Changes when anything is written to the database, by this connection or another: two equal
+// marks mean a query would read the same rows again.
+QPair<qint64, qint64> changeMark(db::Connection &c);
 // The text for a LIKE that finds the text anywhere, its wildcards taken literally (ESCAPE '\').
 QString containsPattern(const QString &text);
 

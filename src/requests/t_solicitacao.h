@@ -2,6 +2,7 @@
 #include "requests/agenda.h"
 #include "requests/entry_row.h"
 #include "requests/item_query.h"
+#include "requests/save_plan.h"
 #include "requests/store_order.h"
 #include "requests/work_request.h"
 #include "ui/form.h"
@@ -59,6 +60,7 @@ private:
     int requestRow() const;
     void setRequestRow(int row);
     QColor itemTextColour(int row, int column) const;
+    bool itemPreApproved(int row);
     void showItemDetail();
     void searchTyped(QLineEdit *box);
     void clearSearch();
@@ -77,8 +79,11 @@ private:
     QList<StoreSlot> stores_;
     QList<EntryRow> rows_;
     QList<QVariantList> items_;
-    QList<bool> preApproved_;  // per item row: pre-approved for one of the stores
-    QSet<QString> inRequest_;  // item codes of the request in progress
+    QList<qint8> preApproved_; // per item row: 1 pre-approved for one of the stores, 0 not, -1 not asked yet
+    PreApproved preApprovedLookup_;
+    ItemQuery listed_;                // the query items_ came from
+    QPair<qint64, qint64> listedMark_; // and the database's change mark when it ran
+    bool listedValid_ = false;    QSet<QString> inRequest_;  // item codes of the request in progress
     ItemFilter filter_;
     QString refusal_; // why the window cannot open; empty when it can
     bool lNoReposiciona = false;

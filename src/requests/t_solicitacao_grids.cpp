@@ -120,7 +120,7 @@ void TSolicitacao::setupItemGrid()
     QList<TBrwColumn> columns;
     TBrwColumn p = column(QStringLiteral("P"), -1, 18);
     p.OnGetData = [](int) { return QVariant(QString()); };
-    p.OnClrPane = [this](int row) { return preApproved_.value(row) ? kPreApproved : QColor(); };
+    p.OnClrPane = [this](int row) { return itemPreApproved(row) ? kPreApproved : QColor(); };
     columns << p;
     TBrwColumn code = column(QStringLiteral("Código"), IcCoduc, 70);
     code.OnClrPane = [this](int row) {
@@ -210,15 +210,25 @@ QColor TSolicitacao::itemTextColour(int row, int column) const
 void TSolicitacao::fillItemGrid(const QList<QVariantList> &found)
 {
     items_ = found;
-    const PreApproved approved = preApprovedLookup(ds_.connection());
-    const QStringList codes = aLojas();
-    preApproved_.clear();
-    for (const QVariantList &it : items_) {
-        const QString item = it.at(IcCodigo).toString().trimmed();
-        preApproved_ << std::any_of(codes.cbegin(), codes.cend(), [&](const QString &s) { return approved(item, s); });
-    }
+    preApproved_ = QList<qint8>(items_.size(), -1);
     itemData_->setRows(items_);
     showItemDetail();
+}
+
+// Asked when a row is shown: a list of the whole agenda is not looked up row by row to open.
+bool TSolicitacao::itemPreApproved(int row)
+{
+    if (row < 0 || row >= preApproved_.size())
+        return false;
+    if (preApproved_.at(row) < 0) {
+        if (!preApprovedLookup_)
+            preApprovedLookup_ = preApprovedLookup(ds_.connection());
+        const QString item = items_.at(row).at(IcCodigo).toString().trimmed();
+        const QStringList codes = aLojas();
+        preApproved_[row] = std::any_of(codes.cbegin(), codes.cend(),
+                                        [&](const QString &s) { return preApprovedLookup_(item, s); });
+    }
+    return preApproved_.at(row) == 1;
 }
 
 QVariantList TSolicitacao::selectedItem() const

@@ -42,10 +42,9 @@ void TSolicitacao::fillFilters()
     db::Connection &c = ds_.connection();
     QList<QPair<QString, QString>> brands;
     for (const QVariantList &r :
-         rows(c, QStringLiteral("SELECT c.codigo, c.descri FROM itemlst a LEFT JOIN produto b ON (b.ccdprod = "
-                                "a.ccdprod AND b.codunid = a.codunid) LEFT JOIN marcas c ON (c.codigo = b.ccdmarca) "
-                                "WHERE a.ccdlis = ? AND c.codigo IS NOT NULL GROUP BY c.codigo, c.descri "
-                                "ORDER BY c.descri"),
+         rows(c, QStringLiteral("SELECT DISTINCT c.codigo, c.descri FROM marcas c WHERE c.codigo IN (SELECT "
+                                "b.ccdmarca FROM itemlst a JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = "
+                                "a.codunid) WHERE a.ccdlis = ?) ORDER BY c.descri"),
               {agenda_.code}))
         brands.append({r.at(1).toString().trimmed(), r.at(0).toString().trimmed()});
     fillCombo(cbMarcas_, brands);
@@ -87,7 +86,18 @@ void TSolicitacao::FiltraItems()
     filter_.description = edDescricao_->text();
     filter_.ean = edEan_->text();
     const ItemQuery query = buildItemQuery(filter_);
-    fillItemGrid(rows(ds_.connection(), query.sql, query.params));
+    // Entering a search box asks for the list again: from an unchanged database the same query
+    // reads the same rows, which are at hand.
+    const QPair<qint64, qint64> mark = changeMark(ds_.connection());
+    if (listedValid_ && mark == listedMark_ && query.sql == listed_.sql && query.params == listed_.params) {
+        fillItemGrid(items_);
+        return;
+    }
+    bool ok = false;
+    fillItemGrid(rows(ds_.connection(), query.sql, query.params, &ok));
+    listed_ = query;
+    listedMark_ = mark;
+    listedValid_ = ok;
 }
 
 void TSolicitacao::showItemDetail()

@@ -2,7 +2,9 @@
 // on the screen whatever the agenda's texts hold.
 #include "base/clock.h"
 #include "base/services.h"
+#include "data/db/database.h"
 #include "requests/request_checks.h"
+#include "requests/request_sql.h"
 #include "requests/save_windows.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
@@ -185,6 +187,55 @@ TEST(RequestEntryKeys, FocusStartsInTheCodeBoxAndTypingSetsNoBrandFilter)
     EXPECT_EQ(focusName(), "edDescricao");
     press(Qt::Key_Tab);
     EXPECT_EQ(focusName(), "edEan");
+}
+
+// The brand filter offers the brands of the agenda's products, once each, by name.
+TEST(RequestEntryKeys, TheBrandFilterOffersTheBrandsOfTheAgendasProducts)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    db.sql({"INSERT INTO marcas (codigo, descri) VALUES ('0003', 'ALFA'), ('0004', 'BETA')",
+            "INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde) VALUES ('0000004', '001', 'SAL 1KG', '0004', 1)",
+            "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca) VALUES "
+            "('PAUTA00', 'I0', '0000004', '001', '9-1', 'SAL 1KG', '0004')"});
+    auto entry = openEntry(db);
+    auto *brands = entry->findChild<QComboBox *>(QStringLiteral("cbMarcas"));
+    QStringList shown;
+    for (int i = 0; i < brands->count(); ++i)
+        shown << brands->itemText(i) + u'=' + brands->itemData(i).toString();
+    EXPECT_EQ(shown, (QStringList{"1.Todas=", "CAMIL=0002", "TIO JOAO=0001"}));
+}
+
+// Entering a search box lists the agenda again: what was written since, by this station or
+// another, shows.
+TEST(RequestEntryKeys, EnteringASearchBoxListsWhatWasWrittenSince)
+{
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "another connection" : "the same connection");
+        test::RequestInstall db;
+        FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        test::DialogScript dialogs;
+        auto entry = openEntry(db);
+        auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+        ASSERT_EQ(items->model()->rowCount(), 3);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), "edDescricao");
+        EXPECT_EQ(items->model()->rowCount(), 3);
+
+        const char *insert = "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca) "
+                             "VALUES ('PAUTA01', 'I4', '0000003', '001', '4-1', 'OLEO 900ML', '0002')";
+        if (elsewhere) {
+            db::Connection other;
+            ASSERT_TRUE(other.open(db.ds.connection().path()));
+            ASSERT_TRUE(requests_sql::run(other, QString::fromLatin1(insert)));
+        } else {
+            db.sql({insert});
+        }
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), "edEan");
+        EXPECT_EQ(items->model()->rowCount(), 4);
+    }
 }
 
 // In the quantity dialogs Enter confirms what was typed; only the Enter given to the dialog

@@ -1,4 +1,5 @@
 #include "browse_typing.h"
+#include "ui/grid/array_data_set.h"
 #include "ui/grid/t_array_browse.h"
 
 #include <QAbstractItemModelTester>
@@ -57,6 +58,33 @@ TEST(BrowseArray, SortsAndSearchesInMemory)
     test::typeInto(&grid, QStringLiteral("ata"));
     EXPECT_EQ(grid.currentIndex().row(), 2);
     EXPECT_EQ(grid.searchText(), QStringLiteral("ata"));
+}
+
+// Typing on goes on from the row the shorter text found; a shorter text, another field or new
+// rows search from the top again.
+TEST(BrowseArray, SeeksAsTheTextIsTypedOnAndBack)
+{
+    ArrayDataSet data;
+    data.setRows({{QStringLiteral("Loja Centro"), QStringLiteral("b")},
+                  {QStringLiteral("Loja Boa Viagem"), QStringLiteral("a")},
+                  {QStringLiteral("Atacado Norte"), QStringLiteral("ab")},
+                  {QStringLiteral("Loja Boa Vista"), QStringLiteral("")}});
+    struct Step
+    {
+        int field;
+        const char *text;
+        int row;
+    };
+    const Step steps[] = {{0, "loja b", 1}, {0, "loja boa vis", 3}, {0, "loja boa vi", 1}, {0, "LOJA BOA VISTA", 3},
+                          {0, "loja x", -1}, {0, "loja xy", -1},    {0, "l", 0},            {1, "a", 1},
+                          {1, "ab", 2},     {0, "a", 2},           {0, "", 0},             {5, "", -1}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::to_string(s.field) + ": " + s.text);
+        EXPECT_EQ(data.seek(s.field, QString::fromLatin1(s.text)), s.row);
+    }
+    data.seek(0, QStringLiteral("loja boa v"));
+    data.setRows({{QStringLiteral("Loja Boa Vista")}, {QStringLiteral("Loja Boa Viagem")}});
+    EXPECT_EQ(data.seek(0, QStringLiteral("loja boa via")), 1);
 }
 
 } // namespace

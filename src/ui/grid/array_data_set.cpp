@@ -26,6 +26,21 @@ bool lessThan(const QVariant &a, const QVariant &b)
     return QVariant::compare(a, b) == QPartialOrdering::Less;
 }
 
+// Text read in place, without a copy per row. Texts typed on share their start with most rows:
+// the last character typed rules out most rows before the whole text is compared.
+bool valueStartsWith(const QVariant &value, const QString &prefix, QChar lastFolded)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value.toString().startsWith(prefix, Qt::CaseInsensitive);
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (!lastFolded.isNull() && text.size() >= prefix.size()) {
+        const QChar at = text.at(prefix.size() - 1);
+        if (!at.isSurrogate() && at.toCaseFolded() != lastFolded)
+            return false;
+    }
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void ArrayDataSet::setRows(const QList<QVariantList> &rows)
@@ -42,6 +57,7 @@ void ArrayDataSet::setRows(const QList<QVariantList> &rows)
 
 void ArrayDataSet::reset()
 {
+    lastSeek_ = {};
     noteCurrentRow(rows_.isEmpty() ? -1 : 0);
     Q_EMIT rowsReset();
 }
@@ -67,6 +83,7 @@ bool ArrayDataSet::setValue(int row, int field, const QVariant &value)
 {
     if (row < 0 || row >= rows_.size() || field < 0 || field >= rows_[row].size())
         return false;
+    lastSeek_ = {};
     const qsizetype original = given_.indexOf(rows_[row]);
     rows_[row][field] = value;
     if (original >= 0)
@@ -95,10 +112,23 @@ bool ArrayDataSet::setOrder(const QString &expression, bool descending)
 
 int ArrayDataSet::seek(int field, const QString &prefix)
 {
-    for (int row = 0; row < rows_.size(); ++row)
-        if (rows_[row].value(field).toString().startsWith(prefix, Qt::CaseInsensitive))
-            return row;
-    return -1;
+    // Typing on: no row before the one the shorter text led to starts with the longer text.
+    int from = 0;
+    if (lastSeek_.field == field && !lastSeek_.prefix.isNull()
+        && prefix.startsWith(lastSeek_.prefix, Qt::CaseInsensitive))
+        from = lastSeek_.row;
+    static const QVariant none;
+    const QChar lastFolded = prefix.isEmpty() || prefix.back().isSurrogate() ? QChar() : prefix.back().toCaseFolded();
+    const int count = int(rows_.size());
+    int found = from;
+    while (found < count) {
+        const QVariantList &row = rows_.at(found);
+        if (valueStartsWith(field >= 0 && field < row.size() ? row.at(field) : none, prefix, lastFolded))
+            break;
+        ++found;
+    }
+    lastSeek_ = {field, prefix, found};
+    return found < count ? found : -1;
 }
 
 int ArrayDataSet::locate(const QString &, const QVariantList &)

@@ -34,6 +34,13 @@ private:
     QList<QVariantList> rows_;
     QList<BoundField> fields_;
     QString order_;
+    struct SeekMark
+    {
+        int field = -1;
+        QString prefix; // null: no seek since the rows last changed
+        int row = 0;    // the row it found; the row count when none
+    };
+    SeekMark lastSeek_;
 };
 
 } // namespace tivra

@@ -183,7 +183,7 @@ int keyEnd(const QByteArray &type)
 QString numberFault(const QByteArray &line)
 {
     for (const NumberColumns &n : numberColumns(line.left(2))) {
-        const QString text = QString::fromLatin1(line.mid(n.start - 1, n.width));
+        const QLatin1StringView text = QLatin1StringView(line.constData(), line.size()).mid(n.start - 1, n.width);
         const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
         if (!fault.isEmpty())
             return fault;

@@ -49,36 +49,34 @@ bool StatementTables::fail()
     return false;
 }
 
-const QList<TWField> &StatementTables::fieldsOf(const QString &table)
+const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 {
     if (lastFields_ && table == lastTable_)
         return *lastFields_;
     auto found = fields_.find(table);
     if (found == fields_.end()) {
-        QList<TWField> upper;
+        auto declared = std::make_shared<Declared>();
         if (const TWStruct *decl = declarations().Find(table))
             for (TWField f : decl->aFields) {
                 f.name = f.name.toUpper();
-                upper.append(f);
+                declared->fields.append(f);
             }
-        found = fields_.insert(table, upper);
+        for (const TWField &f : std::as_const(declared->fields))
+            if (!declared->byName.contains(f.name)) // the first of a name, as a scan finds it
+                declared->byName.insert(f.name, &f);
+        found = fields_.insert(table, declared);
     }
     lastTable_ = table;
-    lastFields_ = &found.value();
-    return found.value();
+    lastFields_ = found.value().get();
+    return *lastFields_;
 }
 
 const TWField *StatementTables::field(const QString &table, const QString &name)
 {
-    const QList<TWField> &fields = fieldsOf(table);
-    for (const TWField &f : fields)
-        if (f.name == name)
-            return &f;
-    const QString upper = name.toUpper();
-    for (const TWField &f : fields)
-        if (f.name == upper)
-            return &f;
-    return nullptr;
+    const Declared &declared = fieldsOf(table);
+    if (const TWField *f = declared.byName.value(name))
+        return f;
+    return declared.byName.value(name.toUpper());
 }
 
 QVariant StatementTables::stored(const TWField *f, const QVariant &value)
@@ -108,7 +106,7 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 
 bool StatementTables::columns(const QString &table, const QVariantMap &all, QStringList &names, QVariantList &values)
 {
-    const bool declared = !fieldsOf(table).isEmpty();
+    const bool declared = !fieldsOf(table).fields.isEmpty();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const TWField *f = field(table, it.key());
         if (!f && declared)

@@ -48,8 +48,13 @@ public:
 private:
     // The statement kept under `key`, made from `sql()` (or the key itself) the first time.
     db::Statement *prepared(const QString &key, const std::function<QString()> &sql = {});
-    // The declared fields of a table, names in upper case; empty for a table not declared.
-    const QList<TWField> &fieldsOf(const QString &table);
+    struct Declared
+    {
+        QList<TWField> fields; // names in upper case
+        QHash<QString, const TWField *> byName;
+    };
+    // The declared fields of a table; none for a table not declared.
+    const Declared &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
     // The declared columns among `fields` with their values as stored.
@@ -58,10 +63,10 @@ private:
 
     db::Connection &conn_;
     QHash<QString, std::shared_ptr<db::Statement>> cache_;
-    QHash<QString, QList<TWField>> fields_;
-    // The table asked last; set again after every insert into fields_, which may move its values.
+    QHash<QString, std::shared_ptr<const Declared>> fields_;
+    // The table asked last.
     QString lastTable_;
-    const QList<TWField> *lastFields_ = nullptr;
+    const Declared *lastFields_ = nullptr;
     QString error_;
 };
 

@@ -33,8 +33,8 @@ db::Statement *StatementTables::prepared(const QString &key, const std::function
 {
     auto found = cache_.find(key);
     if (found == cache_.end())
-        found = cache_.insert(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key));
-    db::Statement *st = found->get();
+        found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
+    db::Statement *st = found->second.get();
     if (!st->ok()) {
         fail();
         return nullptr;
@@ -62,8 +62,7 @@ const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
                 declared->fields.append(f);
             }
         for (const TWField &f : std::as_const(declared->fields))
-            if (!declared->byName.contains(f.name)) // the first of a name, as a scan finds it
-                declared->byName.insert(f.name, &f);
+            declared->byName.emplace(f.name, &f); // the first of a name, as a scan finds it
         found = fields_.insert(table, declared);
     }
     lastTable_ = table;
@@ -74,9 +73,10 @@ const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 const TWField *StatementTables::field(const QString &table, const QString &name)
 {
     const Declared &declared = fieldsOf(table);
-    if (const TWField *f = declared.byName.value(name))
-        return f;
-    return declared.byName.value(name.toUpper());
+    auto found = declared.byName.find(name);
+    if (found == declared.byName.end())
+        found = declared.byName.find(name.toUpper());
+    return found == declared.byName.end() ? nullptr : found->second;
 }
 
 QVariant StatementTables::stored(const TWField *f, const QVariant &value)
@@ -107,6 +107,8 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 bool StatementTables::columns(const QString &table, const QVariantMap &all, QStringList &names, QVariantList &values)
 {
     const bool declared = !fieldsOf(table).fields.isEmpty();
+    names.reserve(all.size());
+    values.reserve(all.size());
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const TWField *f = field(table, it.key());
         if (!f && declared)
@@ -150,8 +152,36 @@ QVariant StatementTables::value(const QString &table, qint64 recno, const QStrin
     return st->value(0);
 }
 
+bool StatementTables::sameShape(const InsertShape &shape, const QVariantMap &fields) const
+{
+    if (!shape.statement || shape.keys.size() != fields.size())
+        return false;
+    qsizetype i = 0;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
+        if (it.key() != shape.keys.at(i))
+            return false;
+    return true;
+}
+
 qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 {
+    InsertShape &shape = shapes_[table];
+    if (sameShape(shape, fields)) {
+        QVariantList values;
+        values.reserve(fields.size());
+        qsizetype i = 0;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
+            if (shape.kept.at(i))
+                values << stored(shape.fields.at(i), it.value());
+        db::Statement *st = shape.statement;
+        st->reset();
+        if (!st->bindAll(values) || !st->exec()) {
+            fail();
+            return -1;
+        }
+        return conn_.lastInsertRowId();
+    }
+    shape = {};
     QStringList names;
     QVariantList values;
     if (!columns(table, fields, names, values))
@@ -167,6 +197,14 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
         fail();
         return -1;
     }
+    const bool declared = !fieldsOf(table).fields.isEmpty();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        const TWField *f = field(table, it.key());
+        shape.keys << it.key();
+        shape.fields << f;
+        shape.kept << (f || !declared);
+    }
+    shape.statement = st;
     return conn_.lastInsertRowId();
 }
 

@@ -1,6 +1,9 @@
 #include "base/xbase_format.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+
+#include <charconv>
 
 #include <cmath>
 
@@ -28,8 +31,59 @@ QString numberToText(double number, int decimals)
     return text;
 }
 
+namespace {
+
+bool asciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool asciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The reading below for plain ASCII text, without a match object and its strings (imports read
+// numbers by the million); false for other text, which the expression reads.
+bool asciiNumber(const QString &text, int *decimals, double &value)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && asciiSpace(text.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    QVarLengthArray<char, 64> digits;
+    const qsizetype wholeFrom = i;
+    while (i < n && asciiDigit(text.at(i)))
+        digits.append(char(text.at(i++).unicode()));
+    const bool whole = i > wholeFrom;
+    qsizetype fraction = 0;
+    if (i < n && text.at(i) == u'.') {
+        if (!whole)
+            digits.append('0');
+        digits.append('.');
+        for (++i; i < n && asciiDigit(text.at(i)); ++i, ++fraction)
+            digits.append(char(text.at(i).unicode()));
+    }
+    if (decimals)
+        *decimals = int(fraction);
+    if (!whole && fraction == 0) {
+        value = 0.0;
+        return true;
+    }
+    const char *end = digits.constData() + digits.size();
+    const auto [stop, ec] = std::from_chars(digits.constData(), end, value);
+    if (ec != std::errc() || stop != end)
+        return false; // beyond a double: the general conversion decides
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace
+
 double textToNumber(const QString &text, int *decimals)
 {
+    if (double quick = 0; asciiNumber(text, decimals, quick))
+        return quick;
     static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?"));
     const QRegularExpressionMatch m = re.match(text);
     const QString whole = m.captured(2);

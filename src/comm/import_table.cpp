@@ -65,6 +65,11 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         return;
     }
 
+    for (const QString &f : keyFields_ + extraMatch_)
+        matchSlots_ << slot(decl_, f);
+    for (const QString &f : fields_)
+        fieldSlots_ << slot(decl_, f);
+
     find_ = std::make_unique<db::Statement>(
         conn_, QStringLiteral("SELECT sr_recno FROM ") + name + QStringLiteral(" WHERE ") + matchWhere()
                    + QStringLiteral(" ORDER BY sr_recno LIMIT 1"));
@@ -94,18 +99,26 @@ bool ImportTable::fail(const QString &text)
     return false;
 }
 
-bool ImportTable::stored(const QString &field, const QVariant &value, QVariant &out)
+ImportTable::Slot ImportTable::slot(const TWStruct *decl, const QString &name)
 {
-    const TWField *f = decl_->field(field);
-    if (!f)
-        return fail(QStringLiteral("Campo %1 inexistente na tabela %2").arg(field, decl_->tableName()));
-    sql::Column column;
-    column.name = f->name;
-    column.type = QString(f->type);
-    column.length = f->length;
-    column.decimals = f->decimals;
+    Slot out;
+    out.name = name;
+    out.field = decl->field(name);
+    if (out.field) {
+        out.column.name = out.field->name;
+        out.column.type = QString(out.field->type);
+        out.column.length = out.field->length;
+        out.column.decimals = out.field->decimals;
+    }
+    return out;
+}
+
+bool ImportTable::stored(const Slot &slot, const QVariant &value, QVariant &out)
+{
+    if (!slot.field)
+        return fail(QStringLiteral("Campo %1 inexistente na tabela %2").arg(slot.name, decl_->tableName()));
     QString why;
-    if (!sql::storedValue(column, value, out, why))
+    if (!sql::storedValue(slot.column, value, out, why))
         return fail(why);
     return true;
 }
@@ -117,10 +130,9 @@ QString ImportTable::matchWhere() const
 
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
 {
-    const QStringList fields = keyFields_ + extraMatch_;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
+    for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
         QVariant value;
-        if (!stored(fields.at(i), match.value(i), value))
+        if (!stored(matchSlots_.at(i), match.value(i), value))
             return false;
         st.bind(int(i + 1), value);
     }
@@ -159,18 +171,17 @@ bool ImportTable::put(const QVariantList &match, const QVariantList &values)
     db::Statement &st = recno > 0 ? *update_ : *insert_;
     st.reset();
     int index = 1;
-    const QStringList matchFields = keyFields_ + extraMatch_;
     if (recno == 0) {
-        for (qsizetype i = 0; i < matchFields.size(); ++i) {
+        for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
             QVariant value;
-            if (!stored(matchFields.at(i), match.value(i), value))
+            if (!stored(matchSlots_.at(i), match.value(i), value))
                 return false;
             st.bind(index++, value);
         }
     }
-    for (qsizetype i = 0; i < fields_.size(); ++i) {
+    for (qsizetype i = 0; i < fieldSlots_.size(); ++i) {
         QVariant value;
-        if (!stored(fields_.at(i), values.value(i), value))
+        if (!stored(fieldSlots_.at(i), values.value(i), value))
             return false;
         st.bind(index++, value);
     }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/sql/sql_result.h"
+
 #include <memory>
 
 namespace tivra::db {
@@ -19,6 +21,7 @@ class Statement;
 namespace tivra {
 
 class TWStruct;
+struct TWField;
 
 class ImportTable
 {
@@ -45,12 +48,21 @@ public:
     bool bindMatch(db::Statement &st, const QVariantList &match);
 
 private:
-    bool stored(const QString &field, const QVariant &value, QVariant &out);
+    struct Slot
+    {
+        QString name;
+        const TWField *field = nullptr; // null for a field the table does not declare
+        sql::Column column;
+    };
+    // The match fields (key, then extra ones) and the written fields, looked up once.
+    static Slot slot(const TWStruct *decl, const QString &name);
+    bool stored(const Slot &slot, const QVariant &value, QVariant &out);
     bool fail(const QString &text);
 
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;
     QStringList keyFields_, extraMatch_, fields_;
+    QList<Slot> matchSlots_, fieldSlots_;
     std::unique_ptr<db::Statement> find_, insert_, update_;
     QString error_;
 };

@@ -1,32 +1,45 @@
 #include "comm/received_number.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
+
 namespace tivra {
 
-std::optional<double> receivedNumber(QStringView text, QChar decimalSign, int *wholeDigits)
+namespace {
+
+QChar charAt(QStringView text, qsizetype i) { return text.at(i); }
+QChar charAt(QLatin1StringView text, qsizetype i) { return QChar(text.at(i)); }
+
+// Shared by the texts of the layouts and the bytes of a line. The accepted characters are copied
+// to a small buffer as ASCII and converted by std::from_chars (nearest double, no allocation).
+template <typename View>
+std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
 {
-    const QStringView t = text.trimmed();
+    const View t = text.trimmed();
     if (wholeDigits)
         *wholeDigits = 0;
     if (t.isEmpty())
         return 0.0;
-    QString digits;
-    digits.reserve(t.size() + 1);
+    QVarLengthArray<char, 64> digits;
     qsizetype i = 0;
-    if (t.front() == u'-' || t.front() == u'+') {
-        digits += t.front();
+    const QChar first = charAt(t, 0);
+    if (first == u'-' || first == u'+') {
+        if (first == u'-')
+            digits.append('-');
         ++i;
     }
     bool point = false, anyDigit = false;
     int whole = 0;
     for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
+        const QChar c = charAt(t, i);
         if (c >= u'0' && c <= u'9') {
-            digits += c;
+            digits.append(char(c.unicode()));
             anyDigit = true;
             if (!point && (whole > 0 || c != u'0'))
                 ++whole;
         } else if (c == decimalSign && !point) {
-            digits += u'.';
+            digits.append('.');
             point = true;
         } else {
             return std::nullopt;
@@ -36,19 +49,26 @@ std::optional<double> receivedNumber(QStringView text, QChar decimalSign, int *w
         return std::nullopt;
     // Only digits, a sign and a point are left: the conversion cannot meet an exponent or a
     // name, and gives the nearest double.
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
+    double value = 0;
+    const char *end = digits.constData() + digits.size();
+    const auto [stop, ec] = std::from_chars(digits.constData(), end, value);
+    if (ec != std::errc() || stop != end) {
+        // Out of the range of a double: the general conversion decides, as it always did.
+        bool ok = false;
+        value = QString::fromLatin1(digits.constData(), digits.size()).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
     if (wholeDigits)
         *wholeDigits = whole;
     return value;
 }
 
-QString receivedNumberFault(const QString &field, QStringView text, int width, int decimals, QChar decimalSign)
+template <typename View>
+QString fault(const QString &field, View text, int width, int decimals, QChar decimalSign)
 {
     int whole = 0;
-    if (!receivedNumber(text, decimalSign, &whole))
+    if (!parse(text, decimalSign, &whole))
         return QStringLiteral("O campo %1 traz \"%2\", que não é um número. Peça à central que envie o arquivo de novo.")
             .arg(field, text.trimmed().toString());
     const int room = width - (decimals > 0 ? decimals + 1 : 0);
@@ -58,6 +78,28 @@ QString receivedNumberFault(const QString &field, QStringView text, int width, i
             .arg(field, text.trimmed().toString())
             .arg(room);
     return {};
+}
+
+} // namespace
+
+std::optional<double> receivedNumber(QStringView text, QChar decimalSign, int *wholeDigits)
+{
+    return parse(text, decimalSign, wholeDigits);
+}
+
+std::optional<double> receivedNumber(QLatin1StringView text, QChar decimalSign, int *wholeDigits)
+{
+    return parse(text, decimalSign, wholeDigits);
+}
+
+QString receivedNumberFault(const QString &field, QStringView text, int width, int decimals, QChar decimalSign)
+{
+    return fault(field, text, width, decimals, decimalSign);
+}
+
+QString receivedNumberFault(const QString &field, QLatin1StringView text, int width, int decimals, QChar decimalSign)
+{
+    return fault(field, text, width, decimals, decimalSign);
 }
 
 } // namespace tivra

@@ -14,11 +14,15 @@ namespace tivra {
 // The value, or nothing when the text is no number. `wholeDigits`, when given, receives the
 // count of digits before the decimal sign, leading zeros not counted.
 std::optional<double> receivedNumber(QStringView text, QChar decimalSign = u'.', int *wholeDigits = nullptr);
+// The same read from the bytes of a line, without making a string of them.
+std::optional<double> receivedNumber(QLatin1StringView text, QChar decimalSign = u'.', int *wholeDigits = nullptr);
 
 // Empty when the text of a field of `width` columns with `decimals` places is a number whose
 // whole part the field can hold (the digits are counted, so a value that fills its columns
 // is never refused for rounding up); otherwise the message naming the field.
 QString receivedNumberFault(const QString &field, QStringView text, int width, int decimals,
+                            QChar decimalSign = u'.');
+QString receivedNumberFault(const QString &field, QLatin1StringView text, int width, int decimals,
                             QChar decimalSign = u'.');
 
 } // namespace tivra

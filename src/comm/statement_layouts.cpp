@@ -136,6 +136,16 @@ TLineRead movementLayout()
     return r;
 }
 
+namespace {
+
+// A record type of two characters as a number; -1 for any other text, which is no type.
+int typeCode(const QByteArray &type)
+{
+    return type.size() == 2 ? uchar(type.at(0)) << 8 | uchar(type.at(1)) : -1;
+}
+
+} // namespace
+
 const QList<NumberColumns> &numberColumns(const QByteArray &type)
 {
     static const QHash<QByteArray, QList<NumberColumns>> all = [] {
@@ -165,9 +175,16 @@ const QList<NumberColumns> &numberColumns(const QByteArray &type)
         numbersOf(movementLayout(), out["15"]);
         return out;
     }();
+    // Asked for every line: found by the two characters as a number, not by hashing a text.
+    static const QHash<int, const QList<NumberColumns> *> byCode = [] {
+        QHash<int, const QList<NumberColumns> *> out;
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            out.insert(typeCode(it.key()), &it.value());
+        return out;
+    }();
     static const QList<NumberColumns> none;
-    const auto found = all.constFind(type);
-    return found == all.cend() ? none : found.value();
+    const QList<NumberColumns> *found = byCode.value(typeCode(type));
+    return found ? *found : none;
 }
 
 int keyEnd(const QByteArray &type)
@@ -175,15 +192,16 @@ int keyEnd(const QByteArray &type)
     // 01 CCDTIV, 02 CCDTIV and CCDITIV, 03 up to CCDISOL, 04 CCDNF, 06 CODIGO, 10 CCODIG,
     // 15 CCODIG, 19 code and unit; the product key of 50 is left-aligned. A deletion reads
     // whatever key it has.
-    static const QHash<QByteArray, int> ends = {{"01", 8},  {"02", 11}, {"03", 53}, {"04", 8}, {"06", 8},
-                                                {"10", 135}, {"15", 9},  {"19", 12}, {"50", 3}};
-    return ends.value(type, 0);
+    static const QHash<int, int> ends = {{typeCode("01"), 8},   {typeCode("02"), 11}, {typeCode("03"), 53},
+                                         {typeCode("04"), 8},   {typeCode("06"), 8},  {typeCode("10"), 135},
+                                         {typeCode("15"), 9},   {typeCode("19"), 12}, {typeCode("50"), 3}};
+    return ends.value(typeCode(type), 0);
 }
 
 QString numberFault(const QByteArray &line)
 {
     for (const NumberColumns &n : numberColumns(line.left(2))) {
-        const QString text = QString::fromLatin1(line.mid(n.start - 1, n.width));
+        const QLatin1StringView text = QLatin1StringView(line.constData(), line.size()).mid(n.start - 1, n.width);
         const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
         if (!fault.isEmpty())
             return fault;

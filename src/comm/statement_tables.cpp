@@ -33,8 +33,8 @@ db::Statement *StatementTables::prepared(const QString &key, const std::function
 {
     auto found = cache_.find(key);
     if (found == cache_.end())
-        found = cache_.insert(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key));
-    db::Statement *st = found->get();
+        found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
+    db::Statement *st = found->second.get();
     if (!st->ok()) {
         fail();
         return nullptr;
@@ -49,36 +49,34 @@ bool StatementTables::fail()
     return false;
 }
 
-const QList<TWField> &StatementTables::fieldsOf(const QString &table)
+const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 {
     if (lastFields_ && table == lastTable_)
         return *lastFields_;
     auto found = fields_.find(table);
     if (found == fields_.end()) {
-        QList<TWField> upper;
+        auto declared = std::make_shared<Declared>();
         if (const TWStruct *decl = declarations().Find(table))
             for (TWField f : decl->aFields) {
                 f.name = f.name.toUpper();
-                upper.append(f);
+                declared->fields.append(f);
             }
-        found = fields_.insert(table, upper);
+        for (const TWField &f : std::as_const(declared->fields))
+            declared->byName.emplace(f.name, &f); // the first of a name, as a scan finds it
+        found = fields_.insert(table, declared);
     }
     lastTable_ = table;
-    lastFields_ = &found.value();
-    return found.value();
+    lastFields_ = found.value().get();
+    return *lastFields_;
 }
 
 const TWField *StatementTables::field(const QString &table, const QString &name)
 {
-    const QList<TWField> &fields = fieldsOf(table);
-    for (const TWField &f : fields)
-        if (f.name == name)
-            return &f;
-    const QString upper = name.toUpper();
-    for (const TWField &f : fields)
-        if (f.name == upper)
-            return &f;
-    return nullptr;
+    const Declared &declared = fieldsOf(table);
+    auto found = declared.byName.find(name);
+    if (found == declared.byName.end())
+        found = declared.byName.find(name.toUpper());
+    return found == declared.byName.end() ? nullptr : found->second;
 }
 
 QVariant StatementTables::stored(const TWField *f, const QVariant &value)
@@ -108,7 +106,9 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 
 bool StatementTables::columns(const QString &table, const QVariantMap &all, QStringList &names, QVariantList &values)
 {
-    const bool declared = !fieldsOf(table).isEmpty();
+    const bool declared = !fieldsOf(table).fields.isEmpty();
+    names.reserve(all.size());
+    values.reserve(all.size());
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const TWField *f = field(table, it.key());
         if (!f && declared)
@@ -152,8 +152,36 @@ QVariant StatementTables::value(const QString &table, qint64 recno, const QStrin
     return st->value(0);
 }
 
+bool StatementTables::sameShape(const InsertShape &shape, const QVariantMap &fields) const
+{
+    if (!shape.statement || shape.keys.size() != fields.size())
+        return false;
+    qsizetype i = 0;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
+        if (it.key() != shape.keys.at(i))
+            return false;
+    return true;
+}
+
 qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 {
+    InsertShape &shape = shapes_[table];
+    if (sameShape(shape, fields)) {
+        QVariantList values;
+        values.reserve(fields.size());
+        qsizetype i = 0;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
+            if (shape.kept.at(i))
+                values << stored(shape.fields.at(i), it.value());
+        db::Statement *st = shape.statement;
+        st->reset();
+        if (!st->bindAll(values) || !st->exec()) {
+            fail();
+            return -1;
+        }
+        return conn_.lastInsertRowId();
+    }
+    shape = {};
     QStringList names;
     QVariantList values;
     if (!columns(table, fields, names, values))
@@ -169,6 +197,14 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
         fail();
         return -1;
     }
+    const bool declared = !fieldsOf(table).fields.isEmpty();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        const TWField *f = field(table, it.key());
+        shape.keys << it.key();
+        shape.fields << f;
+        shape.kept << (f || !declared);
+    }
+    shape.statement = st;
     return conn_.lastInsertRowId();
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace tivra::db {
 class Connection;
@@ -48,20 +49,49 @@ public:
 private:
     // The statement kept under `key`, made from `sql()` (or the key itself) the first time.
     db::Statement *prepared(const QString &key, const std::function<QString()> &sql = {});
-    // The declared fields of a table, names in upper case; empty for a table not declared.
-    const QList<TWField> &fieldsOf(const QString &table);
+    // Names and statements are looked up several times a line: a plain FNV-1a hash costs far
+    // less than QHash's keyed one on these short keys.
+    struct NameHash
+    {
+        size_t operator()(const QString &text) const noexcept
+        {
+            size_t h = 14695981039346656037ull;
+            for (const QChar c : text)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct Declared
+    {
+        QList<TWField> fields; // names in upper case
+        std::unordered_map<QString, const TWField *, NameHash> byName;
+    };
+    // The declared fields of a table; none for a table not declared.
+    const Declared &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
     // The declared columns among `fields` with their values as stored.
     bool columns(const QString &table, const QVariantMap &fields, QStringList &names, QVariantList &values);
     bool fail();
 
+    // The columns of the last insert into each table: the rows of one layout name the same
+    // fields, so their fields are found and their statement is picked once, not for each row.
+    struct InsertShape
+    {
+        QStringList keys;                // the names as given
+        QList<const TWField *> fields;   // null for a name written as given
+        QList<bool> kept;                // false for a name the table does not declare
+        db::Statement *statement = nullptr;
+    };
+    bool sameShape(const InsertShape &shape, const QVariantMap &fields) const;
+
     db::Connection &conn_;
-    QHash<QString, std::shared_ptr<db::Statement>> cache_;
-    QHash<QString, QList<TWField>> fields_;
-    // The table asked last; set again after every insert into fields_, which may move its values.
+    std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;
+    std::unordered_map<QString, InsertShape, NameHash> shapes_;
+    QHash<QString, std::shared_ptr<const Declared>> fields_;
+    // The table asked last.
     QString lastTable_;
-    const QList<TWField> *lastFields_ = nullptr;
+    const Declared *lastFields_ = nullptr;
     QString error_;
 };
 

@@ -54,6 +54,29 @@ TEST(Numbers, DecimalsAndWrittenForms)
     EXPECT_EQ(numberToText(0.1 + 0.2), QStringLiteral("0.3"));
 }
 
+TEST(Numbers, TextsReadAsTheirLeadingNumber)
+{
+    struct Case
+    {
+        const char16_t *text;
+        double value;
+        int decimals;
+    };
+    const Case cases[] = {
+        {u"", 0, 0},          {u"   ", 0, 0},          {u"12", 12, 0},         {u" \t-12.50kg", -12.5, 2},
+        {u"+7", 7, 0},        {u"5.", 5, 0},           {u".25", 0.25, 2},      {u"-.5", -0.5, 1},
+        {u"-", 0, 0},         {u".", 0, 0},            {u"abc", 0, 0},         {u"1e3", 1, 0},
+        {u"0.1", 0.1, 1},     {u"123456789012345678", 123456789012345678.0, 0},
+        {u"1 2", 1, 0},       {u"\u00a012", 0, 0},     {u"12\u00b2", 12, 0},
+    };
+    for (const Case &c : cases) {
+        int decimals = -1;
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(textToNumber(text, &decimals), c.value) << text.toStdString();
+        EXPECT_EQ(decimals, c.decimals) << text.toStdString();
+    }
+}
+
 TEST(Numbers, ListsShrinkOrKeepTheirLength)
 {
     Value list(ValueList{Value(1), Value(2), Value(3)});

@@ -52,6 +52,17 @@ TEST(ReceivedNumber, ReadsOnlyDigitsASignAndOnePoint)
         EXPECT_DOUBLE_EQ(*value, c.value) << c.text;
         EXPECT_EQ(whole, c.wholeDigits) << c.text;
     }
+    // Read from a line's bytes, the same; the nearest double, as Qt's own conversion gives it.
+    for (const Case &c : cases) {
+        int whole = -1;
+        const auto value = receivedNumber(QLatin1StringView(c.text), u'.', &whole);
+        ASSERT_EQ(value.has_value(), c.isNumber) << c.text;
+        if (c.isNumber)
+            EXPECT_EQ(*value, QString::fromLatin1(c.text).trimmed().toDouble()) << c.text;
+        if (c.isNumber)
+            EXPECT_EQ(whole, c.wholeDigits) << c.text;
+    }
+    EXPECT_FALSE(receivedNumber(QLatin1StringView("1\xB2")));
     EXPECT_DOUBLE_EQ(receivedNumber(u"  -1,25", u',').value_or(0), -1.25);
     EXPECT_FALSE(receivedNumber(u"1.25", u','));
 }

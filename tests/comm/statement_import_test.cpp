@@ -208,6 +208,8 @@ TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
               QStringLiteral("0000123005:ARROZ TIPO 1,0000124005:FEIJÃO"));
     EXPECT_EQ(value("SELECT ITEMSEQ || CCDPROD || CODUNID FROM itemnfs"), QStringLiteral("0010000123005"));
     EXPECT_EQ(value("SELECT EXDATA || ' ' || EXHORA FROM lojas"), QStringLiteral("2026-03-10 10:31:00"));
+    // The larger page cache of the import is the connection's own again.
+    EXPECT_EQ(value("PRAGMA cache_size"), QStringLiteral("-2000"));
 }
 
 // Odd statements: codes left blank, events before their items, items listed twice. Importing

@@ -52,6 +52,12 @@ TEST_F(DbTest, BoundValuesKeepTheirKind)
         {"quotes kept", QVariant(QStringLiteral("d'água \"x\"")), "text",
          QVariant(QStringLiteral("d'água \"x\""))},
         {"real", QVariant(12.5), "real", QVariant(12.5)},
+        {"plain text", QVariant(QStringLiteral("PRODUTO 12")), "text", QVariant(QStringLiteral("PRODUTO 12"))},
+        {"long text", QVariant(QString(300, u'x')), "text", QVariant(QString(300, u'x'))},
+        {"accented text", QVariant(QStringLiteral("AÇÚCAR ECONÔMICO")), "text",
+         QVariant(QStringLiteral("AÇÚCAR ECONÔMICO"))},
+        {"first day", QVariant(QDate(1, 1, 1)), "text", QVariant(QStringLiteral("0001-01-01"))},
+        {"last day", QVariant(QDate(9999, 12, 31)), "text", QVariant(QStringLiteral("9999-12-31"))},
     };
     for (const Case &k : cases) {
         Statement st(c, QStringLiteral("SELECT typeof(?1), ?1"));

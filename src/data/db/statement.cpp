@@ -61,6 +61,16 @@ int Statement::parameterCount() const
     return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
 }
 
+namespace {
+
+void writeDigits(char *to, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        to[i] = char('0' + value % 10);
+}
+
+} // namespace
+
 int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
 {
     if (!value.isValid())
@@ -86,6 +96,15 @@ int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
         const QDate d = value.toDate();
         if (!d.isValid()) // the empty date
             return sqlite3_bind_null(stmt, index1);
+        if (d.year() >= 1 && d.year() <= 9999) { // "yyyy-MM-dd", as Qt::ISODate writes it
+            char iso[10];
+            writeDigits(iso, d.year(), 4);
+            iso[4] = '-';
+            writeDigits(iso + 5, d.month(), 2);
+            iso[7] = '-';
+            writeDigits(iso + 8, d.day(), 2);
+            return sqlite3_bind_text(stmt, index1, iso, 10, SQLITE_TRANSIENT);
+        }
         const QByteArray iso = d.toString(Qt::ISODate).toUtf8();
         return sqlite3_bind_text(stmt, index1, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
     }
@@ -100,6 +119,23 @@ int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
         return sqlite3_bind_blob(stmt, index1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        // Most texts are short and plain ASCII: copied as they are, without a UTF-8 buffer of
+        // their own (SQLite copies them anyway).
+        const QString &s = *static_cast<const QString *>(value.constData());
+        char ascii[128];
+        if (s.size() <= qsizetype(sizeof ascii)) {
+            const QChar *from = s.constData();
+            qsizetype n = 0;
+            for (; n < s.size() && from[n].unicode() < 0x80; ++n)
+                ascii[n] = char(from[n].unicode());
+            if (n == s.size())
+                return sqlite3_bind_text(stmt, index1, ascii, int(n), SQLITE_TRANSIENT);
+        }
+        const QByteArray text = s.toUtf8();
+        return sqlite3_bind_text(stmt, index1, text.isNull() ? "" : text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
     }
     default: {
         // Text, also when empty: SQLite takes a null pointer as NULL, so never pass one.

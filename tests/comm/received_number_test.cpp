@@ -57,10 +57,10 @@ TEST(ReceivedNumber, ReadsOnlyDigitsASignAndOnePoint)
         int whole = -1;
         const auto value = receivedNumber(QLatin1StringView(c.text), u'.', &whole);
         ASSERT_EQ(value.has_value(), c.isNumber) << c.text;
-        if (c.isNumber)
+        if (c.isNumber) {
             EXPECT_EQ(*value, QString::fromLatin1(c.text).trimmed().toDouble()) << c.text;
-        if (c.isNumber)
             EXPECT_EQ(whole, c.wholeDigits) << c.text;
+        }
     }
     EXPECT_FALSE(receivedNumber(QLatin1StringView("1\xB2")));
     EXPECT_DOUBLE_EQ(receivedNumber(u"  -1,25", u',').value_or(0), -1.25);

@@ -35,6 +35,30 @@ inline QString dataDir()
 
 inline QString dataFile(const QString &name) { return QDir(dataDir()).filePath(name); }
 
+// What any reader must do at least: step every row of a prepared statement and look at every
+// column. Finalizes the statement.
+inline qint64 stepEveryColumn(sqlite3_stmt *st)
+{
+    qint64 bytes = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_TEXT:
+                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
+                break;
+            case SQLITE_FLOAT:
+                bytes += qint64(sqlite3_column_double(st, i));
+                break;
+            default:
+                bytes += sqlite3_column_int64(st, i);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return bytes;
+}
+
 inline void removeDatabase(const QString &path)
 {
     QFile::remove(path);

@@ -2,6 +2,7 @@
 // result), and walking a large table in index order, each beside a bare sqlite3_step loop over
 // the same rows that reads every column. Goals: 3x and 2x, printed at the end.
 // Run: build/bench/data_access_bench [--benchmark_filter=...].
+#include "bench_support.h"
 #include "best_of.h"
 #include "data/ads_data_source.h"
 #include "data/ads_records.h"
@@ -63,24 +64,7 @@ qint64 bareLoop(const char *sql)
 {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(fixture().ds.connection().handle(), sql, -1, &st, nullptr);
-    qint64 bytes = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_TEXT:
-                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
-                break;
-            case SQLITE_FLOAT:
-                bytes += qint64(sqlite3_column_double(st, i));
-                break;
-            default:
-                bytes += sqlite3_column_int64(st, i);
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    return bytes;
+    return bench::stepEveryColumn(st);
 }
 
 int recordSetOpen()

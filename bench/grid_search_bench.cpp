@@ -127,24 +127,7 @@ qint64 bareItemQuery()
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(install().ds.connection().handle(), q.sql.toUtf8().constData(), -1, &st, nullptr);
     sqlite3_bind_text(st, 1, "PAUTA01", -1, SQLITE_STATIC);
-    qint64 bytes = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_TEXT:
-                bytes += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) ? 1 : 0);
-                break;
-            case SQLITE_FLOAT:
-                bytes += qint64(sqlite3_column_double(st, i));
-                break;
-            default:
-                bytes += sqlite3_column_int64(st, i);
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    return bytes;
+    return bench::stepEveryColumn(st);
 }
 
 // The row a description leads to, by the product table's description index.

@@ -5,17 +5,14 @@
 #include "base/services.h"
 #include "dialog_script.h"
 #include "qt_print.h"
+#include "fixed_clock.h"
 
 #include <gtest/gtest.h>
 
 using namespace tivra;
 
 namespace {
-struct FixedClock
-{
-    explicit FixedClock(const QDateTime &at) { services().tests.now = [at] { return at; }; }
-    ~FixedClock() { services().tests.now = nullptr; }
-};
+using test::FixedClock;
 } // namespace
 
 TEST(Calendar, MonthEndsAndRollOver)

@@ -10,6 +10,7 @@
 #include "base/services.h"
 #include "dialog_script.h"
 #include "temp_install.h"
+#include "fixed_clock.h"
 
 #include <QDir>
 
@@ -18,14 +19,9 @@
 using namespace tivra;
 
 namespace {
+using test::FixedClock;
 
 QString dashes(int n) { return QString(n, u'-'); }
-
-struct FixedClock
-{
-    explicit FixedClock(const QDateTime &when) { services().tests.now = [when] { return when; }; }
-    ~FixedClock() { services().tests.now = nullptr; }
-};
 
 ErrorContext sampleContext()
 {

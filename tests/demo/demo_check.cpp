@@ -17,6 +17,7 @@
 #include "shell/program.h"
 #include "ui/grid/t_db_browse.h"
 #include "typed_keys.h"
+#include "settle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,19 +33,13 @@
 
 namespace tivra {
 namespace {
+using test::settle;
 using test::typeText;
 
 void say(const QString &text)
 {
     std::fprintf(stderr, "demo-check: %s\n", qPrintable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
 }
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 
 template <typename T>
 T *child(QWidget &window, const char *name)

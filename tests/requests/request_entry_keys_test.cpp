@@ -12,6 +12,8 @@
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
+#include "settle.h"
+#include "fixed_clock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,18 +30,8 @@
 
 namespace tivra {
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-struct FixedClock
-{
-    explicit FixedClock(const QDateTime &now) { services().tests.now = [now] { return now; }; }
-    ~FixedClock() { services().tests.now = nullptr; }
-};
+using test::settle;
+using test::FixedClock;
 
 std::string focusName()
 {

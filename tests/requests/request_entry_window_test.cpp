@@ -9,6 +9,8 @@
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
+#include "settle.h"
+#include "fixed_clock.h"
 
 #include <QApplication>
 #include <QColor>
@@ -29,6 +31,8 @@
 
 namespace tivra {
 namespace {
+using test::settle;
+using test::FixedClock;
 
 template <typename T>
 T *child(QWidget &window, const char *name)
@@ -43,19 +47,6 @@ QString cellText(TDBBrowse *grid, int row, int column)
 {
     return grid->browseModel()->cellText(row, column).trimmed();
 }
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// A fixed clock for one test.
-struct FixedClock
-{
-    explicit FixedClock(const QDateTime &now) { services().tests.now = [now] { return now; }; }
-    ~FixedClock() { services().tests.now = nullptr; }
-};
 
 // Opens request entry on the installation, as the main window would.
 std::unique_ptr<TSolicitacao> openEntry(test::RequestInstall &db, const QString &central = QStringLiteral("001"))

@@ -17,6 +17,8 @@
 #include "child_test.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
+#include "settle.h"
+#include "fixed_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +36,8 @@
 
 namespace tivra {
 namespace {
+using test::settle;
+using test::FixedClock;
 
 const QString S1 = QStringLiteral("000001");
 const QString S2 = QStringLiteral("000002");
@@ -64,12 +68,6 @@ void fillRequestInProgress(db::Connection &c)
     ASSERT_TRUE(work.save(oil));
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 template <typename T>
 T *child(QWidget &window, const char *name)
 {
@@ -77,12 +75,6 @@ T *child(QWidget &window, const char *name)
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
-
-struct FixedClock
-{
-    FixedClock() { services().tests.now = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); }; }
-    ~FixedClock() { services().tests.now = nullptr; }
-};
 
 // Store 000001's first save of the agenda announces its pre-approved rice: go on.
 void expectPreApprovedPreview(test::DialogScript &dialogs)

@@ -69,6 +69,34 @@ TEST(ControlEdit, ShowsAndReadsBackThroughItsPicture)
     EXPECT_EQ(upper.value().toString(), QStringLiteral("FEIJÃO"));
 }
 
+// However a window hands the focus to a number (opening on it, Tab, a refused value given back),
+// typing replaces the number; a text field keeps its content.
+TEST(ControlEdit, ANumberTypedOverReplacesWhatTheFieldHeld)
+{
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ActiveWindowFocusReason, Qt::TabFocusReason}) {
+        QDialog window;
+        TEdit other(&window);
+        TEdit quantity(&window);
+        quantity.setPicture(QStringLiteral("999999"));
+        quantity.setValue(30.0);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other.setFocus(Qt::OtherFocusReason);
+        quantity.setFocus(reason);
+        QTest::keyClicks(&quantity, QStringLiteral("7"));
+        EXPECT_DOUBLE_EQ(quantity.value().toDouble(), 7.0) << int(reason);
+    }
+    QDialog window;
+    TEdit name(&window);
+    name.setValue(QStringLiteral("ARROZ"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    name.setFocus(Qt::OtherFocusReason);
+    name.end(false);
+    QTest::keyClicks(&name, QStringLiteral(" 5KG"));
+    EXPECT_EQ(name.value().toString().trimmed(), QStringLiteral("ARROZ 5KG"));
+}
+
 TEST(ControlEdit, FollowsTheCurrentRowAndWritesBack)
 {
     test::SampleDataSet ds({{QStringLiteral("NOME"), u'C', 20}, {QStringLiteral("PRECO"), u'N', 12, 2}},

@@ -1,5 +1,6 @@
 #include "ui/controls/t_edit.h"
 
+#include <QFocusEvent>
 #include <QDate>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -145,6 +146,10 @@ void TEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     applyBackground(true);
+    // A number typed into a field that opened with the focus replaces what it held (30, then 7,
+    // is 7, not 307); a click places the cursor where it falls.
+    if (isNumeric(like_) && event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TEdit::focusOutEvent(QFocusEvent *event)

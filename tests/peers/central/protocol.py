@@ -31,7 +31,9 @@ greeting).  The command itself always takes effect; only its reply changes.
   slow-reply       the reply moves at `slow_rate` bytes per second
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
   no-greeting      nothing is sent on connection
-  lock-no-accept   the lock server sends no "002"
+  refuse-order, cancel-invoices, delete-payables  change what 049, 045 and
+                   047 answer (see online.py and README.md)
+  lock-no-accept   the lock server sends no "002" (a grant still sends "003")
   lock-never-grant the lock server never sends "003"
 """
 

@@ -268,6 +268,22 @@ class FaultTests(ServerCase):
         self.assertEqual(c.line(), b"042 LIBERADO")
         self.assertEqual(len(c.reads) - before, 1)
 
+    def test_announcement_before_the_reply(self):
+        c = self.logged_in()
+        self.central.faults.set({"announce-040"})
+        c.send("051 x")
+        self.assertEqual(c.line()[:15], b"040 0000000002\0")
+        self.assertEqual(c.line(), b"051 ")
+
+    def test_file_reply_cut_by_a_closed_connection(self):
+        c = self.logged_in()
+        self.central.faults.set({"close-mid-reply:039"})
+        c.send("039 ")
+        header, _, content = c.rest().partition(b"\r\n")
+        self.assertEqual(header, b"039 0000000002")
+        self.assertTrue(content.startswith(b"1\x000000000002\x00"))
+        self.assertNotIn(b"\r\n", content)
+
     def test_silence_then_next_command(self):
         c = self.logged_in()
         self.central.faults.set({"silence:042"})

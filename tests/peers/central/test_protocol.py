@@ -233,6 +233,23 @@ class ProtocolTests(ServerCase):
         self.assertEqual(c.ask("049 ../x.PED\tx")[:22], b"049 ARQUIVO RECUSADO: ")
         self.assertEqual(self.central.answers.arrivals, [])
 
+    def test_proposal_orders_saved_and_counted(self):
+        c = self.logged_in()
+        # Numbers may carry leading blanks; a new order line has id 0.
+        orders = "\x00".join(["  101", "000101", "    4", "linha 1\tlinha 2", "    0"]) + "\x06"
+        orders += "\x00".join(["  101", "000102", "    3", "", "0"]) + "\x06"
+        self.assertEqual(c.ask("036 " + orders), b"036 7")
+        lines = [r.split(b"\0") for r in c.ask("035 101")[4:].split(b"\x06")]
+        self.assertEqual([r[1:5] for r in lines], [
+            [b"000101", "MERCADO SÃO JOÃO 1".encode("cp1252"), b"4", b"9200"],
+            [b"000102", b"MERCADO BOA VISTA 2", b"3", b"9201"],
+            [b"000990", b"MERCADO DE OUTRO ASSOCIADO", b"5", b"9000"]])
+        self.assertEqual(lines[0][5], b"linha 1\tlinha 2")
+        items = [r.split(b"\0") for r in c.ask("034 1\0'000101'")[4:].split(b"\x06")]
+        self.assertEqual([(r[12], r[9], r[13]) for r in items],
+                         [(b"101", b"4", b"4"), (b"102", b"0", b"0"), (b"103", b"0", b"0")])
+        self.assertEqual(c.ask("036 " + orders.replace("000102", "000199"))[:4], b"530 ")
+
     def test_campaign_lines_end_with_fim(self):
         c = self.logged_in()
         c.send("058 '000101'\0sim")

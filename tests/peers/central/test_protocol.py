@@ -31,15 +31,12 @@ class Client:
     def __init__(self, port, timeout=10):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout)
         self.buffer = b""
-        self.reads = []               # the size of each recv, to see how lines arrived
 
     def close(self):
         self.sock.close()
 
     def recv(self):
-        data = self.sock.recv(1 << 16)
-        self.reads.append(len(data))
-        return data
+        return self.sock.recv(1 << 16)
 
     def line(self):
         while b"\r\n" not in self.buffer:
@@ -269,21 +266,20 @@ class FaultTests(ServerCase):
     def test_split_lines_arrive_in_pieces(self):
         c = self.logged_in()
         self.central.faults.set({"split-lines"})
-        before = len(c.reads)
         self.assertEqual(c.ask("042 0000000002"), b"042 LIBERADO")
-        self.assertEqual(len(c.reads) - before, 4)
+        self.assertEqual(self.central.servers.last_writes, [2, 5, 6, 1])
         c.send("043")
         self.assertGreater(len(c.line()), 100)
 
     def test_merged_lines_arrive_in_one_read_with_an_announcement(self):
         c = self.logged_in()
         self.central.faults.set({"merge-lines:042"})
-        before = len(c.reads)
         c.send("042 0000000002")
-        self.assertEqual(c.line(), b"040 0000000002\0PAUTA DE REPOSI\xc7\xc3O \x96 QUINZENA ATUAL"
-                                   b"\x0008/03/2026\x0008/04/2026")
+        announcement = (b"040 0000000002\0PAUTA DE REPOSI\xc7\xc3O \x96 QUINZENA ATUAL"
+                        b"\x0008/03/2026\x0008/04/2026")
+        self.assertEqual(c.line(), announcement)
         self.assertEqual(c.line(), b"042 LIBERADO")
-        self.assertEqual(len(c.reads) - before, 1)
+        self.assertEqual(self.central.servers.last_writes, [len(announcement) + 16])
 
     def test_announcement_before_the_reply(self):
         c = self.logged_in()
@@ -320,12 +316,9 @@ class FaultTests(ServerCase):
         for fault, least in (("delay-reply", 0.3), ("late-reply", 0.6)):
             with self.subTest(fault):
                 self.central.faults.set({fault})
-                c.sock.settimeout(0.2)
-                c.send("042 0000000002")
-                with self.assertRaises(socket.timeout):
-                    c.line()
-                c.sock.settimeout(10)
-                self.assertEqual(c.line(), b"042 LIBERADO")
+                sent = time.monotonic()
+                self.assertEqual(c.ask("042 0000000002"), b"042 LIBERADO")
+                self.assertGreaterEqual(time.monotonic() - sent, least)
 
     def test_error_replies_and_internal_error(self):
         c = self.logged_in()

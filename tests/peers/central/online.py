@@ -600,6 +600,7 @@ class Online:
     def c058(self, session, payload):
         quoted, flag = self._fields(payload, 2, "058")[:2]
         stores = [s.strip().strip("'") for s in quoted.split(",") if s.strip()]
+        stores = [s for s in stores if s in session.stores]  # never another member's
         lines = ["058 " + self.campaigns.purchase_record(p)
                  for p in self.campaigns.purchases_of(stores)]
         if flag.strip().lower() == "sim":

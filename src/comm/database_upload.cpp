@@ -111,8 +111,8 @@ bool TEnviaBD::pack()
     zip.lIncludePath = false;
     for (const QString &file : files)
         zip.AddFile(file);
-    zip.OnChangeFile = [this, &files](const QString &name, int, int) {
-        oProgressBar1->setValue(int(files.indexOf(name)) + 1);
+    zip.OnChangeFile = [this, done = 0](const QString &, int, int) mutable {
+        oProgressBar1->setValue(++done);
         QCoreApplication::processEvents();
     };
     if (!zip.Run()) {

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
+#include "comm/remote_support_package.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
@@ -52,6 +53,7 @@ void wireMainWindowWork(Services::MainWindow &work)
         CarregaParametros(main, Application().aArguments, startFolder, ISDESENVOLVIMENTO());
     };
     work.importMailedPackage = [](MainForm &main) { AcionaImportacaodoEmail(main); };
+    work.detectRemoteSupport = [](bool storesExist) { DETECTAVNC(storesExist); };
     work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
 }

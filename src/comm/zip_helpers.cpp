@@ -1,6 +1,9 @@
 #include "comm/zip_helpers.h"
 
 #include "base/dialogs.h"
+#include "base/function_registry.h"
+#include "comm/remote_support_package.h"
+#include "comm/template_import.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_file.h"
 
@@ -8,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QProgressBar>
 
 namespace tivra {
@@ -56,6 +60,46 @@ bool CRIAZIPGERAL(const QString &folder, const QString &archive, const QStringLi
         for (const QString &file : files)
             QFile::remove(file);
     return true;
+}
+
+namespace {
+
+QStringList texts(const Value &value)
+{
+    QStringList list;
+    if (value.isArray())
+        for (const Value &item : value.list())
+            list.append(item.toText());
+    else if (value.isText() && !value.toText().isEmpty())
+        list.append(value.toText());
+    return list;
+}
+
+} // namespace
+
+void registerZipHelperFunctions()
+{
+    FunctionRegistry &r = FunctionRegistry::instance();
+    r.add(QStringLiteral("IMPORTAZIPFAST"), [](const Args &a) {
+        IMPORTAZIPFAST(QApplication::activeWindow(), argText(a, 1), argText(a, 2));
+        return Value();
+    });
+    r.add(QStringLiteral("CRIAZIPGERAL"), [](const Args &a) {
+        return Value(CRIAZIPGERAL(argText(a, 0), argText(a, 1), texts(arg(a, 2)), nullptr, nullptr, argBool(a, 5),
+                                  argBool(a, 6, true), argText(a, 7), argBool(a, 8)));
+    });
+    r.add(QStringLiteral("BQS_UNZIPFILE"), [](const Args &a) {
+        return Value(BQS_UNZIPFILE(argText(a, 0), QString(), argBool(a, 2), argText(a, 3), argText(a, 4),
+                                   texts(arg(a, 5))));
+    });
+    r.add(QStringLiteral("DETECTAVNC"), [](const Args &a) {
+        DETECTAVNC(argBool(a, 0, true));
+        return Value();
+    });
+    r.add(QStringLiteral("DESCOMPACTAVNC"), [](const Args &a) {
+        DESCOMPACTAVNC(argText(a, 0));
+        return Value();
+    });
 }
 
 } // namespace tivra

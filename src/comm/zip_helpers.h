@@ -23,4 +23,7 @@ bool CRIAZIPGERAL(const QString &folder, const QString &archive, const QStringLi
                   QProgressBar *progress = nullptr, bool deleteFiles = false, bool withPath = true,
                   const QString &password = {}, bool quiet = false);
 
+// IMPORTAZIPFAST, CRIAZIPGERAL, BQS_UNZIPFILE, DETECTAVNC and DESCOMPACTAVNC by name, for scripts.
+void registerZipHelperFunctions();
+
 } // namespace tivra

@@ -5,6 +5,7 @@
 #include "base/function_registry.h"
 #include "base/public_object.h"
 #include "comm/database_upload.h"
+#include "comm/zip_helpers.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
@@ -31,6 +32,7 @@ void registerProgramFunctions()
         registerMemberStoreWindows();
         registerInstallationWindows();
         registerDatabaseUploadWindow();
+        registerZipHelperFunctions();
     });
 }
 

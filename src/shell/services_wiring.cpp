@@ -30,6 +30,9 @@ void wireMainWindowWork(Services::MainWindow &work)
     // main window, its parent, owns it.
     auto splash = std::make_shared<QPointer<TSlashTVS>>();
     work.checkTables = [splash](MainForm &window, TBQSADSDataSource &ds) {
+        // A start into the notification area checks the tables without showing the splash: the
+        // switch is taken here already, before the rest of the command line is read.
+        window.lTray = readCommandLine(Application().aArguments).tray;
         *splash = runStartupSplash(window, ds.connection()).release();
     };
     work.deleteDatabase = [splash](MainForm &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };

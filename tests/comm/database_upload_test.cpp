@@ -16,7 +16,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,30 @@ TEST_F(DatabaseUpload, CancellingWhilePackingClosesWithoutConnecting)
     EXPECT_TRUE(QFile::exists(install.file(TEnviaBD::archiveName(kCnpj, clock::today())))); // it stays
     EXPECT_FALSE(QFile::exists(remote()));
     EXPECT_TRUE(peer.logins().isEmpty());
+}
+
+TEST_F(DatabaseUpload, CancellingDuringTheTransferStopsItQuietlyAndRemovesTheArchive)
+{
+    peer.setFaults({QStringLiteral("slow")});
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja cancelar o processo"), 1);
+    TEnviaBD window(main);
+    window.show();
+    auto *status = window.findChild<QLabel *>(QStringLiteral("Status"));
+    auto *progress = window.findChild<QProgressBar *>(QStringLiteral("oProgressBar1"));
+    bool asked = false;
+    // The user clicks "Cancelar" once the first bytes went out.
+    ASSERT_EQ(WaitUntil(60000, 20).run([&] {
+                  if (!asked && status->text() == QStringLiteral("Enviando Banco de Dados") && progress->value() > 0) {
+                      asked = true;
+                      window.findChild<QAbstractButton *>(QStringLiteral("oBtnBmp1"))->click();
+                  }
+                  return !window.isVisible();
+              }),
+              WaitEnd::Done);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(install.file(TEnviaBD::archiveName(kCnpj, clock::today()))));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(DatabaseUpload, ARefusedUploadSaysSoAndRemovesTheArchive)

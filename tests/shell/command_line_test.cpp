@@ -11,7 +11,9 @@
 #include "exchange_main_form.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_file.h"
+#include "shell/services_wiring.h"
 #include "shell_fixture.h"
+#include "ui/splash_window.h"
 #include "temp_install.h"
 #include "zip_builder.h"
 
@@ -162,10 +164,23 @@ TEST(CommandLine, TheProgramStartsInTheNotificationAreaWhenAsked)
     shell.app = std::make_unique<TApplication>(shell.install.path());
     shell.app->aArguments = {QStringLiteral("/TRAY")};
     shell.services.mainWindow.trayAvailable = [] { return true; };
+    // The program's own table check: in a tray start its splash shows nothing.
+    shell.services.mainWindow.checkTables = programServices().mainWindow.checkTables;
     shell.services.mainWindow.readCommandLine = [](MainForm &main) {
         CarregaParametros(main, Application().aArguments);
     };
+    DialogScript dialogs;
+    QSize splash;
+    dialogs.expectWindow(QStringLiteral("TSlashTVS"), [&](QDialog &window) {
+        auto &s = static_cast<TSlashTVS &>(window);
+        s.firstTickMs = s.closeTickMs = s.closeWaitMs = 0;
+        s.stopRequested = [] { return false; };
+        const int result = s.exec();
+        splash = s.size();
+        return result;
+    });
     TMenuPrincipal &w = shell.open();
+    EXPECT_EQ(splash, QSize(0, 0));
     EXPECT_TRUE(w.lTray);
     shell.show();
     EXPECT_EQ(WaitUntil(10000, 20).run([&] { return !w.isVisible(); }), WaitEnd::Done);

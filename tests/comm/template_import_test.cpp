@@ -3,6 +3,9 @@
 #include "comm/zip_helpers.h"
 
 #include "base/application.h"
+#include "base/services.h"
+#include "data/locks/lock_file.h"
+#include "data/locks/system_lock.h"
 #include "dialog_script.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_file.h"
@@ -127,6 +130,28 @@ TEST_F(TemplateImport, AFailedExtractionLeavesTheOldTemplatesAndNoBackups)
     EXPECT_EQ(QFileInfo(reports() + QStringLiteral("/pedido.fr3")).lastModified(), kInstalled);
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_FALSE(QFile::exists(package()));
+}
+
+TEST_F(TemplateImport, WhileAnotherStationImportsNothingIsTouched)
+{
+    writeFile(reports() + QStringLiteral("/pedido.fr3"), "instalado", kInstalled);
+    makePackage({{QStringLiteral("pedido.fr3"), kInstalled.addDays(1)}});
+    LockFile elsewhere(systemLockPath(QStringLiteral("desczip")));
+    ASSERT_TRUE(elsewhere.open());
+    ASSERT_TRUE(elsewhere.tryLock(0, 1, LockFile::Kind::Exclusive));
+    int pauses = 0;
+    services().tests.lockPause = [&pauses](int) { ++pauses; };
+    dialogs.expect(DialogKind::Alert,
+                   QStringLiteral("Não foi possível bloquear sistema para  Importar arquivos de relatório"));
+    IMPORTAZIPFAST(nullptr, reports(), package());
+    services().tests.lockPause = nullptr;
+    EXPECT_EQ(pauses, 9);
+    EXPECT_EQ(readFile(reports() + QStringLiteral("/pedido.fr3")), "instalado");
+    EXPECT_TRUE(QFile::exists(package())); // left for the next try
+
+    elsewhere.unlock(0, 1);
+    IMPORTAZIPFAST(nullptr, reports(), package());
+    EXPECT_EQ(readFile(reports() + QStringLiteral("/pedido.fr3")), "novo pedido.fr3");
 }
 
 TEST_F(TemplateImport, ZipHelpersPackAndUnpackWithinTheirFolder)

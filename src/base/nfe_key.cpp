@@ -25,7 +25,7 @@ bool VALIDACHAVEACESSO(const QString &state, const QDate &issued, const QString 
         return !key.mid(from - 1, length).toUpper().startsWith(given.toUpper());
     };
     QString report;
-    if (CUFTOXUF(key.left(2)) != state)
+    if (!CUFTOXUF(key.left(2)).startsWith(state))
         report += QStringLiteral("Estado inválido\r\n");
     if (issued.isValid() && differs(3, 4, issued.toString(QStringLiteral("yyMM"))))
         report += QStringLiteral("Data de Emissão Inválida\r\n");

@@ -147,7 +147,7 @@ bool IEOKDLL(const QString &state, const QString &registration, bool messages)
     if (registration.trimmed().isEmpty() || registration.trimmed() == u"ISENTO" || state.startsWith(u"EX"))
         return true;
     const QString number = cleaned(registration);
-    if (number.isEmpty() || !number.at(0).isDigit() || number.at(0).unicode() > 127) {
+    if (number.isEmpty() || number.at(0) < u'0' || number.at(0) > u'9') {
         if (messages)
             MsgAlert(QStringLiteral("A Inscrição Estadual: ") + number + QStringLiteral(" não pôde ser validada"));
         return false;

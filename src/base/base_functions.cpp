@@ -5,6 +5,7 @@
 #include "base/class_registry.h"
 #include "base/date_text.h"
 #include "base/diagnostics.h"
+#include "base/document_number_functions.h"
 #include "base/documents.h"
 #include "base/file_functions.h"
 #include "base/folders.h"
@@ -43,6 +44,7 @@ void registerBaseFunctions()
         registerIniFunctions(functions);
         registerLogFunctions(functions);
         registerDocumentFunctions(functions);
+        registerDocumentNumberFunctions(functions);
         registerDiagnosticsFunctions(functions);
         registerMainFormFunctions();
         registerPublicClasses(ClassRegistry::instance());

@@ -87,13 +87,22 @@ bool AtualizaXPZ(TApplication &app, bool showSuccess)
         break;
     }
     // A page that is not a directory (an error page served as success, another key) is refused.
+    if (!installServerDirectory(app, fetch.body))
+        return false;
+    if (showSuccess)
+        MsgInfo(QStringLiteral("O Arquivo de Logins foi atualizado com êxito"), kTitle);
+    return true;
+}
+
+bool installServerDirectory(TApplication &app, const QByteArray &bytes)
+{
     QList<GHTServer1> servers;
     QList<GHTSofts> softs;
-    if (!TLoginXPZ::parse(fetch.body, directoryKey(app), servers, softs)) {
+    if (!TLoginXPZ::parse(bytes, directoryKey(app), servers, softs)) {
         tellKeptOld();
         return false;
     }
-    if (!replaceWorkingFile(fetch.body)) {
+    if (!replaceWorkingFile(bytes)) {
         MsgStop(QStringLiteral("Erro ao criar o arquivo de Login"), kTitle);
         MsgStop(QStringLiteral("Erro ao ler conteúdo do arquivo diretamente"), kTitle);
         return false;
@@ -104,8 +113,6 @@ bool AtualizaXPZ(TApplication &app, bool showSuccess)
         return false;
     }
     app.oServers = dir;
-    if (showSuccess)
-        MsgInfo(QStringLiteral("O Arquivo de Logins foi atualizado com êxito"), kTitle);
     return true;
 }
 

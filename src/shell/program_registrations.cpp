@@ -4,6 +4,8 @@
 #include "base/class_registry.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
+#include "comm/database_upload.h"
+#include "comm/zip_helpers.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
@@ -29,6 +31,8 @@ void registerProgramFunctions()
         registerSystemFunctions();
         registerMemberStoreWindows();
         registerInstallationWindows();
+        registerDatabaseUploadWindow();
+        registerZipHelperFunctions();
     });
 }
 

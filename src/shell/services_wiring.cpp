@@ -1,12 +1,16 @@
 #include "shell/services_wiring.h"
 
 #include "base/application.h"
+#include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "comm/download_window.h"
+#include "comm/mailed_package.h"
+#include "comm/remote_support_package.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
 #include "ui/splash_window.h"
+#include "shell/command_line.h"
 #include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
 #include "ui/error_form.h"
@@ -26,6 +30,9 @@ void wireMainWindowWork(Services::MainWindow &work)
     // main window, its parent, owns it.
     auto splash = std::make_shared<QPointer<TSlashTVS>>();
     work.checkTables = [splash](MainForm &window, TBQSADSDataSource &ds) {
+        // A start into the notification area checks the tables without showing the splash: the
+        // switch is taken here already, before the rest of the command line is read.
+        window.lTray = readCommandLine(Application().aArguments).tray;
         *splash = runStartupSplash(window, ds.connection()).release();
     };
     work.deleteDatabase = [splash](MainForm &, bool ask) { return *splash && (*splash)->DeleteBD(ask); };
@@ -43,6 +50,13 @@ void wireMainWindowWork(Services::MainWindow &work)
     work.setUpInstallation = [startFolder = QDir::currentPath()](MainForm &main) {
         setUpInstallation(menuPrincipal(main), Application().aArguments, startFolder);
     };
+    // The file named on the command line, and the switches; an e-mailed package it named is
+    // imported once the stores are known.
+    work.readCommandLine = [startFolder = QDir::currentPath()](MainForm &main) {
+        CarregaParametros(main, Application().aArguments, startFolder, ISDESENVOLVIMENTO());
+    };
+    work.importMailedPackage = [](MainForm &main) { AcionaImportacaodoEmail(main); };
+    work.detectRemoteSupport = [](bool storesExist) { DETECTAVNC(storesExist); };
     work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
 }

@@ -5,6 +5,7 @@
 #include "base/function_registry.h"
 #include "base/pastas.h"
 #include "base/runtime_error.h"
+#include "base/state_registration.h"
 #include "base/win_path.h"
 #include "platform/system_drives.h"
 #include "platform/system_files.h"
@@ -126,9 +127,12 @@ void registerSystemFunctions()
         f.add(QStringLiteral("STRTOKEN"), [](const Args &a) {
             return Value(sys::STRTOKEN(text(a, 0), int(arg(a, 1).toNumber()), text(a, 2)));
         }, FunctionRegistry::Reach::Templates);
-        // The state registration check is an outside library the program does not ship: no answer,
-        // as when that library is missing.
-        f.add(QStringLiteral("CONSISTEINSCRICAOESTADUAL"), [](const Args &) { return Value(); });
+        // The program's own check of state registrations: no answer for a state whose rule it does
+        // not know, as when no checker is installed.
+        f.add(QStringLiteral("CONSISTEINSCRICAOESTADUAL"), [](const Args &a) {
+            const std::optional<int> answer = ConsisteInscricaoEstadual(text(a, 0), text(a, 1));
+            return answer ? Value(*answer) : Value();
+        });
     });
 }
 

@@ -35,13 +35,13 @@ int registerAndCount()
         ++faults;
     };
     // One name of every library's registration.
-    for (const char *name : {"XIN", "COD_CENTRAL", "MYQUERY", "TRAVA", "PRD_COD_ABREV", "ESDDELACLASE"}) {
+    for (const char *name : {"XIN", "COD_CENTRAL", "MYQUERY", "TRAVA", "PRD_COD_ABREV", "ESDDELACLASE", "CHECKCPFCG", "IMPORTAZIPFAST"}) {
         if (!FunctionRegistry::instance().contains(QString::fromLatin1(name)))
             fault(QStringLiteral("função ausente: ") + QString::fromLatin1(name));
     }
     if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
         fault(QStringLiteral("classe ausente: TPUBLIC"));
-    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada"}) {
+    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
     }

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <algorithm>
+
 namespace tivra {
 
 namespace {
@@ -25,7 +27,28 @@ const QImage &measureDevice()
 double toTenths(double devicePixels) { return devicePixels * 254.0 / kMeasureDpi; }
 double toPixels(double tenths) { return tenths * kMeasureDpi / 254.0; }
 
-QFontMetricsF metrics(const PageFont &font) { return QFontMetricsF(font.qfont(), &measureDevice()); }
+// Listings measure thousands of texts in a handful of fonts: the metrics of the last few fonts are
+// kept, per thread, rather than resolved again for every text.
+const QFontMetricsF &metrics(const PageFont &font)
+{
+    struct Entry
+    {
+        PageFont font;
+        QFontMetricsF metrics;
+    };
+    thread_local QList<Entry> cache;
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        if (cache.at(i).font == font) {
+            if (i > 0)
+                cache.move(i, 0);
+            return cache.first().metrics;
+        }
+    }
+    if (cache.size() >= 8)
+        cache.removeLast();
+    cache.prepend(Entry{font, QFontMetricsF(font.qfont(), &measureDevice())});
+    return cache.first().metrics;
+}
 
 } // namespace
 
@@ -72,10 +95,20 @@ QString PageFont::fitted(const QString &text, double width) const
     QString cut = text;
     while (cut.endsWith(QLatin1Char(' ')))
         cut.chop(1);
-    const QFontMetricsF m = metrics(*this);
-    while (!cut.isEmpty() && toTenths(m.horizontalAdvance(cut)) > width)
-        cut.chop(1);
-    return cut;
+    const QFontMetricsF &m = metrics(*this);
+    const double full = toTenths(m.horizontalAdvance(cut));
+    if (full <= width)
+        return cut;
+    if (width <= 0)
+        return QString();
+    // Start from the length the average character width gives, then step to the exact one.
+    qsizetype n = std::clamp<qsizetype>(qsizetype(cut.size() * width / full), 0, cut.size() - 1);
+    auto fits = [&](qsizetype length) { return toTenths(m.horizontalAdvance(cut.left(length))) <= width; };
+    while (n > 0 && !fits(n))
+        --n;
+    while (n + 1 < cut.size() && fits(n + 1))
+        ++n;
+    return cut.left(n);
 }
 
 } // namespace tivra

@@ -83,9 +83,8 @@ bool TPagePreview::printPages()
     }();
     if (!chosen)
         return false;
-    const QPointF margins = hooks().printerMargins ? hooks().printerMargins() : QPointF();
     QString error;
-    if (!printDocument(document_, printer, margins, &error)) {
+    if (!printDocument(document_, printer, QPointF(), &error)) {
         MsgStop(error);
         return false;
     }

@@ -7,6 +7,12 @@
 #include "reports/printer.h"
 #include "reports/report_footer.h"
 #include "reports/t_m_report.h"
+#include "settle.h"
+
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +234,51 @@ TEST(MReport, AFailingRowAbortsTheJobAndShowsNothing)
                  [] { return QVariant(); });
     next.Run();
     EXPECT_EQ(previews, 1);
+}
+
+TEST(MReport, TheListingOpensInThePreviewAndACancelledOneDoesNot)
+{
+    TMemDataSet data;
+    data.AddField(QStringLiteral("d"), QStringLiteral("C"), 20);
+    ASSERT_TRUE(data.Open());
+    for (int i = 0; i < 90; ++i) {
+        data.AddNew();
+        data.FieldPut(1, QStringLiteral("Linha %1").arg(i));
+        data.Update();
+    }
+    TPrinter printer; // no presenter: the preview window itself
+    Window window;
+    auto listing = [&] {
+        auto report = std::make_unique<TMReport>(&window, &printer);
+        new TMColumn(*new TMRptGroup(*report, &data), 50, QStringLiteral("Descrição"), [&data] { return data.FieldGet(1); });
+        return report;
+    };
+
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        test::settle();
+        EXPECT_TRUE(w.isMaximized());
+        EXPECT_EQ(w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"))->pageCount(), 2);
+        EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("pdf"))->text(), QStringLiteral("&PDF"));
+        QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier); });
+        return w.exec();
+    });
+    listing()->Run();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // Cancelled at the third row: the question, and no window after it.
+    auto cancelled = listing();
+    window.advanced = 0;
+    window.onProgress = [&](int row) {
+        if (row == 3)
+            cancelled->Cancel();
+    };
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja cancelar a impressão?"), 1);
+    cancelled->Run();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(printer.isPrinting());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ int compareVersions(const QString &a, const QString &b);
 struct VersionNews
 {
     bool newer = false;
-    int force = 0;      // the highest flag among the newer entries
+    int force = 0;      // the highest flag among the newer entries and the one that stops the reading
     QString text;       // the lines read before the first entry not newer, each with CR LF
 };
 

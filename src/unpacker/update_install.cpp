@@ -192,6 +192,13 @@ void UpdateInstall::restore()
 
 bool UpdateInstall::run(const QString &workingFolder, const QDateTime &now)
 {
+    const bool done = install(workingFolder, now);
+    removeAny(staging_);
+    return done;
+}
+
+bool UpdateInstall::install(const QString &workingFolder, const QDateTime &now)
+{
     const QStringList names = entries();
     if (names.isEmpty()) {
         error_ = QStringLiteral("Não foi possível carregar lista de arquivos à descompactar");

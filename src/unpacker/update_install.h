@@ -38,6 +38,7 @@ public:
     std::function<void(const QString &)> status;
 
 private:
+    bool install(const QString &workingFolder, const QDateTime &now);
     bool stage();
     bool makeBackup(const QStringList &names, const QString &workingFolder, const QDateTime &now);
     bool replace(const QStringList &names);

@@ -169,7 +169,15 @@ bool TLiveUpdate::handOver()
     const QString folder = Application().cDirectory;
     if (launcher)
         return launcher(program, arguments, folder);
-    return QProcess::startDetached(program, arguments, folder);
+    // Its standard channels are not this program's: they may be pipes that close with it.
+    QProcess unpacker;
+    unpacker.setProgram(program);
+    unpacker.setArguments(arguments);
+    unpacker.setWorkingDirectory(folder);
+    unpacker.setStandardInputFile(QProcess::nullDevice());
+    unpacker.setStandardOutputFile(QProcess::nullDevice());
+    unpacker.setStandardErrorFile(QProcess::nullDevice());
+    return unpacker.startDetached();
 }
 
 } // namespace tivra

@@ -10,6 +10,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace tivra::kavrop {
 
 namespace {
@@ -51,14 +54,17 @@ private:
 
 int MAIN(QApplication &app)
 {
+    // Started detached by a program that is ending: a closed output must not end the unpacker.
+    ::signal(SIGPIPE, SIG_IGN);
     app.setApplicationName(QStringLiteral("kavrop"));
-    const QString user = qEnvironmentVariable("USER", QStringLiteral("usuario"));
+    const QString user = QString::number(::getuid());
     QLockFile single(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kavrop-")
                      + user + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock"));
     if (!single.tryLock(0))
         return 0;
 
     const QString working = QDir::currentPath() + QLatin1Char('/');
+    logMessage(working, QStringLiteral("inicio ") + app.arguments().mid(1).join(QLatin1Char(' ')));
     const QString own = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     LoggedDialogs logged(working);
     ShownDialogs shown(working, dialogService());

@@ -84,7 +84,19 @@ void TFmKavrop::Timer1Timer()
 
 void TFmKavrop::restart(const QString &executable, const QString &folder)
 {
-    const bool started = launcher ? launcher(executable, folder) : QProcess::startDetached(executable, {}, folder);
+    bool started = false;
+    if (launcher) {
+        started = launcher(executable, folder);
+    } else {
+        // On its own: the unpacker's standard channels close when it ends.
+        QProcess program;
+        program.setProgram(executable);
+        program.setWorkingDirectory(folder);
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        started = program.startDetached();
+    }
     if (!started)
         MsgStop(QStringLiteral("Não foi possível iniciar ") + executable);
 }

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
@@ -157,6 +158,10 @@ int TMenuPrincipal::VeSeTemAtualizacao()
     if (history.isEmpty())
         return 0;
     const VersionNews news = readVersionHistory(history, Application().cVersion);
+    for (const QString &line : news.unreadable)
+        debugLog(QStringLiteral("Versão Net: ") + line + QStringLiteral(" não pode ser lida"));
+    if (!news.newer)
+        debugLog(QStringLiteral("Nao precisa atualizar"));
     if (!news.newer || !services_.showUpdateCheck)
         return 0;
     if (news.force >= 1) {

@@ -77,6 +77,8 @@ VersionNews readVersionHistory(const QByteArray &content, const QString &running
                 if (compareVersions(previous, current) <= 0)
                     break; // newest first: nothing further is newer
                 news.newer = true;
+            } else {
+                news.unreadable.append(previous);
             }
         }
         news.text += line + QStringLiteral("\r\n");

@@ -111,6 +111,10 @@ TEST(VersionHistory, CaseTable)
     };
     for (const Case &c : cases) {
         const VersionNews news = readVersionHistory(c.history, QString::fromLatin1(c.running));
+        EXPECT_EQ(news.unreadable, QString::fromLatin1(c.name).startsWith(QLatin1String("a header under"))
+                                       ? QStringList{QStringLiteral("2.0")}
+                                       : QStringList())
+            << c.name;
         EXPECT_EQ(news.newer, c.newer) << c.name;
         EXPECT_EQ(news.force, c.force) << c.name;
         QString expected = QString::fromLatin1(c.text).replace(QLatin1Char('|'), QStringLiteral("\r\n"));

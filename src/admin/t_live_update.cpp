@@ -144,17 +144,17 @@ void TLiveUpdate::IniciaInternet()
         why = packageProblem(updatePackagePath(Sistema));
         ok = why.isEmpty();
     }
+    // Whatever went wrong, the program stays as it is and the user learns why.
+    if (!ok && !lCancel)
+        Set(QStringLiteral("Não foi possível baixar pacote de atualizações...\r\n") + why, true);
     if (ok) {
         Set(QStringLiteral("Download executado com sucesso, abrindo pacote de atualizações..."));
-        ok = handOver();
-        if (!ok)
-            why = QStringLiteral("Não foi possível iniciar o descompactador (%1).").arg(unpackerPath());
-    }
-    if (ok) {
-        Atualizou = true;
-    } else if (!lCancel) {
-        // The program stays as it is; the user learns why.
-        Set(QStringLiteral("Não foi possível baixar pacote de atualizações...\r\n") + why, true);
+        Atualizou = handOver();
+        if (!Atualizou)
+            Set(QStringLiteral("Não foi possível iniciar o descompactador da atualização (%1). O programa continua "
+                               "nesta versão; tente novamente mais tarde.")
+                    .arg(unpackerPath()),
+                true);
     }
     oProgresso->setVisible(false);
     close();

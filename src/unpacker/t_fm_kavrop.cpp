@@ -135,8 +135,7 @@ void TFmKavrop::work()
     if (install.run(workingFolder_, when) && QFileInfo::exists(args.executable)) {
         outcome_ = QStringLiteral("atualizado");
     } else {
-        logMessage(args.target, install.error());
-        MsgAlert(QStringLiteral("Não foi possível descompactar ") + args.id);
+        MsgAlert(QStringLiteral("Não foi possível descompactar ") + args.id + QStringLiteral("\r\n") + install.error());
         if (install.restored())
             MsgAlert(QStringLiteral("NÃO FOI POSSÍVEL DESCOMPACTAR. Restaurando Backup do Executável...."));
         outcome_ = install.restored() ? QStringLiteral("restaurado") : QStringLiteral("recusado");

@@ -349,3 +349,22 @@ TEST(UpdateServer, UntrustedCertificateIsRefused)
     EXPECT_TRUE(why.contains(QStringLiteral("certificado de segurança"))) << why.toStdString();
     EXPECT_TRUE(peer.requests().isEmpty());
 }
+
+// The unpacker is started before the program ends: when it cannot start, the program goes on.
+TEST(LiveUpdate, AnUnpackerThatCannotStartLeavesTheProgramRunning)
+{
+    test::UpdatePeer peer;
+    ASSERT_TRUE(peer.started());
+    peer.install.write(QStringLiteral("kavrop"), "descompactador");
+    peer.publish(QStringLiteral("v1/") + kPackage, package());
+    updateRoute() = {};
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Não foi possível iniciar o descompactador da atualização"));
+    TLiveUpdate window;
+    window.ctrlHeld = [] { return false; };
+    window.launcher = [](const QString &, const QStringList &, const QString &) { return false; };
+    window.show();
+    while (window.isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(window.Atualizou);
+}

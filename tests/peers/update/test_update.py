@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from update.update import ERROR_PAGE, UpdateServer, directory_bytes
-from central.xpz import read_blocks
+from central.xpz import directory_bytes as central_directory, read_blocks
 
 
 class UpdateServerTest(unittest.TestCase):
@@ -72,6 +72,18 @@ class UpdateServerTest(unittest.TestCase):
         self.assertIn("http://127.0.0.1:4430", blocks[0])
         self.assertEqual([b[5:15].strip() for b in blocks[1:]], ["VERSOES", "ATUALIZA"])
         self.assertEqual([b[31:35].strip() for b in blocks[1:]], ["/v1/", "/v2/"])
+
+    def test_directory_is_added_to_the_central_one(self):
+        path = os.path.join(self.dir.name, "login.xpz")
+        with open(path, "wb") as f:
+            f.write(central_directory("127.0.0.1", "tivra", "senha", "003"))
+        self.server.write_xpz(path)
+        self.server.write_xpz(path)  # again: replaced, not repeated
+        with open(path, "rb") as f:
+            blocks = read_blocks(f.read())
+        kinds = [(b[:2], b[2:5] if b.startswith("01") else b[5:15].strip()) for b in blocks]
+        self.assertEqual(kinds, [("01", "001"), ("02", "TIV"), ("01", "009"), ("02", "VERSOES"),
+                                 ("02", "ATUALIZA")])
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ It serves the files below DIR as they are (GET only; the query is ignored
 for finding the file).  Once listening it prints "host port" on stdout and
 serves until SIGTERM or SIGINT.
 
-The server directory it writes with --xpz names it twice, as the program
+The server directory it writes with --xpz (added to the one already there,
+such as the central's) names it twice, as the program
 looks for it: "VERSOES" with base path /v1/ and "ATUALIZA" with /v2/, on one
 server whose DNS is "http://127.0.0.1:PORT" (a plain-HTTP name: the program
 must move it to HTTPS).  Lay the files out as
@@ -46,7 +47,7 @@ if __package__ in (None, ""):
     __package__ = "update"
 
 from central.tls import make_certificate  # noqa: E402
-from central.xpz import DEFAULT_KEY, SERVER, SYSTEM, block, scramble  # noqa: E402
+from central.xpz import BLOCK, DEFAULT_KEY, SERVER, SYSTEM, block, scramble  # noqa: E402
 
 FAULTS = ("404", "short", "no-length", "error-page", "xml", "not-zip", "hold")
 ERROR_PAGE = (b"<html><head><title>Erro</title></head><body><h1>HTTP Error 500</h1>"
@@ -80,6 +81,20 @@ def directory_bytes(port, key=DEFAULT_KEY, host="127.0.0.1"):
     return b"".join(scramble(b, key) for b in blocks)
 
 
+def merged_directory(existing, ours, key=DEFAULT_KEY):
+    """The blocks of `existing` without this server's own (server 009, the
+    VERSOES and ATUALIZA systems), then the blocks of `ours`."""
+    kept = []
+    for i in range(0, len(existing) - len(existing) % BLOCK, BLOCK):
+        text = scramble(existing[i:i + BLOCK], key).decode("cp1252")
+        if text.startswith("01") and text[2:5] == "009":
+            continue
+        if text.startswith("02") and text[5:15].strip() in ("VERSOES", "ATUALIZA"):
+            continue
+        kept.append(existing[i:i + BLOCK])
+    return b"".join(kept) + ours
+
+
 class UpdateServer:
     def __init__(self, root, cert, fault_file=None, port=0):
         self.root = os.path.abspath(root)
@@ -100,7 +115,12 @@ class UpdateServer:
         self.port = self.httpd.server_address[1]
 
     def write_xpz(self, path, key=DEFAULT_KEY):
+        """Writes the directory naming this server; an existing directory (the
+        central's) keeps its other entries, with these added at its end."""
         data = directory_bytes(self.port, key)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                data = merged_directory(f.read(), data, key)
         tmp = path + ".tmp"
         with open(tmp, "wb") as out:
             out.write(data)

@@ -10,6 +10,8 @@
 #include "shell/shell_tables.h"
 #include "shell/version_history.h"
 
+#include <QFile>
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
@@ -173,6 +175,22 @@ int TMenuPrincipal::VeSeTemAtualizacao()
         return 0;
     LiveUpdate();
     return LimpandoBD ? 1 : 0;
+}
+
+int TMenuPrincipal::VESEEOBRIGATORIOATUALIZAR(const QString &history, bool ask)
+{
+    QFile file(history);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const VersionNews news = readVersionHistory(file.readAll(), Application().cVersion);
+    if (!news.newer || !services_.showUpdateCheck)
+        return 0;
+    if (news.force >= 1)
+        services_.showUpdateCheck(*this, news.text, true);
+    else if (!ask || services_.showUpdateCheck(*this, news.text, false) != 1)
+        return 0;
+    LiveUpdate();
+    return 1;
 }
 
 void TMenuPrincipal::VeSeTemPedidosAntigos()

@@ -10,10 +10,9 @@
 #include "shell/shell_tables.h"
 #include "shell/version_history.h"
 
-#include <QFile>
-
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTableWidget>

@@ -52,14 +52,18 @@ private:
 
 } // namespace
 
+QString singleInstanceLock()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kavrop-")
+           + QString::number(::getuid()) + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock");
+}
+
 int MAIN(QApplication &app)
 {
     // Started detached by a program that is ending: a closed output must not end the unpacker.
     ::signal(SIGPIPE, SIG_IGN);
     app.setApplicationName(QStringLiteral("kavrop"));
-    const QString user = QString::number(::getuid());
-    QLockFile single(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kavrop-")
-                     + user + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock"));
+    QLockFile single(singleInstanceLock());
     if (!single.tryLock(0))
         return 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QApplication;
 
 // The update unpacker's start: one at a time for each user on a machine, its window run until
@@ -7,5 +9,8 @@ class QApplication;
 namespace tivra::kavrop {
 
 int MAIN(QApplication &app);
+
+// The lock file that keeps a second unpacker of the same user on this machine from starting.
+QString singleInstanceLock();
 
 } // namespace tivra::kavrop

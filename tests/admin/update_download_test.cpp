@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -367,4 +368,31 @@ TEST(LiveUpdate, AnUnpackerThatCannotStartLeavesTheProgramRunning)
     while (window.isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(window.Atualizou);
+}
+
+// A directory without "ATUALIZA": the newest directory is asked for, and the first time in a
+// run "VERSOES" stands in for it; later the empty entry is answered (its downloads fail).
+TEST(UpdateServer, SecondEntryFallsBackToTheFirstOncePerRun)
+{
+    test::UpdatePeer peer;
+    ASSERT_TRUE(peer.started());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    peer.app->oIni->setValue(QStringLiteral("Empresa"), QStringLiteral("Site"),
+                             QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    peer.app->oServers->aSofts.removeIf([](const GHTSofts &s) { return s.NomeSoft.trimmed() == QLatin1String("ATUALIZA"); });
+    updateRoute() = {};
+    for (const char *expected : {"VERSOES", ""}) {
+        SCOPED_TRACE(expected);
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: ATUALIZA"));
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível estabelecer conexão internet segura"));
+        if (!*expected) // the entry is looked up again, and still missing
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: ATUALIZA"));
+        const GHTSofts entry = GETVERSOES(2);
+        EXPECT_EQ(entry.NomeSoft.trimmed(), QString::fromLatin1(expected));
+    }
+    EXPECT_EQ(updateRoute().fallbacks, 1);
+    EXPECT_EQ(GETVERSOES(1).NomeSoft.trimmed(), QStringLiteral("VERSOES"));
 }

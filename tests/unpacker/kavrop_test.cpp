@@ -2,6 +2,7 @@
 #include "dialog_script.h"
 #include "temp_install.h"
 #include "unpacker/kavrop_arguments.h"
+#include "unpacker/kavrop_main.h"
 #include "unpacker/program_end.h"
 #include "unpacker/t_fm_kavrop.h"
 #include "unpacker/update_install.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -237,4 +239,28 @@ TEST(KavropWindow, RefusesBadStarts)
         EXPECT_FALSE(restarted);
         EXPECT_EQ(window.outcome(), QStringLiteral("parado"));
     }
+}
+
+// One unpacker at a time for a user on a machine: a second one ends at once, touching nothing.
+TEST(KavropStart, OneAtATime)
+{
+    test::TempInstall work;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto start = [&] {
+        QProcess kavrop;
+        kavrop.setProcessEnvironment(env);
+        kavrop.setWorkingDirectory(work.path());
+        kavrop.start(QStringLiteral(TIVRA_KAVROP), {QStringLiteral("TIVRA")});
+        return kavrop.waitForFinished(30000) && kavrop.exitCode() == 0;
+    };
+    {
+        QLockFile running(singleInstanceLock());
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_TRUE(start());
+        EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("kavrop.log"))));
+    }
+    // Alone, it runs: without a package it says so (into its log, with no screen) and stops.
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(QString::fromUtf8(work.read(QStringLiteral("kavrop.log"))).contains(QStringLiteral("TIVRA.att não existe")));
 }

@@ -9,8 +9,6 @@
 #include "comm/server_directory_refresh.h"
 #include "comm/transfer_failure.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>

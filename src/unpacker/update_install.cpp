@@ -182,11 +182,17 @@ void UpdateInstall::restore()
             continue;
         // Beside the target first, then in place in one step.
         const QString partial = target_ + QStringLiteral(".kavrop-restaura-") + name;
-        if (copyInto(saved, partial)) {
+        bool back = copyInto(saved, partial);
+        if (back) {
             QFile::setPermissions(partial, QFile::permissions(saved));
-            if (!renameOver(partial, target, nullptr))
+            back = renameOver(partial, target, nullptr);
+            if (!back)
                 QFile::remove(partial);
         }
+        if (!back)
+            error_ += QStringLiteral("\r\nNão foi possível restaurar %1 de %2: copie-o de volta antes de abrir o "
+                                     "programa.")
+                          .arg(target, saved);
     }
 }
 

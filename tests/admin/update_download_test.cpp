@@ -9,6 +9,7 @@
 #include "update_peer.h"
 #include "zip_builder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QProgressBar>

@@ -1,10 +1,13 @@
 #include "admin/t_fm_check_atualizacao.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tivra;
 

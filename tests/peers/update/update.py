@@ -183,7 +183,10 @@ class UpdateServer:
                     if fault == "hold":
                         self.hold()
                     self.close_connection = True
-                    self.connection.shutdown(socket.SHUT_RDWR)
+                    try:
+                        self.connection.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass  # the client is gone already
                 else:
                     self.send_body(200, body)
 

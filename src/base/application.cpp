@@ -2,6 +2,7 @@
 
 #include "base/ini_file.h"
 #include "base/pastas.h"
+#include "base/version_resource.h"
 #include "base/win_path.h"
 
 #include <QDir>
@@ -14,8 +15,6 @@ namespace {
 
 TApplication *current = nullptr;
 
-constexpr auto kVersion = "1.0.0.0";
-
 } // namespace
 
 TApplication::TApplication(const QString &programFolder, const QString &executableName)
@@ -25,7 +24,7 @@ TApplication::TApplication(const QString &programFolder, const QString &executab
     cDirectory = withSlash(QFileInfo(programFolder).absoluteFilePath());
     const QString exe = QFileInfo(executableName).fileName();
     cFileName = cDirectory + exe;
-    cVersion = QString::fromLatin1(kVersion);
+    cVersion = programVersion();
     IDSis = QFileInfo(exe).completeBaseName();
     loadInternetSettings();
     Pastas = std::make_unique<TPastasApplication>(cDirectory, criapastas);

@@ -59,6 +59,9 @@ public:
     void LiveUpdate() override;
     // The update check of the first connection of a run: 1 when an update was started.
     int VeSeTemAtualizacao();
+    // The same check on a version history already downloaded: the notice (the optional one only
+    // when asking), then the live update after "OK" or "Sim" (1); nothing without the file.
+    int VESEEOBRIGATORIOATUALIZAR(const QString &history, bool ask = true);
     QString storeName(const QString &code) override;
     QString currentStoreCnpj() override;
 

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
@@ -11,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
@@ -157,6 +159,10 @@ int TMenuPrincipal::VeSeTemAtualizacao()
     if (history.isEmpty())
         return 0;
     const VersionNews news = readVersionHistory(history, Application().cVersion);
+    for (const QString &line : news.unreadable)
+        debugLog(QStringLiteral("Versão Net: ") + line + QStringLiteral(" não pode ser lida"));
+    if (!news.newer)
+        debugLog(QStringLiteral("Nao precisa atualizar"));
     if (!news.newer || !services_.showUpdateCheck)
         return 0;
     if (news.force >= 1) {
@@ -168,6 +174,22 @@ int TMenuPrincipal::VeSeTemAtualizacao()
         return 0;
     LiveUpdate();
     return LimpandoBD ? 1 : 0;
+}
+
+int TMenuPrincipal::VESEEOBRIGATORIOATUALIZAR(const QString &history, bool ask)
+{
+    QFile file(history);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const VersionNews news = readVersionHistory(file.readAll(), Application().cVersion);
+    if (!news.newer || !services_.showUpdateCheck)
+        return 0;
+    if (news.force >= 1)
+        services_.showUpdateCheck(*this, news.text, true);
+    else if (!ask || services_.showUpdateCheck(*this, news.text, false) != 1)
+        return 0;
+    LiveUpdate();
+    return 1;
 }
 
 void TMenuPrincipal::VeSeTemPedidosAntigos()

@@ -1,5 +1,6 @@
 #include "shell/services_wiring.h"
 
+#include "admin/live_update.h"
 #include "base/application.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
@@ -60,6 +61,16 @@ void wireMainWindowWork(Services::MainWindow &work)
     work.detectRemoteSupport = [](bool storesExist) { DETECTAVNC(storesExist); };
     work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
+    // The update check and the live update; once the unpacker has taken over, the program ends
+    // without questions (the main window marks itself for that when this answers true).
+    work.fetchVersionHistory = fetchVersionHistory;
+    work.showUpdateCheck = showUpdateCheck;
+    work.liveUpdate = [](MainForm &main) {
+        if (!runLiveUpdate(main))
+            return false;
+        QMetaObject::invokeMethod(main.window(), &QWidget::close, Qt::QueuedConnection);
+        return true;
+    };
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The update server's version history: entries newest first, each a version line "a.b.c.d"
 // followed by a header line ("dd/mm/yyyy hh:mm - ..."), whose last character is the force
@@ -14,8 +15,9 @@ int compareVersions(const QString &a, const QString &b);
 struct VersionNews
 {
     bool newer = false;
-    int force = 0;      // the highest flag among the newer entries
+    int force = 0;      // the highest flag among the newer entries and the one that stops the reading
     QString text;       // the lines read before the first entry not newer, each with CR LF
+    QStringList unreadable; // version lines of fewer than four parts above a header
 };
 
 VersionNews readVersionHistory(const QByteArray &content, const QString &running);

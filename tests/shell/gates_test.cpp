@@ -165,3 +165,37 @@ TEST(Rebuild, OpenCursorsAreClosedBeforeTheWipe)
     shell.window.reset();
     EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM solicit")).toInt(), 0);
 }
+
+// The same check on a history already downloaded: 1 after "OK" or "Sim", whatever the live
+// update did; the optional notice only when asking.
+TEST(UpdateCheck, OnAHistoryAlreadyDownloaded)
+{
+    struct Case
+    {
+        const char *history;
+        bool ask;
+        int answer, shown, updates, result;
+    } cases[] = {
+        {"9.0.0.0\r\n01/03/2026 10:00 - nova 1\r\n", false, 1, 1, 1, 1}, // mandatory, even unasked
+        {"9.0.0.0\r\n01/03/2026 10:00 - nova 0\r\n", true, 1, 1, 1, 1},
+        {"9.0.0.0\r\n01/03/2026 10:00 - nova 0\r\n", true, 2, 1, 0, 0},
+        {"9.0.0.0\r\n01/03/2026 10:00 - nova 0\r\n", false, 1, 0, 0, 0},
+        {"1.0.0.0\r\n01/03/2026 10:00 - igual 1\r\n", true, 1, 0, 0, 0},
+        {nullptr, true, 1, 0, 0, 0}, // no file
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.history ? c.history : "no file");
+        test::ShellInstall shell;
+        prepare(shell, "003");
+        int shown = 0, updates = 0;
+        shell.services.mainWindow.showUpdateCheck = [&](MainForm &, const QString &, bool) { return ++shown, c.answer; };
+        shell.services.mainWindow.liveUpdate = [&](MainForm &) { return ++updates, false; };
+        TMenuPrincipal &w = shell.open();
+        const QString file = shell.install.file(QStringLiteral("TIVRA20260309.VVR"));
+        if (c.history)
+            shell.install.write(QStringLiteral("TIVRA20260309.VVR"), c.history);
+        EXPECT_EQ(w.VESEEOBRIGATORIOATUALIZAR(file, c.ask), c.result);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(updates, c.updates);
+    }
+}

@@ -65,7 +65,8 @@ TEST(VersionHistory, ReadsNewerEntriesAndTheForceFlag)
         bool newer;
         int force;
     } cases[] = {
-        {"4.10.0.0", true, 1}, {"4.10.2.0", true, 0}, {"5.0.0.0", false, 0}, {"6.0.0.0", false, 0},
+        // 4.10.2.0: the flag of the block that stops the reading counts too.
+        {"4.10.0.0", true, 1}, {"4.10.2.0", true, 1}, {"5.0.0.0", false, 0}, {"6.0.0.0", false, 0},
     };
     for (const Case &c : cases) {
         const VersionNews news = readVersionHistory(history, QString::fromLatin1(c.running));
@@ -74,6 +75,53 @@ TEST(VersionHistory, ReadsNewerEntriesAndTheForceFlag)
         EXPECT_EQ(news.text.contains(QStringLiteral("antiga")), false) << c.running;
     }
     EXPECT_TRUE(readVersionHistory(history, QStringLiteral("4.10.0.0")).text.startsWith(QStringLiteral("5.0.0.0\r\n")));
+}
+
+// The version history as the update server publishes it, and files written elsewhere.
+TEST(VersionHistory, CaseTable)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray history;
+        const char *running;
+        bool newer;
+        int force;
+        const char *text; // the description shown, lines joined by "|"
+    } cases[] = {
+        {"first block not newer: nothing, whatever its flag", "8.0.19.65\r\n01/03/2026 10:00 - atual 1\r\nfoo\r\n",
+         "8.0.19.65", false, 0, ""},
+        {"the stopping header's flag counts",
+         "8.0.19.66\r\n02/03/2026 10:00 - nova 0\r\nmelhorias\r\n8.0.19.65\r\n01/03/2026 10:00 - atual 1\r\n",
+         "8.0.19.65", true, 1, "8.0.19.66|02/03/2026 10:00 - nova 0|melhorias|8.0.19.65"},
+        {"LF line ends",
+         "8.0.19.66\n02/03/2026 10:00 - nova 0\nmelhorias\n8.0.19.65\n01/03/2026 10:00 - atual 0\n",
+         "8.0.19.65", true, 0, "8.0.19.66|02/03/2026 10:00 - nova 0|melhorias|8.0.19.65"},
+        {"a running version of three parts counts as 0: all of it is shown",
+         "2.0.0.0\r\n02/03/2026 10:00 - b 0\r\n1.0.0.0\r\n01/01/2026 10:00 - a 1\r\nfim\r\n", "2.0.0", true, 1,
+         "2.0.0.0|02/03/2026 10:00 - b 0|1.0.0.0|01/01/2026 10:00 - a 1|fim"},
+        {"a header under a short version is a description line",
+         "3.0.0.0\r\n03/03/2026 10:00 - c 0\r\n2.0\r\n02/03/2026 10:00 - b 1\r\n1.0.0.0\r\n01/01/2026 10:00 - a 0\r\n",
+         "1.0.0.0", true, 0, "3.0.0.0|03/03/2026 10:00 - c 0|2.0|02/03/2026 10:00 - b 1|1.0.0.0"},
+        {"a flag that is no digit counts 0", "9.0.0.0\r\n01/03/2026 10:00 - x\r\n", "1.0.0.0", true, 0,
+         "9.0.0.0|01/03/2026 10:00 - x"},
+        {"parts read from their leading digits", "9.0.1b.0\r\n01/03/2026 10:00 - x 1\r\n", "9.0.1.0", false, 0, ""},
+        {"empty file", "", "1.0.0.0", false, 0, ""},
+        {"no header at all", "9.0.0.0\r\n", "1.0.0.0", false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const VersionNews news = readVersionHistory(c.history, QString::fromLatin1(c.running));
+        EXPECT_EQ(news.unreadable, QString::fromLatin1(c.name).startsWith(QLatin1String("a header under"))
+                                       ? QStringList{QStringLiteral("2.0")}
+                                       : QStringList())
+            << c.name;
+        EXPECT_EQ(news.newer, c.newer) << c.name;
+        EXPECT_EQ(news.force, c.force) << c.name;
+        QString expected = QString::fromLatin1(c.text).replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        if (!expected.isEmpty())
+            expected += QStringLiteral("\r\n");
+        EXPECT_EQ(news.text, expected) << c.name;
+    }
 }
 
 TEST(UnpackerInstall, WaitingUnpackerReplacesTheOldOneInOneStep)

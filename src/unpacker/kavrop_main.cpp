@@ -1,0 +1,88 @@
+#include "unpacker/kavrop_main.h"
+
+#include "base/dialogs.h"
+#include "unpacker/t_fm_kavrop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace tivra::kavrop {
+
+namespace {
+
+// With no screen to show them on (a start without a desktop), messages only go to the log:
+// nobody could answer a box there, and the unpacker must not wait for an answer.
+class LoggedDialogs : public DialogService
+{
+public:
+    explicit LoggedDialogs(QString folder) : folder_(std::move(folder)) {}
+    DialogReply show(const DialogRequest &request) override
+    {
+        logMessage(folder_, request.text);
+        return {1, {}};
+    }
+
+private:
+    QString folder_;
+};
+
+// Also shows them, after writing them to the log.
+class ShownDialogs : public DialogService
+{
+public:
+    ShownDialogs(QString folder, DialogService &screen) : folder_(std::move(folder)), screen_(screen) {}
+    DialogReply show(const DialogRequest &request) override
+    {
+        if (request.kind != DialogKind::Window)
+            logMessage(folder_, request.text);
+        return screen_.show(request);
+    }
+
+private:
+    QString folder_;
+    DialogService &screen_;
+};
+
+} // namespace
+
+QString singleInstanceLock()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kavrop-")
+           + QString::number(::getuid()) + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock");
+}
+
+int MAIN(QApplication &app)
+{
+    // Started detached by a program that is ending: a closed output must not end the unpacker.
+    ::signal(SIGPIPE, SIG_IGN);
+    app.setApplicationName(QStringLiteral("kavrop"));
+    QLockFile single(singleInstanceLock());
+    if (!single.tryLock(0))
+        return 0;
+
+    const QString working = QDir::currentPath() + QLatin1Char('/');
+    logMessage(working, QStringLiteral("inicio ") + app.arguments().mid(1).join(QLatin1Char(' ')));
+    const QString own = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    LoggedDialogs logged(working);
+    ShownDialogs shown(working, dialogService());
+    const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen")
+                        && QGuiApplication::platformName() != QLatin1String("minimal");
+    DialogService *previous = setDialogService(screen ? static_cast<DialogService *>(&shown) : &logged);
+
+    TFmKavrop window(app.arguments().mid(1), working, own);
+    window.show();
+    QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
+    app.exec();
+    logMessage(working, QStringLiteral("kavrop: ") + window.outcome());
+    setDialogService(previous);
+    return 0;
+}
+
+} // namespace tivra::kavrop

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// The update unpacker's start: one at a time for each user on a machine, its window run until
+// its work is done.
+namespace tivra::kavrop {
+
+int MAIN(QApplication &app);
+
+// The lock file that keeps a second unpacker of the same user on this machine from starting.
+QString singleInstanceLock();
+
+} // namespace tivra::kavrop

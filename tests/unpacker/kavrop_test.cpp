@@ -1,0 +1,266 @@
+#include "base/process_functions.h"
+#include "dialog_script.h"
+#include "temp_install.h"
+#include "unpacker/kavrop_arguments.h"
+#include "unpacker/kavrop_main.h"
+#include "unpacker/program_end.h"
+#include "unpacker/t_fm_kavrop.h"
+#include "unpacker/update_install.h"
+#include "zip_builder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace tivra;
+using namespace tivra::kavrop;
+
+TEST(KavropArguments, JoinsThePath)
+{
+    struct Case
+    {
+        QStringList after;
+        const char *path;
+    } cases[] = {
+        {{"\"/opt/meu programa/tivra\""}, "/opt/meu programa/tivra"},
+        {{"/opt/meu", "programa/tivra"}, "/opt/meuprograma/tivra"},         // split at blanks: joined without them
+        {{"\"/opt/meu", "programa/tivra\""}, ""},                           // one quote each: skipped
+        {{"/opt/", "\"meu\"", "/tivra"}, "meu"},
+        {{"/a", "\"/b/tivra\"", "/c"}, "/b/tivra"},                          // a quoted one replaces and ends
+        {{}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(joinExecutablePath(c.after), QString::fromLatin1(c.path)) << c.after.join(u'|').toStdString();
+}
+
+TEST(KavropArguments, ExecutableAndTarget)
+{
+    test::TempInstall work, own;
+    work.write(QStringLiteral("tivra"), "x");
+    const QString w = work.path() + u'/', o = own.path() + u'/';
+    Arguments a = readArguments({QStringLiteral("TIVRA")}, work.path(), own.path());
+    EXPECT_EQ(a.id, QStringLiteral("TIVRA"));
+    EXPECT_EQ(a.package, w + QStringLiteral("TIVRA.att"));
+    EXPECT_EQ(a.executable, w + QStringLiteral("tivra")); // the id's file in the working folder, any case
+    EXPECT_EQ(a.target, w);
+    a = readArguments({QStringLiteral("TIVRA"), QStringLiteral("tivra")}, work.path(), own.path());
+    EXPECT_EQ(a.executable, o + QStringLiteral("tivra")); // no folder: the unpacker's own
+    EXPECT_EQ(a.target, o);
+    a = readArguments({QStringLiteral("TIVRA"), QStringLiteral("\"/opt/x y/tivra\"")}, work.path(), own.path());
+    EXPECT_EQ(a.executable, QStringLiteral("/opt/x y/tivra"));
+    EXPECT_EQ(a.target, QStringLiteral("/opt/x y/"));
+}
+
+// Backups of earlier days go, except the newest; today's stay.
+TEST(KavropBackup, PrunesOldBackups)
+{
+    test::TempInstall work;
+    const QDate today(2026, 12, 14);
+    struct File
+    {
+        const char *name;
+        QDateTime when;
+        bool kept;
+    } files[] = {
+        {"TIVRA08-00-00.bkp", QDateTime(today.addDays(-3), QTime(8, 0)), false},
+        {"TIVRA09-00-00.bkp", QDateTime(today.addDays(-2), QTime(9, 0)), true}, // the newest of all
+        {"TIVRA10-00-00.bkp", QDateTime(today.addDays(-10), QTime(10, 0)), false},
+        {"OUTRO10-00-00.bkp", QDateTime(today.addDays(-10), QTime(10, 0)), true},
+    };
+    for (const File &f : files) {
+        work.write(QString::fromLatin1(f.name) + QStringLiteral("/tivra"), "velho");
+        const std::filesystem::path dir = work.file(QString::fromLatin1(f.name)).toStdString();
+        const auto since = std::chrono::seconds(f.when.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch());
+        std::filesystem::last_write_time(dir, std::filesystem::file_time_type::clock::now() + since);
+    }
+    pruneBackups(work.path(), QStringLiteral("TIVRA"), today);
+    for (const File &f : files)
+        EXPECT_EQ(QFileInfo::exists(work.file(QString::fromLatin1(f.name))), f.kept) << f.name;
+    EXPECT_EQ(backupName(QStringLiteral("TIVRA"), QTime(14, 30, 15)), QStringLiteral("TIVRA14-30-15.bkp"));
+}
+
+namespace {
+
+// A program folder with version N and a package of version N+1.
+struct Folder
+{
+    Folder()
+    {
+        install.write(QStringLiteral("tivra"), "programa 1");
+        QFile::setPermissions(install.file(QStringLiteral("tivra")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        install.write(QStringLiteral("leiame.txt"), "leia 1");
+        install.write(QStringLiteral("tivra.db"), "dados");
+    }
+    QString package() const { return install.file(QStringLiteral("TIVRA.att")); }
+    QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(14, 30, 15));
+    test::TempInstall install;
+};
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(KavropInstall, ReplacesEveryFileFlat)
+{
+    Folder f;
+    ASSERT_TRUE(test::buildZip(f.package(), {{"bin/TIVRA", "programa 2"}, {"doc/leiame.txt", "leia 2"}, {"novo.dll", "novo"}}));
+    UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/', f.install.file(QStringLiteral("tivra")));
+    ASSERT_TRUE(install.run(f.install.path(), f.now)) << install.error().toStdString();
+    EXPECT_EQ(f.install.read(QStringLiteral("tivra")), QByteArray("programa 2")); // the existing name, any case
+    EXPECT_EQ(f.install.read(QStringLiteral("leiame.txt")), QByteArray("leia 2"));
+    EXPECT_EQ(f.install.read(QStringLiteral("novo.dll")), QByteArray("novo"));
+    EXPECT_EQ(f.install.read(QStringLiteral("tivra.db")), QByteArray("dados"));
+    EXPECT_TRUE(QFile::permissions(f.install.file(QStringLiteral("tivra"))) & QFile::ExeOwner);
+    // No backup, no staging left; the package stays.
+    EXPECT_EQ(listing(f.install.path()), (QStringList{"TIVRA.att", "leiame.txt", "novo.dll", "tivra", "tivra.db"}));
+}
+
+// A file that cannot be replaced midway puts every file back as it was, byte for byte.
+TEST(KavropInstall, FailureMidwayRestoresEveryFile)
+{
+    Folder f;
+    f.install.write(QStringLiteral("bloqueado/dentro"), "pasta no caminho");
+    ASSERT_TRUE(test::buildZip(f.package(), {{"tivra", "programa 2"}, {"novo.dll", "novo"}, {"leiame.txt", "leia 2"},
+                                             {"bloqueado", "nao cabe"}, {"depois.txt", "depois"}}));
+    const QStringList before = listing(f.install.path());
+    UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/', f.install.file(QStringLiteral("tivra")));
+    EXPECT_FALSE(install.run(f.install.path(), f.now));
+    EXPECT_TRUE(install.restored());
+    EXPECT_TRUE(install.error().contains(QStringLiteral("bloqueado"))) << install.error().toStdString();
+    EXPECT_EQ(f.install.read(QStringLiteral("tivra")), QByteArray("programa 1"));
+    EXPECT_TRUE(QFile::permissions(f.install.file(QStringLiteral("tivra"))) & QFile::ExeOwner);
+    EXPECT_EQ(f.install.read(QStringLiteral("leiame.txt")), QByteArray("leia 1"));
+    EXPECT_EQ(f.install.read(QStringLiteral("bloqueado/dentro")), QByteArray("pasta no caminho"));
+    // What the package added is gone; the backup stays for support to see.
+    QStringList after = QStringList(before) << QStringLiteral("TIVRA14-30-15.bkp");
+    after.sort();
+    EXPECT_EQ(listing(f.install.path()), after);
+    EXPECT_EQ(f.install.read(QStringLiteral("TIVRA14-30-15.bkp/tivra")), QByteArray("programa 1"));
+}
+
+// Entries that would leave the program folder, links, damaged archives: nothing is touched.
+TEST(KavropInstall, HostilePackagesTouchNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QList<test::RawEntry> entries;
+        QByteArray raw;
+    } cases[] = {
+        {"parent", {{"tivra", "programa 2"}, {"../fora", "x"}}, {}},
+        {"absolute", {{"tivra", "programa 2"}, {"/tmp/fora", "x"}}, {}},
+        {"link", {{"tivra", "programa 2"}, {"ligacao", "/etc/passwd", 0120777}}, {}},
+        {"not a zip", {}, "<html>pagina</html>"},
+        {"empty", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        if (!c.entries.isEmpty())
+            ASSERT_TRUE(test::buildZip(f.package(), c.entries));
+        else
+            f.install.write(QStringLiteral("TIVRA.att"), c.raw);
+        const QStringList before = listing(f.install.path());
+        UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/',
+                              f.install.file(QStringLiteral("tivra")));
+        EXPECT_FALSE(install.run(f.install.path(), f.now));
+        EXPECT_FALSE(install.restored());
+        EXPECT_EQ(f.install.read(QStringLiteral("tivra")), QByteArray("programa 1"));
+        EXPECT_EQ(listing(f.install.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(f.install.path() + QStringLiteral("/../fora")));
+    }
+}
+
+// The main program is found by its executable file, asked to end, then ended; a program of the
+// same name elsewhere runs on.
+TEST(KavropEnd, EndsOnlyTheProgramOfThatFile)
+{
+    test::TempInstall here, elsewhere;
+    const QString program = here.file(QStringLiteral("tivra")), other = elsewhere.file(QStringLiteral("tivra"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), other));
+    QProcess running, unrelated;
+    running.start(program, {QStringLiteral("600")});
+    unrelated.start(other, {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(unrelated.waitForStarted());
+    EndTimings quick;
+    quick.graceMs = 100;
+    EXPECT_TRUE(executableBusy(program));
+    EXPECT_TRUE(ForcaEncerramento(program, quick));
+    // Its end may have been seen while the unpacker waited.
+    EXPECT_TRUE(running.state() == QProcess::NotRunning || running.waitForFinished(5000));
+    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit); // SIGTERM
+    EXPECT_EQ(unrelated.state(), QProcess::Running);
+    EXPECT_FALSE(executableBusy(program));
+    unrelated.kill();
+    unrelated.waitForFinished();
+}
+
+TEST(KavropEnd, MissingExecutableIsTold)
+{
+    test::TempInstall here;
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral(" NÃO ENCONTRADO [ERRO 132]"));
+    EXPECT_TRUE(ForcaEncerramento(here.file(QStringLiteral("tivra"))));
+}
+
+// The window's run: wrong starts stop with their messages and touch nothing.
+TEST(KavropWindow, RefusesBadStarts)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{}, "Número de parâmetros inválido."},
+        {{"TIVRA"}, "TIVRA.att não existe"},
+    };
+    for (const Case &c : cases) {
+        test::TempInstall work;
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QString::fromUtf8(c.message));
+        TFmKavrop window(c.arguments, work.path() + u'/', work.path() + u'/');
+        bool restarted = false;
+        window.launcher = [&](const QString &, const QString &) { return restarted = true; };
+        window.show();
+        while (window.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(restarted);
+        EXPECT_EQ(window.outcome(), QStringLiteral("parado"));
+    }
+}
+
+// One unpacker at a time for a user on a machine: a second one ends at once, touching nothing.
+TEST(KavropStart, OneAtATime)
+{
+    test::TempInstall work;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto start = [&] {
+        QProcess kavrop;
+        kavrop.setProcessEnvironment(env);
+        kavrop.setWorkingDirectory(work.path());
+        kavrop.start(QStringLiteral(TIVRA_KAVROP), {QStringLiteral("TIVRA")});
+        return kavrop.waitForFinished(30000) && kavrop.exitCode() == 0;
+    };
+    {
+        QLockFile running(singleInstanceLock());
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_TRUE(start());
+        EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("kavrop.log"))));
+    }
+    // Alone, it runs: without a package it says so (into its log, with no screen) and stops.
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(QString::fromUtf8(work.read(QStringLiteral("kavrop.log"))).contains(QStringLiteral("TIVRA.att não existe")));
+}

@@ -579,7 +579,19 @@ private:
         }
         if (args.size() > size_t(kMaxArguments))
             throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + t.text, t.position);
-        return std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
+        auto node = std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
+        // A standard function of constants (STOD('20260101')) is worked out once, here.
+        if (t.text != u"DATE" && standardFunction(t.text) && allConstant(node->args))
+            return std::make_shared<Constant>(t.position, node->eval(context_));
+        return node;
+    }
+
+    static bool allConstant(const std::vector<NodePtr> &args)
+    {
+        for (const NodePtr &a : args)
+            if (!dynamic_cast<const Constant *>(a.get()))
+                return false;
+        return true;
     }
 
     Function resolve(const Token &t) const

@@ -1,6 +1,6 @@
 #include "reports/t_bqs_fr_data_set.h"
 
-#include "base/log_file.h"
+#include "base/diagnostics_log.h"
 #include "data/data_set.h"
 #include "data/data_set_context.h"
 #include "data/value_variant.h"
@@ -19,6 +19,8 @@ TBqsFrDataSet::~TBqsFrDataSet()
 {
     if (linked_)
         UnLink();
+    if (owner_ && owner_->aDataSets().contains(this))
+        owner_->RemoveDataSet(this);
 }
 
 void TBqsFrDataSet::AddCalcField(const QString &name, CalcField callback)

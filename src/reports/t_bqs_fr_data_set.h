@@ -1,5 +1,6 @@
 #pragma once
 #include "base/value.h"
+#include "data/data_set.h"
 #include "reports/report_data_source.h"
 #include "xbase/expression.h"
 

@@ -7,6 +7,7 @@
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
+#include "reports/report_functions.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
@@ -29,6 +30,8 @@ void registerProgramFunctions()
         registerSystemFunctions();
         registerMemberStoreWindows();
         registerInstallationWindows();
+        // After the data and lock functions: it opens some of them to templates.
+        registerReportFunctions();
     });
 }
 

@@ -189,6 +189,14 @@ private:
             else
                 fail(QStringLiteral("tem o código de barras de tipo desconhecido \"") + kind + u'"');
             o.expression = attr(QStringLiteral("expression"));
+        } else if (n == u"fields") {
+            o.kind = TemplateObject::Kind::Fields;
+            o.box = box;
+            o.dataset = attr(QStringLiteral("dataset"));
+            o.names = flag(QStringLiteral("names"));
+            o.font.name = attr(QStringLiteral("font")).isEmpty() ? QStringLiteral("Arial") : attr(QStringLiteral("font"));
+            o.font.points = number(QStringLiteral("size"), 8);
+            o.font.bold = flag(QStringLiteral("bold"));
         } else {
             unexpected();
         }

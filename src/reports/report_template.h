@@ -31,6 +31,8 @@
 //   <line x1 y1 x2 y2 width="2"/>   <rect x y width height width-pen fill="#eeeeee"/>
 //   <picture x y width height file="logo.png"/>   (a file in the report folders)
 //   <barcode x y width height kind="code128|2of5" expression="..."/>
+//   <fields dataset="Dados" x y width font size names="true"/>  every field of the dataset in
+//         equal columns (its values, or with names="true" its field names), each cut at its column
 //
 // Expressions are the program's dBASE expressions; variables PAGE and TOTALPAGES give
 // "page x of y". A file with another root element or version is refused, never shown blank.
@@ -48,9 +50,9 @@ private:
 
 struct TemplateObject
 {
-    enum class Kind { Text, Line, Rect, Picture, Barcode };
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Fields };
     Kind kind = Kind::Text;
-    QRectF box;   // text, rect, picture, barcode
+    QRectF box;   // text, rect, picture, barcode, fields
     QLineF line;  // line
     // Text: literal parts and expressions in turn: parts[0] literal, parts[1] expression, ...
     QStringList parts;
@@ -65,6 +67,8 @@ struct TemplateObject
     QColor fill;
     QString file;       // picture: the resolved path
     BarcodeKind barcode = BarcodeKind::Code128;
+    QString dataset;    // fields
+    bool names = false; // fields: the names instead of the values
 };
 
 struct TemplateBand

@@ -14,6 +14,7 @@
 #include "data/value_variant.h"
 #include "pages/page_painter.h"
 #include "pages/page_preview.h"
+#include "reports/base_template.h"
 #include "reports/report_exports.h"
 #include "reports/report_functions.h"
 #include "reports/template_designer.h"
@@ -366,7 +367,10 @@ bool TBqsFastReport::runSteps()
     const QString path = folder + name;
     if (!QFileInfo::exists(path)) {
         const QString base = folder + ArquivoHeranca.trimmed();
-        QByteArray xml = ReportTemplate::emptyXml();
+        // The shipped base stands in for a base template missing from the folder.
+        QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
+                             ? baseTemplateXml()
+                             : ReportTemplate::emptyXml();
         QFile baseFile(base);
         if (!ArquivoHeranca.trimmed().isEmpty() && baseFile.open(QIODevice::ReadOnly))
             xml = baseFile.readAll();

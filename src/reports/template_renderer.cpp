@@ -155,6 +155,10 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         if (!band.expression.isEmpty())
             out.expression = compile(band.expression, where);
         for (const TemplateObject &o : band.objects) {
+            if (o.kind == TemplateObject::Kind::Fields && sourceIndex(o.dataset) < 0)
+                throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                    QStringLiteral(" usa o dataset ") + o.dataset +
+                                    QStringLiteral(", que este relatório não fornece."));
             CompiledObject c;
             c.object = &o;
             for (qsizetype i = 1; i < o.parts.size(); i += 2)
@@ -286,6 +290,20 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
                 const QImage image(o.file);
                 if (!image.isNull()) // a missing picture leaves its place empty
                     p.picture(box, image);
+                break;
+            }
+            case TemplateObject::Kind::Fields: {
+                const int src = sourceIndex(o.dataset);
+                if (src < 0 || fields[src].isEmpty())
+                    break;
+                const QStringList names = sources[src]->fieldNames();
+                const double column = box.width() / names.size();
+                for (qsizetype f = 0; f < names.size(); ++f) {
+                    const QString t = o.names ? names[f] : templateText(sources[src]->value(names[f]));
+                    // Cut a little before the next column, so neighbours never touch.
+                    p.text(QRectF(box.left() + f * column, box.top(), std::max(0.0, column - 10), 0), t, o.font,
+                           o.colour);
+                }
                 break;
             }
             case TemplateObject::Kind::Barcode: {

@@ -111,6 +111,10 @@ bool seek(const QString &name, const QString &field, const Value &key)
 
 void registerReportFunctions()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     TForm::fastReportHook() = [](TForm &window) {
         TBqsFastReport &report = TBqsFastReport::instance();
         report.Clean();

@@ -1,7 +1,11 @@
 #include "pages/page_font.h"
 
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMutex>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -25,7 +29,54 @@ const QImage &measureDevice()
 double toTenths(double devicePixels) { return devicePixels * 254.0 / kMeasureDpi; }
 double toPixels(double tenths) { return tenths * kMeasureDpi / 254.0; }
 
-QFontMetricsF metrics(const PageFont &font) { return QFontMetricsF(font.qfont(), &measureDevice()); }
+// Listings measure thousands of texts in a handful of fonts: the metrics of the last few fonts are
+// kept rather than resolved again for every text. They go before the application does, as fonts
+// must not outlive it.
+struct MetricsEntry
+{
+    PageFont font;
+    QFontMetricsF metrics;
+};
+
+QList<MetricsEntry> &metricsCache()
+{
+    static QList<MetricsEntry> cache;
+    return cache;
+}
+
+QMutex &metricsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+void dropMetrics()
+{
+    QMutexLocker locked(&metricsLock());
+    metricsCache().clear();
+}
+
+QFontMetricsF metrics(const PageFont &font)
+{
+    QMutexLocker locked(&metricsLock());
+    QList<MetricsEntry> &cache = metricsCache();
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        if (cache.at(i).font == font) {
+            if (i > 0)
+                cache.move(i, 0);
+            return cache.first().metrics;
+        }
+    }
+    static const bool dropped = [] {
+        qAddPostRoutine(dropMetrics);
+        return true;
+    }();
+    Q_UNUSED(dropped);
+    if (cache.size() >= 8)
+        cache.removeLast();
+    cache.prepend(MetricsEntry{font, QFontMetricsF(font.qfont(), &measureDevice())});
+    return cache.first().metrics;
+}
 
 } // namespace
 
@@ -73,9 +124,19 @@ QString PageFont::fitted(const QString &text, double width) const
     while (cut.endsWith(QLatin1Char(' ')))
         cut.chop(1);
     const QFontMetricsF m = metrics(*this);
-    while (!cut.isEmpty() && toTenths(m.horizontalAdvance(cut)) > width)
-        cut.chop(1);
-    return cut;
+    const double full = toTenths(m.horizontalAdvance(cut));
+    if (full <= width)
+        return cut;
+    if (width <= 0)
+        return QString();
+    // Start from the length the average character width gives, then step to the exact one.
+    qsizetype n = std::clamp<qsizetype>(qsizetype(cut.size() * width / full), 0, cut.size() - 1);
+    auto fits = [&](qsizetype length) { return toTenths(m.horizontalAdvance(cut.left(length))) <= width; };
+    while (n > 0 && !fits(n))
+        --n;
+    while (n + 1 < cut.size() && fits(n + 1))
+        ++n;
+    return cut.left(n);
 }
 
 } // namespace tivra

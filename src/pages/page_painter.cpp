@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <optional>
+
 namespace tivra {
 
 namespace {
@@ -33,10 +35,36 @@ private:
     QPointF offset_;
 };
 
-void paintText(QPainter &painter, const Mapper &map, const PageItem &item)
+// Sets fonts and pens only when they change: listings draw thousands of texts in a few fonts.
+class PainterState
 {
-    painter.setFont(item.font.qfont());
-    painter.setPen(item.colour.isValid() ? item.colour : QColor(Qt::black));
+public:
+    explicit PainterState(QPainter &painter) : painter_(painter) {}
+    void font(const PageFont &font)
+    {
+        if (!font_ || !(*font_ == font)) {
+            painter_.setFont(font.qfont());
+            font_ = font;
+        }
+    }
+    void pen(const QPen &pen)
+    {
+        if (!pen_ || !(*pen_ == pen)) {
+            painter_.setPen(pen);
+            pen_ = pen;
+        }
+    }
+
+private:
+    QPainter &painter_;
+    std::optional<PageFont> font_;
+    std::optional<QPen> pen_;
+};
+
+void paintText(QPainter &painter, PainterState &state, const Mapper &map, const PageItem &item)
+{
+    state.font(item.font);
+    state.pen(QPen(item.colour.isValid() ? item.colour : QColor(Qt::black)));
     if (item.box.width() <= 0) {
         const QRectF at(map.point(item.box.topLeft()), QSizeF(1e6, 1e6));
         painter.drawText(at, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
@@ -76,19 +104,20 @@ void paintPage(QPainter &painter, const Page &page, const QPointF &offset)
         return;
     const Mapper map(*device, offset);
     painter.save();
+    PainterState state(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
     for (const PageItem &item : page.items()) {
         switch (item.kind) {
         case PageItem::Kind::Text:
-            paintText(painter, map, item);
+            paintText(painter, state, map, item);
             break;
         case PageItem::Kind::Line:
-            painter.setPen(map.pen(item.pen));
+            state.pen(map.pen(item.pen));
             painter.drawLine(map.point(item.line.p1()), map.point(item.line.p2()));
             break;
         case PageItem::Kind::Rect:
-            painter.setPen(map.pen(item.pen));
+            state.pen(map.pen(item.pen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(map.rect(item.box));
             painter.setBrush(Qt::NoBrush);

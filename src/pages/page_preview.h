@@ -12,7 +12,8 @@ class QPushButton;
 
 // The print preview of every printout: the pages of a document in a modal, maximised window with
 // "Imprimir", "PDF" and "Fechar" (object names "imprimir", "pdf", "fechar"; the pages are in
-// "paginas"). Printing moves the pages by the printer margins; the preview and the PDF do not.
+// "paginas"). Pages print from the printer's printable corner, as drawn: printouts that follow the
+// installation's printer margins drew their pages already moved by them.
 namespace tivra {
 
 class TPagePreview : public QDialog
@@ -26,10 +27,11 @@ public:
         std::function<QString(QWidget *parent, const QString &suggested)> pdfFile;
         // The print dialog over `printer`; false cancels.
         std::function<bool(QWidget *parent, QPrinter &printer)> printDialog;
-        // The printer margins, in tenths of a millimetre. Empty: none.
-        std::function<QPointF()> printerMargins;
     };
     static Hooks &hooks();
+    // Whether the preview offers "PDF"; the main window switches it on at start.
+    static void setPdfExport(bool on);
+    static bool pdfExport();
 
     explicit TPagePreview(const PageDocument &document, QWidget *parent = nullptr);
     ~TPagePreview() override;

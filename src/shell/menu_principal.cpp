@@ -13,6 +13,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/ads_data_source.h"
 #include "data/sql_helpers.h"
+#include "pages/page_preview.h"
 #include "shell/error_context.h"
 #include "shell/icons.h"
 #include "shell/migrations.h"
@@ -79,8 +80,8 @@ void TMenuPrincipal::FormCreate()
     IniFile &ini = oIni();
     uProduto = ini.value(QStringLiteral("Atualiza"), QStringLiteral("LISTA"), QStringLiteral("00000000"));
     uPauta = ini.value(QStringLiteral("Atualiza"), QStringLiteral("Pauta"), QStringLiteral("00000000"));
-    app.PrnLeft = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Left"), 0).toNumber());
-    app.PrnTop = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Top"), 0).toNumber());
+    app.PrnLeft = ini.read(QStringLiteral("Printer"), QStringLiteral("Left"), 0).toNumber();
+    app.PrnTop = ini.read(QStringLiteral("Printer"), QStringLiteral("Top"), 0).toNumber();
     for (const char *folder : {"DADOS", "FEEDBACK", "IMPORT", "EXPORT", "UPDATE", "RTF"})
         ensureFolder(resolvePath(app.cDirectory, QString::fromLatin1(folder)));
     setWindowTitle(QStringLiteral("TIVRA X4 ® Apoio ao Supermercadista : Versão ") + app.cVersion
@@ -161,6 +162,7 @@ void TMenuPrincipal::FormInitialize()
     checkConfiguracoes();
     step([&app] { DETECTAKAVROP(app.cDirectory); });
     edital_->setFocus();
+    TPagePreview::setPdfExport(true);
     step([this, fresh] { Ajustes(fresh); });
     refreshStatementGrid(); // a migration may have cleared statement dates
 

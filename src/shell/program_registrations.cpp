@@ -8,6 +8,7 @@
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
 #include "reports/report_functions.h"
+#include "reports/print_registrations.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
@@ -30,6 +31,7 @@ void registerProgramFunctions()
         registerSystemFunctions();
         registerMemberStoreWindows();
         registerInstallationWindows();
+        registerPrinting();
         // After the data and lock functions: it opens some of them to templates.
         registerReportFunctions();
     });

@@ -15,7 +15,7 @@
 #include "typed_keys.h"
 #include "ui/controls/t_scintilla.h"
 
-#include "../pages/page_tools.h"
+#include "page_tools.h"
 
 #include <QDir>
 #include <QFile>

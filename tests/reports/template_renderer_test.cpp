@@ -4,7 +4,7 @@
 #include "pages/page_painter.h"
 #include "rows_source.h"
 
-#include "../pages/page_tools.h"
+#include "page_tools.h"
 
 #include <QDir>
 #include <QFile>

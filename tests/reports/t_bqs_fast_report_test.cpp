@@ -9,11 +9,13 @@
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "reports/form_fast.h"
+#include "reports/report_functions.h"
 #include "reports/report_exports.h"
 #include "reports/template_designer.h"
 #include "temp_install.h"
 #include "typed_keys.h"
 #include "ui/controls/t_scintilla.h"
+#include "ui/form.h"
 
 #include "page_tools.h"
 
@@ -343,6 +345,20 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
     prepare(QStringLiteral("lojas.fr3"), QString());
     report.nMode = 2;
     EXPECT_TRUE(report.Run());
+}
+
+TEST_F(FastReportTest, AWindowGetsTheComponentClearedAndBoundToIt)
+{
+    registerReportFunctions();
+    TBqsFastReport &shared = TBqsFastReport::instance();
+    shared.Titulo = QStringLiteral("de antes");
+    shared.AddPublic(QStringLiteral("Geral"), QStringLiteral("x"), Value(1));
+    TForm window(QStringLiteral("TFmEstoque"));
+    TBqsFastReport *bound = window.FastReport();
+    ASSERT_EQ(bound, &shared);
+    EXPECT_EQ(bound->oForm, &window);
+    EXPECT_TRUE(bound->Titulo.isEmpty());
+    EXPECT_TRUE(bound->AVariaveis.isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/controls/picture.h"
 #include "ui/form.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace tivra {
@@ -129,6 +130,17 @@ void registerReportFunctions()
     f.add(QStringLiteral("FRLIMPATAGS"), [](const Args &a) { return Value(FRLIMPATAGS(argText(a, 0))); }, R::Templates);
     f.add(QStringLiteral("TRANSFORM"), [](const Args &a) { return Value(transform(toVariant(arg(a, 0)), argText(a, 1))); },
           R::Templates);
+    // Declared for templates without a program function of their own.
+    f.add(QStringLiteral("AADD"), [](const Args &a) {
+        if (ValueList *list = arg(a, 0).mutableList())
+            list->append(arg(a, 1));
+        return arg(a, 1);
+    }, R::Templates);
+    f.add(QStringLiteral("TTOS"), [](const Args &a) {
+        const Value v = arg(a, 0);
+        const QDateTime t = v.isTimestamp() ? v.toTimestamp() : QDateTime(v.toDate(), QTime(0, 0));
+        return Value(t.isValid() ? t.toString(QStringLiteral("yyyyMMddhhmmss")) : QString(14, u' '));
+    }, R::Templates);
     f.add(QStringLiteral("GETFRMODE"), [](const Args &) { return Value(TBqsFastReport::instance().currentMode()); },
           R::Templates);
     f.add(QStringLiteral("FRBOF"), [](const Args &a) {

@@ -69,6 +69,11 @@ TEST(ReportFunctions, TemplatesCallOnlyOpenFunctionsAndAtMostTwentyArguments)
         EXPECT_FALSE(r.reachableFromTemplates(QString::fromLatin1(name))) << name;
     }
     EXPECT_TRUE(r.reachableFromTemplates(QStringLiteral("FORMATAVLR")));
+    EXPECT_EQ(r.call(QStringLiteral("TTOS"), {Value(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)))}),
+              Value(QStringLiteral("20261214090507")));
+    const Value list = Value::array();
+    r.call(QStringLiteral("AADD"), {list, Value(3)});
+    EXPECT_EQ(list.size(), 1);
     EXPECT_TRUE(r.reachableFromTemplates(QStringLiteral("CSEEK")));
 }
 

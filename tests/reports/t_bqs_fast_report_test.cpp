@@ -347,6 +347,33 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
     EXPECT_TRUE(report.Run());
 }
 
+TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)
+{
+    install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+    int printed = 0;
+    TBqsFastReport::hooks().print = [&](const PageDocument &doc, bool dialog, const QString &printer, int copies) {
+        ++printed;
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(printer, QStringLiteral("Balcao"));
+        EXPECT_EQ(copies, 2);
+        EXPECT_TRUE(doc.page(0).texts().contains(QStringLiteral("Mercado B")));
+        return true;
+    };
+    test::DialogScript dialogs; // no preview
+    prepare(QStringLiteral("lojas.fr3"), QString());
+    report.nMode = 0;
+    report.preview = false;
+    report.ShowDialog = false;
+    report.Impressora = QStringLiteral("Balcao");
+    report.Copias = 2;
+    EXPECT_TRUE(report.Run());
+    EXPECT_EQ(printed, 1);
+    // The printer survives the run; copies and the dialog switch do not.
+    EXPECT_EQ(report.Impressora, QStringLiteral("Balcao"));
+    EXPECT_EQ(report.Copias, 0);
+    EXPECT_TRUE(report.ShowDialog);
+}
+
 TEST_F(FastReportTest, AWindowGetsTheComponentClearedAndBoundToIt)
 {
     registerReportFunctions();

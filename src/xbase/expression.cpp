@@ -208,6 +208,29 @@ struct Binary : Expression::Node
     {
         const Value a = left->eval(c);
         const Value b = right->eval(c);
+        // Numbers are the common case of filters: compared and multiplied here directly.
+        if (a.isNumber() && b.isNumber()) {
+            const double x = a.toNumber(), y = b.toNumber();
+            if (op == Cmp) {
+                switch (compareOp) {
+                case Compare::Equal:
+                case Compare::Exact:
+                    return x == y;
+                case Compare::NotEqual:
+                    return x != y;
+                case Compare::Less:
+                    return x < y;
+                case Compare::LessEqual:
+                    return x <= y;
+                case Compare::Greater:
+                    return x > y;
+                case Compare::GreaterEqual:
+                    return x >= y;
+                }
+            }
+            if (op == Mul)
+                return x * y;
+        }
         switch (op) {
         case Add:
             return add(a, b, position);

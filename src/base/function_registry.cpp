@@ -22,6 +22,13 @@ void FunctionRegistry::add(const QString &name, Function function, Reach reach)
     entries_.insert(name.toUpper(), Entry{std::move(function), reach});
 }
 
+void FunctionRegistry::openToTemplates(const QString &name)
+{
+    const auto it = entries_.find(name.toUpper());
+    if (it != entries_.end())
+        it->reach = Reach::Templates;
+}
+
 bool FunctionRegistry::contains(const QString &name) const
 {
     return entries_.contains(name.toUpper());

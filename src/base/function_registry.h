@@ -68,6 +68,8 @@ public:
         add(QString::fromLatin1(name), [function](const Args &a) { return Value(function(argText(a, 0))); },
             reach);
     }
+    // Opens a function registered elsewhere to templates (the report library's allow-list).
+    void openToTemplates(const QString &name);
     bool contains(const QString &name) const;
     bool reachableFromTemplates(const QString &name) const;
     QStringList names() const; // upper case, sorted

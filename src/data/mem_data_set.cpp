@@ -1,5 +1,8 @@
 #include "data/mem_data_set.h"
 
+#include "data/data_set_context.h"
+#include "xbase/expression.h"
+
 #include "data/data_error.h"
 
 namespace tivra {
@@ -256,6 +259,13 @@ bool TMemDataSet::Locate(const std::function<bool(const TMemDataSet &)> &conditi
     }
     load(keep);
     return false;
+}
+
+bool TMemDataSet::Locate(const QString &condition, bool fromNext)
+{
+    const DataSetContext row(*this);
+    const xbase::Expression test = xbase::Expression::compile(condition, row);
+    return Locate([&](const TMemDataSet &) { return test.test(row); }, fromNext);
 }
 
 void TMemDataSet::SetWork(const QList<QVariantList> &rows)

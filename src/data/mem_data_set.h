@@ -68,6 +68,9 @@ public:
     void Blank();
     // The first row (from the top, or after the current one) that meets the condition.
     bool Locate(const std::function<bool(const TMemDataSet &)> &condition, bool fromNext = false);
+    // The same with a dBASE expression over the fields ("QTDE > 0 .AND. MARCA = 'A'"), compiled
+    // once; throws xbase::ExpressionError when it does not compile or is not logical.
+    bool Locate(const QString &condition, bool fromNext = false);
     // Replaces the rows.
     void SetWork(const QList<QVariantList> &rows);
 

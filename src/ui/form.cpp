@@ -304,4 +304,15 @@ void TForm::resizeEvent(QResizeEvent *event)
     keepNormalBounds();
 }
 
+TBqsFastReport *TForm::FastReport()
+{
+    return fastReportHook() ? fastReportHook()(*this) : nullptr;
+}
+
+std::function<TBqsFastReport *(TForm &window)> &TForm::fastReportHook()
+{
+    static std::function<TBqsFastReport *(TForm &)> hook;
+    return hook;
+}
+
 } // namespace tivra

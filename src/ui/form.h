@@ -24,6 +24,8 @@
 // Open it modally with ShowModal() (through the dialog service, so tests can drive it).
 namespace tivra {
 
+class TBqsFastReport;
+
 class TForm : public QDialog
 {
     Q_OBJECT
@@ -75,6 +77,11 @@ public:
     void FlashForm(int count = 10);
     // With now false the refresh runs after the current event.
     void RequestState(bool now = true);
+
+    // The program's report component, cleared and bound to this window for a new run; null
+    // while the report library has not installed it.
+    TBqsFastReport *FastReport();
+    static std::function<TBqsFastReport *(TForm &window)> &fastReportHook();
 
     QString GetNameSchema() const;
     QString gridSchemaName(const QString &member, const QString &suffix) const;

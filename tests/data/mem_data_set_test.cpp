@@ -1,4 +1,5 @@
 #include "data/mem_data_set.h"
+#include "xbase/expression_error.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -47,6 +48,20 @@ TEST_F(MemTest, NewRowsTakeDefaultsAndEditsArePostedOnMove)
     EXPECT_EQ(m.RecNo(), 2);
     EXPECT_FALSE(m.Locate([](const TMemDataSet &d) { return d.FieldGet(1) == QStringLiteral("B"); }, true));
     EXPECT_EQ(m.RecNo(), 2);
+}
+
+TEST_F(MemTest, LocateTakesAnExpressionOverTheFields)
+{
+    m.GoRow(3);
+    m.FieldPut(2, 5.0);
+    m.Update();
+    EXPECT_TRUE(m.Locate(QStringLiteral("qtd > 1 .AND. codigo = 'C'")));
+    EXPECT_EQ(m.RecNo(), 3);
+    EXPECT_TRUE(m.Locate(QStringLiteral("CODIGO $ 'AB'")));
+    EXPECT_EQ(m.RecNo(), 1);
+    EXPECT_TRUE(m.Locate(QStringLiteral("CODIGO $ 'AB'"), true));
+    EXPECT_EQ(m.RecNo(), 2);
+    EXPECT_THROW(m.Locate(QStringLiteral("qtd >")), xbase::ExpressionError);
 }
 
 TEST_F(MemTest, DeleteKeepsTheRowAsideButZapDoesNot)

@@ -1,0 +1,225 @@
+#include "reports/report_functions.h"
+
+#include "base/application.h"
+#include "base/diagnostics.h"
+#include "base/diagnostics_log.h"
+#include "base/dialogs.h"
+#include "base/function_registry.h"
+#include "base/xbase_format.h"
+#include "data/ads_data_source.h"
+#include "data/data_set.h"
+#include "data/sql_helpers.h"
+#include "data/value_variant.h"
+#include "data/work_area.h"
+#include "reports/t_bqs_fast_report.h"
+#include "reports/template_renderer.h"
+#include "ui/controls/picture.h"
+#include "ui/form.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace tivra {
+
+QString FORMATAVLR(double value, int decimals, int minDecimals)
+{
+    decimals = qMax(0, decimals);
+    const QString plain = numberToText(value, decimals); // "-1234.50"
+    const bool negative = plain.startsWith(u'-');
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(u'.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u'.');
+    while (fraction.size() > qMax(0, minDecimals) && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString out = (negative ? QStringLiteral("-") : QString()) + whole;
+    if (!fraction.isEmpty())
+        out += u',' + fraction;
+    return out;
+}
+
+QString FRLIMPATAGS(const QString &sql)
+{
+    static const QRegularExpression placeholder(QStringLiteral("^<([A-Z][A-Z0-9_]*)>"));
+    QString out;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'<') {
+            const auto m = placeholder.match(QStringView(sql).mid(i));
+            if (m.hasMatch()) {
+                i += m.capturedLength() - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+// The binding of that name, or nothing; the look-up tells the user when there is none.
+TBqsFrDataSet *binding(const Args &a)
+{
+    return TBqsFastReport::instance().Find(argText(a, 0));
+}
+
+std::shared_ptr<WorkArea> area(const QString &alias)
+{
+    TBQSADSDataSource *ds = MDATASOURCE();
+    return ds && !alias.trimmed().isEmpty() ? ds->workAreas().find(alias.trimmed()) : nullptr;
+}
+
+// FRSEEK / CSEEK: the first row from the top whose field begins with the key.
+bool seek(const QString &name, const QString &field, const Value &key)
+{
+    const Value wanted = key.isArray() ? key.at(0) : key;
+    if (TBqsFrDataSet *b = TBqsFastReport::instance().Find(name)) {
+        TDataSet *data = b->oDataSet();
+        if (!data)
+            return false;
+        const int pos = data->FieldPos(field);
+        if (pos <= 0)
+            return false;
+        for (int row = 1; row <= data->RowCount(); ++row) {
+            const Value v = toValue(data->RowValue(row, pos));
+            const bool match = v.isText() && wanted.isText() ? v.toText().startsWith(wanted.toText()) : v == wanted;
+            if (match)
+                return data->GoRow(row);
+        }
+        return false;
+    }
+    const auto a = area(name);
+    if (!a || !a->dataSet())
+        return false;
+    TDataSet *data = a->dataSet();
+    const int pos = field.isEmpty() ? 1 : data->FieldPos(field);
+    for (int row = 1; pos > 0 && row <= data->RowCount(); ++row)
+        if (toValue(data->RowValue(row, pos)).toText().startsWith(templateText(wanted)))
+            return data->GoRow(row);
+    return false;
+}
+
+} // namespace
+
+void registerReportFunctions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    TForm::fastReportHook() = [](TForm &window) {
+        TBqsFastReport &report = TBqsFastReport::instance();
+        report.Clean();
+        report.oForm = &window;
+        return &report;
+    };
+    using R = FunctionRegistry::Reach;
+    FunctionRegistry &f = FunctionRegistry::instance();
+    f.add(QStringLiteral("FORMATAVLR"), [](const Args &a) {
+        return Value(FORMATAVLR(argNumber(a, 0), argInt(a, 1, 2), argInt(a, 2, 0)));
+    }, R::Templates);
+    f.add(QStringLiteral("FRLIMPATAGS"), [](const Args &a) { return Value(FRLIMPATAGS(argText(a, 0))); }, R::Templates);
+    f.add(QStringLiteral("TRANSFORM"), [](const Args &a) { return Value(transform(toVariant(arg(a, 0)), argText(a, 1))); },
+          R::Templates);
+    // Declared for templates without a program function of their own.
+    f.add(QStringLiteral("AADD"), [](const Args &a) {
+        if (ValueList *list = arg(a, 0).mutableList())
+            list->append(arg(a, 1));
+        return arg(a, 1);
+    }, R::Templates);
+    f.add(QStringLiteral("TTOS"), [](const Args &a) {
+        const Value v = arg(a, 0);
+        const QDateTime t = v.isTimestamp() ? v.toTimestamp() : QDateTime(v.toDate(), QTime(0, 0));
+        return Value(t.isValid() ? t.toString(QStringLiteral("yyyyMMddhhmmss")) : QString(14, u' '));
+    }, R::Templates);
+    f.add(QStringLiteral("GETFRMODE"), [](const Args &) { return Value(TBqsFastReport::instance().currentMode()); },
+          R::Templates);
+    f.add(QStringLiteral("FRBOF"), [](const Args &a) {
+        if (TBqsFrDataSet *b = binding(a))
+            return Value(b->oDataSet() && b->oDataSet()->Bof());
+        const auto w = area(argText(a, 0));
+        return Value(w && w->Bof());
+    }, R::Templates);
+    f.add(QStringLiteral("FREOF"), [](const Args &a) {
+        if (TBqsFrDataSet *b = binding(a))
+            return Value(b->eof());
+        const auto w = area(argText(a, 0));
+        return Value(!w || w->Eof());
+    }, R::Templates);
+    f.add(QStringLiteral("FRSKIP"), [](const Args &a) {
+        const int count = argInt(a, 1, 1);
+        if (TBqsFrDataSet *b = binding(a))
+            return Value(b->oDataSet() ? b->oDataSet()->Skip(count) : 0);
+        const auto w = area(argText(a, 0));
+        if (!w)
+            return Value(0);
+        const int before = w->RecNo();
+        w->Skip(count);
+        return Value(std::abs(w->RecNo() - before));
+    }, R::Templates);
+    f.add(QStringLiteral("FRSEEK"), [](const Args &a) { return Value(seek(argText(a, 0), argText(a, 1), arg(a, 2))); },
+          R::Templates);
+    f.add(QStringLiteral("CSEEK"), [](const Args &a) { return Value(seek(argText(a, 0), argText(a, 2), arg(a, 1))); },
+          R::Templates);
+    f.add(QStringLiteral("FIELDAREA"), [](const Args &a) {
+        const QString field = argText(a, 1);
+        // A binding of that name is quietly preferred; the work area is the fallback.
+        if (TBqsFrDataSet *b = TBqsFastReport::instance().Find(argText(a, 0), false))
+            return b->FieldGet(field);
+        const auto w = area(argText(a, 0));
+        if (!w) {
+            MsgAlert(QStringLiteral("Nome da área não encontrado"), QStringLiteral("BQS"));
+            return Value(QString());
+        }
+        const int pos = w->FieldPos(field);
+        if (pos < 0) {
+            MsgAlert(QStringLiteral("Campo não encontrado"), QStringLiteral("BQS"));
+            return Value(QString());
+        }
+        return toValue(w->FieldGet(pos));
+    }, R::Templates);
+    f.add(QStringLiteral("FRPARSE"), [](const Args &a) {
+        if (TBqsFrDataSet *b = binding(a))
+            b->AddParser(argText(a, 1), argText(a, 2));
+        return Value();
+    }, R::Templates);
+    f.add(QStringLiteral("FREXECUTE"), [](const Args &a) {
+        const Value params = arg(a, 2);
+        return Value(TBqsFastReport::instance().Execute(argText(a, 0), argText(a, 1),
+                                                         params.isArray() ? params.list() : ValueList{}));
+    }, R::Templates);
+    f.add(QStringLiteral("FRREOPEN"), [](const Args &a) { return Value(TBqsFastReport::instance().Execute(argText(a, 0))); },
+          R::Templates);
+    f.add(QStringLiteral("REFRESHFR"), [](const Args &a) {
+        return Value(TBqsFastReport::instance().Execute(argText(a, 0), argText(a, 1)));
+    }, R::Templates);
+    // The template's calls of a program function by name: only those open to templates.
+    f.add(QStringLiteral("FRCALLUSERFUNCTION"), [](const Args &a) {
+        const Value list = arg(a, 1);
+        return EXECUTAFROMARRAY(argText(a, 0), list.isArray() ? list.list() : ValueList{}, R::Templates);
+    }, R::Templates);
+    f.add(QStringLiteral("HB_FUNCPTR"), [](const Args &a) {
+        return Value(FunctionRegistry::instance().contains(argText(a, 0).trimmed()));
+    });
+    f.add(QStringLiteral("MYSENDMAIL"), [](const Args &) {
+        // No mail editor class exists; the development environment is told so, users see nothing.
+        if (currentApplication() && Application().IsXailerRunning)
+            WQOUT(QStringLiteral("Atenção: A classe de envio de e-mails não foi definido na aplicação\r\n"
+                                 "Informe ao suporte técnico."));
+        return Value();
+    });
+    // Program functions the templates' designer offers that only read or format.
+    for (const char *name : {"QUOTESTR", "CGOTOP", "CSKIP", "CLOSEAREA"})
+        f.openToTemplates(QLatin1String(name));
+}
+
+} // namespace tivra

@@ -1,0 +1,119 @@
+#pragma once
+#include "pages/page.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+// A report template in the program's own XML, under the ".fr3" names the program keys on:
+//
+//   <tivra-report version="1" orientation="portrait">
+//     <title height="120"> objects </title>              once, at the top of the first page
+//     <page-header height="80"> ... </page-header>        at the top of every page
+//     <data dataset="Pedidos" height="60" stretch="true" filter="expression">
+//       <sum name="nTotal" expression="Pedidos->VALOR" scope="data|group"/>
+//       <group-header expression="Pedidos->REGIAO" height="60"> ... </group-header>
+//       <band> the row's own objects </band>
+//       <data dataset="Itens" filter="Itens->PEDIDO = Pedidos->NUMERO"> ... </data>  detail
+//       <group-footer height="50"> ... </group-footer>
+//       <footer height="50"> ... </footer>               after the last row
+//     </data>
+//     <summary height="80"> ... </summary>                after all data
+//     <page-footer height="60"> ... </page-footer>        at the bottom of every page
+//   </tivra-report>
+//
+// Objects, in tenths of a millimetre from the band's top-left:
+//   <text x y width height font="Arial" size="10" bold italic underline align="left|center|right"
+//         wrap="true" color="#rrggbb" frame="true" picture="@E 999,999.99">Total: [expression]</text>
+//   <line x1 y1 x2 y2 width="2"/>   <rect x y width height width-pen fill="#eeeeee"/>
+//   <picture x y width height file="logo.png"/>   (a file in the report folders)
+//   <barcode x y width height kind="code128|2of5" expression="..."/>
+//   <fields dataset="Dados" x y width font size names="true"/>  every field of the dataset in
+//         equal columns (its values, or with names="true" its field names), each cut at its column
+//
+// Expressions are the program's dBASE expressions; variables PAGE and TOTALPAGES give
+// "page x of y". A file with another root element or version is refused, never shown blank.
+namespace tivra {
+
+class TemplateError : public std::runtime_error
+{
+public:
+    explicit TemplateError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+struct TemplateObject
+{
+    enum class Kind { Text, Line, Rect, Picture, Barcode, Fields };
+    Kind kind = Kind::Text;
+    QRectF box;   // text, rect, picture, barcode, fields
+    QLineF line;  // line
+    // Text: literal parts and expressions in turn: parts[0] literal, parts[1] expression, ...
+    QStringList parts;
+    QString expression; // barcode
+    PageFont font{QStringLiteral("Arial"), 10};
+    QColor colour = Qt::black;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    bool wrap = false;
+    bool frame = false;
+    QString picture;    // dBASE picture for the expressions' values
+    PagePen pen;
+    QColor fill;
+    QString file;       // picture: the resolved path
+    BarcodeKind barcode = BarcodeKind::Code128;
+    QString dataset;    // fields
+    bool names = false; // fields: the names instead of the values
+};
+
+struct TemplateBand
+{
+    double height = 0;
+    bool stretch = false;
+    QString expression; // group header: the value whose change starts a group
+    QList<TemplateObject> objects;
+    bool present = false;
+};
+
+struct TemplateSum
+{
+    QString name;
+    QString expression;
+    bool perGroup = false;
+};
+
+struct TemplateData
+{
+    QString dataset;
+    QString filter;
+    TemplateBand band;
+    QList<TemplateBand> groupHeaders;
+    QList<TemplateBand> groupFooters; // by the same position as their headers
+    TemplateBand footer;
+    QList<TemplateSum> sums;
+    QList<std::shared_ptr<TemplateData>> details;
+};
+
+struct ReportTemplate
+{
+    static constexpr int kVersion = 1;
+
+    QString fileName;
+    bool landscape = false;
+    TemplateBand title, pageHeader, summary, pageFooter;
+    QList<std::shared_ptr<TemplateData>> data;
+
+    // Reads a template. `folders` are the report folders: a picture it names must be inside
+    // one of them. Throws TemplateError with a message for the user.
+    static ReportTemplate load(const QString &fileName, const QStringList &folders);
+    static ReportTemplate parse(const QByteArray &xml, const QString &fileName, const QStringList &folders);
+    // The smallest valid template: a page header with the title and no data.
+    static QByteArray emptyXml();
+};
+
+} // namespace tivra

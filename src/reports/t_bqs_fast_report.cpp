@@ -1,0 +1,436 @@
+#include "reports/t_bqs_fast_report.h"
+
+#include "base/application.h"
+#include "base/clock.h"
+#include "base/diagnostics.h"
+#include "base/dialogs.h"
+#include "base/ini_file.h"
+#include "base/main_form.h"
+#include "base/main_form_functions.h"
+#include "base/runtime_error.h"
+#include "base/pastas.h"
+#include "data/sql_helpers.h"
+#include "data/tsql_query.h"
+#include "data/value_variant.h"
+#include "pages/page_painter.h"
+#include "pages/page_preview.h"
+#include "reports/base_template.h"
+#include "reports/report_exports.h"
+#include "reports/report_functions.h"
+#include "reports/template_designer.h"
+#include "reports/template_renderer.h"
+#include "ui/t_form_sel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace tivra {
+
+namespace {
+
+QString upperNoBlanks(const QString &s)
+{
+    return s.toUpper().remove(u' ');
+}
+
+QString withSlashOrEmpty(const QString &folder)
+{
+    const QString f = folder.trimmed();
+    return f.isEmpty() || f.endsWith(u'/') ? f : f + u'/';
+}
+
+QString standardFolder()
+{
+    return currentApplication() ? PATHFAST() : QString();
+}
+
+// Runs `f` when the scope ends, however it ends.
+template <typename F>
+struct Finally
+{
+    F f;
+    ~Finally() { f(); }
+};
+template <typename F>
+Finally(F) -> Finally<F>;
+
+bool defaultPrint(const PageDocument &doc, bool showDialog, const QString &printerName, int copies)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    if (copies > 0)
+        printer.setCopyCount(copies);
+    if (showDialog) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        if (runModal(dialog) != QDialog::Accepted)
+            return false;
+    }
+    const QPointF margins = currentApplication()
+                                ? QPointF(Application().PrnLeft, Application().PrnTop)
+                                : QPointF();
+    QString error;
+    if (!printDocument(doc, printer, margins, &error)) {
+        MsgStop(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Value templateVariable(const Value &value)
+{
+    if (!value.isText())
+        return value;
+    const QString text = value.toText().trimmed();
+    if (text.size() >= 2 && (text.front() == u'\'' || text.front() == u'"') && text.back() == text.front() &&
+        !text.mid(1, text.size() - 2).contains(text.front()))
+        return Value(text.mid(1, text.size() - 2));
+    return value;
+}
+
+TBqsFastReport &TBqsFastReport::instance()
+{
+    static TBqsFastReport report;
+    return report;
+}
+
+TBqsFastReport::Hooks &TBqsFastReport::hooks()
+{
+    static Hooks h{[](TBqsFastReport &report, const QString &file) {
+                       TTemplateDesigner designer(report, file, QApplication::activeWindow());
+                       runModal(designer);
+                   },
+                   defaultPrint};
+    return h;
+}
+
+TBqsFastReport::TBqsFastReport() = default;
+
+TBqsFastReport::~TBqsFastReport()
+{
+    for (TBqsFrDataSet *b : dataSets_)
+        b->UnLink();
+}
+
+void TBqsFastReport::AddDataSet(TBqsFrDataSet *binding)
+{
+    if (!dataSets_.contains(binding))
+        dataSets_.append(binding);
+}
+
+void TBqsFastReport::RemoveDataSet(TBqsFrDataSet *binding)
+{
+    binding->UnLink();
+    dataSets_.removeAll(binding);
+    for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+        if (it->get() != binding)
+            continue;
+        TDataSet *data = binding->oDataSet();
+        std::unique_ptr<TBqsFrDataSet> gone = std::move(*it);
+        owned_.erase(it);
+        // A dataset opened here from an SQL text is closed with its binding.
+        for (auto q = opened_.begin(); q != opened_.end(); ++q)
+            if (q->get() == data) {
+                (*q)->Close();
+                opened_.erase(q);
+                break;
+            }
+        break;
+    }
+}
+
+TBqsFrDataSet *TBqsFastReport::AddQuery(const QString &name, TDataSet *dataSet)
+{
+    auto binding = std::make_unique<TBqsFrDataSet>(this, name, dataSet, true);
+    TBqsFrDataSet *out = binding.get();
+    owned_.push_back(std::move(binding));
+    return out;
+}
+
+TBqsFrDataSet *TBqsFastReport::AddQuery(const QString &name, const QString &sql, const QVariantList &params)
+{
+    std::unique_ptr<TSQLQuery> query = MYQUERY(FRLIMPATAGS(sql), params);
+    TSQLQuery *raw = query.get();
+    auto binding = std::make_unique<TBqsFrDataSet>(this, name, raw, false);
+    binding->FromFR = true;
+    binding->cQuery = sql;
+    binding->reopen = [raw](const QString &text, const ValueList &values) {
+        QVariantList p;
+        for (const Value &v : values)
+            p << toVariant(v);
+        return raw->ReOpen(FRLIMPATAGS(text), p);
+    };
+    opened_.push_back(std::move(query));
+    TBqsFrDataSet *out = binding.get();
+    owned_.push_back(std::move(binding));
+    return out;
+}
+
+void TBqsFastReport::AddPublic(const QString &categoria, const QString &nome, const Value &valor, bool noQuote)
+{
+    AVariaveis.append(Variavel{categoria, nome, valor, noQuote});
+}
+
+TBqsFrDataSet *TBqsFastReport::Find(const QString &name, bool tell) const
+{
+    for (TBqsFrDataSet *b : dataSets_)
+        if (upperNoBlanks(b->cName) == upperNoBlanks(name))
+            return b;
+    if (tell)
+        MsgInfo(name + QStringLiteral(" FRDataSet não localizado"));
+    return nullptr;
+}
+
+bool TBqsFastReport::Execute(const QString &name, const QString &sql, const ValueList &params)
+{
+    TBqsFrDataSet *b = Find(name, false);
+    if (!b) {
+        MsgAlert(name + QStringLiteral(" não encontrado em tfr"));
+        return false;
+    }
+    if (!sql.trimmed().isEmpty())
+        b->cQuery = sql;
+    QString text = b->cQuery;
+    for (const auto &[tag, value] : b->aParsers())
+        text.replace(u'<' + tag + u'>', value);
+    b->clearParsers();
+    return b->reopen ? b->reopen(text, params) : false;
+}
+
+void TBqsFastReport::Clean()
+{
+    Titulo.clear();
+    ShowDialog = true;
+    Copias = 0;
+    Diretorio.clear();
+    nMode = 4;
+    preview = true;
+    ArquivoHeranca = HerancaPadrao;
+    AVariaveis.clear();
+    for (qsizetype i = dataSets_.size() - 1; i >= 0; --i)
+        RemoveDataSet(dataSets_[i]);
+    dataSets_.clear();
+    owned_.clear();
+    opened_.clear();
+    pages_.reset();
+    runMode_ = 0;
+}
+
+QStringList TBqsFastReport::reportFolders() const
+{
+    QStringList folders;
+    if (currentApplication()) {
+        folders << withSlash(PATHFAST()) << withSlash(PATHFASTPERSONALIZADO()) << withSlash(CURPATH());
+        if (Application().Pastas)
+            folders << withSlash(Application().Pastas->PathFast);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+QString TBqsFastReport::templatePath() const
+{
+    const QString folder = withSlashOrEmpty(Diretorio.isEmpty() ? standardFolder() : Diretorio);
+    return folder + cFileName.trimmed();
+}
+
+void TBqsFastReport::selectFile()
+{
+    const QString name = cFileName.trimmed();
+    const QString custom = withSlash(PATHFASTPERSONALIZADO());
+    const QString standard = withSlash(standardFolder());
+    if (name.isEmpty() || !QFileInfo::exists(custom + name) || !QFileInfo::exists(standard + name))
+        return;
+    IniFile choice(CURPATH() + QStringLiteral("TIV3"));
+    const int index = qBound(1, choice.value(name, QStringLiteral("Index"), QStringLiteral("1")).toInt(), 2);
+    TFormSel form;
+    form.Titulo = QStringLiteral("Impressão Relatório ") + name;
+    form.AdicionaComponente(2, QStringLiteral("Opcao"), QStringList{QStringLiteral("Padrão"), QStringLiteral("Personalizado")},
+                            QStringLiteral("Opções de Impressão"), index);
+    if (form.ShowModal() != 1)
+        return;
+    const int chosen = form.Vars(QStringLiteral("Opcao")).toInt();
+    Diretorio = chosen == 2 ? custom : standard;
+    choice.setValue(name, QStringLiteral("Index"), QString::number(chosen == 2 ? 2 : 1));
+    choice.save();
+}
+
+QHash<QString, Value> TBqsFastReport::variables() const
+{
+    QHash<QString, Value> out;
+    out.insert(QStringLiteral("Usuário"), Value(CNOMEUSU()));
+    for (const Variavel &v : AVariaveis)
+        out.insert(v.nome, templateVariable(v.valor));
+    out.insert(QStringLiteral("TITULO"), Value(Titulo));
+    return out;
+}
+
+std::optional<PageDocument> TBqsFastReport::layOut(const QByteArray &xml, QString *error) const
+{
+    try {
+        const ReportTemplate t = ReportTemplate::parse(xml, templatePath(), reportFolders());
+        QList<ReportDataSource *> sources;
+        for (TBqsFrDataSet *b : dataSets_)
+            sources << b;
+        TemplateRenderer renderer(t, sources, variables());
+        auto doc = renderer.render(Titulo);
+        if (doc)
+            doc->setLandscape(t.landscape);
+        return doc;
+    } catch (const TemplateError &e) {
+        if (error)
+            *error = e.message();
+    } catch (const RuntimeError &e) {
+        if (error)
+            *error = e.message();
+    }
+    return std::nullopt;
+}
+
+std::optional<PageDocument> TBqsFastReport::prepare()
+{
+    QFile file(templatePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgStop(QStringLiteral("Não foi possível abrir o modelo ") + templatePath() + QStringLiteral(": ") +
+                file.errorString());
+        return std::nullopt;
+    }
+    QString error;
+    auto doc = layOut(file.readAll(), &error);
+    if (!doc)
+        MsgStop(error);
+    return doc;
+}
+
+bool TBqsFastReport::Run()
+{
+    // Whatever happens, every binding is given back and the run's state cleaned.
+    Finally end{[this] {
+        for (TBqsFrDataSet *b : dataSets_) {
+            try {
+                b->UnLink();
+            } catch (...) {
+            }
+        }
+        Clean();
+    }};
+    try {
+        return runSteps();
+    } catch (const RuntimeError &e) {
+        MsgStop(e.message());
+    } catch (const std::exception &e) {
+        MsgStop(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool TBqsFastReport::runSteps()
+{
+    selectFile();
+    if (OnRun)
+        OnRun();
+    for (TBqsFrDataSet *b : dataSets_)
+        b->Link();
+
+    const QString name = cFileName.trimmed();
+    if (Titulo.isEmpty()) {
+        const QDateTime now = clock::now();
+        Titulo = QStringLiteral("Impressão ") + QFileInfo(name).completeBaseName() + QStringLiteral(" em ") +
+                 now.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" em ") +
+                 now.toString(QStringLiteral("hh-mm-ss"));
+    }
+    if (name.isEmpty())
+        return false;
+    // A template is a file of the report folders, named without a folder.
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral(".."))) {
+        MsgAlert(QStringLiteral("O modelo \"") + name +
+                 QStringLiteral("\" deve ser só o nome do arquivo, sem pasta. Corrija o nome do relatório."));
+        return false;
+    }
+    const QString folder = withSlashOrEmpty(Diretorio.isEmpty() ? standardFolder() : Diretorio);
+    if (!reportFolders().contains(withSlash(QDir::cleanPath(folder)))) {
+        MsgAlert(QStringLiteral("A pasta ") + folder +
+                 QStringLiteral(" não é uma pasta de relatórios do programa. Use a pasta padrão ou a personalizada."));
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        MsgAlert(QStringLiteral("ATENÇÃO: Não existe o caminho ") + folder);
+        return false;
+    }
+    const QString path = folder + name;
+    if (!QFileInfo::exists(path)) {
+        const QString base = folder + ArquivoHeranca.trimmed();
+        // The shipped base stands in for a base template missing from the folder.
+        QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
+                             ? baseTemplateXml()
+                             : ReportTemplate::emptyXml();
+        QFile baseFile(base);
+        if (!ArquivoHeranca.trimmed().isEmpty() && baseFile.open(QIODevice::ReadOnly))
+            xml = baseFile.readAll();
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size()) {
+            MsgStop(QStringLiteral("Não foi possível criar o modelo ") + path + QStringLiteral(": ") +
+                    out.errorString());
+            return false;
+        }
+    }
+    if (OnLoaded)
+        OnLoaded();
+
+    runMode_ = nMode;
+    if (ArquivoSaida.isEmpty() && nMode == 4)
+        runMode_ = VKCONTROL() ? 2 : 0;
+    if (ArquivoSaida.isEmpty() && runMode_ == 2) {
+        hooks().design(*this, path);
+        return true;
+    }
+    pages_ = prepare();
+    if (!pages_)
+        return false;
+    if (!ArquivoSaida.isEmpty())
+        return SavePDF(ArquivoSaida);
+    return show(*pages_);
+}
+
+bool TBqsFastReport::show(const PageDocument &doc)
+{
+    if (!preview)
+        return hooks().print(doc, ShowDialog, Impressora, Copias);
+    QWidget *main = currentApplication() && Application().oMainForm ? Application().oMainForm->window() : nullptr;
+    const bool hide = lHideMain && main && main->isVisible();
+    const Qt::WindowStates state = main ? main->windowState() : Qt::WindowNoState;
+    Finally back{[&] {
+        if (hide) {
+            main->setWindowState(state);
+            main->show();
+        }
+    }};
+    if (hide)
+        main->hide();
+    showPreview(doc, oForm ? oForm.data() : QApplication::activeWindow());
+    return true;
+}
+
+bool TBqsFastReport::SavePDF(const QString &fileName)
+{
+    if (!pages_) {
+        pages_ = prepare();
+        if (!pages_)
+            return false;
+    }
+    QString error;
+    if (!exportDocument(*pages_, exportFilterFor(fileName), fileName, &error)) {
+        MsgStop(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tivra

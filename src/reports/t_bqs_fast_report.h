@@ -1,0 +1,121 @@
+#pragma once
+#include "base/value.h"
+#include "pages/page.h"
+#include "reports/t_bqs_fr_data_set.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// TBqsFastReport: the program's one report-template component. A window names a template,
+// hands it datasets and variables and runs it; the component picks the standard or customised
+// copy (choice file "TIV3"), creates a missing template from the base "RelatorioBase2.fr3",
+// lays it out and previews, prints, opens the designer or exports by the output file's
+// extension. Whatever happens in a run, the datasets are given back, the main window shown
+// again and the run's state cleaned: a failing run leaves nothing half-done.
+//
+// Templates reach only the functions open to templates, name no file outside the report
+// folders, and variables reach them as values, never as code.
+namespace tivra {
+
+class TBqsFastReport
+{
+public:
+    struct Variavel
+    {
+        QString categoria;
+        QString nome;
+        Value valor;
+        bool noQuote = false;
+    };
+
+    // The component of the program (Application:FastReport).
+    static TBqsFastReport &instance();
+
+    TBqsFastReport();
+    ~TBqsFastReport();
+    TBqsFastReport(const TBqsFastReport &) = delete;
+    TBqsFastReport &operator=(const TBqsFastReport &) = delete;
+
+    QString Titulo;
+    bool ShowDialog = true;
+    QString ArquivoSaida;
+    QPointer<QWidget> oForm;
+    int Copias = 0;
+    QString Impressora;
+    QString cFileName;
+    QString Diretorio; // empty: the standard template folder
+    int nMode = 4;
+    bool preview = true;
+    QString HerancaPadrao = QStringLiteral("RelatorioBase2.fr3");
+    QString ArquivoHeranca = HerancaPadrao;
+    QList<Variavel> AVariaveis;
+    bool lHideMain = true;
+    std::function<void()> OnRun, OnLoaded;
+
+    QString FileName() const { return cFileName; }
+    void SetFileName(const QString &name) { cFileName = name; }
+
+    // Runs the report; true when it was shown, printed, designed or exported.
+    bool Run();
+    bool Exec() { return Run(); }
+    void Clean();
+
+    // A binding over an open dataset of the caller's (never closed here).
+    TBqsFrDataSet *AddQuery(const QString &name, TDataSet *dataSet);
+    // A binding over a query opened here from the SQL text (unfilled placeholders removed).
+    TBqsFrDataSet *AddQuery(const QString &name, const QString &sql, const QVariantList &params = {});
+    void AddPublic(const QString &categoria, const QString &nome, const Value &valor, bool noQuote = false);
+    void AddDataSet(TBqsFrDataSet *binding);
+    void RemoveDataSet(TBqsFrDataSet *binding);
+    const QList<TBqsFrDataSet *> &aDataSets() const { return dataSets_; }
+    // The binding of that name (upper case, blanks ignored); with `tell`, a missing one shows
+    // name + " FRDataSet não localizado".
+    TBqsFrDataSet *Find(const QString &name, bool tell = true) const;
+    // Re-runs a binding's SQL with queued placeholders filled (FREXECUTE, FRREOPEN).
+    bool Execute(const QString &name, const QString &sql = {}, const ValueList &params = {});
+    // Exports the current run's pages by the file's extension.
+    bool SavePDF(const QString &fileName);
+
+    // The mode of the run in course: 0 show, 2 design.
+    int currentMode() const { return runMode_; }
+    // The template file of the run in course, and the report folders it may use.
+    QString templatePath() const;
+    QStringList reportFolders() const;
+    // Lays the template text out with the run's datasets and variables (the designer's preview).
+    std::optional<PageDocument> layOut(const QByteArray &xml, QString *error) const;
+
+    // Seams: the designer and the print step, which tests and the preview replace.
+    struct Hooks
+    {
+        std::function<void(TBqsFastReport &report, const QString &file)> design;
+        std::function<bool(const PageDocument &doc, bool showDialog, const QString &printer, int copies)> print;
+    };
+    static Hooks &hooks();
+
+private:
+    bool runSteps();
+    void selectFile();
+    QHash<QString, Value> variables() const;
+    std::optional<PageDocument> prepare();
+    bool show(const PageDocument &doc);
+
+    QList<TBqsFrDataSet *> dataSets_;
+    std::vector<std::unique_ptr<TBqsFrDataSet>> owned_;
+    std::vector<std::unique_ptr<TDataSet>> opened_;
+    std::optional<PageDocument> pages_;
+    int runMode_ = 0;
+};
+
+// The quoting of a variable's value for the template: a complete quoted literal is unwrapped;
+// any other text stays the literal text, never evaluated; other values go as they are.
+Value templateVariable(const Value &value);
+
+} // namespace tivra

@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The template designer: the template's source in the code editor at the left and its laid-out
+// pages at the right, with the run's datasets and variables. "Gravar" writes the source and
+// lays it out again; a fault in the template shows in the status line, the last good preview
+// stays. No drag and drop: templates are edited as text.
+namespace tivra {
+
+class TBqsFastReport;
+class TScintilla;
+
+class TTemplateDesigner : public QDialog
+{
+    Q_OBJECT
+public:
+    TTemplateDesigner(TBqsFastReport &report, const QString &file, QWidget *parent = nullptr);
+
+    TScintilla *editor() const { return editor_; }
+    // The number of pages the preview shows.
+    int previewPages() const { return pages_; }
+    QString status() const;
+
+    bool save();
+    void refresh();
+
+private:
+    TBqsFastReport &report_;
+    QString file_;
+    TScintilla *editor_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *previewBox_ = nullptr;
+    QVBoxLayout *previewLayout_ = nullptr;
+    QLabel *status_ = nullptr;
+    int pages_ = 0;
+};
+
+} // namespace tivra

@@ -1,0 +1,467 @@
+#include "reports/template_renderer.h"
+
+#include "base/xbase_format.h"
+#include "data/value_variant.h"
+#include "ui/controls/picture.h"
+#include "xbase/expression.h"
+#include "xbase/expression_error.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+namespace tivra {
+
+using xbase::Expression;
+using xbase::ExpressionError;
+
+QString templateText(const Value &value, const QString &picture)
+{
+    if (!picture.isEmpty() && !value.isNil())
+        return transform(toVariant(value), picture);
+    switch (value.type()) {
+    case Value::Type::Text:
+        return value.toText();
+    case Value::Type::Number:
+        return numberToText(value.toNumber(), value.decimals());
+    case Value::Type::Date:
+    case Value::Type::Timestamp:
+        return value.toDate().isNull() ? QString() : dateToText(value.toDate());
+    case Value::Type::Logical:
+        return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    default:
+        return QString();
+    }
+}
+
+namespace {
+
+constexpr int kSlotsPerSource = 1000;
+
+struct CompiledObject
+{
+    const TemplateObject *object = nullptr;
+    QList<Expression> parts; // one per expression part of a text
+    Expression barcode;
+};
+
+struct CompiledBand
+{
+    const TemplateBand *band = nullptr;
+    QList<CompiledObject> objects;
+    Expression expression; // group headers
+};
+
+struct CompiledSum
+{
+    QString name;
+    Expression expression;
+    bool perGroup = false;
+};
+
+struct CompiledData
+{
+    const TemplateData *data = nullptr;
+    ReportDataSource *source = nullptr;
+    Expression filter;
+    CompiledBand band, footer;
+    QList<CompiledBand> groupHeaders, groupFooters;
+    QList<CompiledSum> sums;
+    QList<std::shared_ptr<CompiledData>> details;
+};
+
+} // namespace
+
+struct TemplateRenderer::Impl : xbase::ExpressionContext
+{
+    const ReportTemplate &report;
+    QList<ReportDataSource *> sources;
+    QList<QStringList> fields; // upper-case names per source
+    QHash<QString, Value> variables;
+    QList<int> scope; // sources whose fields bare names reach, innermost first
+
+    CompiledBand title, pageHeader, summary, pageFooter;
+    QList<std::shared_ptr<CompiledData>> data;
+
+    PageDocument *doc = nullptr;
+    double y = 0, pageHeight = 0, pageTop = 0;
+    int page = 0;
+    bool cancel = false;
+    std::function<bool()> cancelled;
+
+    Impl(const ReportTemplate &r, QList<ReportDataSource *> s, QHash<QString, Value> v)
+        : report(r), sources(std::move(s))
+    {
+        for (ReportDataSource *source : sources) {
+            QStringList names;
+            for (const QString &f : source->fieldNames())
+                names << f.toUpper();
+            fields << names;
+        }
+        for (auto it = v.cbegin(); it != v.cend(); ++it)
+            variables.insert(it.key().toUpper(), it.value());
+    }
+
+    // ---- the expressions' view ----
+    int sourceIndex(const QString &name) const
+    {
+        for (int i = 0; i < sources.size(); ++i)
+            if (sources[i]->name().compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    int fieldSlot(const QString &alias, const QString &name) const override
+    {
+        if (!alias.isEmpty()) {
+            const int s = sourceIndex(alias);
+            const int f = s < 0 ? -1 : int(fields[s].indexOf(name));
+            return f < 0 ? -1 : s * kSlotsPerSource + f;
+        }
+        for (const int s : scope) {
+            const int f = int(fields[s].indexOf(name));
+            if (f >= 0)
+                return s * kSlotsPerSource + f;
+        }
+        return -1;
+    }
+    Value field(int slot) const override
+    {
+        const int s = slot / kSlotsPerSource;
+        return sources[s]->value(fields[s].at(slot % kSlotsPerSource));
+    }
+    bool hasVariable(const QString &name) const override
+    {
+        return variables.contains(name) || name == u"PAGE" || name == u"TOTALPAGES";
+    }
+    Value variable(const QString &name) const override { return variables.value(name); }
+    bool templatesOnly() const override { return true; }
+
+    // ---- compiling ----
+    Expression compile(const QString &text, const QString &where)
+    {
+        try {
+            return Expression::compile(text, *this);
+        } catch (const ExpressionError &e) {
+            throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                QStringLiteral(" tem um erro em ") + where + QStringLiteral(", na expressão \"") +
+                                text + QStringLiteral("\": ") + e.text() + QStringLiteral(" (posição ") +
+                                QString::number(e.position()) + QStringLiteral(")."));
+        }
+    }
+
+    CompiledBand compileBand(const TemplateBand &band, const QString &where)
+    {
+        CompiledBand out;
+        out.band = &band;
+        if (!band.expression.isEmpty())
+            out.expression = compile(band.expression, where);
+        for (const TemplateObject &o : band.objects) {
+            if (o.kind == TemplateObject::Kind::Fields && sourceIndex(o.dataset) < 0)
+                throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                    QStringLiteral(" usa o dataset ") + o.dataset +
+                                    QStringLiteral(", que este relatório não fornece."));
+            CompiledObject c;
+            c.object = &o;
+            for (qsizetype i = 1; i < o.parts.size(); i += 2)
+                c.parts << compile(o.parts[i], where);
+            if (o.kind == TemplateObject::Kind::Barcode)
+                c.barcode = compile(o.expression, where);
+            out.objects << c;
+        }
+        return out;
+    }
+
+    std::shared_ptr<CompiledData> compileData(const TemplateData &d)
+    {
+        auto out = std::make_shared<CompiledData>();
+        out->data = &d;
+        const int s = sourceIndex(d.dataset);
+        if (s < 0)
+            throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                QStringLiteral(" usa o dataset ") + d.dataset +
+                                QStringLiteral(", que este relatório não fornece."));
+        out->source = sources[s];
+        scope.prepend(s);
+        // Totals are variables of the bands that follow them.
+        for (const TemplateSum &sum : d.sums)
+            variables.insert(sum.name, Value(0));
+        const QString where = QStringLiteral("dados ") + d.dataset;
+        out->filter = compile(d.filter, where);
+        for (const TemplateSum &sum : d.sums)
+            out->sums << CompiledSum{sum.name, compile(sum.expression, where), sum.perGroup};
+        for (const TemplateBand &g : d.groupHeaders)
+            out->groupHeaders << compileBand(g, QStringLiteral("grupo de ") + d.dataset);
+        for (const TemplateBand &g : d.groupFooters)
+            out->groupFooters << compileBand(g, QStringLiteral("rodapé de grupo de ") + d.dataset);
+        out->band = compileBand(d.band, where);
+        for (const auto &detail : d.details)
+            out->details << compileData(*detail);
+        out->footer = compileBand(d.footer, QStringLiteral("rodapé de ") + d.dataset);
+        scope.removeFirst();
+        return out;
+    }
+
+    void compileAll()
+    {
+        variables.insert(QStringLiteral("PAGE"), Value(1));
+        variables.insert(QStringLiteral("TOTALPAGES"), Value(1));
+        title = compileBand(report.title, QStringLiteral("título"));
+        pageHeader = compileBand(report.pageHeader, QStringLiteral("cabeçalho de página"));
+        for (const auto &d : report.data)
+            data << compileData(*d);
+        summary = compileBand(report.summary, QStringLiteral("resumo"));
+        pageFooter = compileBand(report.pageFooter, QStringLiteral("rodapé de página"));
+    }
+
+    // ---- laying out ----
+    Value evaluate(const Expression &e, const QString &where)
+    {
+        try {
+            return e.eval(*this);
+        } catch (const ExpressionError &error) {
+            throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                QStringLiteral(" falhou em ") + where + QStringLiteral(", na expressão \"") +
+                                e.text() + QStringLiteral("\": ") + error.text() + QStringLiteral(" (posição ") +
+                                QString::number(error.position()) + QStringLiteral(")."));
+        }
+    }
+
+    QString text(const CompiledObject &c)
+    {
+        const TemplateObject &o = *c.object;
+        QString out = o.parts.value(0);
+        for (qsizetype i = 0; i < c.parts.size(); ++i)
+            out += templateText(evaluate(c.parts[i], QStringLiteral("um texto")), o.picture) +
+                   o.parts.value(2 * i + 2);
+        return out;
+    }
+
+    struct Laid
+    {
+        QStringList texts;
+        double height = 0;
+    };
+
+    Laid measure(const CompiledBand &b)
+    {
+        Laid out;
+        out.height = b.band->height;
+        for (const CompiledObject &c : b.objects) {
+            const TemplateObject &o = *c.object;
+            if (o.kind != TemplateObject::Kind::Text) {
+                out.texts << QString();
+                continue;
+            }
+            const QString t = text(c);
+            out.texts << t;
+            if (b.band->stretch && o.wrap && o.box.width() > 0)
+                out.height = std::max(out.height, o.box.top() + std::max(o.box.height(), o.font.wrappedHeight(t, o.box.width())));
+        }
+        return out;
+    }
+
+    void draw(const CompiledBand &b, const Laid &laid, double top)
+    {
+        Page &p = doc->lastPage();
+        for (qsizetype i = 0; i < b.objects.size(); ++i) {
+            const CompiledObject &c = b.objects[i];
+            const TemplateObject &o = *c.object;
+            const QRectF box = o.box.translated(0, top);
+            switch (o.kind) {
+            case TemplateObject::Kind::Text: {
+                QRectF textBox = box;
+                if (o.wrap && b.band->stretch)
+                    textBox.setHeight(std::max(box.height(), o.font.wrappedHeight(laid.texts[i], box.width())));
+                if (o.frame)
+                    p.rect(textBox, o.pen);
+                if (box.width() <= 0)
+                    p.text(box.left(), box.top(), laid.texts[i], o.font, o.colour);
+                else
+                    p.text(o.wrap ? textBox : QRectF(textBox.left(), textBox.top(), textBox.width(), 0), laid.texts[i],
+                           o.font, o.colour, o.align, o.wrap);
+                break;
+            }
+            case TemplateObject::Kind::Line:
+                p.line(o.line.x1(), o.line.y1() + top, o.line.x2(), o.line.y2() + top, o.pen);
+                break;
+            case TemplateObject::Kind::Rect:
+                p.rect(box, o.pen, o.fill);
+                break;
+            case TemplateObject::Kind::Picture: {
+                const QImage image(o.file);
+                if (!image.isNull()) // a missing picture leaves its place empty
+                    p.picture(box, image);
+                break;
+            }
+            case TemplateObject::Kind::Fields: {
+                const int src = sourceIndex(o.dataset);
+                if (src < 0 || fields[src].isEmpty())
+                    break;
+                const QStringList names = sources[src]->fieldNames();
+                const double column = box.width() / names.size();
+                for (qsizetype f = 0; f < names.size(); ++f) {
+                    const QString t = o.names ? names[f] : templateText(sources[src]->value(names[f]));
+                    // Cut a little before the next column, so neighbours never touch.
+                    p.text(QRectF(box.left() + f * column, box.top(), std::max(0.0, column - 10), 0), t, o.font,
+                           o.colour);
+                }
+                break;
+            }
+            case TemplateObject::Kind::Barcode: {
+                const QString data = templateText(evaluate(c.barcode, QStringLiteral("um código de barras")));
+                QString error;
+                if (!p.barcode(box, o.barcode, data, &error))
+                    throw TemplateError(QStringLiteral("O código de barras \"") + data +
+                                        QStringLiteral("\" não pode ser impresso: ") + error);
+                break;
+            }
+            }
+        }
+    }
+
+    double bottom() const
+    {
+        return pageHeight - (report.pageFooter.present ? report.pageFooter.height : 0);
+    }
+
+    void closePage()
+    {
+        if (page == 0 || !pageFooter.band->present)
+            return;
+        const Laid laid = measure(pageFooter);
+        draw(pageFooter, laid, pageHeight - laid.height);
+    }
+
+    void newPage()
+    {
+        closePage();
+        doc->addPage();
+        ++page;
+        variables.insert(QStringLiteral("PAGE"), Value(page));
+        y = 0;
+        if (pageHeader.band->present) {
+            const Laid laid = measure(pageHeader);
+            draw(pageHeader, laid, y);
+            y += laid.height;
+        }
+        pageTop = y;
+    }
+
+    void place(const CompiledBand &b)
+    {
+        if (!b.band || !b.band->present)
+            return;
+        Laid laid = measure(b);
+        if (y + laid.height > bottom() && y > pageTop) {
+            newPage();
+            laid = measure(b); // PAGE changed
+        }
+        draw(b, laid, y);
+        y += laid.height;
+    }
+
+    void addSums(const CompiledData &d)
+    {
+        for (const CompiledSum &s : d.sums) {
+            const Value v = evaluate(s.expression, QStringLiteral("um total"));
+            variables.insert(s.name, Value(variables.value(s.name).toNumber() + v.toNumber()));
+        }
+    }
+    void resetSums(const CompiledData &d, bool groupOnly)
+    {
+        for (const CompiledSum &s : d.sums)
+            if (!groupOnly || s.perGroup)
+                variables.insert(s.name, Value(0));
+    }
+
+    void walk(const CompiledData &d)
+    {
+        resetSums(d, false);
+        QList<Value> groups;
+        bool any = false;
+        for (d.source->first(); !d.source->eof(); d.source->next()) {
+            if (cancelled && cancelled()) {
+                cancel = true;
+                return;
+            }
+            if (!d.filter.isEmpty() && !d.filter.test(*this))
+                continue;
+            QList<Value> now;
+            for (const CompiledBand &g : d.groupHeaders)
+                now << evaluate(g.expression, QStringLiteral("um grupo"));
+            qsizetype changed = any ? now.size() : 0;
+            for (qsizetype i = 0; any && i < now.size(); ++i)
+                if (!(now[i] == groups[i])) {
+                    changed = i;
+                    break;
+                }
+            if (any)
+                for (qsizetype i = d.groupFooters.size() - 1; i >= changed; --i)
+                    if (i < d.groupHeaders.size())
+                        place(d.groupFooters[i]);
+            if (changed < now.size())
+                resetSums(d, true);
+            for (qsizetype i = changed; i < d.groupHeaders.size(); ++i)
+                place(d.groupHeaders[i]);
+            groups = now;
+            any = true;
+            addSums(d);
+            place(d.band);
+            for (const auto &detail : d.details) {
+                walk(*detail);
+                if (cancel)
+                    return;
+            }
+        }
+        if (any)
+            for (qsizetype i = d.groupFooters.size() - 1; i >= 0; --i)
+                place(d.groupFooters[i]);
+        place(d.footer);
+    }
+
+    void pass(PageDocument &out, int totalPages)
+    {
+        doc = &out;
+        page = 0;
+        variables.insert(QStringLiteral("TOTALPAGES"), Value(totalPages));
+        newPage();
+        place(title);
+        for (const auto &dd : data) {
+            walk(*dd);
+            if (cancel)
+                return;
+        }
+        place(summary);
+        closePage();
+    }
+};
+
+TemplateRenderer::TemplateRenderer(const ReportTemplate &report, QList<ReportDataSource *> sources,
+                                   QHash<QString, Value> variables)
+    : d(std::make_unique<Impl>(report, std::move(sources), std::move(variables)))
+{
+}
+
+TemplateRenderer::~TemplateRenderer() = default;
+
+std::optional<PageDocument> TemplateRenderer::render(const QString &title)
+{
+    d->cancelled = cancelled;
+    d->cancel = false;
+    if (!d->variables.contains(QStringLiteral("TITULO")))
+        d->variables.insert(QStringLiteral("TITULO"), Value(title));
+    d->compileAll();
+    PageDocument first(title);
+    first.setLandscape(d->report.landscape);
+    d->pageHeight = first.paperSize().height() - 2 * first.origin().y();
+    d->pass(first, 0);
+    if (d->cancel)
+        return std::nullopt;
+    PageDocument second(title);
+    second.setLandscape(d->report.landscape);
+    d->pass(second, first.pageCount());
+    if (d->cancel)
+        return std::nullopt;
+    return second;
+}
+
+} // namespace tivra

@@ -1,0 +1,660 @@
+#include "xbase/expression.h"
+
+#include "xbase/expression_error.h"
+#include "xbase/standard_functions.h"
+#include "xbase/value_ops.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace tivra::xbase {
+
+namespace {
+
+constexpr int kMaxArguments = 20;
+
+// ---- tokens ---------------------------------------------------------------------------------
+
+enum class Tok { End, Number, Text, Name, Logical, Nil, Op, Macro };
+
+struct Token
+{
+    Tok kind = Tok::End;
+    QString text; // the name (upper case), the operator, the literal's content
+    double number = 0;
+    int decimals = -1;
+    bool logical = false;
+    int position = 1; // 1-based
+};
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+class Lexer
+{
+public:
+    explicit Lexer(const QString &text) : s_(text) {}
+
+    std::vector<Token> run()
+    {
+        std::vector<Token> out;
+        for (;;) {
+            Token t = next(out.empty() ? nullptr : &out.back());
+            out.push_back(t);
+            if (t.kind == Tok::End)
+                return out;
+        }
+    }
+
+private:
+    Token next(const Token *previous)
+    {
+        while (i_ < s_.size() && s_.at(i_).isSpace())
+            ++i_;
+        Token t;
+        t.position = int(i_) + 1;
+        if (i_ >= s_.size())
+            return t;
+        const QChar c = s_.at(i_);
+        if (c.isDigit() || (c == u'.' && i_ + 1 < s_.size() && s_.at(i_ + 1).isDigit()))
+            return number(t);
+        if (c == u'\'' || c == u'"')
+            return quoted(t, c);
+        // "[" opens a text unless it follows something that could be indexed.
+        if (c == u'[' && !(previous && (previous->kind == Tok::Name || previous->text == u")")))
+            return quoted(t, u']');
+        if (isNameStart(c)) {
+            const qsizetype start = i_;
+            while (i_ < s_.size() && isNameChar(s_.at(i_)))
+                ++i_;
+            t.text = s_.mid(start, i_ - start).toUpper();
+            t.kind = t.text == u"NIL" ? Tok::Nil : Tok::Name;
+            return t;
+        }
+        if (c == u'&') {
+            ++i_;
+            const qsizetype start = i_;
+            while (i_ < s_.size() && isNameChar(s_.at(i_)))
+                ++i_;
+            if (start == i_)
+                throw ExpressionError(QStringLiteral("Nome de macro esperado após &"), t.position);
+            t.kind = Tok::Macro;
+            t.text = s_.mid(start, i_ - start).toUpper();
+            // A period ends a macro name: &cCampo.
+            if (i_ < s_.size() && s_.at(i_) == u'.')
+                ++i_;
+            return t;
+        }
+        if (c == u'.') {
+            static const char *const words[] = {".AND.", ".OR.", ".NOT.", ".T.", ".F.", ".Y.", ".N."};
+            for (const char *w : words) {
+                const QLatin1String word(w);
+                if (s_.mid(i_, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
+                    i_ += word.size();
+                    if (word.size() == 3) {
+                        t.kind = Tok::Logical;
+                        t.logical = word == QLatin1String(".T.") || word == QLatin1String(".Y.");
+                    } else {
+                        t.kind = Tok::Op;
+                        t.text = QString(word).toUpper();
+                    }
+                    return t;
+                }
+            }
+            throw ExpressionError(QStringLiteral("Símbolo inesperado: ."), t.position);
+        }
+        static const char *const ops[] = {"->", "==", "!=", "<>", "<=", ">=", "**", ":=", "=", "#", "<",
+                                          ">",  "+",  "-",  "*",  "/",  "%",  "^",  "$",  "!", "(",
+                                          ")",  ","};
+        for (const char *o : ops) {
+            const QLatin1String op(o);
+            if (QStringView(s_).mid(i_, op.size()) == op) {
+                i_ += op.size();
+                t.kind = Tok::Op;
+                t.text = op;
+                return t;
+            }
+        }
+        throw ExpressionError(QStringLiteral("Símbolo inesperado: ") + c, t.position);
+    }
+
+    Token number(Token t)
+    {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && s_.at(i_).isDigit())
+            ++i_;
+        t.decimals = -1;
+        if (i_ + 1 < s_.size() && s_.at(i_) == u'.' && s_.at(i_ + 1).isDigit()) {
+            ++i_;
+            const qsizetype decimalsStart = i_;
+            while (i_ < s_.size() && s_.at(i_).isDigit())
+                ++i_;
+            t.decimals = int(i_ - decimalsStart);
+        }
+        t.kind = Tok::Number;
+        t.number = s_.mid(start, i_ - start).toDouble();
+        return t;
+    }
+
+    Token quoted(Token t, QChar close)
+    {
+        const qsizetype start = ++i_;
+        while (i_ < s_.size() && s_.at(i_) != close)
+            ++i_;
+        if (i_ >= s_.size())
+            throw ExpressionError(QStringLiteral("Texto sem fim: falta ") + close, t.position);
+        t.kind = Tok::Text;
+        t.text = s_.mid(start, i_ - start);
+        ++i_;
+        return t;
+    }
+
+    QString s_;
+    qsizetype i_ = 0;
+};
+
+} // namespace
+
+// ---- nodes ----------------------------------------------------------------------------------
+
+struct Expression::Node
+{
+    explicit Node(int p) : position(p) {}
+    virtual ~Node() = default;
+    virtual Value eval(const ExpressionContext &c) const = 0;
+    int position;
+};
+
+namespace {
+
+using NodePtr = std::shared_ptr<const Expression::Node>;
+
+struct Constant : Expression::Node
+{
+    Constant(int p, Value v) : Node(p), value(std::move(v)) {}
+    Value eval(const ExpressionContext &) const override { return value; }
+    Value value;
+};
+
+struct FieldRef : Expression::Node
+{
+    FieldRef(int p, int s) : Node(p), slot(s) {}
+    Value eval(const ExpressionContext &c) const override { return c.field(slot); }
+    int slot;
+};
+
+struct VariableRef : Expression::Node
+{
+    VariableRef(int p, QString n) : Node(p), name(std::move(n)) {}
+    Value eval(const ExpressionContext &c) const override { return c.variable(name); }
+    QString name;
+};
+
+struct Binary : Expression::Node
+{
+    enum Op { Add, Sub, Mul, Div, Mod, Pow, Cmp, In };
+    Binary(int p, Op o, NodePtr l, NodePtr r, Compare cmp = Compare::Equal)
+        : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
+    {
+    }
+    Value eval(const ExpressionContext &c) const override
+    {
+        const Value a = left->eval(c);
+        const Value b = right->eval(c);
+        // Numbers are the common case of filters: compared and multiplied here directly.
+        if (a.isNumber() && b.isNumber()) {
+            const double x = a.toNumber(), y = b.toNumber();
+            if (op == Cmp) {
+                switch (compareOp) {
+                case Compare::Equal:
+                case Compare::Exact:
+                    return x == y;
+                case Compare::NotEqual:
+                    return x != y;
+                case Compare::Less:
+                    return x < y;
+                case Compare::LessEqual:
+                    return x <= y;
+                case Compare::Greater:
+                    return x > y;
+                case Compare::GreaterEqual:
+                    return x >= y;
+                }
+            }
+            if (op == Mul)
+                return x * y;
+        }
+        switch (op) {
+        case Add:
+            return add(a, b, position);
+        case Sub:
+            return subtract(a, b, position);
+        case Mul:
+            return multiply(a, b, position);
+        case Div:
+            return divide(a, b, position);
+        case Mod:
+            return modulo(a, b, position);
+        case Pow:
+            return power(a, b, position);
+        case Cmp:
+            return compare(a, b, compareOp, position);
+        case In:
+            return contains(a, b, position);
+        }
+        return {};
+    }
+    Op op;
+    Compare compareOp;
+    NodePtr left, right;
+};
+
+struct Logic : Expression::Node
+{
+    Logic(int p, bool a, NodePtr l, NodePtr r) : Node(p), isAnd(a), left(std::move(l)), right(std::move(r)) {}
+    Value eval(const ExpressionContext &c) const override
+    {
+        const bool l = logical(left->eval(c), left->position);
+        if (isAnd ? !l : l)
+            return l;
+        return logical(right->eval(c), right->position);
+    }
+    bool isAnd;
+    NodePtr left, right;
+};
+
+struct Unary : Expression::Node
+{
+    enum Op { Not, Minus, Plus };
+    Unary(int p, Op o, NodePtr e) : Node(p), op(o), operand(std::move(e)) {}
+    Value eval(const ExpressionContext &c) const override
+    {
+        const Value v = operand->eval(c);
+        switch (op) {
+        case Not:
+            return !logical(v, operand->position);
+        case Minus:
+            return negate(v, position);
+        case Plus:
+            if (!v.isNumber())
+                throw ExpressionError(QStringLiteral("Tipo incompatível em + ") + v.typeLetter(), position);
+            return v;
+        }
+        return {};
+    }
+    Op op;
+    NodePtr operand;
+};
+
+struct Iif : Expression::Node
+{
+    Iif(int p, NodePtr c, NodePtr a, NodePtr b) : Node(p), condition(std::move(c)), then(std::move(a)), otherwise(std::move(b)) {}
+    Value eval(const ExpressionContext &c) const override
+    {
+        return logical(condition->eval(c), condition->position) ? then->eval(c) : otherwise->eval(c);
+    }
+    NodePtr condition, then, otherwise;
+};
+
+struct Call : Expression::Node
+{
+    Call(int p, QString n, Function f, std::vector<NodePtr> a)
+        : Node(p), name(std::move(n)), function(std::move(f)), args(std::move(a))
+    {
+    }
+    Value eval(const ExpressionContext &c) const override
+    {
+        Args values;
+        values.reserve(qsizetype(args.size()));
+        for (const NodePtr &a : args)
+            values.append(a->eval(c));
+        try {
+            return function(values);
+        } catch (const ExpressionError &) {
+            throw;
+        } catch (const RuntimeError &e) {
+            throw ExpressionError(e.message(), position);
+        } catch (const std::exception &e) {
+            throw ExpressionError(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), position);
+        }
+    }
+    QString name;
+    Function function;
+    std::vector<NodePtr> args;
+};
+
+// &name: the variable's text is compiled on first use of each text and evaluated in place.
+struct Macro : Expression::Node
+{
+    Macro(int p, QString n) : Node(p), name(std::move(n)) {}
+    Value eval(const ExpressionContext &c) const override
+    {
+        const Value v = c.variable(name);
+        if (!v.isText())
+            throw ExpressionError(QStringLiteral("Macro sem texto: &") + name, position);
+        const QString text = v.toText();
+        auto it = cache.find(text);
+        if (it == cache.end()) {
+            try {
+                it = cache.insert(text, Expression::compile(text, c));
+            } catch (const ExpressionError &e) {
+                throw ExpressionError(QStringLiteral("Na macro &") + name + QStringLiteral(": ") + e.text(),
+                                      position);
+            }
+        }
+        return it->eval(c);
+    }
+    QString name;
+    mutable QHash<QString, Expression> cache;
+};
+
+// ---- parser ---------------------------------------------------------------------------------
+
+class Parser
+{
+public:
+    Parser(const QString &text, const ExpressionContext &context)
+        : tokens_(Lexer(text).run()), context_(context)
+    {
+    }
+
+    NodePtr run()
+    {
+        if (peek().kind == Tok::End)
+            return {};
+        NodePtr e = orExpr();
+        if (peek().kind != Tok::End)
+            throw ExpressionError(QStringLiteral("Símbolo inesperado: ") + describe(peek()), peek().position);
+        return e;
+    }
+
+private:
+    const Token &peek() const { return tokens_[pos_]; }
+    Token take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
+    bool isOp(const char *op) const
+    {
+        return peek().kind == Tok::Op && peek().text == QLatin1String(op);
+    }
+    bool accept(const char *op)
+    {
+        if (!isOp(op))
+            return false;
+        ++pos_;
+        return true;
+    }
+    void expect(const char *op)
+    {
+        if (!accept(op))
+            throw ExpressionError(QStringLiteral("Esperado ") + QLatin1String(op) +
+                                      QStringLiteral(", encontrado ") + describe(peek()),
+                                  peek().position);
+    }
+    static QString describe(const Token &t)
+    {
+        switch (t.kind) {
+        case Tok::End:
+            return QStringLiteral("o fim da expressão");
+        case Tok::Text:
+            return u'\'' + t.text + u'\'';
+        case Tok::Number:
+            return QString::number(t.number);
+        default:
+            return t.text.isEmpty() ? QStringLiteral("valor") : t.text;
+        }
+    }
+
+    NodePtr orExpr()
+    {
+        NodePtr left = andExpr();
+        while (isOp(".OR.")) {
+            const int p = take().position;
+            left = std::make_shared<Logic>(p, false, left, andExpr());
+        }
+        return left;
+    }
+    NodePtr andExpr()
+    {
+        NodePtr left = notExpr();
+        while (isOp(".AND.")) {
+            const int p = take().position;
+            left = std::make_shared<Logic>(p, true, left, notExpr());
+        }
+        return left;
+    }
+    NodePtr notExpr()
+    {
+        if (isOp(".NOT.") || isOp("!")) {
+            const int p = take().position;
+            return std::make_shared<Unary>(p, Unary::Not, notExpr());
+        }
+        return relation();
+    }
+    NodePtr relation()
+    {
+        NodePtr left = additive();
+        for (;;) {
+            struct Rel
+            {
+                const char *op;
+                Compare cmp;
+            };
+            static const Rel rels[] = {{"==", Compare::Exact},   {"=", Compare::Equal},
+                                       {"!=", Compare::NotEqual}, {"<>", Compare::NotEqual},
+                                       {"#", Compare::NotEqual},  {"<=", Compare::LessEqual},
+                                       {">=", Compare::GreaterEqual}, {"<", Compare::Less},
+                                       {">", Compare::Greater}};
+            bool found = false;
+            for (const Rel &r : rels) {
+                if (isOp(r.op)) {
+                    const int p = take().position;
+                    left = std::make_shared<Binary>(p, Binary::Cmp, left, additive(), r.cmp);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && isOp("$")) {
+                const int p = take().position;
+                left = std::make_shared<Binary>(p, Binary::In, left, additive());
+                found = true;
+            }
+            if (!found)
+                return left;
+        }
+    }
+    NodePtr additive()
+    {
+        NodePtr left = multiplicative();
+        for (;;) {
+            if (isOp("+")) {
+                const int p = take().position;
+                left = std::make_shared<Binary>(p, Binary::Add, left, multiplicative());
+            } else if (isOp("-")) {
+                const int p = take().position;
+                left = std::make_shared<Binary>(p, Binary::Sub, left, multiplicative());
+            } else {
+                return left;
+            }
+        }
+    }
+    NodePtr multiplicative()
+    {
+        NodePtr left = powerExpr();
+        for (;;) {
+            Binary::Op op;
+            if (isOp("*"))
+                op = Binary::Mul;
+            else if (isOp("/"))
+                op = Binary::Div;
+            else if (isOp("%"))
+                op = Binary::Mod;
+            else
+                return left;
+            const int p = take().position;
+            left = std::make_shared<Binary>(p, op, left, powerExpr());
+        }
+    }
+    NodePtr powerExpr()
+    {
+        NodePtr left = unary();
+        while (isOp("**") || isOp("^")) {
+            const int p = take().position;
+            left = std::make_shared<Binary>(p, Binary::Pow, left, unary());
+        }
+        return left;
+    }
+    NodePtr unary()
+    {
+        if (isOp("-")) {
+            const int p = take().position;
+            return std::make_shared<Unary>(p, Unary::Minus, unary());
+        }
+        if (isOp("+")) {
+            const int p = take().position;
+            return std::make_shared<Unary>(p, Unary::Plus, unary());
+        }
+        return primary();
+    }
+
+    NodePtr primary()
+    {
+        const Token t = take();
+        switch (t.kind) {
+        case Tok::Number:
+            return std::make_shared<Constant>(t.position, Value(t.number, t.decimals));
+        case Tok::Text:
+            return std::make_shared<Constant>(t.position, Value(t.text));
+        case Tok::Logical:
+            return std::make_shared<Constant>(t.position, Value(t.logical));
+        case Tok::Nil:
+            return std::make_shared<Constant>(t.position, Value());
+        case Tok::Macro:
+            return std::make_shared<Macro>(t.position, t.text);
+        case Tok::Name:
+            return name(t);
+        case Tok::Op:
+            if (t.text == u"(") {
+                NodePtr e = orExpr();
+                expect(")");
+                return e;
+            }
+            break;
+        case Tok::End:
+            throw ExpressionError(QStringLiteral("Expressão incompleta"), t.position);
+        }
+        throw ExpressionError(QStringLiteral("Símbolo inesperado: ") + describe(t), t.position);
+    }
+
+    NodePtr name(const Token &t)
+    {
+        if (isOp("("))
+            return call(t);
+        if (accept("->")) {
+            const Token field = take();
+            if (field.kind != Tok::Name)
+                throw ExpressionError(QStringLiteral("Nome de campo esperado após ->"), field.position);
+            if (t.text == u"M" || t.text == u"MEMVAR")
+                return variable(field);
+            const int slot = context_.fieldSlot(t.text, field.text);
+            if (slot < 0)
+                throw ExpressionError(QStringLiteral("Campo não encontrado: ") + t.text + QStringLiteral("->") +
+                                          field.text,
+                                      field.position);
+            return std::make_shared<FieldRef>(t.position, slot);
+        }
+        const int slot = context_.fieldSlot(QString(), t.text);
+        if (slot >= 0)
+            return std::make_shared<FieldRef>(t.position, slot);
+        return variable(t);
+    }
+
+    NodePtr variable(const Token &t)
+    {
+        if (!context_.hasVariable(t.text))
+            throw ExpressionError(QStringLiteral("Campo ou variável não encontrado: ") + t.text, t.position);
+        return std::make_shared<VariableRef>(t.position, t.text);
+    }
+
+    NodePtr call(const Token &t)
+    {
+        expect("(");
+        std::vector<NodePtr> args;
+        if (!isOp(")")) {
+            do {
+                // An omitted argument, as in STR(n,,2), is nil.
+                if (isOp(",") || isOp(")"))
+                    args.push_back(std::make_shared<Constant>(peek().position, Value()));
+                else
+                    args.push_back(orExpr());
+            } while (accept(","));
+        }
+        expect(")");
+        if (t.text == u"IIF" || t.text == u"IF") {
+            if (args.size() != 3)
+                throw ExpressionError(QStringLiteral("IIF pede 3 argumentos"), t.position);
+            return std::make_shared<Iif>(t.position, args[0], args[1], args[2]);
+        }
+        if (args.size() > size_t(kMaxArguments))
+            throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + t.text, t.position);
+        auto node = std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
+        // A standard function of constants (STOD('20260101')) is worked out once, here.
+        if (t.text != u"DATE" && standardFunction(t.text) && allConstant(node->args))
+            return std::make_shared<Constant>(t.position, node->eval(context_));
+        return node;
+    }
+
+    static bool allConstant(const std::vector<NodePtr> &args)
+    {
+        for (const NodePtr &a : args)
+            if (!dynamic_cast<const Constant *>(a.get()))
+                return false;
+        return true;
+    }
+
+    Function resolve(const Token &t) const
+    {
+        if (auto f = standardFunction(t.text))
+            return *f;
+        if (auto f = context_.function(t.text))
+            return *f;
+        const FunctionRegistry &registry = FunctionRegistry::instance();
+        if (!registry.contains(t.text))
+            throw ExpressionError(QStringLiteral("Função não definida: ") + t.text, t.position);
+        if (context_.templatesOnly() && !registry.reachableFromTemplates(t.text))
+            throw ExpressionError(QStringLiteral("Função não permitida em modelos: ") + t.text, t.position);
+        const QString name = t.text;
+        return [name](const Args &args) { return FunctionRegistry::instance().call(name, args); };
+    }
+
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    const ExpressionContext &context_;
+};
+
+} // namespace
+
+Expression Expression::compile(const QString &text, const ExpressionContext &context)
+{
+    Expression e;
+    e.text_ = text;
+    e.root_ = Parser(text, context).run();
+    return e;
+}
+
+Value Expression::eval(const ExpressionContext &context) const
+{
+    return root_ ? root_->eval(context) : Value();
+}
+
+bool Expression::test(const ExpressionContext &context) const
+{
+    return root_ ? logical(root_->eval(context), root_->position) : true;
+}
+
+} // namespace tivra::xbase

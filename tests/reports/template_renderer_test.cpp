@@ -1,0 +1,224 @@
+#include "reports/template_renderer.h"
+
+#include "base/function_registry.h"
+#include "pages/page_painter.h"
+#include "rows_source.h"
+
+#include "page_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using tivra::test::RowsSource;
+
+namespace {
+
+const QString kChave = QStringLiteral("35261212345678000190550010000012341000012345");
+
+// Orders grouped by region, each with its items as a detail, page x of y in the footer and the
+// access key as a Code 128 barcode under the title.
+const char *kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tivra-report version="1">
+  <title height="260">
+    <text x="0" y="0" width="1900" size="14" bold="true">[TITULO]</text>
+    <barcode x="0" y="80" width="1100" height="150" kind="code128" expression="cChave"/>
+  </title>
+  <page-header height="60">
+    <text x="0" y="0" width="1000" size="9">Pedidos por região</text>
+    <line x1="0" y1="50" x2="1900" y2="50"/>
+  </page-header>
+  <data dataset="Pedidos" height="60">
+    <sum name="nRegiao" expression="Pedidos->VALOR" scope="group"/>
+    <sum name="nGeral" expression="Pedidos->VALOR"/>
+    <group-header expression="Pedidos->REGIAO" height="70">
+      <text x="0" y="0" width="1500" size="11" bold="true">Região [Pedidos->REGIAO]</text>
+    </group-header>
+    <band height="60">
+      <text x="0" y="0" width="600">Pedido [Pedidos->NUMERO]</text>
+      <text x="700" y="0" width="800">[ALLTRIM(CLIENTE)]</text>
+    </band>
+    <data dataset="Itens" height="50" filter="Itens->PEDIDO = Pedidos->NUMERO">
+      <band height="50">
+        <text x="100" y="0" width="900" size="9">Item [PRODUTO] de [STR(PEDIDO, 3)]</text>
+        <text x="1100" y="0" width="300" size="9" align="right">[QTDE]</text>
+      </band>
+    </data>
+    <group-footer height="60">
+      <text x="0" y="0" width="1500">Total da região: [nRegiao]</text>
+    </group-footer>
+  </data>
+  <summary height="60">
+    <text x="0" y="0" width="1500" bold="true">Total geral: [nGeral]</text>
+  </summary>
+  <page-footer height="60">
+    <text x="1300" y="0" width="600" align="right">Página [PAGE] de [TOTALPAGES]</text>
+  </page-footer>
+</tivra-report>
+)";
+
+struct Fixture
+{
+    RowsSource pedidos{QStringLiteral("Pedidos"),
+                       {QStringLiteral("NUMERO"), QStringLiteral("REGIAO"), QStringLiteral("CLIENTE"), QStringLiteral("VALOR")},
+                       {}};
+    RowsSource itens{QStringLiteral("Itens"), {QStringLiteral("PEDIDO"), QStringLiteral("PRODUTO"), QStringLiteral("QTDE")}, {}};
+
+    Fixture()
+    {
+        QList<ValueList> orders, items;
+        for (int n = 1; n <= 12; ++n) {
+            orders << ValueList{Value(n), Value(n <= 6 ? QStringLiteral("Norte") : QStringLiteral("Sul")),
+                                Value(QStringLiteral("Mercado %1   ").arg(n)), Value(100 * n)};
+            for (int i = 1; i <= 8; ++i)
+                items << ValueList{Value(n), Value(QStringLiteral("P%1-%2").arg(n).arg(i)), Value(i * 2)};
+        }
+        pedidos = RowsSource(pedidos.name(), pedidos.fieldNames(), orders);
+        itens = RowsSource(itens.name(), itens.fieldNames(), items);
+    }
+
+    PageDocument render(const QByteArray &xml = kTemplate)
+    {
+        const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+        TemplateRenderer r(t, {&pedidos, &itens}, {{QStringLiteral("cChave"), Value(kChave)}});
+        return *r.render(QStringLiteral("Relatório de pedidos"));
+    }
+};
+
+TEST(TemplateRenderer, GroupsMasterDetailPageCountAndBarcodeInThePdf)
+{
+    Fixture f;
+    const PageDocument doc = f.render();
+    ASSERT_EQ(doc.pageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pedidos.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(doc, pdf, &error)) << error.toStdString();
+    ASSERT_EQ(test::pdfPageCount(pdf), 3);
+
+    const QString one = test::pdfPageText(pdf, 1);
+    const QString two = test::pdfPageText(pdf, 2);
+    const QString three = test::pdfPageText(pdf, 3);
+    EXPECT_TRUE(one.contains(QStringLiteral("Relatório de pedidos")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Região Norte")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Pedido 1")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Item P1-1 de")));
+    EXPECT_TRUE(doc.page(0).texts().contains(QStringLiteral("Item P1-1 de   1")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Página 1 de 3")));
+    EXPECT_TRUE(two.contains(QStringLiteral("Pedidos por região")));
+    EXPECT_TRUE(two.contains(QStringLiteral("Página 2 de 3")));
+    // Norte is 100 + ... + 600, Sul 700 + ... + 1200; the grand total follows the last group.
+    const QString all = one + two + three;
+    EXPECT_TRUE(all.contains(QStringLiteral("Total da região: 2100")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Total da região: 5700")));
+    EXPECT_TRUE(three.contains(QStringLiteral("Região Sul")) || two.contains(QStringLiteral("Região Sul")));
+    EXPECT_TRUE(three.contains(QStringLiteral("Pedido 12")));
+    EXPECT_TRUE(three.contains(QStringLiteral("Item P12-8 de")));
+    EXPECT_TRUE(doc.page(2).texts().contains(QStringLiteral("Item P12-8 de  12")));
+    EXPECT_TRUE(three.contains(QStringLiteral("Total geral: 7800")));
+    EXPECT_TRUE(three.contains(QStringLiteral("Página 3 de 3")));
+    // Each order's items follow it, none of another order's.
+    EXPECT_FALSE(one.contains(QStringLiteral("P12-")));
+
+    const QString png = dir.filePath(QStringLiteral("pagina"));
+    test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
+                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
+    EXPECT_EQ(test::decodeBarcodes(png + QStringLiteral(".png")), QStringLiteral("CODE-128:") + kChave);
+}
+
+TEST(TemplateRenderer, AGroupHeaderIsNeverLeftAtThePageBottomWithoutItsRows)
+{
+    Fixture f;
+    const PageDocument doc = f.render();
+    for (const Page &page : doc.pages()) {
+        const QStringList texts = page.texts();
+        const qsizetype at = texts.indexOf(QStringLiteral("Região Sul"));
+        if (at >= 0) {
+            EXPECT_TRUE(texts.value(at + 1).startsWith(QStringLiteral("Pedido 7")));
+        }
+    }
+}
+
+struct Refused
+{
+    const char *xml;
+    const char *message;
+};
+
+class TemplateRefused : public testing::TestWithParam<Refused>
+{
+};
+
+TEST_P(TemplateRefused, WithAMessageAndNoPages)
+{
+    Fixture f;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        FunctionRegistry::instance().add(QStringLiteral("XTESTAPAGA"), [](const Args &) { return Value(true); });
+    }
+    try {
+        f.render(GetParam().xml);
+        FAIL() << "rendered";
+    } catch (const TemplateError &e) {
+        EXPECT_EQ(e.message().toStdString(), GetParam().message);
+    }
+}
+
+const Refused kRefused[] = {
+    {R"(<?xml version="1.0"?><TfrxReport Version="6.0"><TfrxReportPage/></TfrxReport>)",
+     "O modelo pedidos.fr3 não é um modelo de relatório deste programa. Crie-o de novo a partir do modelo base ou "
+     "restaure a cópia instalada."},
+    {R"(<tivra-report version="2"/>)",
+     "O modelo pedidos.fr3 é de uma versão de modelo que este programa não lê (2). Atualize o programa ou restaure a "
+     "cópia instalada."},
+    {R"(<tivra-report version="1"><title height="10"><picture x="0" y="0" width="10" height="10" file="../../etc/logo.png"/></title></tivra-report>)",
+     "O modelo pedidos.fr3 usa a imagem \"../../etc/logo.png\" fora das pastas de relatórios. Copie a imagem para a "
+     "pasta do modelo."},
+    {R"(<tivra-report version="1"><title height="10"><picture x="0" y="0" width="10" height="10" file="/etc/logo.png"/></title></tivra-report>)",
+     "O modelo pedidos.fr3 usa a imagem \"/etc/logo.png\" fora das pastas de relatórios. Copie a imagem para a "
+     "pasta do modelo."},
+    {R"(<tivra-report version="1"><title height="10"><text x="0" y="0">[1 + XTESTAPAGA()]</text></title></tivra-report>)",
+     "O modelo pedidos.fr3 tem um erro em título, na expressão \"1 + XTESTAPAGA()\": Função não permitida em modelos: "
+     "XTESTAPAGA (posição 5)."},
+    {R"(<tivra-report version="1"><data dataset="Clientes"><band height="10"/></data></tivra-report>)",
+     "O modelo pedidos.fr3 usa o dataset Clientes, que este relatório não fornece."},
+    {R"(<tivra-report version="1"><title height="10"><text x="0" y="0">[Pedidos->NADA]</text></title></tivra-report>)",
+     "O modelo pedidos.fr3 tem um erro em título, na expressão \"Pedidos->NADA\": Campo não encontrado: "
+     "PEDIDOS->NADA (posição 10)."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TemplateRefused, testing::ValuesIn(kRefused));
+
+TEST(TemplateRenderer, ACancelledRunGivesNoPages)
+{
+    Fixture f;
+    const ReportTemplate t = ReportTemplate::parse(kTemplate, QStringLiteral("pedidos.fr3"), {});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens}, {{QStringLiteral("cChave"), Value(kChave)}});
+    int rows = 0;
+    r.cancelled = [&rows] { return ++rows > 20; };
+    EXPECT_FALSE(r.render(QStringLiteral("x")).has_value());
+}
+
+TEST(TemplateRenderer, AWrappedTextStretchesItsBand)
+{
+    Fixture f;
+    const QByteArray xml = R"(<tivra-report version="1">
+      <data dataset="Pedidos"><band height="50" stretch="true">
+        <text x="0" y="0" width="300" height="50" wrap="true">[REPLICATE('palavra ', 12)]</text>
+        <line x1="0" y1="50" x2="100" y2="50"/>
+      </band></data></tivra-report>)";
+    const PageDocument doc = f.render(xml);
+    const QList<PageItem> &items = doc.page(0).items();
+    ASSERT_GE(items.size(), 4);
+    // The second row starts below the whole wrapped text of the first.
+    EXPECT_GT(items[2].box.top(), items[0].box.bottom() - 1);
+    EXPECT_GT(items[0].box.height(), 100);
+}
+
+} // namespace

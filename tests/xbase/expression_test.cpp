@@ -1,0 +1,218 @@
+#include "xbase/expression.h"
+#include "xbase/expression_error.h"
+
+#include "base/function_registry.h"
+#include "base/xbase_format.h"
+#include "case_name.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using namespace tivra::xbase;
+
+namespace {
+
+// One row of a dataset and a few variables, as a table filter or a template sees them.
+class RowContext : public ExpressionContext
+{
+public:
+    RowContext()
+    {
+        names_ = {QStringLiteral("NOME"), QStringLiteral("QTDE"), QStringLiteral("PRECO"),
+                  QStringLiteral("DATA"), QStringLiteral("ATIVO")};
+        row_ = {Value(QStringLiteral("Maria  ")), Value(12), Value(2.5, 2), Value(QDate(2026, 3, 10)),
+                Value(true)};
+        variables_.insert(QStringLiteral("CFILTRO"), Value(QStringLiteral("QTDE > 10")));
+        variables_.insert(QStringLiteral("CERRADO"), Value(QStringLiteral("QTDE >")));
+        variables_.insert(QStringLiteral("NPAGINA"), Value(3));
+    }
+    int fieldSlot(const QString &alias, const QString &name) const override
+    {
+        if (!alias.isEmpty() && alias != u"DADOS")
+            return -1;
+        return int(names_.indexOf(name));
+    }
+    Value field(int slot) const override { return row_.at(slot); }
+    bool hasVariable(const QString &name) const override { return variables_.contains(name); }
+    Value variable(const QString &name) const override { return variables_.value(name); }
+    bool templatesOnly() const override { return templates; }
+
+    bool templates = false;
+
+private:
+    QStringList names_;
+    ValueList row_;
+    QHash<QString, Value> variables_;
+};
+
+void registerTestFunctions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto &r = FunctionRegistry::instance();
+    r.add(QStringLiteral("XTESTSOMA"), [](const Args &a) { return Value(argNumber(a, 0) + argNumber(a, 1)); },
+          FunctionRegistry::Reach::Templates);
+    r.add(QStringLiteral("XTESTARGS"), [](const Args &a) { return Value(int(a.size())); },
+          FunctionRegistry::Reach::Templates);
+    r.add(QStringLiteral("XTESTFECHA"), [](const Args &) { return Value(true); });
+}
+
+// The value as "type letter:text", so one column of the table shows both.
+std::string show(const Value &v)
+{
+    QString out = QString(v.typeLetter()) + u':';
+    switch (v.type()) {
+    case Value::Type::Logical:
+        out += v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        break;
+    case Value::Type::Number:
+        out += numberToText(v.toNumber());
+        break;
+    case Value::Type::Date:
+        out += v.toDate().toString(Qt::ISODate);
+        break;
+    default:
+        out += v.toText();
+    }
+    return out.toStdString();
+}
+
+struct Case
+{
+    const char *expression;
+    const char *expected; // "type:value", or "!position:message" for an error
+    bool templates = false;
+};
+
+const Case kCases[] = {
+    // precedence
+    {"1 + 2 * 3", "N:7"},
+    {"(1 + 2) * 3", "N:9"},
+    {"2 ** 3 ** 2", "N:64"},
+    {"-2 ^ 2", "N:4"},
+    {"10 - 4 - 3", "N:3"},
+    {"7 % 4 + 1", "N:4"},
+    {".T. .OR. .F. .AND. .F.", "L:.T."},
+    {".NOT. .F. .AND. .F.", "L:.F."},
+    {"!ATIVO .OR. QTDE > 10", "L:.T."},
+    {"1 + 2 = 3 .AND. 'a' < 'b'", "L:.T."},
+    // numbers
+    {"10 / 4", "N:2.5"},
+    {"10 / 0", "N:0"},
+    {"QTDE * PRECO", "N:30"},
+    {"ROUND(2.675, 2)", "N:2.68"},
+    {"INT(-7.9)", "N:-7"},
+    // texts
+    {"'ab' + \"cd\" + [ef]", "C:abcdef"},
+    {"NOME - '!'", "C:Maria!  "},
+    {"'Maria' $ NOME", "L:.T."},
+    {"NOME = 'Mar'", "L:.T."},
+    {"NOME == 'Mar'", "L:.F."},
+    {"'Mar' = NOME", "L:.F."},
+    {"NOME = ''", "L:.T."},
+    {"NOME != 'Jo'", "L:.T."},
+    {"UPPER(ALLTRIM(NOME)) + '|'", "C:MARIA|"},
+    {"SUBSTR('abcdef', 2, 3)", "C:bcd"},
+    {"STR(QTDE, 5)", "C:   12"},
+    {"STR(3.14159, 6, 2)", "C:  3.14"},
+    {"STRZERO(42, 6)", "C:000042"},
+    {"VAL('12,5') + 1", "N:13"},
+    {"LEN(NOME)", "N:7"},
+    // dates
+    {"DATA + 30", "D:2026-04-09"},
+    {"DATA - CTOD('01/03/2026')", "N:9"},
+    {"DTOS(DATA)", "C:20260310"},
+    {"DATA > CTOD('09/03/26')", "L:.T."},
+    {"YEAR(DATA) * 100 + MONTH(DATA)", "N:202603"},
+    {"EMPTY(CTOD(''))", "L:.T."},
+    // logical
+    {"ATIVO", "L:.T."},
+    {"ATIVO == .T.", "L:.T."},
+    {".F. < .T.", "L:.T."},
+    // IIF takes only its branch: the other would divide text
+    {"IIF(QTDE > 10, 'muito', 'x' / 2)", "C:muito"},
+    {"IF(EMPTY(NOME), 1, 2)", "N:2"},
+    // fields by alias, variables, macros
+    {"DADOS->QTDE + M->NPAGINA", "N:15"},
+    {"&CFILTRO .AND. ATIVO", "L:.T."},
+    // functions by name
+    {"XTESTSOMA(QTDE, 3)", "N:15"},
+    {"XTESTSOMA(1, 2)", "N:3", true},
+    {"xtestsoma(1,2)", "N:3"},
+    {"XTESTARGS(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)", "N:20"},
+    {"XTESTFECHA()", "L:.T."},
+    // errors, with their position
+    {"1 +", "!4:Expressão incompleta"},
+    {"QTDE > 'a'", "!6:Tipos incompatíveis em comparação N/C"},
+    {"NOME + 1", "!6:Tipos incompatíveis em + C/N"},
+    {"(1 + 2", "!7:Esperado ), encontrado o fim da expressão"},
+    {"'aberto", "!1:Texto sem fim: falta '"},
+    {"QTDE @ 2", "!6:Símbolo inesperado: @"},
+    {"1 2", "!3:Símbolo inesperado: 2"},
+    {"CAMPOX + 1", "!1:Campo ou variável não encontrado: CAMPOX"},
+    {"OUTRA->QTDE", "!8:Campo não encontrado: OUTRA->QTDE"},
+    {"NAOEXISTE(1)", "!1:Função não definida: NAOEXISTE"},
+    {"1 + XTESTFECHA()", "!5:Função não permitida em modelos: XTESTFECHA", true},
+    {"XTESTARGS(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21)", "!1:Mais de 20 argumentos em XTESTARGS"},
+    {"QTDE .AND. ATIVO", "!1:Valor lógico esperado, encontrado N"},
+    {"IIF(1, 2)", "!1:IIF pede 3 argumentos"},
+    {"&CERRADO", "!1:Na macro &CERRADO: Expressão incompleta"},
+};
+
+class ExpressionCases : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ExpressionCases, EvaluatesOrPointsAtTheFault)
+{
+    registerTestFunctions();
+    const Case &c = GetParam();
+    RowContext context;
+    context.templates = c.templates;
+    std::string got;
+    try {
+        const Expression e = Expression::compile(QString::fromUtf8(c.expression), context);
+        got = show(e.eval(context));
+    } catch (const ExpressionError &e) {
+        got = '!' + std::to_string(e.position()) + ':' + e.text().toStdString();
+    }
+    EXPECT_EQ(got, c.expected) << c.expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExpressionCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &info) {
+                             return test::caseName(info.index, info.param.expression);
+                         });
+
+// Compiled once, evaluated per row: the same compiled filter answers each row by its values.
+class CountingRow : public ExpressionContext
+{
+public:
+    int fieldSlot(const QString &, const QString &name) const override { return name == u"N" ? 0 : -1; }
+    Value field(int) const override { return Value(n); }
+    int n = 0;
+};
+
+TEST(Expression, CompiledOnceAnswersEachRow)
+{
+    CountingRow row;
+    const Expression e = Expression::compile(QStringLiteral("N % 3 = 0 .AND. N > 0"), row);
+    int matches = 0;
+    for (row.n = 0; row.n < 30; ++row.n)
+        matches += e.test(row) ? 1 : 0;
+    EXPECT_EQ(matches, 9);
+}
+
+TEST(Expression, EmptyTextIsNoFilter)
+{
+    CountingRow row;
+    const Expression e = Expression::compile(QStringLiteral("   "), row);
+    EXPECT_TRUE(e.isEmpty());
+    EXPECT_TRUE(e.test(row));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "comm/download_window.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
+#include "comm/vask_trava.h"
 #include "data/ads_data_source.h"
 #include "ui/splash_window.h"
 #include "shell/installation/installation_start.h"
@@ -62,6 +63,9 @@ Services programServices()
                                 const std::function<void(int, int)> &progress) {
         ENVIAERROSBQS(files, folder, {label, progress});
     };
+    // Transactions that ask for it run under the lock server's lock when the application names
+    // one; without one they run as they are.
+    services.lockServer = vaskLockServer();
     // A save in the request entry sends at once.
     services.requestSender = [](QWidget *parent) {
         MainForm *main = mainForm();

@@ -38,7 +38,7 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     if (!line.open(QIODevice::ReadOnly))
         return;
     const QStringList parts = QString::fromUtf8(line.readAll()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4)
+    if (parts.size() < 4)
         return;
     host = parts.at(0);
     user = parts.at(2);

@@ -140,11 +140,29 @@ TEST_F(VaskTravaTest, NeverGrantedFailsTheTransactionWithTheConnectionClosed)
     EXPECT_TRUE(otherStationTakes(third));
 }
 
+TEST_F(VaskTravaTest, ClosingTheProgramEndsTheWaitForTheGrant)
+{
+    TVaskTrava other;
+    ASSERT_TRUE(otherStationTakes(other));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (const TVaskTrava *mine = VASKCLIENTE(); mine && mine->lConectado)
+            setProgramEnding(true);
+    });
+    poll.start(5);
+    const bool granted = VASKTRAVA();
+    poll.stop();
+    setProgramEnding(false);
+    EXPECT_FALSE(granted);
+    EXPECT_EQ(VASKCLIENTE(), nullptr);
+}
+
 TEST_F(VaskTravaTest, ServerAbsentOrUnknownHostIsReported)
 {
     struct Case
     {
         QString vaskPorta;
+        QStringList faults;
         const char *alert;
     };
     quint16 closedPort;
@@ -153,17 +171,23 @@ TEST_F(VaskTravaTest, ServerAbsentOrUnknownHostIsReported)
         probe.listen(QHostAddress::LocalHost);
         closedPort = probe.serverPort();
     }
+    const char *notConnected = "Não foi possível conectar ao vask. VERIFIQUE SE ELE ESTÁ ATIVADO NO SERVIDOR";
     const Case cases[] = {
-        {QStringLiteral("127.0.0.1:") + QString::number(closedPort),
-         "Não foi possível conectar ao vask. VERIFIQUE SE ELE ESTÁ ATIVADO NO SERVIDOR"},
-        {QStringLiteral("vask.invalid"), "Porta não localizada"},
+        {QStringLiteral("127.0.0.1:") + QString::number(closedPort), {}, notConnected},
+        // The server takes the connection but never says so: ten seconds, then the alert.
+        {app.VaskPorta, {QStringLiteral("lock-no-accept")}, notConnected},
+        {QStringLiteral("vask.invalid"), {}, "Porta não localizada"},
     };
     for (const Case &c : cases) {
         app.VaskPorta = c.vaskPorta;
+        peer.setFaults(c.faults);
+        qint64 seconds = 0;
+        services().tests.elapsedMs = [&seconds] { return ++seconds * 1000; };
         DialogScript dialogs;
         dialogs.expect(DialogKind::Alert, QString::fromUtf8(c.alert));
         EXPECT_FALSE(VASKTRAVA()) << c.vaskPorta.toStdString();
         EXPECT_EQ(VASKCLIENTE(), nullptr);
+        services().tests.elapsedMs = nullptr;
     }
 }
 

@@ -665,7 +665,8 @@ class Proposals:
         self.cat = cat
         t = cat.today
         self.items = [
-            dict(id=1, supplier="DISTRIBUIDORA ESTRELA D’OURO LTDA", until=t + datetime.timedelta(days=7),
+            dict(id=1, supplier="DISTRIBUIDORA ESTRELA D’OURO LTDA",
+                 until=t + datetime.timedelta(days=7),
                  created=t - datetime.timedelta(days=2), status=1, delivery=1, freight="CIF",
                  type="000001", note="PEDIDO MÍNIMO: 10 CAIXAS\r\nENTREGA EM 5 DIAS",
                  hours="1800", stage=0),
@@ -705,7 +706,8 @@ class Proposals:
                 price = round(2.5 * product.unit + p["id"] + k / 10, 2)
                 out.append(dict(id=p["id"] * 100 + k, proposal=p["id"], product=product,
                                 price=price, min_qty=10, min_value=100.0, term=28,
-                                note="CAIXA FECHADA" if k == 1 else "", leaflet=round(price * 1.2, 2)))
+                                note="CAIXA FECHADA" if k == 1 else "",
+                                leaflet=round(price * 1.2, 2)))
         return out
 
     def item(self, ident):
@@ -742,9 +744,11 @@ class Proposals:
 
     def save_order(self, item, store, qty, note, line, today):
         earlier = self.orders.get((item, store))
-        if not line:
-            line = earlier["line"] if earlier else self._next_line
-            self._next_line += 0 if earlier else 1
+        if not line and earlier:
+            line = earlier["line"]
+        elif not line:
+            line = self._next_line
+            self._next_line += 1
         self.orders[(item, store)] = dict(item=item, store=store, qty=qty, note=note, line=line,
                                           origin=earlier["origin"] if earlier else 1,
                                           original=earlier["original"] if earlier else 0,

@@ -4,11 +4,15 @@ import datetime
 import hashlib
 import json
 import os
+import signal
 import socket
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
+from central import xpz
 from central.central import DEFAULT_SALT, Central
 from central.test_server import order_bytes
 
@@ -150,7 +154,8 @@ class ProtocolTests(ServerCase):
             ("051 abcd000001", b"051 "),
             ("133", b"133 2\x00000001\x00COTA\xc7\xc3O NORMAL\x001\x06"
                     b"2\x00000002\x00COTA\xc7\xc3O REL\xc2MPAGO\x002"),
-            ("035 101", b"035 1\x00000990\x00MERCADO DE OUTRO ASSOCIADO\x005\x009000\x00\x003\x006"),
+            ("035 101",
+             b"035 1\x00000990\x00MERCADO DE OUTRO ASSOCIADO\x005\x009000\x00\x003\x006"),
             ("060 77", b"060 REGISTRO 77 N\xc3O ENCONTRADO"),
             ("123 x", b"500 Comando desconhecido: 123"),
             ("045 000101", b"501 Par\xe2metros inv\xe1lidos no comando 045."),
@@ -236,9 +241,11 @@ class ProtocolTests(ServerCase):
             lines.append(c.line())
         self.assertTrue(all(x.startswith(b"058 ") for x in lines))
         self.assertEqual([x[4:6] for x in lines[:-1]], [b"01", b"02", b"02", b"02"])
-        self.assertEqual(c.ask("\x00".join(["059 0", "000101", "000101", "10/03/2026", "99.90", "nota"])), b"059 3")
+        purchase = ["059 0", "000101", "000101", "10/03/2026", "99.90", "nota"]
+        self.assertEqual(c.ask("\x00".join(purchase)), b"059 3")
         self.assertEqual(c.ask("060 3"), b"060 OK")
-        self.assertEqual(c.ask("\x00".join(["059 0", "999999", "000101", "10/03/2026", "99.90", "nota"])), b"059 0")
+        purchase[1] = "999999"  # no such partner
+        self.assertEqual(c.ask("\x00".join(purchase)), b"059 0")
 
 
 class FaultTests(ServerCase):
@@ -374,6 +381,43 @@ class LockTests(ServerCase):
         c.sock.settimeout(0.3)
         with self.assertRaises(socket.timeout):
             c.line()
+
+
+class CommandLineTests(unittest.TestCase):
+    def test_servers_started_from_the_command_line(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            ready = os.path.join(tmp, "ready")
+            directory = os.path.join(tmp, "login.xpz")
+            proc = subprocess.Popen(
+                [sys.executable, os.path.join(os.path.dirname(__file__), "central.py"),
+                 "--root", os.path.join(tmp, "root"), "--stores", "2", "--products", "10",
+                 "--today", "2026-03-09", "--ready-file", ready, "--xpz", directory,
+                 "--server-port", "0", "--lock-port", "0", "--server-salt", "OUTRO-SAL-99",
+                 "--fault", "error-reply:043", "--limit", "-1"],
+                stderr=subprocess.DEVNULL)
+            try:
+                deadline = time.monotonic() + 20
+                while not os.path.exists(ready) and proc.poll() is None \
+                        and time.monotonic() < deadline:
+                    time.sleep(0.02)  # waiting for readiness only
+                with open(ready, encoding="utf-8") as f:
+                    fields = f.read().split()
+                self.assertEqual(len(fields), 6)
+                c = Client(int(fields[4]))
+                self.addCleanup(c.close)
+                reply, k, _ = c.login(salt="OUTRO-SAL-99")
+                self.assertEqual(reply[:36], b"037 " + md5(k).encode())
+                self.assertEqual(c.ask("043")[:4], b"550 ")
+                self.assertEqual(c.ask("061 000102"), b"061 -1.00\x001234.56\x000.00")
+                lock = Client(int(fields[5]))
+                self.addCleanup(lock.close)
+                self.assertEqual((lock.line(), lock.line()), (b"002", b"003"))
+                with open(directory, "rb") as f:
+                    systems = [b[5:15].strip() for b in xpz.read_blocks(f.read())[1:]]
+                self.assertEqual(systems, ["TIV", "QVM"])
+            finally:
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(proc.wait(timeout=20), 0)
 
 
 if __name__ == "__main__":

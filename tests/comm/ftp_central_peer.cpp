@@ -38,12 +38,14 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     if (!line.open(QIODevice::ReadOnly))
         return;
     const QStringList parts = QString::fromUtf8(line.readAll()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4)
+    if (parts.size() < 4)
         return;
     host = parts.at(0);
     user = parts.at(2);
     password = parts.at(3);
     port = parts.at(1).toInt();
+    serverPort = parts.value(4).toInt();
+    lockPort = parts.value(5).toInt();
 }
 
 CentralPeer::~CentralPeer()

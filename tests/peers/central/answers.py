@@ -178,6 +178,20 @@ class Answers:
             _request_lines(w, a, order.stage)
         return w.lines
 
+    def store_lines(self, store):
+        """The statement lines of every answer to `store`, at their stages."""
+        with self._lock:
+            return [line for o in self.orders if o.store == store for line in self.lines(o)]
+
+    def central_code(self, stores, code):
+        """CCDTIV of the request `code` of one of `stores`, or None."""
+        with self._lock:
+            for o in self.orders:
+                for a in o.requests:
+                    if o.store in stores and a.order.code == code.strip():
+                        return a.ccdtiv
+        return None
+
     def _rewrite(self, store):
         lines = list(self.ex.recent.get(store, []))
         for order in self.orders:

@@ -1,13 +1,15 @@
 """The simulated central: lays out its exchange folder, serves it over FTP
-on loopback, answers uploaded orders with statements.
+on loopback, answers uploaded orders with statements; on request also runs
+the central's protocol server and the lock server.
 
   python3 tests/peers/central/central.py --root DIR --code 001 --stores 2 \
       --products 200 [--port 0] [--fault refuse-stor ...] [--xpz PATH] \
-      [--ready-file PATH] [--layout-only]
+      [--server-port 0] [--lock-port 0] [--ready-file PATH] [--layout-only]
 
-Once listening it writes "host port user password" (one line) to the ready
-file, or prints it on stdout, and serves until SIGTERM or SIGINT.  SIGUSR1
-moves every answered order one stage on (imported, analysed, invoiced).
+Once listening it writes "host port user password server_port lock_port"
+(one line; 0 for a server not started) to the ready file, or prints it on
+stdout, and serves until SIGTERM or SIGINT.  SIGUSR1 moves every answered
+order one stage on (imported, analysed, invoiced).
 
 As a module (with tests/peers on sys.path):
 
@@ -15,6 +17,7 @@ As a module (with tests/peers on sys.path):
   with Central(root, stores=2, products=50) as c:
       c.host, c.port, c.user, c.password, c.exchange.path("BD")
       c.faults.set({"refuse-stor"}); c.answers.advance()
+      c.server_port, c.lock_port, c.commands, c.lock_events
 """
 
 import argparse
@@ -35,24 +38,30 @@ from central.answers import STAGES, Answers  # noqa: E402
 from central.dataset import Catalogue  # noqa: E402
 from central.fixtures import Exchange  # noqa: E402
 from central.ftp import FAULTS, FaultSwitch, FtpServer  # noqa: E402
+from central.online import Online  # noqa: E402
+from central.protocol import Servers, fault_known  # noqa: E402
 from central.tls import make_certificate  # noqa: E402
 from central.xpz import DEFAULT_KEY, write_directory  # noqa: E402
 
 log = logging.getLogger("central")
+# The login salt the test installations share with this server (12 characters).
+DEFAULT_SALT = "TIVRA-SAL-26"
 
 
 class Central:
     def __init__(self, root, code="001", stores=2, products=200, items=50, seed=1,
                  today=None, statement_records=0, user="tivra", password="tivra-central",
                  port=0, faults=(), fault_file=None, slow_rate=16384, answer="invoiced",
-                 clock=datetime.datetime.now, tls_cert=None, list_format="unix"):
+                 clock=datetime.datetime.now, tls_cert=None, list_format="unix",
+                 server_port=None, lock_port=None, server_salt=DEFAULT_SALT,
+                 reply_delay=2.0, late_seconds=11.0, limit=100000.0, invoice_records=0):
         self.root = os.path.abspath(root)
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
         self.exchange = Exchange(self.root, self.catalogue, statement_records)
         self.answering = answer != "none"
         self.answers = Answers(self.exchange, answer if self.answering else "invoiced", clock)
-        self.faults = FaultSwitch(faults, fault_file, slow_rate)
+        self.faults = FaultSwitch(faults, fault_file, slow_rate, also_known=fault_known)
         self._port = port
         self.tls_cert = tls_cert
         self.list_format = list_format
@@ -60,6 +69,11 @@ class Central:
         self.server = None
         self.logins = []
         self._logins_lock = threading.Lock()
+        self.online = Online(self, server_salt, limit, invoice_records)
+        self.commands = []
+        self._online_ports = (server_port, lock_port)
+        self._online_timing = (reply_delay, late_seconds, slow_rate)
+        self.servers = None
 
     def layout(self):
         os.makedirs(self.root, exist_ok=True)
@@ -81,7 +95,43 @@ class Central:
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
                                 self._order_arrived, port=self._port, tls=tls,
                                 list_format=self.list_format, on_login_step=self._login_step)
+        if self.servers is None and self._online_ports != (None, None):
+            delay, late, rate = self._online_timing
+            self.servers = Servers(self, self.online, self.faults, self.server.host,
+                                   *self._online_ports, reply_delay=delay, late_seconds=late,
+                                   slow_rate=rate).start()
         return self.server
+
+    def record_command(self, session, code, details):
+        """Keeps every command the protocol server received in `commands`
+        and in DIR/commands.json (written whole, by rename).  Payloads are
+        cut at 2000 characters; the login's proofs are never kept."""
+        entry = {"session": session.number, "code": code}
+        for key, value in details.items():
+            entry[key] = value[:2000] if isinstance(value, str) else value
+        with self._logins_lock:
+            self.commands.append(entry)
+            path = os.path.join(self.root, "commands.json")
+            with open(path + ".tmp", "w", encoding="utf-8") as out:
+                json.dump(self.commands, out, ensure_ascii=False)
+            os.replace(path + ".tmp", path)
+
+    def server_stats(self):
+        s = self.servers
+        return {"started": s.started.strftime("%d/%m/%Y %H:%M:%S"), "sessions": s.sessions,
+                "commands": s.commands}
+
+    @property
+    def server_port(self):
+        return self.servers.server_port if self.servers else 0
+
+    @property
+    def lock_port(self):
+        return self.servers.lock_port if self.servers else 0
+
+    @property
+    def lock_events(self):
+        return list(self.servers.lock_events) if self.servers else []
 
     def _login_step(self, step):
         """Keeps every USER and PASS received, with whether it came over TLS,
@@ -98,6 +148,9 @@ class Central:
             self.answers.receive(path)
 
     def stop(self):
+        if self.servers is not None:
+            self.servers.stop()
+            self.servers = None
         if self.server is not None:
             self.server.stop()
         if self._tls_key:
@@ -113,15 +166,16 @@ class Central:
         return self.server.port
 
     def ready_line(self):
-        return "%s %d %s %s" % (self.host, self.port, self.user, self.password)
+        return "%s %d %s %s %d %d" % (self.host, self.port, self.user, self.password,
+                                      self.server_port, self.lock_port)
 
     def write_xpz(self, path, base_path="/", key=DEFAULT_KEY):
-        """A login.xpz whose "TIV" entry for this central points here.
-        The port is not part of the file; the program takes it from its
-        own settings."""
+        """A login.xpz whose "TIV" (FTP area) and "QVM" (protocol server)
+        entries for this central point here.  Ports are not part of the
+        file; the program takes them from its own settings."""
         host = self.host if self.server is not None else "127.0.0.1"
         write_directory(path, host, self.user, self.password,
-                        self.catalogue.code, base_path, key)
+                        self.catalogue.code, base_path, key, systems=("TIV", "QVM"))
 
     def __enter__(self):
         return self.layout().start()
@@ -145,7 +199,9 @@ def parse_args(argv):
     p.add_argument("--port", type=int, default=0, help="0 picks a free port")
     p.add_argument("--user", default="tivra")
     p.add_argument("--password", default="tivra-central")
-    p.add_argument("--fault", action="append", default=[], choices=FAULTS)
+    p.add_argument("--fault", action="append", default=[], type=fault_name,
+                   help="a fault of the FTP area (%s) or of the protocol and lock servers "
+                        "(see README.md)" % ", ".join(FAULTS))
     p.add_argument("--fault-file", help="control file with fault names, read at each command")
     p.add_argument("--slow-rate", type=int, default=16384, help="bytes per second for 'slow'")
     p.add_argument("--answer", default="invoiced", choices=STAGES + ("none",),
@@ -161,9 +217,29 @@ def parse_args(argv):
                    help="form of the LIST replies")
     p.add_argument("--tls", metavar="CERT_PEM",
                    help="offer explicit FTPS; writes its self-signed certificate here")
+    p.add_argument("--server-port", type=int,
+                   help="also run the protocol server on this port (0 picks a free one)")
+    p.add_argument("--lock-port", type=int,
+                   help="also run the lock server on this port (0 picks a free one)")
+    p.add_argument("--server-salt", default=DEFAULT_SALT,
+                   help="login salt shared with the clients (12 characters)")
+    p.add_argument("--reply-delay", type=float, default=2.0,
+                   help="seconds the fault 'delay-reply' holds a reply")
+    p.add_argument("--late-seconds", type=float, default=11.0,
+                   help="seconds the fault 'late-reply' holds a reply")
+    p.add_argument("--limit", type=float, default=100000.0,
+                   help="purchase limit of every store (061); -1 none, 0 not defined")
+    p.add_argument("--invoice-records", type=int, default=0,
+                   help="extra records in each 045 reply")
     p.add_argument("--layout-only", action="store_true", help="write the files and exit")
     p.add_argument("--verbose", action="store_true")
     return p.parse_args(argv)
+
+
+def fault_name(name):
+    if name in FAULTS or fault_known(name):
+        return name
+    raise argparse.ArgumentTypeError("unknown fault %r" % name)
 
 
 def main(argv=None):
@@ -174,7 +250,10 @@ def main(argv=None):
                       args.seed, args.today, args.statement_records, args.user,
                       args.password, args.port, args.fault, args.fault_file,
                       args.slow_rate, args.answer, tls_cert=args.tls,
-                      list_format=args.list_format)
+                      list_format=args.list_format, server_port=args.server_port,
+                      lock_port=args.lock_port, server_salt=args.server_salt,
+                      reply_delay=args.reply_delay, late_seconds=args.late_seconds,
+                      limit=args.limit, invoice_records=args.invoice_records)
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)
@@ -198,7 +277,8 @@ def main(argv=None):
         os.replace(tmp, args.ready_file)
     else:
         print(line, flush=True)
-    log.info("serving %s on %s:%d", central.exchange.folder, central.host, central.port)
+    log.info("serving %s on %s:%d (protocol %d, lock %d)", central.exchange.folder,
+             central.host, central.port, central.server_port, central.lock_port)
     central.server.start()
     while not stop.wait(0.5):
         pass

@@ -38,6 +38,7 @@ class Exchange:
         self.folder = os.path.join(root, "ZadErozodi", catalogue.code)
         self.codes = Codes()
         self.statement_records = statement_records
+        self.history = {}         # store code -> fixture lines of <store>.TXT
         self.recent = {}          # store code -> fixture lines of <store>_2.TXT
         self.stamp = datetime.datetime.combine(catalogue.today, datetime.time(6, 0))
 
@@ -70,6 +71,17 @@ class Exchange:
             changed.append(self.cat.product(n + revision))
             self._zip("PRODUTOS", seq, ".LST", self._product_lines(changed, brands=False))
 
+    def latest_products(self):
+        """Every product as the last list published it: {code: Product}."""
+        n = self.cat.product_count
+        latest = {p.code: p for p in self.cat.products()}
+        for revision in (1, 2):
+            changed = [self.cat.product(c, revision)
+                       for c in range(revision, n + 1, 10)][:PARTIAL_LIMIT]
+            changed.append(self.cat.product(n + revision))
+            latest.update((p.code, p) for p in changed)
+        return latest
+
     def _product_lines(self, products, brands=True):
         lines = []
         if brands:
@@ -81,9 +93,9 @@ class Exchange:
 
     def agendas(self):
         for agenda in self.cat.agendas:
-            self._zip("PAUTAS", "C%08d" % agenda.number, ".LST", self._agenda_lines(agenda))
+            self._zip("PAUTAS", "C%08d" % agenda.number, ".LST", self.agenda_lines(agenda))
 
-    def _agenda_lines(self, a):
+    def agenda_lines(self, a):
         t = self.cat.today
         lines = [LL.AGENDA_HEADER.write(
             CODIGO=a.number, DATACR=a.created, HORACR=a.created_time, DATAFIM=a.end,
@@ -124,6 +136,7 @@ class Exchange:
             first = StatementWriter(store.code, self.codes, self.cat.today)
             history(first, self.cat)
             filler(first, self.cat, self.statement_records)
+            self.history[store.code] = first.lines
             self._zip("BD", store.code, ".TXT", first.lines)
             second = StatementWriter(store.code, self.codes, self.cat.today, "11:00:00")
             recent(second, first)

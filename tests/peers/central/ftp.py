@@ -47,15 +47,20 @@ log = logging.getLogger("central.ftp")
 
 
 class FaultSwitch:
-    def __init__(self, faults=(), control_file=None, slow_rate=16384):
+    def __init__(self, faults=(), control_file=None, slow_rate=16384, also_known=None):
         self.control_file = control_file
         self.slow_rate = slow_rate
+        # Names of other servers' faults that share this switch.
+        self._also_known = also_known or (lambda name: False)
         self._fixed = frozenset()
         self.set(faults)
 
+    def known(self, name):
+        return name in FAULTS or self._also_known(name)
+
     def set(self, faults):
         faults = frozenset(faults)
-        unknown = faults - set(FAULTS)
+        unknown = {f for f in faults if not self.known(f)}
         if unknown:
             raise ValueError("unknown faults: %s" % ", ".join(sorted(unknown)))
         self._fixed = faults
@@ -66,7 +71,7 @@ class FaultSwitch:
             try:
                 with open(self.control_file, encoding="utf-8") as f:
                     words = f.read().replace(",", " ").split()
-                faults.update(w for w in words if w in FAULTS)
+                faults.update(w for w in words if self.known(w))
             except FileNotFoundError:
                 pass
         return faults

@@ -13,7 +13,7 @@ inside the unscrambled block; the rest of a block is blanks.
      216-265 login
   02 system
      3-5     code
-     6-15    system ("TIV" is the FTP exchange area)
+     6-15    system ("TIV" is the FTP exchange area, "QVM" the protocol server)
      16-25   start date "dd/mm/yyyy"
      26-28   server code (of an earlier 01 block)
      29-31   network: the central code
@@ -57,14 +57,17 @@ def block(line):
 
 
 def directory_bytes(host, user, password, central, path="/", key=DEFAULT_KEY,
-                    start=datetime.date(2000, 1, 1), system="TIV", server_code="001",
+                    start=datetime.date(2000, 1, 1), systems=("TIV",), server_code="001",
                     os_name="LINUX"):
-    """A server directory with one server and one system pointing at it."""
+    """A server directory with one server and the systems pointing at it
+    ("TIV" the FTP area, "QVM" the central's protocol server)."""
     blocks = [
         block(SERVER.write(Codigo=server_code, Dns=host, Pass=password,
                            TipoSO=os_name, Login=user)),
-        block(SYSTEM.write(Codigo="001", NomeSoft=system, DataIni=start,
-                           codServ=server_code, Assoc=central, Path=path)),
+    ] + [
+        block(SYSTEM.write(Codigo="%03d" % n, NomeSoft=system, DataIni=start,
+                           codServ=server_code, Assoc=central, Path=path))
+        for n, system in enumerate(systems, 1)
     ]
     return b"".join(scramble(b, key) for b in blocks)
 

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/cp1252.h"
+#include "base/date_text.h"
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
@@ -32,20 +33,6 @@ bool isFileCommand(const QString &code)
 }
 
 } // namespace
-
-QString SECONDSTOTIME(qint64 seconds)
-{
-    const qint64 days = seconds / 86400, hours = seconds % 86400 / 3600, minutes = seconds % 3600 / 60,
-                 secs = seconds % 60;
-    const auto part = [](qint64 n, const char *unit, const char *after) -> QString {
-        if (n == 0)
-            return QString();
-        return QString::number(n) + QLatin1String(unit) + (n > 1 ? QStringLiteral("s") : QString())
-               + QLatin1String(after);
-    };
-    return part(days, " dia", ", ") + part(hours, " hora", ", ") + part(minutes, " minuto", " e ")
-           + part(secs, " segundo", " ");
-}
 
 TSocketProposta::TSocketProposta(QObject *parent) : TSocketEstoque(parent)
 {

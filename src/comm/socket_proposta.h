@@ -47,6 +47,8 @@ public:
     // session's time-out, as every command with its own time-out leaves it).
     bool Comando(const QString &code, const QString &payload = QString(), int timeoutSeconds = 0);
     bool SendCripto(const QString &text) { return SendCmd(text); }
+    // The payload of the last reply awaited (after its code and blank).
+    QString replyText() const { return reply_; }
 
     // Login: 037 with the stores' codes and their proof, then 038. False after telling the user.
     bool ValidaUsuario();
@@ -154,8 +156,5 @@ QString centralServerHost(MainForm &main);
 // caller tests lConectado and owns the session. Settings of [ESTOQUE]: Servidor50 (host),
 // Porta50 (port, 21589 when absent), ChaveLogin (the login's secret), LimiteRespostaMB.
 std::unique_ptr<TSocketProposta> AbreConexao(MainForm &main);
-
-// A duration in words: "1 hora, 2 minutos e 5 segundos ".
-QString SECONDSTOTIME(qint64 seconds);
 
 } // namespace tivra

@@ -3,6 +3,8 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "comm/download_window.h"
+#include "comm/online_refresh_window.h"
+#include "comm/send_server.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
@@ -46,6 +48,10 @@ void wireMainWindowWork(Services::MainWindow &work)
     };
     work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
+    // The centrals with the online agenda refresh and send through the central's server.
+    work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
+    setServerSendRoute(EnviaPeloVIRIVAverov);
+    setPurchaseLimitCheck(consultaLimiteCompra);
 }
 
 } // namespace

@@ -122,7 +122,8 @@ void TSocketProposta::dispatch(const QByteArray &bytes)
     const QString code = line.left(3);
     bool numeric = false;
     const int number = code.toInt(&numeric);
-    if (numeric && number >= 500) {
+    // The statistics command's own code is above 500: its reply is no error.
+    if (numeric && number >= 500 && code != cmdEnvio) {
         msgResult = line.mid(4);
         lError = true;
         Processado = true;

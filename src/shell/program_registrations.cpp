@@ -4,6 +4,7 @@
 #include "base/class_registry.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
+#include "comm/server_windows.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
@@ -29,6 +30,7 @@ void registerProgramFunctions()
         registerSystemFunctions();
         registerMemberStoreWindows();
         registerInstallationWindows();
+        registerServerWindows();
     });
 }
 

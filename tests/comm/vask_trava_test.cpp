@@ -9,7 +9,6 @@
 #include "ftp_central_peer.h"
 #include "temp_install.h"
 
-#include <QFile>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -26,9 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.ready());
-        QFile ready(peer.file(QStringLiteral("ready")));
-        ASSERT_TRUE(ready.open(QIODevice::ReadOnly));
-        lockPort = QString::fromUtf8(ready.readAll()).trimmed().split(u' ').value(5).toUShort();
+        lockPort = quint16(peer.lockPort);
         ASSERT_GT(lockPort, 0);
         app.VaskPorta = QStringLiteral("127.0.0.1:") + QString::number(lockPort);
         ASSERT_TRUE(ds.Connect(install.file(QStringLiteral("tivra.db"))));

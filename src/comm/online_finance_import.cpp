@@ -217,7 +217,9 @@ bool TSocketProposta::importInvoices()
                     fault = invoices.error();
             }
         } else if (type == QLatin1String("2")) {
-            if (key.isEmpty())
+            // Items of an invoice the installation does not keep (cancelled, or never valid)
+            // would be orphans: they follow their invoice or nothing.
+            if (key.isEmpty() || invoices.find({key}) <= 0)
                 continue;
             const QVariantList match = {key, f.key(3)};
             const qint64 recno = items.find(match);

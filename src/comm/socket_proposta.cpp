@@ -122,7 +122,8 @@ void TSocketProposta::dispatch(const QByteArray &bytes)
     const QString code = line.left(3);
     bool numeric = false;
     const int number = code.toInt(&numeric);
-    if (numeric && number >= 500) {
+    // The statistics reply carries its own code (999), which is not an error.
+    if (numeric && number >= 500 && code != cmdEnvio) {
         msgResult = line.mid(4);
         lError = true;
         Processado = true;

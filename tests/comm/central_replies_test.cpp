@@ -142,3 +142,47 @@ TEST(CentralReplies, RequestItemsOfARequestMissingLocallyStopTheImport)
 
 } // namespace
 } // namespace tivra
+
+namespace tivra {
+namespace {
+
+// Proposals, quotation types, statistics and campaign purchases.
+TEST(CentralReplies, ProposalsCampaignsAndStatisticsFillTheirHolders)
+{
+    ServerInstall server;
+    ASSERT_TRUE(server.ready());
+    {
+        // Statistics need no login.
+        auto s = server.session(false);
+        ASSERT_TRUE(s->Comando(QStringLiteral("999"), QStringLiteral("ESTATISTICA")));
+        EXPECT_EQ(s->msgResult.split(QChar(0)).size(), 5);
+    }
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    ASSERT_TRUE(s->Comando(QStringLiteral("033"), QStringLiteral("1")));
+    EXPECT_TRUE(s->lRecebeuPropostas);
+    EXPECT_FALSE(s->aTipoCotacao.isEmpty());
+    ASSERT_TRUE(s->Comando(QStringLiteral("133")));
+    const qsizetype types = s->aTipoCotacao.size();
+    EXPECT_GT(types, 0);
+    ASSERT_TRUE(s->Comando(QStringLiteral("133")));
+    EXPECT_EQ(s->aTipoCotacao.size(), types); // emptied before each reply
+
+    ASSERT_TRUE(s->BuscaCampanhas(kStores, true));
+    QString partner;
+    for (const QStringList &r : s->records)
+        if (r.value(0) == QLatin1String("02") && partner.isEmpty())
+            partner = r.value(1);
+    ASSERT_FALSE(partner.isEmpty());
+
+    ASSERT_TRUE(s->GravaCompra(0, partner, QStringLiteral("000101"), QDate::currentDate(), 10.5, QStringLiteral("nota")));
+    const qint64 id = s->idRegistro;
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(s->ExcluirCompra(id));
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("NÃO ENCONTRADO"));
+    EXPECT_FALSE(s->ExcluirCompra(id));
+}
+
+} // namespace
+} // namespace tivra

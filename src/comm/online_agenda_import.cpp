@@ -67,7 +67,7 @@ bool TSocketProposta::importAgenda()
                            names({"CODFORN", "PRAZO", "OBSER", "VALIDA", "LOTE", "ENTREGA"}));
     ImportTable classes(c, QStringLiteral("cotClas"), QStringLiteral("001"), names({"CODIGO"}), {},
                         names({"CODIDENT", "DESCRI"}));
-    // The header before the items cleared the agenda's items, so each item is new.
+    // Items are appended as they come: the header before them cleared the agenda's items.
     ImportTable items(c, QStringLiteral("ItemLST"), QStringLiteral("001"), names({"CODIGO"}), names({"CCDLIS"}),
                       names({"CODUC", "CCDPROD", "CODUNID", "NUMDIAS", "PRECO", "PRECONF", "FRETE", "LOTE", "OBSER",
                              "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
@@ -138,7 +138,7 @@ bool TSocketProposta::importAgenda()
                     marca = brand.value(0).toString();
                 brand.reset();
             }
-            if (!items.put({f.key(2), codigoLista},
+            if (!items.add({f.key(2), codigoLista},
                            {coduc, key.first, key.second, f.key(4), f.number(6), f.number(7), f.key(8), f.key(9),
                             f.text(10), f.number(11), f.key(12), f.number(14), f.has(15) ? f.number(15) : 0.0, coduc,
                             marca}))

@@ -188,6 +188,9 @@ bool TSocketProposta::importInvoices()
     };
     QStringList fields;
     int done = 0;
+    // Whether the invoice of the items that follow it is kept here, known from its own record.
+    QString lastInvoice;
+    bool lastKept = false;
     while (fault.isEmpty() && !lError && file.next(fields)) {
         ++done;
         if (onProgress && (done % 1000 == 0 || done == total))
@@ -199,6 +202,7 @@ bool TSocketProposta::importInvoices()
         const QString key = f.key(2);
         if (type == QLatin1String("1")) {
             ++QtdeNotas;
+            lastInvoice.clear();
             if (key.isEmpty())
                 continue;
             const qint64 recno = invoices.find({key});
@@ -210,21 +214,27 @@ bool TSocketProposta::importInvoices()
                     run(dropInvoice, key);
                 }
             } else if (!f.key(6).isEmpty() && f.key(21).isEmpty()) {
-                if (!invoices.put({key}, {f.key(3), f.date(4), f.key(5), f.key(6), f.date(7), f.number(8), f.number(9),
+                if (!invoices.add({key}, {f.key(3), f.date(4), f.key(5), f.key(6), f.date(7), f.number(8), f.number(9),
                                           f.number(10), f.number(11), f.number(12), f.number(13), f.number(14),
                                           f.number(15), f.number(16), f.number(17), f.number(18), f.date(19),
                                           f.number(20), f.key(22)}))
                     fault = invoices.error();
             }
         } else if (type == QLatin1String("2")) {
-            if (key.isEmpty())
+            // Items of an invoice the installation does not keep (cancelled, or never valid)
+            // would be orphans: they follow their invoice or nothing.
+            if (key != lastInvoice) {
+                lastInvoice = key;
+                lastKept = !key.isEmpty() && invoices.find({key}) > 0;
+            }
+            if (!lastKept)
                 continue;
             const QVariantList match = {key, f.key(3)};
             const qint64 recno = items.find(match);
             if (recno < 0)
                 fault = items.error();
             else if (recno == 0
-                     && !items.put(match, {f.key(4), f.key(5), f.number(6), f.number(7), f.number(8), f.number(9),
+                     && !items.add(match, {f.key(4), f.key(5), f.number(6), f.number(7), f.number(8), f.number(9),
                                            f.number(10), f.key(11), f.number(12), f.number(13), f.key(14)}))
                 fault = items.error();
         } else if (type == QLatin1String("3") || type == QLatin1String("4")) {
@@ -232,6 +242,7 @@ bool TSocketProposta::importInvoices()
             if (!writer.write(f, error) && fault.isEmpty())
                 fault = error;
         } else if (type == QLatin1String("6")) {
+            lastInvoice.clear();
             if (!key.isEmpty())
                 run(dropInvoice, key);
         }

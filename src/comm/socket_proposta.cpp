@@ -122,7 +122,7 @@ void TSocketProposta::dispatch(const QByteArray &bytes)
     const QString code = line.left(3);
     bool numeric = false;
     const int number = code.toInt(&numeric);
-    // The statistics command's own code is above 500: its reply is no error.
+    // The statistics reply carries its own code (999), which is not an error.
     if (numeric && number >= 500 && code != cmdEnvio) {
         msgResult = line.mid(4);
         lError = true;

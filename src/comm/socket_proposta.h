@@ -71,6 +71,12 @@ public:
     bool CarregaItemSol(const QString &centralRequest);                                    // 057
     bool consultaLimite(const QString &store); // 061: records in msgResult, envioOK
     bool EditalPauta();                        // 065
+    // 058: purchases ("01") and, with all, partners ("02"), each record's fields in `records`.
+    bool BuscaCampanhas(const QStringList &stores, bool withAll);
+    // 059: the purchase saved (id 0 for a new one); its id in idRegistro.
+    bool GravaCompra(qint64 id, const QString &partner, const QString &store, const QDate &date, double value,
+                     const QString &note);
+    bool ExcluirCompra(qint64 id); // 060
 
     // Where the replies are stored: the installation's database. Null: replies that write
     // tables are refused.
@@ -106,6 +112,7 @@ public:
     QString cPDF;
     QList<ReplyRecord> records; // records of the last list reply (033, 034, 035, 044, 058)
     QStringList limites;        // 061: limit, open invoices, open requests per record
+    qint64 idRegistro = 0;      // 059
     bool lRecebeuPropostas = false, lRecebeuMarcas = false, lRecebeuListaSolicitacoes = false,
          lRecebeuListaSol = false, lRecebeuProdutosCadastro = false, lRecebeuArq = false,
          lRecebeuEdital = false, NovoEdital = false, lRecebeuContas = false, lRecebeuXML = false,

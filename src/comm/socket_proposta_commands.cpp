@@ -52,7 +52,75 @@ void TSocketProposta::reply(const QString &code, const QString &payload)
         return;
     }
     reply_ = payload;
+    if (code == QLatin1String("033") || code == QLatin1String("133")) {
+        // Proposals (033 only) and the quotation types that come with them.
+        if (code == QLatin1String("133"))
+            aTipoCotacao.clear();
+        else
+            records.clear();
+        for (const QStringList &r : replyRecords(payload)) {
+            const QString type = r.value(0).trimmed();
+            if (r.size() < 2)
+                continue;
+            if (type == QLatin1String("1") && code == QLatin1String("033")) {
+                records.append(r);
+            } else if (type == QLatin1String("2")) {
+                QString ignored;
+                aTipoCotacao.append({r.value(1).trimmed(), r.value(2), ReplyFields(r, &ignored).number(4)});
+            }
+        }
+        lRecebeuPropostas = lRecebeuPropostas || code == QLatin1String("033");
+    } else if (code == QLatin1String("034") || code == QLatin1String("035")) {
+        records.clear();
+        for (const QStringList &r : replyRecords(payload))
+            if (r.size() > 1 && r.at(0).trimmed() == QLatin1String("1"))
+                records.append(r);
+    } else if (code == QLatin1String("036") || code == QLatin1String("053") || code == QLatin1String("999")) {
+        msgResult = payload;
+    }
     Processado = true;
+}
+
+bool TSocketProposta::BuscaCampanhas(const QStringList &stores, bool withAll)
+{
+    lRecebeuCampanha = false;
+    lines_.clear();
+    records.clear();
+    QStringList quoted;
+    for (const QString &store : stores)
+        quoted << u'\'' + store + u'\'';
+    if (!send(QStringLiteral("058"), quoted.join(u',') + NUL + (withAll ? QStringLiteral("sim") : QStringLiteral("nao")), 20))
+        return false;
+    for (const QString &line : std::as_const(lines_))
+        records.append(line.split(NUL));
+    return lRecebeuCampanha;
+}
+
+bool TSocketProposta::GravaCompra(qint64 id, const QString &partner, const QString &store, const QDate &date,
+                                  double value, const QString &note)
+{
+    lGravouCompra = false;
+    idRegistro = 0;
+    const QString payload = QString::number(id) + NUL + partner + NUL + store + NUL + dateText(date) + NUL
+                            + QString::number(value, 'f', 2).trimmed() + NUL + note;
+    if (!send(QStringLiteral("059"), payload, 10))
+        return false;
+    idRegistro = reply_.trimmed().toLongLong();
+    lGravouCompra = idRegistro > 0;
+    if (!lGravouCompra)
+        MsgAlert(QStringLiteral("Não foi possível gravar o registro"));
+    return lGravouCompra;
+}
+
+bool TSocketProposta::ExcluirCompra(qint64 id)
+{
+    lGravouCompra = false;
+    if (!send(QStringLiteral("060"), QString::number(id), 10))
+        return false;
+    lGravouCompra = reply_.trimmed().toUpper() == QLatin1String("OK");
+    if (!lGravouCompra)
+        MsgInfo(QStringLiteral("060 ") + reply_);
+    return lGravouCompra;
 }
 
 bool TSocketProposta::porteiraFechada(const QString &agenda)

@@ -4,15 +4,13 @@
 #include "dialog_script.h"
 #include "requests/t_consulta_sol2.h"
 #include "requests/t_visualiza_sol2.h"
-#include "road_fixture.h"
+#include "comm/send_server.h"
+#include "comm/send_window.h"
+#include "server_fixture.h"
 #include "settle.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -39,21 +37,16 @@ QStringList column(QTableWidget *grid, int index)
     return out;
 }
 
-// An installation of central 001 whose settings point at the simulated central's server, its
-// stores' requests known to the central through their statements.
+// An installation of central 001 beside the simulated central's server, its stores' requests
+// known to the central through their statements.
 struct OnlineRequests : ::testing::Test
 {
-    RoadInstall road{{QStringLiteral("--code"), QStringLiteral("001"), QStringLiteral("--server-port"), QStringLiteral("0")}};
+    ServerInstall road;
     const QString store = QStringLiteral("000101");
 
     void SetUp() override
     {
         ASSERT_TRUE(road.ready());
-        IniFile &ini = *road.app->oIni;
-        ini.setValue(QStringLiteral("ESTOQUE"), QStringLiteral("Servidor50"), QStringLiteral("127.0.0.1"));
-        ini.setValue(QStringLiteral("ESTOQUE"), QStringLiteral("Porta50"), QString::number(road.peer.serverPort));
-        ini.setValue(QStringLiteral("ESTOQUE"), QStringLiteral("ChaveLogin"), QStringLiteral("TIVRA-SAL-26"));
-        ASSERT_TRUE(ini.save());
         road.app->oMainForm = &road.main;
     }
     void TearDown() override
@@ -61,16 +54,13 @@ struct OnlineRequests : ::testing::Test
         if (road.app)
             road.app->oMainForm = nullptr;
     }
-    // The commands the central received, by code.
-    QList<QJsonObject> commands(const char *code) const
+    // The payloads of the commands of one code the central received.
+    QStringList commands(const char *code) const
     {
-        QList<QJsonObject> out;
-        QFile in(road.peer.file(QStringLiteral("root/commands.json")));
-        if (!in.open(QIODevice::ReadOnly))
-            return out;
-        for (const QJsonValue c : QJsonDocument::fromJson(in.readAll()).array())
-            if (c[QLatin1String("code")].toString() == QLatin1String(code))
-                out << c.toObject();
+        QStringList out;
+        for (const auto &[received, payload] : road.commands())
+            if (received == QLatin1String(code))
+                out << payload;
         return out;
     }
     static ScriptedDialogs::Drive runIt()
@@ -90,10 +80,10 @@ TEST_F(OnlineRequests, ListRefreshesTheStoresRequestsAndFilters)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Consulta das Solicitações de Compra"));
 
     // The central was asked for the first store's requests of the last 360 days.
-    const QList<QJsonObject> asked = commands("056");
+    const QStringList asked = commands("056");
     ASSERT_EQ(asked.size(), 1);
     const QDate today = clock::today();
-    EXPECT_EQ(asked[0][QLatin1String("payload")].toString(),
+    EXPECT_EQ(asked[0],
               store + QChar(0) + today.addDays(-360).toString(QStringLiteral("dd/MM/yyyy")) + QChar(0)
                   + today.toString(QStringLiteral("dd/MM/yyyy")));
 
@@ -153,7 +143,7 @@ TEST_F(OnlineRequests, ViewRefreshesTheItemsOfTheSelectedRequest)
     QTest::keyClick(grid, Qt::Key_Return);
 
     ASSERT_EQ(commands("057").size(), 1);
-    EXPECT_EQ(commands("057")[0][QLatin1String("payload")].toString(), ccdtiv);
+    EXPECT_EQ(commands("057")[0], ccdtiv);
     EXPECT_EQ(documento, ccdtiv);
     const int stored = road.value(QStringLiteral("SELECT count(*) FROM itemsol a INNER JOIN produto b ON "
                                                  "b.CCDPROD = a.CCDPROD AND b.CODUNID = a.CODUNID WHERE a.CCDTIV = ?"),
@@ -218,9 +208,71 @@ TEST_F(OnlineRequests, UnsentRequestIsReadByItsOwnCodeAndCanBeDeletedWithItsItem
     EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM itemsol WHERE CCDSOL = 'aaaa000001'")).toInt(), 0);
 }
 
+// The program's server route and limit check, as the program wires them, for one test.
+struct ServerRoutes
+{
+    ServerRoutes()
+    {
+        setServerSendRoute(EnviaPeloVIRIVAverov);
+        setPurchaseLimitCheck(consultaLimiteCompra);
+    }
+    ~ServerRoutes()
+    {
+        setServerSendRoute(nullptr);
+        setPurchaseLimitCheck(nullptr);
+    }
+};
+
+TEST_F(OnlineRequests, SendAndSendAgainGoThroughTheServersRoute)
+{
+    ServerRoutes routes;
+    const QList<AgendaItem> items = road.agendaItems();
+    ASSERT_GE(items.size(), 2);
+    struct Case
+    {
+        const char *code;
+        int status;    // as saved
+        int choice;    // "Situação": 2 "Enviadas", 3 "Não enviadas"
+        const char *caption;
+    };
+    const Case cases[] = {{"abcd000001", 0, 3, "Enviar"}, {"abcd000002", 1, 2, "Re-Enviar"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        road.saveRequest(store, QString::fromLatin1(c.code), {{items.at(0), 2}, {items.at(1), 3}});
+        road.sql(QStringLiteral("UPDATE solicit SET STATUS = ? WHERE CODIGO = ?"), {c.status, QString::fromLatin1(c.code)});
+        DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runIt());
+        TConsultaSol2 window(road.main);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto *status = child<QComboBox>(window, "cmbStatus");
+        status->setFocus();
+        QTest::keyClick(status, Qt::Key_Home);
+        for (int i = 0; i < c.choice; ++i)
+            QTest::keyClick(status, Qt::Key_Down);
+        auto *grid = child<QTableWidget>(window, "oBrwSolicitacao");
+        ASSERT_EQ(grid->rowCount(), 1);
+        auto *send = child<QPushButton>(window, "btnEnviar");
+        EXPECT_EQ(send->text(), QString::fromLatin1(c.caption));
+        ASSERT_TRUE(send->isEnabled());
+        if (c.status == 1)
+            dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), 1);
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+        QTest::mouseClick(send, Qt::LeftButton);
+        // Sent and implanted: the central gave it its code.
+        EXPECT_EQ(road.value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = ?"), {QString::fromLatin1(c.code)}).toInt(), 2);
+        EXPECT_EQ(road.value(QStringLiteral("SELECT CCDTIV FROM solicit WHERE CODIGO = ?"), {QString::fromLatin1(c.code)})
+                      .toString()
+                      .size(),
+                  6);
+        EXPECT_EQ(status->currentText(), QStringLiteral("Não enviadas"));
+        EXPECT_EQ(grid->rowCount(), 0);
+    }
+}
+
 TEST_F(OnlineRequests, ARefusedLoginClosesTheListWithoutShowingIt)
 {
-    road.app->oIni->setValue(QStringLiteral("ESTOQUE"), QStringLiteral("ChaveLogin"), QStringLiteral("OUTRA-CHAVE"));
+    road.setSetting(QStringLiteral("ChaveLogin"), QStringLiteral("OUTRA-CHAVE"));
     DialogScript dialogs;
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runIt());
     dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível acessar Lojas"));

@@ -6,13 +6,11 @@
 #include "dialog_script.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"
-#include "settle.h"
 #include "temp_install.h"
 #include "typed_keys.h"
 
 #include "base/wait_until.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>

@@ -1,5 +1,7 @@
 #include "comm/service_line.h"
 
+#include "comm/builtin_endpoints.h"
+
 #include "base/application.h"
 #include "base/dev_mode.h"
 #include "base/ini_file.h"
@@ -15,14 +17,6 @@ namespace {
 
 constexpr quint16 defaultPort = 22000;
 
-QString registrationServer()
-{
-    const TApplication *app = currentApplication();
-    if (!app || !app->oServers)
-        return QString();
-    return app->oServers->Get(QStringLiteral("REG")).Servidor->Dns.trimmed();
-}
-
 } // namespace
 
 quint16 PORTASERVIDOR() { return defaultPort; }
@@ -35,7 +29,7 @@ QString serviceLineHost()
     if (!configured.isEmpty())
         return configured;
     if (!ISDESENVOLVIMENTO())
-        return registrationServer();
+        return BQSDNS();
     return PORTASERVIDOR() == 22002 ? QStringLiteral("suporte-dev2") : QStringLiteral("suporte-dev");
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
+#include "base/main_form.h"
+#include "requests/t_consulta_sol2.h"
 #include "requests/t_solicitacao.h"
 
 namespace tivra {
@@ -11,6 +13,11 @@ void registerRequestWindows()
     ClassRegistry::instance().addWindow(QStringLiteral("TSolicitacao"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TSolicitacao(*ds, parent) : nullptr;
+    });
+    // The online request list: nothing in the program opens it, scripts may by its name.
+    ClassRegistry::instance().addWindow(QStringLiteral("TConsultaSol2"), [](QWidget *parent) -> QWidget * {
+        MainForm *main = mainForm();
+        return main && main->ADS() ? new TConsultaSol2(*main, parent) : nullptr;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "base/public_object.h"
 #include "comm/database_upload.h"
 #include "comm/zip_helpers.h"
+#include "comm/server_windows.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
@@ -38,6 +39,7 @@ void registerProgramFunctions()
         registerPrinting();
         // After the data and lock functions: it opens some of them to templates.
         registerReportFunctions();
+        registerServerWindows();
     });
 }
 

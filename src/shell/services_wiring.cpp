@@ -7,8 +7,11 @@
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
 #include "comm/remote_support_package.h"
+#include "comm/online_refresh_window.h"
+#include "comm/send_server.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
+#include "comm/vask_trava.h"
 #include "data/ads_data_source.h"
 #include "reports/imp_array.h"
 #include "ui/splash_window.h"
@@ -71,6 +74,10 @@ void wireMainWindowWork(Services::MainWindow &work)
         QMetaObject::invokeMethod(main.window(), &QWidget::close, Qt::QueuedConnection);
         return true;
     };
+    // The centrals with the online agenda refresh and send through the central's server.
+    work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
+    setServerSendRoute(EnviaPeloVIRIVAverov);
+    setPurchaseLimitCheck(consultaLimiteCompra);
 }
 
 } // namespace
@@ -91,6 +98,9 @@ Services programServices()
                                 const std::function<void(int, int)> &progress) {
         ENVIAERROSBQS(files, folder, {label, progress});
     };
+    // Transactions that ask for it run under the lock server's lock when the application names
+    // one; without one they run as they are.
+    services.lockServer = vaskLockServer();
     // A save in the request entry sends at once.
     services.requestSender = [](QWidget *parent) {
         MainForm *main = mainForm();

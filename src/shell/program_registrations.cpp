@@ -7,6 +7,7 @@
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
+#include "reports/print_registrations.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
@@ -29,6 +30,7 @@ void registerProgramFunctions()
         registerSystemFunctions();
         registerMemberStoreWindows();
         registerInstallationWindows();
+        registerPrinting();
     });
 }
 

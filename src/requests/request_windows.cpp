@@ -2,6 +2,8 @@
 
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
+#include "requests/t_consulta_lista.h"
+#include "requests/t_imprime_pauta.h"
 #include "requests/t_solicitacao.h"
 
 namespace tivra {
@@ -11,6 +13,14 @@ void registerRequestWindows()
     ClassRegistry::instance().addWindow(QStringLiteral("TSolicitacao"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TSolicitacao(*ds, parent) : nullptr;
+    });
+    ClassRegistry::instance().addWindow(QStringLiteral("TConsultaLista"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TConsultaLista(*ds, parent) : nullptr;
+    });
+    ClassRegistry::instance().addWindow(QStringLiteral("TImprimePauta"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TImprimePauta(*ds, parent) : nullptr;
     });
 }
 

@@ -44,6 +44,7 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false); // Enter in the filter box filters, it presses no button
     return b;
 }
 
@@ -185,10 +186,6 @@ TCadastroProduto::TCadastroProduto(TBQSADSDataSource &ds, QWidget *parent)
     connect(productData_, &BoundDataSet::rowsReset, this, [this] { showDetails(); });
     connect(btnOpcoes_, &QPushButton::clicked, this, [this] { showFilterPage(true); });
     connect(btnFiltrar_, &QPushButton::clicked, this, &TCadastroProduto::applyText);
-    connect(edTexto_, &QLineEdit::returnPressed, this, [this] {
-        if (btnFiltrar_->isEnabled())
-            applyText();
-    });
     connect(edTexto_, &QLineEdit::textChanged, this, [this] { btnFiltrar_->setEnabled(!edTexto_->text().isEmpty()); });
     connect(btnCancela_, &QPushButton::clicked, this, [this] { showFilterPage(false); });
     connect(btnLimpa_, &QPushButton::clicked, this, [this] {
@@ -268,10 +265,17 @@ void TCadastroProduto::applyText()
 
 bool TCadastroProduto::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edTexto_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        showFilterPage(false);
-        return true;
+    if (watched == edTexto_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            showFilterPage(false);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (btnFiltrar_->isEnabled())
+                applyText();
+            return true;
+        }
     }
     return TForm::eventFilter(watched, event);
 }

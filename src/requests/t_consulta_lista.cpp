@@ -45,6 +45,7 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false); // Enter in the filter box filters, it presses no button
     return b;
 }
 
@@ -146,10 +147,6 @@ TConsultaLista::TConsultaLista(TBQSADSDataSource &ds, QWidget *parent)
     connect(itemData_, &BoundDataSet::rowsReset, this, [this] { showRequests(); });
     connect(btnFiltra_, &QPushButton::clicked, this, [this] { showFilterPage(true); });
     connect(btnFiltrar_, &QPushButton::clicked, this, &TConsultaLista::applyText);
-    connect(edTexto_, &QLineEdit::returnPressed, this, [this] {
-        if (btnFiltrar_->isEnabled())
-            applyText();
-    });
     connect(edTexto_, &QLineEdit::textChanged, this, [this] { btnFiltrar_->setEnabled(!edTexto_->text().isEmpty()); });
     connect(btnCancela_, &QPushButton::clicked, this, [this] { showFilterPage(false); });
     connect(btnLimpa_, &QPushButton::clicked, this, &TConsultaLista::clearText);
@@ -254,10 +251,17 @@ void TConsultaLista::clearText()
 
 bool TConsultaLista::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edTexto_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        showFilterPage(false);
-        return true;
+    if (watched == edTexto_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            showFilterPage(false);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (btnFiltrar_->isEnabled())
+                applyText();
+            return true;
+        }
     }
     return TForm::eventFilter(watched, event);
 }

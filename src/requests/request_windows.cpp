@@ -2,6 +2,7 @@
 
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
+#include "reports/t_imprime_produto.h"
 #include "requests/t_cadastro_produto.h"
 #include "requests/t_consulta_lista.h"
 #include "requests/t_imprime_pauta.h"
@@ -22,6 +23,10 @@ void registerRequestWindows()
     ClassRegistry::instance().addWindow(QStringLiteral("TCadastroProduto"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TCadastroProduto(*ds, parent) : nullptr;
+    });
+    ClassRegistry::instance().addWindow(QStringLiteral("TImprimeProduto"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TImprimeProduto(*ds, parent) : nullptr;
     });
     ClassRegistry::instance().addWindow(QStringLiteral("TImprimePauta"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();

@@ -259,6 +259,7 @@ void TCadastroProduto::showFilterPage(bool show)
 void TCadastroProduto::applyText()
 {
     lastText_ = edTexto_->text();
+    setProperty("texto", lastText_); // the products report takes it over
     showFilterPage(false);
     Filtra();
 }

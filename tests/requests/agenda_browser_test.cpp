@@ -242,13 +242,20 @@ TEST(NoticeViewer, showsTheAgendasNoticeOrSaysThereIsNone)
     QFile::copy(QStringLiteral(TIVRA_FIXTURES "/rtf/edital.rtf"), PATHRTF() + QStringLiteral("epauta01.rtf"));
     test::DialogScript dialogs;
     QString shown;
+    int printed = 0;
     dialogs.expectWindow(QStringLiteral("TVisualizaEdital"), [&](QDialog &d) {
         shown = d.findChild<QTextEdit *>(QStringLiteral("oRich"))->toPlainText();
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btnImprimir")), Qt::LeftButton);
         return 1;
+    });
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &) {
+        ++printed;
+        return 0;
     });
     QTest::mouseClick(notice, Qt::LeftButton);
     EXPECT_TRUE(shown.contains(QStringLiteral("EDITAL DA PAUTA 0000000042"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Preços válidos até"))) << shown.toStdString();
+    EXPECT_EQ(printed, 1);
 
     TVisualizaEdital none(QString(), QStringLiteral("PAUTA01"), QStringLiteral("x"), QDate());
     EXPECT_EQ(none.text()->toPlainText(), QStringLiteral("NÃO TEM NENHUM EDITAL DEFINIDO PARA ESTA PAUTA"));

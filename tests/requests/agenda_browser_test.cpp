@@ -208,6 +208,19 @@ TEST(AgendaBrowser, showsWhoRequestedTheItemAndItsDetail)
     EXPECT_EQ(view.shown(QStringLiteral("Válida até")), QStringLiteral("20/12/2026"));
 }
 
+TEST(AgendaBrowser, brandsComeFromProductsOfTheSameUnit)
+{
+    AgendaInstall db;
+    db.sql({"INSERT INTO marcas (codigo, descri) VALUES ('0003', 'OUTRA')",
+            "INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES ('0000009', '001', 'CAFE', '0003')",
+            "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca) VALUES "
+            "('PAUTA01', 'I9', '0000009', '002', '9-2', '0003')"});
+    QStringList names;
+    for (const CodeName &b : agendaBrands(db.c(), QStringLiteral("PAUTA01")))
+        names << b.name;
+    EXPECT_EQ(names, (QStringList{"CAMIL", "TIO JOAO"}));
+}
+
 TEST(AgendaBrowser, lookUpsFollowIndexes)
 {
     test::FixedClock clock;

@@ -1,5 +1,6 @@
 #include "base/application.h"
 #include "base/ini_file.h"
+#include "data/db/database.h"
 #include "pages/page_painter.h"
 #include "reports/printer.h"
 #include "requests/entry_sheet.h"
@@ -84,6 +85,16 @@ TEST(EntrySheet, storeColumnsQuantitiesAndTotal)
             quantities << t.text;
     EXPECT_EQ(quantities, (QStringList{"    4", "    2", "    0"}));
     EXPECT_EQ(findText(texts, QStringLiteral("Total R$: ")).text, QStringLiteral("Total R$:        43,00"));
+}
+
+TEST(EntrySheet, looksUpProductsAndBrandsByIndex)
+{
+    test::FixedClock clock;
+    test::RequestInstall db;
+    db.c().resetScans();
+    print(db, sheet(), {});
+    for (const db::StatementScans &s : db.c().scans())
+        ADD_FAILURE() << s.sql.toStdString() << " scanned " << s.fullScanSteps << " / auto " << s.autoIndexRows;
 }
 
 TEST(EntrySheet, optionNoPrintsNoQuantitiesAndNoTotal)

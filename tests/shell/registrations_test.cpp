@@ -41,7 +41,8 @@ int registerAndCount()
     }
     if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
         fault(QStringLiteral("classe ausente: TPUBLIC"));
-    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada"}) {
+    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TConsultaLista", "TCadastroProduto",
+                              "TImprimePauta", "TImprimeProduto"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
     }

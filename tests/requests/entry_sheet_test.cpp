@@ -5,6 +5,8 @@
 #include "reports/printer.h"
 #include "requests/entry_sheet.h"
 #include "requests/t_imp_sol_opcoes.h"
+#include "requests/t_solicitacao.h"
+#include "requests/work_request.h"
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "page_tools.h"
@@ -195,6 +197,57 @@ TEST(EntrySheet, optionsAreKeptInTheSettingsFile)
     TImpSolOpcoes options(again);
     EXPECT_EQ(options.qtde(), 2);
     EXPECT_EQ(options.ordem(), 2);
+}
+
+TEST(EntrySheet, requestEntryPrintsItAfterTheOptions)
+{
+    test::FixedClock clock;
+    test::RequestInstall db;
+    {
+        WorkRequest work(db.c());
+        ASSERT_TRUE(work.adoptStores({QStringLiteral("000002"), QStringLiteral("000001")}));
+        EntryRow r = row(QStringLiteral("0000002"), QStringLiteral("2-1"), QStringLiteral("FEIJAO 1KG"), 5.5,
+                         {{QStringLiteral("000001"), 2}});
+        r.agenda = QStringLiteral("PAUTA01");
+        r.item = QStringLiteral("I2");
+        ASSERT_TRUE(work.save(r));
+    }
+    TSolicitacao entry(db.ds);
+    entry.cID = QStringLiteral("001");
+    entry.show();
+    test::settle();
+    int shown = 0;
+    QStringList texts;
+    Printer().presenter = [&](const PageDocument &doc) {
+        ++shown;
+        texts = doc.page(0).texts();
+    };
+    test::settle();
+    auto *print = entry.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
+    {
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TImpSolOpcoes"), [](QDialog &d) {
+            d.show();
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(print, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown, 0);
+    {
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TImpSolOpcoes"), [](QDialog &d) {
+            d.show();
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btnContinuar")), Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(print, Qt::LeftButton);
+    }
+    Printer().presenter = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Pauta: PAUTA01 - Pauta de dezembro      Válida até: 20/12/2026")))
+        << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("2-1          789002        FEIJAO 1KG"))) << texts.join(u'|').toStdString();
 }
 
 TEST(EntrySheet, throughThePreviewToPdf)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Makes request entry ("TSolicitacao") openable by name from the main window, and the online
-// request list ("TConsultaSol2") by name.
+// Makes request entry, the agenda browser, the catalogue and the agenda and products printouts
+// openable by name from the main window, and the online request list ("TConsultaSol2") by name.
 namespace tivra {
 
 void registerRequestWindows();

@@ -42,7 +42,8 @@ int registerAndCount()
     if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
         fault(QStringLiteral("classe ausente: TPUBLIC"));
     for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD", "TFmConfiguraServidores",
-                             "TFmEstatisticaVIRIVAverov", "TConsultaSol2"}) {
+                             "TFmEstatisticaVIRIVAverov", "TConsultaSol2", "TConsultaLista", "TCadastroProduto",
+                             "TImprimePauta", "TImprimeProduto"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
     }

@@ -39,8 +39,8 @@ public:
     QStringList aArguments;
     bool lTerminate = false;
 
-    int PrnLeft = 0;
-    int PrnTop = 0;
+    double PrnLeft = 0; // printer margins, in tenths of a millimetre
+    double PrnTop = 0;
     bool IsXailerRunning = false;
     bool naoBloqueiaform = false;
     bool GravaTransacao = false;

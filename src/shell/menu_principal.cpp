@@ -79,8 +79,8 @@ void TMenuPrincipal::FormCreate()
     IniFile &ini = oIni();
     uProduto = ini.value(QStringLiteral("Atualiza"), QStringLiteral("LISTA"), QStringLiteral("00000000"));
     uPauta = ini.value(QStringLiteral("Atualiza"), QStringLiteral("Pauta"), QStringLiteral("00000000"));
-    app.PrnLeft = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Left"), 0).toNumber());
-    app.PrnTop = int(ini.read(QStringLiteral("Printer"), QStringLiteral("Top"), 0).toNumber());
+    app.PrnLeft = ini.read(QStringLiteral("Printer"), QStringLiteral("Left"), 0).toNumber();
+    app.PrnTop = ini.read(QStringLiteral("Printer"), QStringLiteral("Top"), 0).toNumber();
     for (const char *folder : {"DADOS", "FEEDBACK", "IMPORT", "EXPORT", "UPDATE", "RTF"})
         ensureFolder(resolvePath(app.cDirectory, QString::fromLatin1(folder)));
     setWindowTitle(QStringLiteral("TIVRA X4 ® Apoio ao Supermercadista : Versão ") + app.cVersion

@@ -9,6 +9,7 @@
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
+#include "reports/print_registrations.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
@@ -33,6 +34,7 @@ void registerProgramFunctions()
         registerInstallationWindows();
         registerDatabaseUploadWindow();
         registerZipHelperFunctions();
+        registerPrinting();
     });
 }
 

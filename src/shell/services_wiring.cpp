@@ -9,6 +9,7 @@
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
+#include "reports/imp_array.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"
 #include "shell/installation/installation_start.h"
@@ -71,6 +72,9 @@ Services programServices()
     services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
     // The error form, and its sending of the error logs over the service line.
     services.errorForm = showErrorForm;
+    // MSGARRAY's "Imprimir".
+    services.printArray = [](const Value &data, const QStringList &headers, const QString &title,
+                             const QString &prompt) { IMPARRAY(data, headers, title, prompt); };
     services.sendErrorLogs = [](const QStringList &files, const QString &folder,
                                 const std::function<void(const QString &)> &label,
                                 const std::function<void(int, int)> &progress) {

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// The one line that closes every code-built report and hand-placed printout.
+namespace tivra {
+
+QString reportFooterText();
+void setReportFooterText(const QString &text);
+
+} // namespace tivra

@@ -1,0 +1,84 @@
+#include "dialog_script.h"
+#include "page_tools.h"
+#include "pages/page_painter.h"
+#include "pages/page_preview.h"
+#include "qt_print.h"
+#include "settle.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+// Puts the preview's answers back as they were when the test ends.
+struct HooksGuard
+{
+    TPagePreview::Hooks saved = TPagePreview::hooks();
+    ~HooksGuard() { TPagePreview::hooks() = saved; }
+};
+
+PageDocument twoPages()
+{
+    PageDocument doc(QStringLiteral("Listagem de teste"));
+    doc.addPage().text(50, 50, QStringLiteral("Primeira"), PageFont{QStringLiteral("Arial"), 12});
+    doc.addPage().text(50, 50, QStringLiteral("Segunda"), PageFont{QStringLiteral("Arial"), 12});
+    return doc;
+}
+
+TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
+{
+    HooksGuard guard;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("saida.pdf"));
+    QString suggested;
+    TPagePreview::hooks().pdfFile = [&](QWidget *, const QString &name) {
+        suggested = name;
+        return pdf;
+    };
+    int printed = 0;
+    TPagePreview::hooks().printDialog = [&](QWidget *, QPrinter &) {
+        ++printed;
+        return false; // the user cancels the print dialog
+    };
+
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        test::settle();
+        EXPECT_TRUE(w.isMaximized());
+        EXPECT_TRUE(w.isModal());
+        for (const char *name : {"imprimir", "pdf", "fechar"})
+            EXPECT_NE(w.findChild<QPushButton *>(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("imprimir"))->text(), QStringLiteral("&Imprimir"));
+        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        EXPECT_EQ(pages ? pages->pageCount() : 0, 2);
+
+        QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(&w, Qt::Key_I, Qt::AltModifier);
+        QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier); });
+        return w.exec();
+    });
+    showPreview(twoPages());
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Listagem de teste.pdf"))) << suggested.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
+    EXPECT_EQ(printed, 1);
+}
+
+TEST(PagePreview, AnEmptyDocumentShowsNothing)
+{
+    test::DialogScript dialogs; // any window shown fails the test
+    showPreview(PageDocument());
+}
+
+} // namespace
+} // namespace tivra

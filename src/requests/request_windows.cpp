@@ -2,15 +2,35 @@
 
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
+#include "data/ads_data_source.h"
+#include "requests/t_consulta_sol1.h"
 #include "requests/t_solicitacao.h"
+#include "requests/t_visualiza_sol.h"
 
 namespace tivra {
 
+namespace {
+
+template <typename Make>
+void addDataWindow(const char *name, Make make)
+{
+    ClassRegistry::instance().addWindow(QString::fromLatin1(name), [make](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? make(*ds, parent) : nullptr;
+    });
+}
+
+} // namespace
+
 void registerRequestWindows()
 {
-    ClassRegistry::instance().addWindow(QStringLiteral("TSolicitacao"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
-        return ds ? new TSolicitacao(*ds, parent) : nullptr;
+    addDataWindow("TSolicitacao", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TSolicitacao(ds, parent); });
+    addDataWindow("TConsultaSol1", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TConsultaSol1(ds.connection(), parent);
+    });
+    // The opener hands over the request to show in its "tbSolicit" property.
+    addDataWindow("TVisualizaSOL", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TVisualizaSOL(ds.connection(), openerRequestCode(parent), parent);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Makes request entry ("TSolicitacao") openable by name from the main window.
+// Makes the request windows openable by name from the main window, other windows and scripts.
 namespace tivra {
 
 void registerRequestWindows();

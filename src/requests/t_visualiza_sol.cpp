@@ -1,0 +1,132 @@
+#include "requests/t_visualiza_sol.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/xbase_format.h"
+#include "domain/agenda_codes.h"
+#include "pages/page_preview.h"
+#include "requests/row_grid.h"
+#include "ui/controls/picture.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tivra {
+
+namespace {
+
+QLineEdit *shown(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *parent)
+    : TForm(QStringLiteral("TVisualizaSOL"), parent), c_(c), code_(code)
+{
+    setWindowTitle(QStringLiteral("Visualização da Solicitação de Compra"));
+    request_ = loadSavedRequest(c_, code_);
+    const SavedRequest &r = request_;
+
+    auto *layout = new QVBoxLayout(this);
+    auto *head = new QGroupBox(QStringLiteral(" Dados da Solicitação"), this);
+    auto *form = new QFormLayout(head);
+    form->addRow(QStringLiteral("Documento"), shown(QStringLiteral("CCDTIV"), r.centralCode, head));
+    form->addRow(QStringLiteral("Emitida em"), shown(QStringLiteral("DATA"), r.found ? dateToText(r.date) : QString(), head));
+    form->addRow(QStringLiteral("Associado"),
+                 shown(QStringLiteral("CCDFIC"), r.found ? r.store + u' ' + r.storeName + u' ' + r.storeTradeName : QString(),
+                       head));
+    form->addRow(QStringLiteral("Origem:"), shown(QStringLiteral("FORIGEM"), r.found ? requestOriginText(r.origin) : QString(), head));
+    form->addRow(QStringLiteral("Núm Items:"), shown(QStringLiteral("NITEMS"), r.found ? QString::number(r.items) : QString(), head));
+    form->addRow(QStringLiteral("Analisados:"),
+                 shown(QStringLiteral("NITEMSA"), r.found ? QString::number(r.analysed) : QString(), head));
+    form->addRow(QStringLiteral("R$"),
+                 shown(QStringLiteral("TOTAL"), r.found ? transform(r.total, QStringLiteral("@E 999,999,999.99")).trimmed() : QString(),
+                       head));
+    form->addRow(QStringLiteral("Código Interno"), shown(QStringLiteral("CODIGO"), r.code, head));
+    auto *print = new QPushButton(QStringLiteral("Imprimir"), head);
+    print->setObjectName(QStringLiteral("BtnBmp2"));
+    print->setToolTip(QStringLiteral("Imprime a solicitação de Compra"));
+    print->setAutoDefault(false);
+    form->addRow(print);
+    layout->addWidget(head);
+
+    auto *itemsBox = new QGroupBox(QStringLiteral(" Items da Solicitação"), this);
+    auto *itemsLayout = new QVBoxLayout(itemsBox);
+    items_ = new RowGrid(QStringLiteral("oBrwItens"),
+                         {QStringLiteral("Item"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtde"),
+                          QStringLiteral("Preço"), QStringLiteral("Sub-Total"), QStringLiteral("Status"),
+                          QStringLiteral("Destino Entrega")},
+                         itemsBox);
+    items_->setRightAligned({3, 4, 5});
+    QList<RowGrid::Row> rows;
+    for (const SavedRequestItem &it : r.lines)
+        rows << RowGrid::Row{{it.centralItem, PRD_ABREVIA_COD(it.product, it.unit), it.description,
+                              transform(it.quantity, QStringLiteral("999999")),
+                              transform(it.price, QStringLiteral("@E 999,999.99")),
+                              transform(it.price * it.quantity, QStringLiteral("@E 999,999.99")),
+                              QString::number(it.status), QString::number(it.delivery)},
+                             {},
+                             {}};
+    items_->setRows(rows);
+    itemsLayout->addWidget(items_);
+    layout->addWidget(itemsBox, 1);
+
+    auto *back = new QPushButton(QStringLiteral("Retorna"), this);
+    back->setObjectName(QStringLiteral("btnRetorna"));
+    back->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(back);
+    layout->addLayout(buttons);
+
+    connect(print, &QPushButton::clicked, this, [this] { BtnBmp2Click(); });
+    connect(back, &QPushButton::clicked, this, [this] { done(1); });
+}
+
+void TVisualizaSOL::OnStarting()
+{
+    if (!request_.found)
+        MsgAlert(QStringLiteral("Solicitação de Compra não encontrada..."), QStringLiteral("BQS"));
+}
+
+void TVisualizaSOL::BtnBmp2Click()
+{
+    if (!request_.found)
+        return;
+    const int row = items_->current();
+    showPreview(requestSheet(request_, clock::now()), this);
+    if (row >= 0)
+        items_->setCurrentCell(row, 0);
+}
+
+QString openerRequestCode(const QWidget *opener)
+{
+    return opener ? opener->property("tbSolicit").toString() : QString();
+}
+
+void showRequestView(db::Connection &c, const QString &code, QWidget *opener)
+{
+    TVisualizaSOL view(c, code, opener);
+    view.ShowModal();
+}
+
+void printRequestSheet(db::Connection &c, const QString &code, QWidget *opener)
+{
+    TVisualizaSOL view(c, code, opener);
+    if (!view.request().found) {
+        MsgAlert(QStringLiteral("Solicitação de Compra não encontrada..."), QStringLiteral("BQS"));
+        return;
+    }
+    view.BtnBmp2Click();
+}
+
+} // namespace tivra

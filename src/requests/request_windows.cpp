@@ -4,6 +4,7 @@
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
 #include "requests/t_consulta_sol1.h"
+#include "requests/t_fm_geral_xml.h"
 #include "requests/t_solicitacao.h"
 #include "requests/t_visualiza_sol.h"
 
@@ -27,6 +28,9 @@ void registerRequestWindows()
     addDataWindow("TSolicitacao", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TSolicitacao(ds, parent); });
     addDataWindow("TConsultaSol1", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TConsultaSol1(ds.connection(), parent);
+    });
+    addDataWindow("TFmGeralXML", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TFmGeralXML(ds.connection(), parent);
     });
     // The opener hands over the request to show in its "tbSolicit" property.
     addDataWindow("TVisualizaSOL", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {

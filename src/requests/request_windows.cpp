@@ -3,8 +3,10 @@
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
+#include "requests/t_consulta_pre_def.h"
 #include "requests/t_consulta_sol1.h"
 #include "requests/t_fm_geral_xml.h"
+#include "requests/t_mostra_solicitacoes_antigas.h"
 #include "requests/t_solicitacao.h"
 #include "requests/t_visualiza_sol.h"
 
@@ -31,6 +33,12 @@ void registerRequestWindows()
     });
     addDataWindow("TFmGeralXML", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TFmGeralXML(ds.connection(), parent);
+    });
+    addDataWindow("TMostraSolicitacoesAntigas", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TMostraSolicitacoesAntigas(ds.connection(), parent);
+    });
+    addDataWindow("TConsultaPreDef", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TConsultaPreDef(ds.connection(), parent);
     });
     // The opener hands over the request to show in its "tbSolicit" property.
     addDataWindow("TVisualizaSOL", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {

@@ -3,9 +3,12 @@
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
+#include "requests/t_cadastro_produto.h"
+#include "requests/t_consulta_lista.h"
 #include "requests/t_consulta_pre_def.h"
 #include "requests/t_consulta_sol1.h"
 #include "requests/t_fm_geral_xml.h"
+#include "requests/t_imprime_pauta.h"
 #include "requests/t_mostra_solicitacoes_antigas.h"
 #include "requests/t_solicitacao.h"
 #include "requests/t_visualiza_sol.h"
@@ -28,6 +31,11 @@ void addDataWindow(const char *name, Make make)
 void registerRequestWindows()
 {
     addDataWindow("TSolicitacao", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TSolicitacao(ds, parent); });
+    addDataWindow("TConsultaLista", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TConsultaLista(ds, parent); });
+    addDataWindow("TCadastroProduto", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TCadastroProduto(ds, parent);
+    });
+    addDataWindow("TImprimePauta", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TImprimePauta(ds, parent); });
     addDataWindow("TConsultaSol1", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TConsultaSol1(ds.connection(), parent);
     });
@@ -40,7 +48,8 @@ void registerRequestWindows()
     addDataWindow("TConsultaPreDef", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TConsultaPreDef(ds.connection(), parent);
     });
-    // The opener hands over the request to show in its "tbSolicit" property.
+    // The request to show: the opener's "tbSolicit", or the "codigo" set on the view before it
+    // is shown.
     addDataWindow("TVisualizaSOL", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TVisualizaSOL(ds.connection(), openerRequestCode(parent), parent);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
-// Makes the request windows openable by name from the main window, other windows and scripts.
+// Makes the request windows (entry, follow-up, views, agenda browser and printouts) openable by
+// name from the main window, other windows and scripts.
 namespace tivra {
 
 void registerRequestWindows();

@@ -417,6 +417,8 @@ void showInvoiceView(const QString &invoice, QWidget *opener)
     }
     opener->setProperty("tbNfsaida", invoice);
     QWidget *window = registry.createWindow(name, opener);
+    if (window)
+        window->setProperty("codigo", invoice);
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         runModal(*dialog);
         delete dialog;

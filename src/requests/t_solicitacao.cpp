@@ -4,7 +4,11 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "data/ads_data_source.h"
+#include "base/application.h"
+#include "reports/printer.h"
 #include "requests/elided_label.h"
+#include "requests/entry_sheet.h"
+#include "requests/t_imp_sol_opcoes.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -220,9 +224,7 @@ void TSolicitacao::buildControls()
     connect(btnIncluir_, &QPushButton::clicked, this, [this] { IncluiItem(1); });
     connect(btnAltera_, &QPushButton::clicked, this, [this] { IncluiItem(2); });
     connect(btnRemover_, &QPushButton::clicked, this, &TSolicitacao::RemoveItem);
-    connect(btnImprimir_, &QPushButton::clicked, this, [] {
-        MsgInfo(QStringLiteral("A impressão da solicitação ainda não está disponível."), CNOMEUSU());
-    });
+    connect(btnImprimir_, &QPushButton::clicked, this, &TSolicitacao::ImprimeSelecionados);
     connect(btnGravar_, &QPushButton::clicked, this, &TSolicitacao::GravaSolicitacaoClick);
     connect(btnSair_, &QPushButton::clicked, this, &QDialog::reject);
     for (QComboBox *combo : {cbMarcas_, cbPrazo_, cbClassif_})
@@ -317,6 +319,19 @@ QString TSolicitacao::storeName(const QString &code) const
         if (s.code == code)
             return s.name;
     return code;
+}
+
+} // namespace tivra
+
+namespace tivra {
+
+void TSolicitacao::ImprimeSelecionados()
+{
+    TImpSolOpcoes options(*Application().oIni, this);
+    if (runModal(options) != 1)
+        return;
+    EntrySheet sheet{cID, agenda_, stores_, work_.rows()};
+    printEntrySheet(ds_.connection(), sheet, EntrySheetOptions{options.qtde(), options.ordem()}, Printer());
 }
 
 } // namespace tivra

@@ -41,6 +41,8 @@ public:
     void IncluiItem(int mode = 1);
     void RemoveItem();
     void GravaSolicitacaoClick();
+    // The entry sheet of the request in progress, after its options.
+    void ImprimeSelecionados();
     bool ValidaItems();
     void setVisible(bool visible) override;
 

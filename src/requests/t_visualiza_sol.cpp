@@ -33,25 +33,19 @@ TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *pa
     : TForm(QStringLiteral("TVisualizaSOL"), parent), c_(c), code_(code)
 {
     setWindowTitle(QStringLiteral("Visualização da Solicitação de Compra"));
-    request_ = loadSavedRequest(c_, code_);
-    const SavedRequest &r = request_;
-
     auto *layout = new QVBoxLayout(this);
     auto *head = new QGroupBox(QStringLiteral(" Dados da Solicitação"), this);
     auto *form = new QFormLayout(head);
-    form->addRow(QStringLiteral("Documento"), shown(QStringLiteral("CCDTIV"), r.centralCode, head));
-    form->addRow(QStringLiteral("Emitida em"), shown(QStringLiteral("DATA"), r.found ? dateToText(r.date) : QString(), head));
-    form->addRow(QStringLiteral("Associado"),
-                 shown(QStringLiteral("CCDFIC"), r.found ? r.store + u' ' + r.storeName + u' ' + r.storeTradeName : QString(),
-                       head));
-    form->addRow(QStringLiteral("Origem:"), shown(QStringLiteral("FORIGEM"), r.found ? requestOriginText(r.origin) : QString(), head));
-    form->addRow(QStringLiteral("Núm Items:"), shown(QStringLiteral("NITEMS"), r.found ? QString::number(r.items) : QString(), head));
-    form->addRow(QStringLiteral("Analisados:"),
-                 shown(QStringLiteral("NITEMSA"), r.found ? QString::number(r.analysed) : QString(), head));
-    form->addRow(QStringLiteral("R$"),
-                 shown(QStringLiteral("TOTAL"), r.found ? transform(r.total, QStringLiteral("@E 999,999,999.99")).trimmed() : QString(),
-                       head));
-    form->addRow(QStringLiteral("Código Interno"), shown(QStringLiteral("CODIGO"), r.code, head));
+    const QList<QPair<QString, QString>> captions = {
+        {QStringLiteral("CCDTIV"), QStringLiteral("Documento")},      {QStringLiteral("DATA"), QStringLiteral("Emitida em")},
+        {QStringLiteral("CCDFIC"), QStringLiteral("Associado")},      {QStringLiteral("FORIGEM"), QStringLiteral("Origem:")},
+        {QStringLiteral("NITEMS"), QStringLiteral("Núm Items:")},     {QStringLiteral("NITEMSA"), QStringLiteral("Analisados:")},
+        {QStringLiteral("TOTAL"), QStringLiteral("R$")},              {QStringLiteral("CODIGO"), QStringLiteral("Código Interno")}};
+    for (const auto &[name, caption] : captions) {
+        QLineEdit *edit = shown(name, QString(), head);
+        fields_.insert(name, edit);
+        form->addRow(caption, edit);
+    }
     auto *print = new QPushButton(QStringLiteral("Imprimir"), head);
     print->setObjectName(QStringLiteral("BtnBmp2"));
     print->setToolTip(QStringLiteral("Imprime a solicitação de Compra"));
@@ -67,16 +61,6 @@ TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *pa
                           QStringLiteral("Destino Entrega")},
                          itemsBox);
     items_->setRightAligned({3, 4, 5});
-    QList<RowGrid::Row> rows;
-    for (const SavedRequestItem &it : r.lines)
-        rows << RowGrid::Row{{it.centralItem, PRD_ABREVIA_COD(it.product, it.unit), it.description,
-                              transform(it.quantity, QStringLiteral("999999")),
-                              transform(it.price, QStringLiteral("@E 999,999.99")),
-                              transform(it.price * it.quantity, QStringLiteral("@E 999,999.99")),
-                              QString::number(it.status), QString::number(it.delivery)},
-                             {},
-                             {}};
-    items_->setRows(rows);
     itemsLayout->addWidget(items_);
     layout->addWidget(itemsBox, 1);
 
@@ -90,10 +74,41 @@ TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *pa
 
     connect(print, &QPushButton::clicked, this, [this] { BtnBmp2Click(); });
     connect(back, &QPushButton::clicked, this, [this] { done(1); });
+    load(code_);
+}
+
+void TVisualizaSOL::load(const QString &code)
+{
+    code_ = code;
+    request_ = loadSavedRequest(c_, code_);
+    const SavedRequest &r = request_;
+    const auto put = [this, &r](const char *name, const QString &text) {
+        fields_.value(QString::fromLatin1(name))->setText(r.found ? text : QString());
+    };
+    put("CCDTIV", r.centralCode);
+    put("DATA", dateToText(r.date));
+    put("CCDFIC", r.store + u' ' + r.storeName + u' ' + r.storeTradeName);
+    put("FORIGEM", requestOriginText(r.origin));
+    put("NITEMS", QString::number(r.items));
+    put("NITEMSA", QString::number(r.analysed));
+    put("TOTAL", transform(r.total, QStringLiteral("@E 999,999,999.99")).trimmed());
+    put("CODIGO", r.code);
+    QList<RowGrid::Row> rows;
+    for (const SavedRequestItem &it : r.lines)
+        rows << RowGrid::Row{{it.centralItem, PRD_ABREVIA_COD(it.product, it.unit), it.description,
+                              transform(it.quantity, QStringLiteral("999999")),
+                              transform(it.price, QStringLiteral("@E 999,999.99")),
+                              transform(it.price * it.quantity, QStringLiteral("@E 999,999.99")),
+                              QString::number(it.status), QString::number(it.delivery)},
+                             {},
+                             {}};
+    items_->setRows(rows);
 }
 
 void TVisualizaSOL::OnStarting()
 {
+    if (const QString given = property("codigo").toString(); !given.isEmpty() && given != code_)
+        load(given);
     if (!request_.found)
         MsgAlert(QStringLiteral("Solicitação de Compra não encontrada..."), QStringLiteral("BQS"));
 }

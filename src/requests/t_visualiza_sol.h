@@ -2,6 +2,10 @@
 #include "requests/request_sheet.h"
 #include "ui/form.h"
 
+#include <QMap>
+
+class QLineEdit;
+
 // The view of one saved request, with its header, its items and the request sheet.
 namespace tivra {
 
@@ -10,8 +14,11 @@ class RowGrid;
 class TVisualizaSOL : public TForm
 {
 public:
-    // `code` is the request's CODIGO; an unknown code says so and the window opens empty.
+    // `code` is the request's CODIGO; an unknown code says so and the window opens empty. A
+    // "codigo" property set on the window before it is shown names the request instead.
     TVisualizaSOL(db::Connection &c, const QString &code, QWidget *parent = nullptr);
+
+    void load(const QString &code);
 
     const SavedRequest &request() const { return request_; }
     // "Imprimir": the request sheet in the preview.
@@ -25,6 +32,7 @@ private:
     QString code_;
     SavedRequest request_;
     RowGrid *items_ = nullptr;
+    QMap<QString, QLineEdit *> fields_;
 };
 
 // The request code a window hands to the views it opens (its "tbSolicit" property).

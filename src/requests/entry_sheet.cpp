@@ -1,0 +1,191 @@
+#include "requests/entry_sheet.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "domain/agenda_codes.h"
+#include "reports/printer.h"
+#include "reports/prn_functions.h"
+#include "reports/report_footer.h"
+#include "requests/request_sql.h"
+#include "ui/controls/picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivra {
+
+namespace {
+
+using namespace requests_sql;
+
+const PagePen kBlack{1};
+const PagePen kGrey{1, QColor(128, 128, 128), Qt::DashDotDotLine};
+constexpr double kTop = 215;
+constexpr double kBottom = 2800;
+constexpr double kRight = 2000;
+
+struct SheetRow
+{
+    EntryRow row;
+    QString sku;
+};
+
+struct SheetBrand
+{
+    QString code, name;
+    QList<SheetRow> rows;
+};
+
+class Sheet
+{
+public:
+    Sheet(const EntrySheet &s, const EntrySheetOptions &o, PrinterBase &printer) : s_(s), o_(o), p_(printer) {}
+
+    void run(const QList<SheetBrand> &brands)
+    {
+        PRNNEW(std::nullopt, kBlack, true, &p_, QStringLiteral("PLANILHA PARA DIGITAÇÃO"));
+        Pagina_ = 0;
+        Cabecalho();
+        double y = kTop;
+        double total = 0;
+        const int stores = int(s_.stores.size());
+        qsizetype remaining = 0;
+        for (const SheetBrand &b : brands)
+            remaining += b.rows.size();
+        for (const SheetBrand &b : brands) {
+            font(QStringLiteral("Arial"), 12, true);
+            PRNSAY(50, y, b.name, &p_);
+            font(QStringLiteral("Courier New"), 8, false);
+            POELINE(p_.canvas(), y, 50, kRight, kBlack);
+            y += 52;
+            for (const SheetRow &sr : b.rows) {
+                const EntryRow &r = sr.row;
+                QString text = r.coduc + r.description;
+                if (s_.central == u"001")
+                    text = r.coduc.leftJustified(12, u' ', true) + u' ' + sr.sku.leftJustified(13, u' ', true) + u' '
+                           + r.description;
+                const bool wraps = text.trimmed().size() > 58;
+                PRNSAY(50, wraps ? y - 4 : y + 5, text.left(58), &p_);
+                PRNSAY(1050, y + 5, transform(r.price, QStringLiteral("@E 999,999.99")), &p_);
+                POECOL(p_.canvas(), 1050, y, 50, kBlack);
+                for (int n = 0; n < stores; ++n) {
+                    const double x = entrySheetColumn(n, stores);
+                    POECOL(p_.canvas(), x, y, 50, kBlack);
+                    const int q = r.quantity(s_.stores.at(n).code);
+                    if (o_.qtde == 1)
+                        PRNSAY(x + 0.6, y, transform(q, QStringLiteral("99999")), &p_);
+                    total += q * r.price;
+                }
+                if (wraps)
+                    PRNSAY(230, y + 20, text.mid(58).trimmed(), &p_);
+                if (y != kTop)
+                    POELINE(p_.canvas(), y, 50, kRight, kGrey);
+                y += 49;
+                --remaining;
+                if (y + 50 > kBottom && remaining > 0) {
+                    POELINE(p_.canvas(), y, 50, kRight, kBlack);
+                    PRNSAY(50, y, QStringLiteral("Continua Página: ") + QStringLiteral("%1").arg(Pagina_ + 1, 3), &p_);
+                    p_.EndPage();
+                    p_.StartPage();
+                    Cabecalho();
+                    y = kTop;
+                }
+            }
+        }
+        POELINE(p_.canvas(), y, 50, kRight, kBlack);
+        if (o_.qtde == 1) {
+            PRNSAY(50, y, QStringLiteral("Total R$: ") + transform(qRound64(total * 100) / 100.0, QStringLiteral("@E 9,999,999.99")), &p_);
+            y += 45;
+        }
+        font(QStringLiteral("Times New Roman"), 7, false);
+        y += 33;
+        POELINE(p_.canvas(), y, 50, kRight, kBlack);
+        PRNSAY(50, y, reportFooterText(), &p_);
+        PRNEND(false, true, &p_);
+    }
+
+private:
+    void font(const QString &name, double size, bool bold) { PRNSETFONT(name, size, bold, false, &p_); }
+
+    void Cabecalho()
+    {
+        ++Pagina_;
+        const QDateTime now = clock::now();
+        font(QStringLiteral("Times New Roman"), 7, false);
+        PRNSAY(1800, 50, QStringLiteral("Página: ") + QStringLiteral("%1").arg(Pagina_, 3, 10, QLatin1Char('0')), &p_);
+        PRNSAY(1800, 80, QStringLiteral("Data: ") + now.date().toString(QStringLiteral("dd/MM/yyyy")), &p_);
+        PRNSAY(1800, 110, QStringLiteral("Hora: ") + now.time().toString(QStringLiteral("HH:mm:ss")), &p_);
+        font(QStringLiteral("MS Sans Serif"), 10, true);
+        PRNSAY(50, 50, QStringLiteral("TIVRA - Apoio às Compras"), &p_);
+        font(QStringLiteral("MS Sans Serif"), 10, false);
+        QString code = s_.agenda.code.trimmed();
+        while (code.startsWith(u'0'))
+            code.remove(0, 1);
+        PRNSAY(50, 90, QStringLiteral("Pauta: ") + code + QStringLiteral(" - ") + s_.agenda.name.trimmed()
+                           + QStringLiteral("      Válida até: ") + s_.agenda.end.toString(QStringLiteral("dd/MM/yyyy")),
+               &p_);
+        PRNSAY(50, 130, QStringLiteral("Emissão de Solicitação de Compras  (PLANILHA PARA DIGITAÇÃO)"), &p_);
+        font(QStringLiteral("Courier New"), 8, false);
+        POELINE(p_.canvas(), 180, 50, kRight, kBlack);
+        PRNSAY(50, 180, QStringLiteral("Informe a Qtde para cada Associado"), &p_);
+        PRNSAY(1050, 180, QStringLiteral("Preço"), &p_);
+        const int stores = int(s_.stores.size());
+        const int keep = stores <= 8 ? 6 : 4; // what fits a narrower column
+        for (int n = 0; n < stores; ++n) {
+            const double x = entrySheetColumn(n, stores);
+            PRNSAY(x + 1, 180, s_.stores.at(n).key.right(keep), &p_);
+            POECOL(p_.canvas(), x, 180, 35, kBlack);
+        }
+        POELINE(p_.canvas(), 215, 50, kRight, kBlack);
+    }
+
+    const EntrySheet &s_;
+    const EntrySheetOptions &o_;
+    PrinterBase &p_;
+    int Pagina_ = 0;
+};
+
+} // namespace
+
+double entrySheetStep(int stores) { return stores <= 8 ? 120 : std::floor(770.0 / stores); }
+
+double entrySheetColumn(int store, int stores) { return 1230 + store * entrySheetStep(stores); }
+
+void printEntrySheet(db::Connection &c, const EntrySheet &sheet, const EntrySheetOptions &options, PrinterBase &printer)
+{
+    QList<SheetBrand> brands;
+    QHash<QString, qsizetype> where;
+    for (const EntryRow &r : sheet.rows) {
+        const auto product = rows(c, QStringLiteral("SELECT ccdmarca, sku, descr FROM produto WHERE ccdprod = ? AND codunid = ? LIMIT 1"),
+                                  {r.product, r.unit});
+        if (product.isEmpty()) {
+            MsgAlert(QStringLiteral("Produto: ") + PRD_COD_ABREV(r.product, r.unit) + QStringLiteral(" não encontrado"),
+                     QStringLiteral("BQS"));
+            continue;
+        }
+        const QString brandCode = product.first().value(0).toString();
+        const QVariant brandName = value(c, QStringLiteral("SELECT descri FROM marcas WHERE codigo = ? LIMIT 1"), {brandCode});
+        if (!brandName.isValid()) {
+            MsgAlert(QStringLiteral("Marca: ") + brandCode + QStringLiteral(" não encontrada no produto: ")
+                         + product.first().value(2).toString().trimmed(),
+                     QStringLiteral("BQS"));
+            continue;
+        }
+        auto found = where.constFind(brandCode);
+        if (found == where.constEnd()) {
+            found = where.insert(brandCode, brands.size());
+            brands << SheetBrand{brandCode, brandName.toString().trimmed(), {}};
+        }
+        brands[*found].rows << SheetRow{r, product.first().value(1).toString()};
+    }
+    std::stable_sort(brands.begin(), brands.end(), [](const SheetBrand &a, const SheetBrand &b) { return a.name < b.name; });
+    if (options.ordem == 2) {
+        for (SheetBrand &b : brands)
+            std::stable_sort(b.rows.begin(), b.rows.end(), [](const SheetRow &a, const SheetRow &b) {
+                return a.row.description < b.row.description;
+            });
+    }
+    Sheet(sheet, options, printer).run(brands);
+}
+
+} // namespace tivra

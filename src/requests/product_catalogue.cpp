@@ -1,0 +1,48 @@
+#include "requests/product_catalogue.h"
+
+#include "requests/agenda_browse.h"
+#include "requests/request_sql.h"
+
+namespace tivra {
+
+using namespace requests_sql;
+
+QList<QVariantList> catalogueProducts(db::Connection &c, const QString &brand, const QString &text, bool *ok)
+{
+    QString sql = QStringLiteral("SELECT p.ccdprod, p.codunid, p.descr, m.descri, p.ipi, p.peso, p.sku FROM produto p "
+                                 "LEFT JOIN marcas m ON (m.codigo = p.ccdmarca)");
+    QStringList where;
+    QVariantList params;
+    if (!brand.isEmpty()) {
+        where << QStringLiteral("p.ccdmarca = ?");
+        params << brand;
+    }
+    if (!text.trimmed().isEmpty()) {
+        where << QStringLiteral("UPPER(p.descr) LIKE ? ESCAPE '\\'");
+        params << upperContainsPattern(text);
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += brand.isEmpty() ? QStringLiteral(" ORDER BY p.descr") : QStringLiteral(" ORDER BY p.ccdmarca, p.descr");
+    return rows(c, sql, params, ok);
+}
+
+QList<QVariantList> productRequestItems(db::Connection &c, const QString &product, const QString &unit)
+{
+    return rows(c, QStringLiteral("SELECT s.data, i.qtdeped, i.preco, i.prazo, i.status, i.ccdana, i.tipoent, i.ccdsol "
+                                  "FROM itemsol i LEFT JOIN solicit s ON (s.codigo = i.ccdsol) "
+                                  "WHERE i.ccdprod = ? AND i.codunid = ? "
+                                  "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
+                {product, unit});
+}
+
+QList<QVariantList> productInvoiceItems(db::Connection &c, const QString &product, const QString &unit)
+{
+    return rows(c, QStringLiteral("SELECT n.docum, n.dtemi, t.qtde, t.preco, t.ipi, t.icms, t.reducao, t.situa, t.ccdnf "
+                                  "FROM itemnfs t LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) "
+                                  "WHERE t.ccdprod = ? AND t.codunid = ? "
+                                  "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
+                {product, unit});
+}
+
+} // namespace tivra

@@ -1,0 +1,230 @@
+#include "pages/page_painter.h"
+#include "reports/printer.h"
+#include "requests/agenda_printout.h"
+#include "requests/t_imprime_pauta.h"
+#include "dialog_script.h"
+#include "fixed_clock.h"
+#include "page_tools.h"
+#include "printout_support.h"
+#include "request_fixture.h"
+#include "settle.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::findText;
+using test::recordedTexts;
+using test::settle;
+
+const QString kLong = QStringLiteral("MACARRAO ESPAGUETE GRANO DURO PACOTE COM QUINHENTOS GRAMAS SABOR TRIGO"); // 70
+
+struct PrintInstall : test::RequestInstall
+{
+    PrintInstall()
+    {
+        sql({QStringLiteral("INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde, ipi, sku) VALUES "
+                            "('0000008', '001', '%1', '0001', 4, 5, '7890008')").arg(kLong),
+             "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca, preco, precoan, ccdpra, classif) "
+             "VALUES ('PAUTA01', 'I8', '0000008', '001', '8-1', '0001', 12, 11, 'C1', 0)",
+             "UPDATE itemlst SET obser = 'LEVE 3 PAGUE 2', ccdpra = 'C2' WHERE codigo = 'I2'",
+             "UPDATE itemlst SET ccdpra = 'C1' WHERE codigo = 'I1'",
+             "UPDATE itemlst SET ccdpra = 'C2' WHERE codigo = 'I3'",
+             "INSERT INTO bcndfor (codigo, prazo, obser, frete, lote) VALUES ('C1', '28 DIAS', 'Boleto', 'CIF', 500), "
+             "('C2', '14 DIAS', 'Depósito', 'FOB', 0)"});
+    }
+};
+
+AgendaPrintout printout(PrintInstall &db, const QString &central, int quotationClass = -1)
+{
+    AgendaPrintout p;
+    p.agenda = QStringLiteral("PAUTA01");
+    p.agendaName = QStringLiteral("Pauta de dezembro");
+    p.end = QDate(2026, 12, 20);
+    p.central = central;
+    p.tradeName = QStringLiteral("CENTRAL DE TESTE");
+    p.storeCode = QStringLiteral("000001");
+    bool stopped = false;
+    p.brands = collectAgendaPrint(db.c(), p.agenda, QString::fromLatin1(kAllBrands), quotationClass, {}, &stopped);
+    p.condition = [&db](const QString &code) { return agendaPrintCondition(db.c(), code); };
+    return p;
+}
+
+struct CentralCase
+{
+    const char *central;
+    double priceX;     // "R$ Atual" and the prices under it
+    const char *last;  // last column's heading
+    double lastX;
+    int firstLine;     // characters of a long description on its first line
+    bool id;
+};
+
+class AgendaPrintoutColumns : public ::testing::TestWithParam<CentralCase>
+{
+};
+
+TEST_P(AgendaPrintoutColumns, followTheCentral)
+{
+    const CentralCase &k = GetParam();
+    test::FixedClock clock;
+    PrintInstall db;
+    test::KeepingPrinter printer;
+    ASSERT_TRUE(printAgenda(printout(db, QString::fromLatin1(k.central)), printer, {}));
+    ASSERT_TRUE(printer.previewed);
+    const auto texts = recordedTexts(printer.kept);
+    EXPECT_EQ(findText(texts, QStringLiteral("R$ Atual")).x, k.priceX);
+    EXPECT_EQ(findText(texts, QString::fromLatin1(k.last)).x, k.lastX);
+    EXPECT_EQ(findText(texts, QStringLiteral("ID")).text.isEmpty(), !k.id);
+    EXPECT_EQ(findText(texts, k.central == QLatin1String("001") ? QStringLiteral("IPI") : QStringLiteral("EAN")).text,
+              QString());
+    const auto first = findText(texts, kLong.left(20));
+    EXPECT_EQ(first.text, kLong.left(k.firstLine));
+    EXPECT_EQ(first.x, 350);
+    const auto rest = findText(texts, kLong.mid(k.firstLine, 5));
+    EXPECT_EQ(rest.text, kLong.mid(k.firstLine));
+    EXPECT_EQ(rest.x, 400);
+    EXPECT_EQ(rest.y, first.y + 43);
+    const auto price = findText(texts, QStringLiteral("     12,00"));
+    EXPECT_EQ(price.x, k.priceX);
+    EXPECT_EQ(price.style, 2); // bold
+    if (k.id) {
+        const auto id = std::find_if(texts.begin(), texts.end(), [&](const auto &t) { return t.x == 1250 && t.y == first.y; });
+        ASSERT_NE(id, texts.end());
+        EXPECT_EQ(id->text.size(), 7);
+        EXPECT_EQ(DESCODIFICAITEM(id->text, QStringLiteral("000001")), QStringLiteral("8"));
+    }
+    if (k.central == QLatin1String("001")) {
+        EXPECT_EQ(findText(texts, QStringLiteral("7890008")).x, 1855);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Centrals, AgendaPrintoutColumns,
+                         ::testing::Values(CentralCase{"001", 1400, "EAN", 1850, 55, false},
+                                           CentralCase{"002", 1500, "IPI", 1950, 53, true},
+                                           CentralCase{"007", 1500, "IPI", 1950, 60, false}),
+                         [](const auto &info) { return std::string("central") + info.param.central; });
+
+TEST(AgendaPrintout, brandsByNameWithConditionAndTheNoteLine)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    test::KeepingPrinter printer;
+    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    const auto texts = recordedTexts(printer.kept);
+    const auto camil = findText(texts, QStringLiteral("CAMIL"));
+    const auto tio = findText(texts, QStringLiteral("TIO JOAO"));
+    EXPECT_LT(camil.y, tio.y); // sorted by name
+    EXPECT_EQ(camil.x, 45);
+    EXPECT_EQ(findText(texts, QStringLiteral("14 DIAS")).y, camil.y);
+    EXPECT_EQ(findText(texts, QStringLiteral("Depósito")).y, camil.y + 47);
+    const auto note = findText(texts, QStringLiteral("X"));
+    EXPECT_EQ(note.text, QStringLiteral("XLEVE 3 PAGUE 2"));
+    EXPECT_EQ(note.x, 450);
+    EXPECT_EQ(note.y, findText(texts, QStringLiteral("FEIJAO 1KG")).y + 43);
+    EXPECT_EQ(findText(texts, QStringLiteral("Continua Página")).text, QString());
+    EXPECT_EQ(test::recordedPages(printer.kept), 1);
+}
+
+TEST(AgendaPrintout, breaksPagesWithTheNextPageNumber)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    QStringList rows;
+    for (int i = 0; i < 80; ++i)
+        rows << QStringLiteral("('PAUTA01', 'M%1', '0000001', '001', 'M-%1', '0001', 1, 'C1')").arg(i);
+    db.sql({QStringLiteral("INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca, preco, ccdpra) VALUES ")
+            + rows.join(u',')});
+    test::KeepingPrinter printer;
+    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    const auto texts = recordedTexts(printer.kept);
+    EXPECT_EQ(test::recordedPages(printer.kept), 2);
+    const auto more = findText(texts, QStringLiteral("Continua Página: "));
+    EXPECT_EQ(more.text, QStringLiteral("Continua Página:   2"));
+    EXPECT_EQ(more.y, 2770);
+    EXPECT_EQ(findText(texts, QStringLiteral("Página: 002")).page, 2);
+}
+
+TEST(AgendaPrintout, cancelledLeavesNoDocumentAndNoPreview)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    TPrinter printer;
+    int shown = 0;
+    printer.presenter = [&](const PageDocument &) { ++shown; };
+    int asked = 0;
+    EXPECT_FALSE(printAgenda(printout(db, QStringLiteral("007")), printer, [&] { return ++asked > 2; }));
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(printer.document().isEmpty());
+    EXPECT_FALSE(printer.isPrinting());
+}
+
+TEST(AgendaPrintout, windowCancelButtonStopsThePrintout)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    test::KeepingPrinter printer;
+    TImprimePauta w(db.ds);
+    w.printer = &printer;
+    w.cID = QStringLiteral("007");
+    w.show();
+    settle();
+    auto *print = w.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
+    auto *cancel = w.findChild<QPushButton *>(QStringLiteral("btnCancelar"));
+    QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(w.Cancelado);
+    EXPECT_FALSE(printer.previewed);
+    EXPECT_EQ(printer.shownPages, 0);
+
+    // again, to the end
+    QTest::keyClick(print, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(printer.previewed);
+    EXPECT_EQ(printer.shownPages, 1);
+}
+
+TEST(AgendaPrintout, windowOffersTheNewestAgendasBrandsAndPrintsThroughThePreviewToPdf)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    TImprimePauta w(db.ds);
+    auto *brands = w.findChild<QComboBox *>(QStringLiteral("cmbMarca"));
+    ASSERT_EQ(brands->count(), 3);
+    EXPECT_EQ(brands->itemText(0), QStringLiteral("(TODAS AS MARCAS)"));
+    EXPECT_EQ(brands->itemText(1), QStringLiteral("CAMIL"));
+    TPrinter printer;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pauta.pdf"));
+    printer.presenter = [&](const PageDocument &doc) { ASSERT_TRUE(writePdf(doc, pdf)); };
+    w.printer = &printer;
+    w.cID = QStringLiteral("001");
+    w.show();
+    settle();
+    ASSERT_TRUE(w.Imprimir());
+    const QString text = test::pdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Impressão dos Produtos da Pauta"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FEIJAO 1KG"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EAN"))) << text.toStdString();
+}
+
+TEST(AgendaPrintout, codedItemIdRoundTrips)
+{
+    for (const char *product : {"0000001", "0001234", "9999990"}) {
+        const QString coded = CODIFICAITEM(QString::fromLatin1(product), QStringLiteral("000002"));
+        EXPECT_EQ(coded.size(), 7);
+        EXPECT_EQ(DESCODIFICAITEM(coded, QStringLiteral("000002")), QString::number(QString::fromLatin1(product).toLongLong()));
+    }
+}
+
+} // namespace
+} // namespace tivra

@@ -28,8 +28,11 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
     q.sql = QStringLiteral(
         "SELECT s.CODIGO, s.CCDTIV, s.CCDFIC, s.DATA, s.TOTAL, s.NITEMS, s.NITEMSA, s.OBSERV, s.DTIMPORT, "
         "s.HORIMPOR, s.USERIMPO, IFNULL(s.ORIGEM, 0), IFNULL(s.STATUS, 0), IFNULL(s.SITUACAO, 0), l.FANTASIA "
-        "FROM solicit s JOIN lojas l ON l.CODIGO = s.CCDFIC WHERE s.CCDFIC = ?");
-    q.params << filter.store;
+        "FROM solicit s JOIN lojas l ON l.CODIGO = s.CCDFIC WHERE 1 = 1");
+    if (!filter.store.isEmpty()) {
+        q.sql += QStringLiteral(" AND s.CCDFIC = ?");
+        q.params << filter.store;
+    }
     if (const int status = followUpStatus(filter.statusChoice); status >= 0) {
         q.sql += QStringLiteral(" AND IFNULL(s.STATUS, 0) = ?");
         q.params << status;
@@ -53,7 +56,7 @@ FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter
     q.sql = QStringLiteral(
         "SELECT i.CCDITIV, p.DESCR, i.QTDEPED, i.PRECO, i.PRECO * i.QTDEPED, "
         "CASE WHEN p.QTDE > 0 THEN i.PRECO / p.QTDE ELSE i.PRECO END, IFNULL(i.STATUS, 0), i.CCDANA, "
-        "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV "
+        "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV, i.ITEMSEQ, i.CCDPROD "
         "FROM itemsol i JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
     q.params << request;
     if (!filter.brand.isEmpty()) {

@@ -15,7 +15,7 @@ class Connection;
 
 struct FollowUpFilter
 {
-    QString store;
+    QString store;        // empty: every store
     int statusChoice = 0; // 0 "Todas", 1 "Implantadas", 2 "Enviadas", 3 "Não enviadas"
     int originChoice = 0; // 0 "Todas", then the origin filter's entries in order
     QString brand;        // empty: every brand
@@ -42,10 +42,10 @@ enum FollowUpRequestColumn { RqCodigo, RqCcdtiv, RqCcdfic, RqData, RqTotal, RqNi
                      RqDtimport, RqHorimpor, RqUserimpo, RqOrigem, RqStatus, RqSituacao, RqLoja };
 
 // Columns: CCDITIV, description, QTDEPED, PRECO, subtotal, unit price, STATUS, CCDANA,
-// sequencia, CCDTIV; in item sequence.
+// sequencia, CCDTIV, ITEMSEQ, CCDPROD; in item sequence.
 FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter);
 enum FollowUpItemColumn { ItCcditiv, ItDescricao, ItQtde, ItPreco, ItSubtotal, ItUnitario, ItStatus, ItCcdana,
-                  ItSequencia, ItCcdtiv };
+                  ItSequencia, ItCcdtiv, ItItemseq, ItCcdprod };
 
 struct FollowUpEvent
 {

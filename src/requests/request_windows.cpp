@@ -5,11 +5,15 @@
 #include "data/ads_data_source.h"
 #include "requests/t_cadastro_produto.h"
 #include "requests/t_consulta_lista.h"
+#include "requests/t_consulta_por_produto.h"
 #include "requests/t_consulta_pre_def.h"
 #include "requests/t_consulta_sol1.h"
+#include "requests/t_consulta_solicitacao.h"
 #include "requests/t_fm_geral_xml.h"
 #include "requests/t_imprime_pauta.h"
+#include "requests/t_imprime_sol.h"
 #include "requests/t_mostra_solicitacoes_antigas.h"
+#include "requests/t_prod_report_window.h"
 #include "requests/t_solicitacao.h"
 #include "requests/t_visualiza_sol.h"
 
@@ -48,6 +52,17 @@ void registerRequestWindows()
     addDataWindow("TConsultaPreDef", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TConsultaPreDef(ds.connection(), parent);
     });
+    addDataWindow("TImprimeSol", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TImprimeSol(ds.connection(), parent);
+    });
+    // Two queries no menu opens; scripts and other windows reach them by name.
+    addDataWindow("TConsultaSolicitacao", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TConsultaSolicitacao(ds.connection(), parent);
+    });
+    addDataWindow("TConsultaPorProduto", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TConsultaPorProduto(ds.connection(), parent);
+    });
+    registerProductReportWindows();
     // The request to show: the opener's "tbSolicit", or the "codigo" set on the view before it
     // is shown.
     addDataWindow("TVisualizaSOL", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {

@@ -150,7 +150,7 @@ void TProdReportWindow::Imprimir()
     running_ = true;
     RequestState();
     const QList<ProductReportRow> rows = productReportRows(c_, kind_, choice());
-    report_ = nullptr;
+    rowCount_ = int(rows.size());
     printProductReport(kind_, rows, this, printer, &report_);
     report_ = nullptr;
     running_ = false;
@@ -163,7 +163,8 @@ void TProdReportWindow::showParametersPage() { pages_->setCurrentIndex(0); }
 void TProdReportWindow::showProgressPage() { pages_->setCurrentIndex(1); }
 void TProdReportWindow::setProgressMaximum(int maximum)
 {
-    progress_->setMaximum(maximum);
+    // The listing walks rows read beforehand, which the report cannot count itself.
+    progress_->setMaximum(maximum > 0 ? maximum : rowCount_);
     progress_->setValue(0);
 }
 

@@ -60,6 +60,7 @@ private:
     QPushButton *back_ = nullptr;
     bool running_ = false;
     bool cancelRequested_ = false;
+    int rowCount_ = 0;
     TMReport *report_ = nullptr; // while a listing runs
 };
 

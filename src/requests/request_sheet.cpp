@@ -5,6 +5,8 @@
 #include "base/text_cleaning.h"
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
+#include "reports/printer.h"
+#include "reports/prn_functions.h"
 #include "requests/request_sql.h"
 #include "ui/controls/picture.h"
 
@@ -14,41 +16,45 @@ namespace {
 
 QDate isoDate(const QVariant &v) { return QDate::fromString(v.toString(), Qt::ISODate); }
 
-const PageFont kSmallSerif{QStringLiteral("Times New Roman"), 8};
-const PageFont kHeading{QStringLiteral("MS Sans Serif"), 10, true};
-const PageFont kHeader{QStringLiteral("MS Sans Serif"), 9};
-const PageFont kBody{QStringLiteral("Courier New"), 8};
-
-void sheetHeader(Page &page, const SavedRequest &r, int pageNumber, const QDateTime &now)
+void font(PrinterBase &printer, const QString &name, double points, bool bold = false)
 {
-    page.text(1800, 30, QStringLiteral("Página: ") + QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0')),
-              kSmallSerif);
-    page.text(1800, 70, QStringLiteral("Data: ") + dateToText(now.date()), kSmallSerif);
-    page.text(1800, 100, QStringLiteral("Hora: ") + now.time().toString(QStringLiteral("hh:mm:ss")), kSmallSerif);
-    page.text(50, 50, QStringLiteral("TIVRA - Apoio às Compras"), kHeading);
-    page.text(50, 90, QStringLiteral("Solicitação de Compras"), kHeading);
-    page.text(50, 125,
-              QStringLiteral("Pauta: ") + r.agenda + u' ' + r.agendaName + QStringLiteral(" Válida até: ")
-                  + dateToText(r.agendaEnd),
-              kHeader);
-    page.text(50, 165, QStringLiteral("Associado: ") + r.storeName + QStringLiteral("     CNPJ:  ") + r.storeCnpj, kHeader);
-    page.text(50, 200,
-              QStringLiteral("Código: ") + TIRAZEROESQ(r.code.mid(4, 6)) + u'.' + TIRAZEROESQ(r.centralCode)
-                  + QStringLiteral("         Emitida em: ") + dateToText(r.date),
-              kHeader);
-    page.text(50, 240,
-              QStringLiteral("Origem:  ") + requestOriginText(r.origin) + QStringLiteral("            Status: ")
-                  + requestStatusSheetText(r.status) + QStringLiteral("              Total R$ ")
-                  + transform(r.total, QStringLiteral("@E 9,999,999.99")) + QStringLiteral("             Núm de Items: ")
-                  + transform(r.items, QStringLiteral("999999")),
-              kHeader);
-    page.line(50, 290, 2000, 290);
-    page.line(50, 330, 2000, 330);
+    PRNSETFONT(name, points, bold, false, &printer);
+}
+
+void sheetHeader(PrinterBase &p, const SavedRequest &r, int pageNumber, const QDateTime &now)
+{
+    const QString serif = QStringLiteral("Times New Roman"), sans = QStringLiteral("MS Sans Serif");
+    font(p, serif, 8);
+    PRNSAY(1800, 30, QStringLiteral("Página: ") + QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0')), &p);
+    PRNSAY(1800, 70, QStringLiteral("Data: ") + dateToText(now.date()), &p);
+    PRNSAY(1800, 100, QStringLiteral("Hora: ") + now.time().toString(QStringLiteral("hh:mm:ss")), &p);
+    font(p, sans, 10, true);
+    PRNSAY(50, 50, QStringLiteral("TIVRA - Apoio às Compras"), &p);
+    PRNSAY(50, 90, QStringLiteral("Solicitação de Compras"), &p);
+    font(p, sans, 9);
+    PRNSAY(50, 125,
+           QStringLiteral("Pauta: ") + r.agenda + u' ' + r.agendaName + QStringLiteral(" Válida até: ") + dateToText(r.agendaEnd),
+           &p);
+    PRNSAY(50, 165, QStringLiteral("Associado: ") + r.storeName + QStringLiteral("     CNPJ:  ") + r.storeCnpj, &p);
+    PRNSAY(50, 200,
+           QStringLiteral("Código: ") + TIRAZEROESQ(r.code.mid(4, 6)) + u'.' + TIRAZEROESQ(r.centralCode)
+               + QStringLiteral("         Emitida em: ") + dateToText(r.date),
+           &p);
+    PRNSAY(50, 240,
+           QStringLiteral("Origem:  ") + requestOriginText(r.origin) + QStringLiteral("            Status: ")
+               + requestStatusSheetText(r.status) + QStringLiteral("              Total R$ ")
+               + transform(r.total, QStringLiteral("@E 9,999,999.99")) + QStringLiteral("             Núm de Items: ")
+               + transform(r.items, QStringLiteral("999999")),
+           &p);
+    font(p, serif, 8);
+    POELINE(p.canvas(), 290, 50, 2000);
+    POELINE(p.canvas(), 330, 50, 2000);
     const QList<QPair<double, QString>> titles = {{50, QStringLiteral("Produto")}, {1050, QStringLiteral("Preço")},
                                                   {1250, QStringLiteral("Qtde")}, {1500, QStringLiteral("Total")},
                                                   {1730, QStringLiteral("Status")}};
     for (const auto &[x, title] : titles)
-        page.text(x, 290, title, kSmallSerif);
+        PRNSAY(x, 290, title, &p);
+    font(p, QStringLiteral("Courier New"), 8);
 }
 
 } // namespace
@@ -110,35 +116,44 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
     return r;
 }
 
-PageDocument requestSheet(const SavedRequest &r, const QDateTime &now)
+void printRequestSheet(const SavedRequest &r, const QDateTime &now, PrinterBase &p)
 {
-    PageDocument doc(QStringLiteral("Solicitação de Compras"));
+    PRNNEW(std::nullopt, PagePen{1}, true, &p, QStringLiteral("Solicitação de Compras"));
     int pageNumber = 1;
-    Page *page = &doc.addPage();
-    sheetHeader(*page, r, pageNumber, now);
+    sheetHeader(p, r, pageNumber, now);
     double y = 342;
     DecimalSum total;
     for (const SavedRequestItem &item : r.lines) {
         const double amount = roundHalfAway(item.price * item.quantity, 2);
-        page->text(50, y, PRD_COD_ABREV(item.product, item.unit) + u' ' + item.description.left(60), kBody);
-        page->text(1050, y, transform(item.price, QStringLiteral("@E 999,999.99")), kBody);
-        page->text(1250, y, transform(item.quantity, QStringLiteral("999999")), kBody);
-        page->text(1500, y, transform(amount, QStringLiteral("@E 9,999,999.99")), kBody);
-        page->text(1730, y, QString::number(item.status), kBody);
+        PRNSAY(50, y, PRD_COD_ABREV(item.product, item.unit) + u' ' + item.description.left(60), &p);
+        PRNSAY(1050, y, transform(item.price, QStringLiteral("@E 999,999.99")), &p);
+        PRNSAY(1250, y, transform(item.quantity, QStringLiteral("999999")), &p);
+        PRNSAY(1500, y, transform(amount, QStringLiteral("@E 9,999,999.99")), &p);
+        PRNSAY(1730, y, QString::number(item.status), &p);
         total.add(amount);
         y += 45;
         if (y + 45 >= 2800) {
-            page->line(50, y, 200, y);
-            page->text(50, y, QStringLiteral("Continua Página: ") + QStringLiteral("%1").arg(pageNumber + 1, 3), kBody);
-            page = &doc.addPage();
-            sheetHeader(*page, r, ++pageNumber, now);
+            POELINE(p.canvas(), y, 50, 200);
+            PRNSAY(50, y, QStringLiteral("Continua Página: ") + QStringLiteral("%1").arg(pageNumber + 1, 3), &p);
+            p.EndPage();
+            p.StartPage();
+            sheetHeader(p, r, ++pageNumber, now);
             y = 340;
         }
     }
-    page->line(50, y, 2000, y);
-    page->text(900, y, QStringLiteral("Total R$: "), kBody);
-    page->text(1100, y, transform(total.value(2), QStringLiteral("@E 9,999,999.99")), kBody);
-    return doc;
+    POELINE(p.canvas(), y, 50, 2000);
+    PRNSAY(900, y, QStringLiteral("Total R$: "), &p);
+    PRNSAY(1100, y, transform(total.value(2), QStringLiteral("@E 9,999,999.99")), &p);
+    PRNEND(false, true, &p);
+}
+
+PageDocument requestSheet(const SavedRequest &r, const QDateTime &now)
+{
+    TPrinter printer;
+    PageDocument shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown = doc; };
+    printRequestSheet(r, now, printer);
+    return shown;
 }
 
 } // namespace tivra

@@ -12,6 +12,7 @@ namespace tivra {
 namespace db {
 class Connection;
 }
+class PrinterBase;
 
 struct SavedRequestItem
 {
@@ -49,7 +50,10 @@ struct SavedRequest
 SavedRequest loadSavedRequest(db::Connection &c, const QString &code);
 
 // The request sheet: header on every page, one line per item 45 apart, a page break before a
-// line would reach 2800 with the note of the next page, then the total.
+// line would reach 2800 with the note of the next page, then the total. Ends the printer's job,
+// which shows it.
+void printRequestSheet(const SavedRequest &request, const QDateTime &now, PrinterBase &printer);
+// The sheet's pages, as the preview would show them.
 PageDocument requestSheet(const SavedRequest &request, const QDateTime &now);
 
 } // namespace tivra

@@ -4,7 +4,7 @@
 #include "base/dialogs.h"
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
-#include "pages/page_preview.h"
+#include "reports/printer.h"
 #include "requests/row_grid.h"
 #include "ui/controls/picture.h"
 
@@ -118,7 +118,7 @@ void TVisualizaSOL::BtnBmp2Click()
     if (!request_.found)
         return;
     const int row = items_->current();
-    showPreview(requestSheet(request_, clock::now()), this);
+    printRequestSheet(request_, clock::now(), Printer());
     if (row >= 0)
         items_->setCurrentCell(row, 0);
 }

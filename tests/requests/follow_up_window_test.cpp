@@ -244,6 +244,22 @@ TEST_F(FollowUpWindow, PrintShowsTheSheetWithoutTheView)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The catalogue names the request on the view it creates, before showing it.
+TEST(RequestView, RequestNamedOnTheViewBeforeItShows)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    QWidget opener;
+    TVisualizaSOL view(db.c(), openerRequestCode(&opener), &opener);
+    view.setProperty("codigo", QStringLiteral("abcd000003"));
+    view.show();
+    settle();
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text(), QStringLiteral("abcd000003"));
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CCDTIV"))->text(), QStringLiteral("000135"));
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("FORIGEM"))->text(), QStringLiteral("Pré-Aprovada"));
+    EXPECT_EQ(view.findChild<RowGrid *>(QStringLiteral("oBrwItens"))->rowCount(), 2);
+}
+
 TEST(RequestView, UnknownRequestSaysSoAndOpensEmpty)
 {
     test::FollowUpInstall db;

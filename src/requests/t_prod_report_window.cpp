@@ -148,6 +148,7 @@ void TProdReportWindow::Imprimir()
     if (running_)
         return;
     running_ = true;
+    cancelRequested_ = false;
     RequestState();
     const QList<ProductReportRow> rows = productReportRows(c_, kind_, choice());
     rowCount_ = int(rows.size());

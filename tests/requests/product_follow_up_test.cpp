@@ -162,5 +162,30 @@ TEST(ProductFollowUp, WindowWithOneStoreByTypedKeys)
     EXPECT_TRUE(print->isEnabled());
 }
 
+// "Cancelar" pressed while the listing runs, and confirmed: no preview, the parameters again.
+TEST(ProductFollowUp, CancelledListingShowsNothing)
+{
+    ProductInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    TProdReportWindow w(db.c(), ProductReport::Requested, QStringLiteral("tProdPedidos"));
+    w.printer = &printer;
+    w.show();
+    settle();
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja cancelar a impressão?"), 1);
+    // Pressed as soon as the listing lets events through.
+    QMetaObject::invokeMethod(w.findChild<QPushButton *>(QStringLiteral("btnCancelar")), "click", Qt::QueuedConnection);
+    auto *print = w.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Space);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(w.findChild<QWidget *>(QStringLiteral("oPages1"))->property("currentIndex").toInt(), 0);
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 } // namespace
 } // namespace tivra

@@ -1,7 +1,9 @@
 #include "pages/page_font.h"
 
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -28,15 +30,36 @@ double toTenths(double devicePixels) { return devicePixels * 254.0 / kMeasureDpi
 double toPixels(double tenths) { return tenths * kMeasureDpi / 254.0; }
 
 // Listings measure thousands of texts in a handful of fonts: the metrics of the last few fonts are
-// kept, per thread, rather than resolved again for every text.
-const QFontMetricsF &metrics(const PageFont &font)
+// kept rather than resolved again for every text. They go before the application does, as fonts
+// must not outlive it.
+struct MetricsEntry
 {
-    struct Entry
-    {
-        PageFont font;
-        QFontMetricsF metrics;
-    };
-    thread_local QList<Entry> cache;
+    PageFont font;
+    QFontMetricsF metrics;
+};
+
+QList<MetricsEntry> &metricsCache()
+{
+    static QList<MetricsEntry> cache;
+    return cache;
+}
+
+QMutex &metricsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+void dropMetrics()
+{
+    QMutexLocker locked(&metricsLock());
+    metricsCache().clear();
+}
+
+QFontMetricsF metrics(const PageFont &font)
+{
+    QMutexLocker locked(&metricsLock());
+    QList<MetricsEntry> &cache = metricsCache();
     for (qsizetype i = 0; i < cache.size(); ++i) {
         if (cache.at(i).font == font) {
             if (i > 0)
@@ -44,9 +67,14 @@ const QFontMetricsF &metrics(const PageFont &font)
             return cache.first().metrics;
         }
     }
+    static const bool dropped = [] {
+        qAddPostRoutine(dropMetrics);
+        return true;
+    }();
+    Q_UNUSED(dropped);
     if (cache.size() >= 8)
         cache.removeLast();
-    cache.prepend(Entry{font, QFontMetricsF(font.qfont(), &measureDevice())});
+    cache.prepend(MetricsEntry{font, QFontMetricsF(font.qfont(), &measureDevice())});
     return cache.first().metrics;
 }
 
@@ -95,7 +123,7 @@ QString PageFont::fitted(const QString &text, double width) const
     QString cut = text;
     while (cut.endsWith(QLatin1Char(' ')))
         cut.chop(1);
-    const QFontMetricsF &m = metrics(*this);
+    const QFontMetricsF m = metrics(*this);
     const double full = toTenths(m.horizontalAdvance(cut));
     if (full <= width)
         return cut;

@@ -23,6 +23,20 @@ TPagePreview::Hooks &TPagePreview::hooks()
     return hooks;
 }
 
+namespace {
+
+bool &pdfExportSwitch()
+{
+    static bool on = false;
+    return on;
+}
+
+} // namespace
+
+void TPagePreview::setPdfExport(bool on) { pdfExportSwitch() = on; }
+
+bool TPagePreview::pdfExport() { return pdfExportSwitch(); }
+
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     : QDialog(parent), document_(document), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -54,6 +68,7 @@ TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     };
     QPushButton *print = button("imprimir", QStringLiteral("&Imprimir"));
     QPushButton *pdf = button("pdf", QStringLiteral("&PDF"));
+    pdf->setVisible(pdfExport());
     QPushButton *close = button("fechar", QStringLiteral("&Fechar"));
     connect(print, &QPushButton::clicked, this, [this] { printPages(); });
     connect(pdf, &QPushButton::clicked, this, [this] { savePdf(); });
@@ -93,6 +108,8 @@ bool TPagePreview::printPages()
 
 bool TPagePreview::savePdf()
 {
+    if (!pdfExport())
+        return false;
     QString suggested = document_.title().trimmed();
     suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     suggested = QDir::home().filePath((suggested.isEmpty() ? QStringLiteral("relatorio") : suggested)

@@ -29,6 +29,9 @@ public:
         std::function<bool(QWidget *parent, QPrinter &printer)> printDialog;
     };
     static Hooks &hooks();
+    // Whether the preview offers "PDF"; the main window switches it on at start.
+    static void setPdfExport(bool on);
+    static bool pdfExport();
 
     explicit TPagePreview(const PageDocument &document, QWidget *parent = nullptr);
     ~TPagePreview() override;

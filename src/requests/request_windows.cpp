@@ -3,6 +3,7 @@
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
+#include "reports/t_imprime_produto.h"
 #include "requests/t_cadastro_produto.h"
 #include "requests/t_consulta_lista.h"
 #include "requests/t_consulta_por_produto.h"
@@ -45,6 +46,9 @@ void registerRequestWindows()
     });
     addDataWindow("TFmGeralXML", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TFmGeralXML(ds.connection(), parent);
+    });
+    addDataWindow("TImprimeProduto", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
+        return new TImprimeProduto(ds, parent);
     });
     addDataWindow("TMostraSolicitacoesAntigas", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {
         return new TMostraSolicitacoesAntigas(ds.connection(), parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Makes the request windows (entry, follow-up, views, agenda browser and printouts) openable by
+// Makes the request windows (entry, follow-up, views, agenda browser, catalogue and printouts) openable by
 // name from the main window, other windows and scripts.
 namespace tivra {
 

@@ -124,6 +124,9 @@ TCadastroProduto::TCadastroProduto(TBQSADSDataSource &ds, QWidget *parent)
         return QVariant(productData_->value(row, CpDescr).toString().trimmed() + QStringLiteral("\n   ")
                         + productData_->value(row, CpBrand).toString().trimmed());
     };
+    // A header click orders by the product key or by the description; typing seeks in that order.
+    code.noSort = description.noSort = false;
+    productGrid_->AutoOrder = true;
     productGrid_->setColumns({code, description, column(QStringLiteral("IPI"), CpIpi, 60, QStringLiteral("@E 999.99")),
                               column(QStringLiteral("PESO"), CpPeso, 70, QStringLiteral("@E 99,999.999")),
                               column(QStringLiteral("Cód.Fornecedor"), CpSku, 120)});
@@ -259,6 +262,7 @@ void TCadastroProduto::showFilterPage(bool show)
 void TCadastroProduto::applyText()
 {
     lastText_ = edTexto_->text();
+    setProperty("texto", lastText_); // the products report takes it over
     showFilterPage(false);
     Filtra();
 }

@@ -82,15 +82,21 @@ void TVisualizaEdital::Imprimir()
     const QSizeF area(2000, 2870); // tenths of a millimetre
     constexpr double dpi = 150;
     const QSize pixels(qRound(area.width() / 254.0 * dpi), qRound(area.height() / 254.0 * dpi));
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    const auto sheet = [&] {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        return image;
+    };
     std::unique_ptr<QTextDocument> copy(text_->document()->clone());
-    copy->documentLayout()->setPaintDevice(nullptr);
-    QImage probe(pixels, QImage::Format_RGB32);
+    QImage probe = sheet(); // lays the text out at the pictures' resolution
     copy->documentLayout()->setPaintDevice(&probe);
     copy->setPageSize(QSizeF(pixels));
     const int count = std::max(1, copy->pageCount());
     for (int i = 0; i < count; ++i) {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        QImage image = sheet();
         QPainter painter(&image);
         painter.translate(0, -i * pixels.height());
         copy->drawContents(&painter, QRectF(0, i * pixels.height(), pixels.width(), pixels.height()));

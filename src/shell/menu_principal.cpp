@@ -13,6 +13,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/ads_data_source.h"
 #include "data/sql_helpers.h"
+#include "pages/page_preview.h"
 #include "shell/error_context.h"
 #include "shell/icons.h"
 #include "shell/migrations.h"
@@ -161,6 +162,7 @@ void TMenuPrincipal::FormInitialize()
     checkConfiguracoes();
     step([&app] { DETECTAKAVROP(app.cDirectory); });
     edital_->setFocus();
+    TPagePreview::setPdfExport(true);
     step([this, fresh] { Ajustes(fresh); });
     refreshStatementGrid(); // a migration may have cleared statement dates
 

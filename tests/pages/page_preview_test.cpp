@@ -21,7 +21,12 @@ namespace {
 struct HooksGuard
 {
     TPagePreview::Hooks saved = TPagePreview::hooks();
-    ~HooksGuard() { TPagePreview::hooks() = saved; }
+    bool pdf = TPagePreview::pdfExport();
+    ~HooksGuard()
+    {
+        TPagePreview::hooks() = saved;
+        TPagePreview::setPdfExport(pdf);
+    }
 };
 
 PageDocument twoPages()
@@ -35,6 +40,7 @@ PageDocument twoPages()
 TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
 {
     HooksGuard guard;
+    TPagePreview::setPdfExport(true); // as the main window does at start
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("saida.pdf"));
     QString suggested;
@@ -72,6 +78,31 @@ TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_EQ(printed, 1);
+}
+
+TEST(PagePreview, PdfIsOfferedOnlyOnceSwitchedOn)
+{
+    HooksGuard guard;
+    int asked = 0;
+    TPagePreview::hooks().pdfFile = [&asked](QWidget *, const QString &) {
+        ++asked;
+        return QString(); // the user cancels the file choice
+    };
+    for (const bool on : {false, true}) {
+        TPagePreview::setPdfExport(on);
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TPagePreview"), [on](QDialog &w) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            test::settle();
+            EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("pdf"))->isVisible(), on);
+            QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier);
+            QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier); });
+            return w.exec();
+        });
+        showPreview(twoPages());
+        EXPECT_EQ(asked, on ? 1 : 0);
+    }
 }
 
 TEST(PagePreview, AnEmptyDocumentShowsNothing)

@@ -10,6 +10,7 @@
 #include "settle.h"
 
 #include <QPrintPreviewWidget>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -198,6 +199,56 @@ TEST(MReport, SeparatorsComeBeforeTheFirstRowAndOnEveryKeyChange)
                                             QStringLiteral("Produto 4"), QStringLiteral("Loja: 2")}));
     EXPECT_EQ(order.count(QStringLiteral("Loja: 3")), 1);
     EXPECT_EQ(order.size(), 13);
+}
+
+TEST(MReport, NestedTotalsKeepTheirOwnLine)
+{
+    TMemDataSet stores, items;
+    stores.AddField(QStringLiteral("codigo"), QStringLiteral("C"), 4);
+    items.AddField(QStringLiteral("loja"), QStringLiteral("C"), 4);
+    items.AddField(QStringLiteral("valor"), QStringLiteral("N"), 10, 2);
+    ASSERT_TRUE(stores.Open());
+    ASSERT_TRUE(items.Open());
+    for (const char *code : {"1", "2", "3"}) {
+        stores.AddNew();
+        stores.FieldPut(1, QString::fromLatin1(code));
+        stores.Update();
+        for (int i = 0; i < 3; ++i) {
+            items.AddNew();
+            items.FieldPut(1, QString::fromLatin1(code));
+            items.FieldPut(2, 1.25);
+            items.Update();
+        }
+    }
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    TMReport report(nullptr, &printer);
+    auto *master = new TMRptGroup(report, &stores);
+    new TMColumn(*master, 50, QStringLiteral("Loja"), [&stores] { return stores.FieldGet(1); });
+    auto *detail = new TMRptGroup(*master, &items, {}, {}, [&](TMRptGroup &) {
+        return items.FieldGet(1) == stores.FieldGet(1);
+    });
+    new TMColumn(*detail, 300, QStringLiteral("Valor"), [&items] { return items.FieldGet(2); },
+                 QStringLiteral("@E 9,999.99"), 0, true);
+    report.Run();
+    ASSERT_EQ(shown.size(), 1);
+    // A total's line holds nothing else: the next store starts below it.
+    QStringList totals;
+    QSet<double> totalLines, storeLines;
+    for (const PageItem &item : shown.at(0).page(0).items()) {
+        if (item.kind != PageItem::Kind::Text || item.box.y() <= 250 || item.box.y() >= TMReport::kBodyEnd)
+            continue;
+        if (item.font.bold && item.box.x() == 300) {
+            totals << item.text.trimmed();
+            totalLines << item.box.y();
+        } else if (item.box.x() == 50) {
+            storeLines << item.box.y();
+        }
+    }
+    EXPECT_EQ(totals, (QStringList{QStringLiteral("3,75"), QStringLiteral("3,75"), QStringLiteral("3,75")}));
+    EXPECT_EQ(storeLines.size(), 3);
+    EXPECT_FALSE(totalLines.intersects(storeLines));
 }
 
 TEST(MReport, AFailingRowAbortsTheJobAndShowsNothing)

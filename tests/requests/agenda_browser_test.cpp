@@ -208,6 +208,19 @@ TEST(AgendaBrowser, showsWhoRequestedTheItemAndItsDetail)
     EXPECT_EQ(view.shown(QStringLiteral("Válida até")), QStringLiteral("20/12/2026"));
 }
 
+TEST(AgendaBrowser, brandsComeFromProductsOfTheSameUnit)
+{
+    AgendaInstall db;
+    db.sql({"INSERT INTO marcas (codigo, descri) VALUES ('0003', 'OUTRA')",
+            "INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES ('0000009', '001', 'CAFE', '0003')",
+            "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca) VALUES "
+            "('PAUTA01', 'I9', '0000009', '002', '9-2', '0003')"});
+    QStringList names;
+    for (const CodeName &b : agendaBrands(db.c(), QStringLiteral("PAUTA01")))
+        names << b.name;
+    EXPECT_EQ(names, (QStringList{"CAMIL", "TIO JOAO"}));
+}
+
 TEST(AgendaBrowser, lookUpsFollowIndexes)
 {
     test::FixedClock clock;
@@ -242,13 +255,20 @@ TEST(NoticeViewer, showsTheAgendasNoticeOrSaysThereIsNone)
     QFile::copy(QStringLiteral(TIVRA_FIXTURES "/rtf/edital.rtf"), PATHRTF() + QStringLiteral("epauta01.rtf"));
     test::DialogScript dialogs;
     QString shown;
+    int printed = 0;
     dialogs.expectWindow(QStringLiteral("TVisualizaEdital"), [&](QDialog &d) {
         shown = d.findChild<QTextEdit *>(QStringLiteral("oRich"))->toPlainText();
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btnImprimir")), Qt::LeftButton);
         return 1;
+    });
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &) {
+        ++printed;
+        return 0;
     });
     QTest::mouseClick(notice, Qt::LeftButton);
     EXPECT_TRUE(shown.contains(QStringLiteral("EDITAL DA PAUTA 0000000042"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Preços válidos até"))) << shown.toStdString();
+    EXPECT_EQ(printed, 1);
 
     TVisualizaEdital none(QString(), QStringLiteral("PAUTA01"), QStringLiteral("x"), QDate());
     EXPECT_EQ(none.text()->toPlainText(), QStringLiteral("NÃO TEM NENHUM EDITAL DEFINIDO PARA ESTA PAUTA"));

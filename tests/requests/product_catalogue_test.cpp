@@ -145,6 +145,22 @@ TEST(ProductCatalogue, windowFiltersByTypedTextAndShowsTheProductsMovements)
     EXPECT_EQ(w.productCount(), 5); // the brand stays chosen
 }
 
+TEST(ProductCatalogue, headerClicksOrderByKeyOrDescription)
+{
+    CatalogueInstall db;
+    TCadastroProduto w(db.ds);
+    w.show();
+    settle();
+    auto *grid = w.findChild<TDBBrowse *>(QStringLiteral("oBrwProdutos"));
+    ASSERT_TRUE(grid->Sort(0));
+    settle();
+    EXPECT_EQ(grid->browseModel()->cellText(0, 0).trimmed(), QStringLiteral("1-1"));
+    EXPECT_EQ(grid->browseModel()->cellText(9, 0).trimmed(), QStringLiteral("16-1"));
+    ASSERT_TRUE(grid->Sort(1));
+    settle();
+    EXPECT_TRUE(grid->browseModel()->cellText(0, 1).startsWith(QStringLiteral("ARROZ 5KG")));
+}
+
 TEST(ProductCatalogue, linksToWindowsThisVersionLacksSaySo)
 {
     CatalogueInstall db;

@@ -41,7 +41,11 @@ int registerAndCount()
     }
     if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
         fault(QStringLiteral("classe ausente: TPUBLIC"));
-    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD"}) {
+    for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD", "TConsultaLista", "TCadastroProduto",
+                              "TImprimePauta", "TImprimeProduto", "TConsultaSol1", "TVisualizaSOL", "TImprimeSol",
+                              "TMostraSolicitacoesAntigas", "TConsultaPreDef", "TFmGeralXML", "tProdPedidos",
+                              "tProdEntregues", "tprodEntregues1", "tprodCancelados", "tprodEsperando",
+                              "TConsultaSolicitacao", "TConsultaPorProduto"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
     }

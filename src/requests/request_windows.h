@@ -1,7 +1,7 @@
 #pragma once
 
-// Makes request entry, the agenda browser, the catalogue and the agenda and products printouts
-// openable by name from the main window, and the online request list ("TConsultaSol2") by name.
+// Makes the request windows (entry, follow-up, views, agenda browser, catalogue and printouts) openable by
+// name from the main window, other windows and scripts; the online request list ("TConsultaSol2") too.
 namespace tivra {
 
 void registerRequestWindows();

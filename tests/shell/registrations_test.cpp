@@ -43,7 +43,10 @@ int registerAndCount()
         fault(QStringLiteral("classe ausente: TPUBLIC"));
     for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD", "TFmConfiguraServidores",
                              "TFmEstatisticaVIRIVAverov", "TConsultaSol2", "TConsultaLista", "TCadastroProduto",
-                             "TImprimePauta", "TImprimeProduto"}) {
+                             "TImprimePauta", "TImprimeProduto", "TConsultaSol1", "TVisualizaSOL", "TImprimeSol",
+                             "TMostraSolicitacoesAntigas", "TConsultaPreDef", "TFmGeralXML", "tProdPedidos",
+                             "tProdEntregues", "tprodEntregues1", "tprodCancelados", "tprodEsperando",
+                             "TConsultaSolicitacao", "TConsultaPorProduto"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
     }

@@ -1,0 +1,133 @@
+#include "requests/follow_up.h"
+
+#include "domain/agenda_codes.h"
+#include "requests/request_sql.h"
+
+namespace tivra {
+
+int followUpStatus(int statusChoice)
+{
+    // "Implantadas" 2, "Enviadas" 1, "Não enviadas" 0.
+    return statusChoice >= 1 && statusChoice <= 3 ? 3 - statusChoice : -1;
+}
+
+int followUpOrigin(int originChoice)
+{
+    const auto origins = requestOriginFilter();
+    return originChoice >= 1 && originChoice <= origins.size() ? origins.at(originChoice - 1).first : -1;
+}
+
+int followUpItemStatus(int itemChoice)
+{
+    return itemChoice >= 1 && itemChoice <= 10 ? itemChoice - 1 : -1;
+}
+
+FollowUpQuery requestListQuery(const FollowUpFilter &filter)
+{
+    FollowUpQuery q;
+    q.sql = QStringLiteral(
+        "SELECT s.CODIGO, s.CCDTIV, s.CCDFIC, s.DATA, s.TOTAL, s.NITEMS, s.NITEMSA, s.OBSERV, s.DTIMPORT, "
+        "s.HORIMPOR, s.USERIMPO, IFNULL(s.ORIGEM, 0), IFNULL(s.STATUS, 0), IFNULL(s.SITUACAO, 0), l.FANTASIA "
+        "FROM solicit s JOIN lojas l ON l.CODIGO = s.CCDFIC WHERE 1 = 1");
+    if (!filter.store.isEmpty()) {
+        q.sql += QStringLiteral(" AND s.CCDFIC = ?");
+        q.params << filter.store;
+    }
+    if (const int status = followUpStatus(filter.statusChoice); status >= 0) {
+        q.sql += QStringLiteral(" AND IFNULL(s.STATUS, 0) = ?");
+        q.params << status;
+    }
+    if (const int origin = followUpOrigin(filter.originChoice); origin >= 0) {
+        q.sql += QStringLiteral(" AND IFNULL(s.ORIGEM, 0) = ?");
+        q.params << origin;
+    }
+    if (!filter.brand.isEmpty()) {
+        q.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemsol i JOIN produto p ON p.CCDPROD = i.CCDPROD "
+                                "AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = s.CODIGO AND p.CCDMARCA = ?)");
+        q.params << filter.brand;
+    }
+    q.sql += QStringLiteral(" ORDER BY s.DATA DESC, s.sr_recno DESC");
+    return q;
+}
+
+FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter)
+{
+    FollowUpQuery q;
+    q.sql = QStringLiteral(
+        "SELECT i.CCDITIV, p.DESCR, i.QTDEPED, i.PRECO, i.PRECO * i.QTDEPED, "
+        "CASE WHEN p.QTDE > 0 THEN i.PRECO / p.QTDE ELSE i.PRECO END, IFNULL(i.STATUS, 0), i.CCDANA, "
+        "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV, i.ITEMSEQ, i.CCDPROD "
+        "FROM itemsol i JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
+    q.params << request;
+    if (!filter.brand.isEmpty()) {
+        q.sql += QStringLiteral(" AND p.CCDMARCA = ?");
+        q.params << filter.brand;
+    }
+    if (const int status = followUpItemStatus(filter.itemChoice); status >= 0) {
+        q.sql += QStringLiteral(" AND IFNULL(i.STATUS, 0) = ?");
+        q.params << status;
+    }
+    q.sql += QStringLiteral(" ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM");
+    return q;
+}
+
+QList<FollowUpEvent> itemEvents(db::Connection &c, const QString &centralRequest, const QString &centralItem)
+{
+    QList<FollowUpEvent> out;
+    if (centralRequest.trimmed().isEmpty())
+        return out;
+    const auto rows = requests_sql::rows(
+        c,
+        QStringLiteral("SELECT TIPO_REG, IFNULL(TIPOENT, 0), DTALTER, HORALTER, QTDE, CCDNFE, CCDNFS, CDOCUM, CCDFICT "
+                       "FROM itemana WHERE CCDSOL = ? AND CCDISOL = ? ORDER BY CCDSOL, CCDISOL, CODIGO"),
+        {centralRequest, centralItem});
+    for (const QVariantList &r : rows) {
+        FollowUpEvent e;
+        e.type = r.at(0).toString();
+        e.text = TIPODESCRICAO(e.type, r.at(1).toInt());
+        e.date = QDate::fromString(r.at(2).toString(), Qt::ISODate);
+        e.time = r.at(3).toString();
+        e.quantity = r.at(4).toDouble();
+        e.inInvoice = r.at(5).toString();
+        e.outInvoice = r.at(6).toString();
+        e.document = r.at(7).toString();
+        e.destination = r.at(8).toString();
+        out << e;
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> requestedBrands(db::Connection &c)
+{
+    QList<QPair<QString, QString>> out;
+    // Every item's product is read once; the brands are few.
+    const auto rows = requests_sql::rows(
+        c, QStringLiteral("SELECT m.DESCRI, m.CODIGO FROM marcas m WHERE m.CODIGO IN (SELECT p.CCDMARCA FROM itemsol i "
+                          "JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"));
+    for (const QVariantList &r : rows)
+        out.append({r.at(0).toString().trimmed(), r.at(1).toString().trimmed()});
+    return out;
+}
+
+QList<InvoiceChoice> itemInvoices(db::Connection &c, const QString &store, const QString &centralRequest,
+                                  const QString &centralItem)
+{
+    QList<InvoiceChoice> out;
+    for (const FollowUpEvent &e : itemEvents(c, centralRequest, centralItem)) {
+        if (e.type.trimmed().compare(QLatin1String("VE"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString code = e.outInvoice.left(6);
+        if (code.trimmed().isEmpty())
+            continue;
+        const auto found = requests_sql::rows(
+            c, QStringLiteral("SELECT CODIGO, DATA, DOCUM FROM nfsaida WHERE CODIGO = ? AND CCDFIC = ?"), {code, store});
+        if (found.isEmpty())
+            continue;
+        out << InvoiceChoice{found.first().at(0).toString().trimmed(),
+                             QDate::fromString(found.first().at(1).toString(), Qt::ISODate),
+                             found.first().at(2).toString().trimmed()};
+    }
+    return out;
+}
+
+} // namespace tivra

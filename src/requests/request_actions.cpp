@@ -1,0 +1,61 @@
+#include "requests/request_actions.h"
+
+#include "comm/order_in_flight.h"
+#include "data/db/database.h"
+#include "requests/request_sql.h"
+
+namespace tivra {
+
+namespace {
+
+const QString kUnsentHere = QStringLiteral("IFNULL(solicit.STATUS, 0) = 0 AND ");
+
+} // namespace
+
+DeleteOutcome deleteUnsentRequest(db::Connection &c, const QString &code)
+{
+    if (!ensureInFlightTable(c))
+        return DeleteOutcome::Failed;
+    db::Transaction tx(c, db::TxMode::Immediate);
+    if (!tx.ok())
+        return DeleteOutcome::Failed;
+    const QVariant status = requests_sql::value(
+        c, QStringLiteral("SELECT IFNULL(STATUS, 0) FROM solicit WHERE CODIGO = ?"), {code});
+    if (!status.isValid() || status.toInt() != 0)
+        return DeleteOutcome::NotUnsent;
+    if (requests_sql::value(c, QStringLiteral("SELECT 1 FROM pedenvio WHERE ccdsol = ?"), {code}).isValid())
+        return DeleteOutcome::InFlight;
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL = ?"), {code})
+        || !requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE CODIGO = ? AND ") + kUnsentHere
+                                     + notInFlightCondition(),
+                              {code})
+        || c.changes() < 1 || !tx.commit())
+        return DeleteOutcome::Failed;
+    return DeleteOutcome::Deleted;
+}
+
+bool markForResend(db::Connection &c, const QString &code)
+{
+    db::Transaction tx(c, db::TxMode::Immediate);
+    return tx.ok()
+           && requests_sql::run(c, QStringLiteral("UPDATE solicit SET STATUS = 0 WHERE CODIGO = ? AND STATUS = 1"), {code})
+           && c.changes() == 1 && tx.commit();
+}
+
+int deleteAllUnsent(db::Connection &c)
+{
+    if (!ensureInFlightTable(c))
+        return -1;
+    db::Transaction tx(c, db::TxMode::Immediate);
+    if (!tx.ok())
+        return -1;
+    const QString unsent = QStringLiteral("SELECT CODIGO FROM solicit WHERE ") + kUnsentHere + notInFlightCondition();
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL IN (") + unsent + u')'))
+        return -1;
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE ") + kUnsentHere + notInFlightCondition()))
+        return -1;
+    const int gone = c.changes();
+    return tx.commit() ? gone : -1;
+}
+
+} // namespace tivra

@@ -1,0 +1,275 @@
+#include "base/class_registry.h"
+#include "base/services.h"
+#include "dialog_script.h"
+#include "fixed_clock.h"
+#include "follow_up_fixture.h"
+#include "requests/row_grid.h"
+#include "requests/t_consulta_sol1.h"
+#include "requests/t_visualiza_sol.h"
+#include "settle.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+using test::settle;
+
+template <typename T>
+T *child(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QStringList column(RowGrid *grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->item(r, c)->text();
+    return out;
+}
+
+// Moves a combo by typed arrow keys, as a user picks an entry.
+void pick(QWidget &w, const char *combo, int steps)
+{
+    auto *box = child<QComboBox>(w, combo);
+    box->setFocus();
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    settle();
+}
+
+void press(QWidget &w, const char *button)
+{
+    auto *b = child<QPushButton>(w, button);
+    ASSERT_TRUE(b->isEnabled()) << button;
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    settle();
+}
+
+// The sender as the main window wires it: every unsent request becomes sent, or none when the
+// central cannot be reached.
+struct FakeSender
+{
+    explicit FakeSender(test::RequestInstall &db, bool reachable = true)
+    {
+        services().requestSender = [&db, this, reachable](QWidget *) {
+            ++calls;
+            sentCodes = db.value(QStringLiteral("SELECT group_concat(codigo) FROM solicit WHERE status = 0")).toString();
+            if (reachable)
+                db.sql({"UPDATE solicit SET status = 1 WHERE status = 0"});
+            return reachable;
+        };
+    }
+    ~FakeSender() { services().requestSender = nullptr; }
+    int calls = 0;
+    QString sentCodes;
+};
+
+struct FollowUpWindow : ::testing::Test
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    std::unique_ptr<TConsultaSol1> w;
+
+    void SetUp() override
+    {
+        w = std::make_unique<TConsultaSol1>(db.c());
+        w->show();
+        settle();
+    }
+    RowGrid *requests() { return child<RowGrid>(*w, "oBrwSolicit"); }
+    RowGrid *items() { return child<RowGrid>(*w, "oBrwItens"); }
+    RowGrid *events() { return child<RowGrid>(*w, "oBrwEventos"); }
+};
+
+TEST_F(FollowUpWindow, FiltersByTypedChoicesWithStatusColours)
+{
+    EXPECT_EQ(column(requests(), 11), (QStringList{"0", "1", "2", "2"}));
+    EXPECT_EQ(requests()->item(0, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(requests()->item(1, 0)->foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(requests()->item(2, 0)->foreground().color(), QColor(Qt::black));
+    // A request the central marks with SITUACAO 2 is red whatever its status colour.
+    EXPECT_EQ(requests()->item(2, 5)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(requests()->item(3, 5)->background().style(), Qt::NoBrush);
+
+    pick(*w, "oOrigem", 3); // "3-Geradas por análise"
+    EXPECT_EQ(column(requests(), 0), QStringList{"000135"});
+    EXPECT_EQ(column(items(), 1), (QStringList{"ARROZ 5KG", "FEIJAO 1KG"}));
+    EXPECT_EQ(column(events(), 0).size(), 4);
+    EXPECT_TRUE(child<QPushButton>(*w, "btnNota")->isEnabled());
+    pick(*w, "oSituacao", 1); // "0 - Pronto"
+    EXPECT_EQ(items()->rowCount(), 0);
+    EXPECT_FALSE(child<QPushButton>(*w, "btnNota")->isEnabled());
+    pick(*w, "oSituacao", -1); // "-- Todos"
+    EXPECT_EQ(items()->rowCount(), 2);
+
+    pick(*w, "oOrigem", -3);
+    pick(*w, "cmbLoja", 1);
+    EXPECT_EQ(column(requests(), 1), QStringList{"000002"});
+}
+
+TEST_F(FollowUpWindow, SendButtonFollowsTheStatusChoice)
+{
+    struct Case
+    {
+        int steps; // from "Todas"
+        QString caption;
+        bool enabled;
+    };
+    const QList<Case> cases = {{0, QStringLiteral("Enviar"), false},
+                               {1, QStringLiteral("Enviar"), false},
+                               {1, QStringLiteral("Re-Enviar"), true},
+                               {1, QStringLiteral("Enviar"), true}};
+    for (const Case &c : cases) {
+        pick(*w, "oStatus", c.steps);
+        auto *send = child<QPushButton>(*w, "btnEnviar");
+        EXPECT_EQ(send->text(), c.caption) << child<QComboBox>(*w, "oStatus")->currentText().toStdString();
+        EXPECT_EQ(send->isEnabled(), c.enabled) << child<QComboBox>(*w, "oStatus")->currentText().toStdString();
+    }
+}
+
+// Re-sending a sent request puts it back to unsent and sends every unsent request of the
+// installation, not only that one.
+TEST_F(FollowUpWindow, ResendSendsEveryUnsentRequest)
+{
+    FakeSender sender(db);
+    pick(*w, "oStatus", 2); // "Enviadas"
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), 1);
+    press(*w, "btnEnviar");
+    EXPECT_EQ(sender.calls, 1);
+    EXPECT_EQ(sender.sentCodes, QStringLiteral("abcd000001,abcd000002,abcd000005"));
+    EXPECT_EQ(child<QComboBox>(*w, "oStatus")->currentText(), QStringLiteral("Não enviadas"));
+    EXPECT_EQ(requests()->rowCount(), 0);
+
+    // Answering "Não" leaves the request as it was.
+    pick(*w, "oStatus", -1);
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("enviar novamente"), 0);
+    press(*w, "btnEnviar");
+    EXPECT_EQ(sender.calls, 1);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM solicit WHERE status = 1")).toInt(), 3);
+}
+
+TEST_F(FollowUpWindow, AFailedSendSaysSoAndKeepsTheRequestsUnsent)
+{
+    FakeSender sender(db, false);
+    pick(*w, "oStatus", 3);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar agora. Tente mais tarde"));
+    press(*w, "btnEnviar");
+    EXPECT_EQ(sender.calls, 1);
+    EXPECT_EQ(column(requests(), 11), QStringList{"0"});
+}
+
+TEST_F(FollowUpWindow, DeleteOnlyTheUnsent)
+{
+    EXPECT_TRUE(child<QPushButton>(*w, "btnExcluir")->isEnabled()); // the newest is unsent
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), 1);
+    press(*w, "btnExcluir");
+    EXPECT_EQ(column(requests(), 11), (QStringList{"1", "2", "2"}));
+    EXPECT_FALSE(child<QPushButton>(*w, "btnExcluir")->isEnabled());
+    requests()->setFocus();
+    QTest::keyClick(requests(), Qt::Key_Down);
+    settle();
+    EXPECT_FALSE(child<QPushButton>(*w, "btnExcluir")->isEnabled());
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM itemsol WHERE ccdsol = 'abcd000001'")).toInt(), 0);
+}
+
+// Enter on a request opens its view over the follow-up.
+TEST_F(FollowUpWindow, EnterOpensTheRequestView)
+{
+    QString shown;
+    dialogs.expectWindow(QStringLiteral("TVisualizaSOL"), [&](QDialog &view) {
+        shown = view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text();
+        EXPECT_EQ(view.parentWidget(), w.get());
+        return 1;
+    });
+    requests()->setFocus();
+    QTest::keyClick(requests(), Qt::Key_Down);
+    QTest::keyClick(requests(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shown, QStringLiteral("abcd000002"));
+}
+
+// Several invoices for one item: the user picks one; one invoice opens directly; none says so.
+TEST_F(FollowUpWindow, InvoiceOfAnItemByItsVeEvents)
+{
+    QStringList opened;
+    ClassRegistry::instance().addWindow(QStringLiteral("TVisualizaNFS"), [&opened](QWidget *parent) -> QWidget * {
+        opened << parent->property("tbNfsaida").toString();
+        return nullptr;
+    });
+    pick(*w, "oOrigem", 3);
+    dialogs.expectWindow(QStringLiteral("TEscolheNFS"), [](QDialog &choice) {
+        choice.show();
+        settle();
+        auto *grid = choice.findChild<RowGrid *>(QStringLiteral("oBrwNotas"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Documento"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+        return choice.result();
+    });
+    press(*w, "btnNota");
+    EXPECT_EQ(opened, QStringList{"000502"});
+
+    // Cancelling the choice opens nothing.
+    dialogs.expectWindow(QStringLiteral("TEscolheNFS"), [](QDialog &) { return 2; });
+    press(*w, "btnNota");
+    EXPECT_EQ(opened.size(), 1);
+
+    // The second item's only VE names another store's invoice.
+    items()->setFocus();
+    QTest::keyClick(items(), Qt::Key_Down);
+    settle();
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Nota fiscal de saída não encontrada..."));
+    press(*w, "btnNota");
+    db.sql({"UPDATE nfsaida SET ccdfic = '000001' WHERE codigo = '000601'"});
+    press(*w, "btnNota");
+    EXPECT_EQ(opened, (QStringList{"000502", "000601"}));
+}
+
+TEST_F(FollowUpWindow, PrintShowsTheSheetWithoutTheView)
+{
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &) { return 0; });
+    press(*w, "btnImprimir");
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The catalogue names the request on the view it creates, before showing it.
+TEST(RequestView, RequestNamedOnTheViewBeforeItShows)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    QWidget opener;
+    TVisualizaSOL view(db.c(), openerRequestCode(&opener), &opener);
+    view.setProperty("codigo", QStringLiteral("abcd000003"));
+    view.show();
+    settle();
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text(), QStringLiteral("abcd000003"));
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CCDTIV"))->text(), QStringLiteral("000135"));
+    EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("FORIGEM"))->text(), QStringLiteral("Pré-Aprovada"));
+    EXPECT_EQ(view.findChild<RowGrid *>(QStringLiteral("oBrwItens"))->rowCount(), 2);
+}
+
+TEST(RequestView, UnknownRequestSaysSoAndOpensEmpty)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    TVisualizaSOL view(db.c(), QStringLiteral("nada000000"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Solicitação de Compra não encontrada..."));
+    view.show();
+    settle();
+    EXPECT_TRUE(view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text().isEmpty());
+}
+
+} // namespace
+} // namespace tivra

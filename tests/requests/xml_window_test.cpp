@@ -1,0 +1,109 @@
+#include "base/services.h"
+#include "dialog_script.h"
+#include "fixed_clock.h"
+#include "follow_up_fixture.h"
+#include "requests/t_fm_geral_xml.h"
+#include "settle.h"
+#include "ui/controls/t_db_date_edit.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+using test::settle;
+
+struct OpenedDocuments
+{
+    OpenedDocuments()
+    {
+        services().openDocument = [this](const QString &path) {
+            paths << path;
+            return true;
+        };
+    }
+    ~OpenedDocuments() { services().openDocument = nullptr; }
+    QStringList paths;
+};
+
+void typeDate(TDBDateEdit *edit, const char *digits)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QString::fromLatin1(digits));
+    settle();
+}
+
+TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    OpenedDocuments opened;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("loja1.XML"));
+
+    TFmGeralXML w(db.c());
+    FileChoice asked;
+    w.chooseTarget = [&](const FileChoice &c) {
+        asked = c;
+        return target;
+    };
+    w.show();
+    settle();
+    auto *first = w.findChild<TDBDateEdit *>(QStringLiteral("DataInicial"));
+    auto *last = w.findChild<TDBDateEdit *>(QStringLiteral("DataFinal"));
+    EXPECT_EQ(first->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(last->date(), QDate(2026, 12, 31));
+    typeDate(first, "12122026");
+    typeDate(last, "13122026");
+    EXPECT_EQ(first->date(), QDate(2026, 12, 12));
+    EXPECT_EQ(last->date(), QDate(2026, 12, 13));
+
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Arquivo gerado com êxito. ") + target);
+    auto *generate = w.findChild<QPushButton *>(QStringLiteral("btnGerar"));
+    generate->setFocus();
+    QTest::keyClick(generate, Qt::Key_Space);
+    settle();
+
+    EXPECT_EQ(asked.title, QStringLiteral("Informe o destino do arquivo"));
+    EXPECT_EQ(asked.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(opened.paths, QStringList{target});
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("<TIVRA><solicitacao>\r\n<codigo>abcd000002</codigo>")) << bytes.constData();
+    EXPECT_EQ(bytes.count("<solicitacao>"), 2);
+    EXPECT_TRUE(bytes.endsWith("</solicitacao>\r\n</TIVRA>"));
+    EXPECT_EQ(w.result(), 1);
+}
+
+TEST(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    OpenedDocuments opened;
+    QTemporaryDir dir;
+    TFmGeralXML w(db.c());
+    QString answer;
+    w.chooseTarget = [&](const FileChoice &) { return answer; };
+    w.show();
+    settle();
+    w.Gerar();
+    answer = dir.filePath(QStringLiteral("falta/loja1.XML"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível gravar o arquivo"));
+    w.Gerar();
+    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_FALSE(QFile::exists(answer));
+    EXPECT_TRUE(w.isVisible());
+}
+
+} // namespace
+} // namespace tivra

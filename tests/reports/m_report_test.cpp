@@ -9,6 +9,7 @@
 #include "reports/t_m_report.h"
 #include "settle.h"
 
+#include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QSet>
 #include <QPushButton>

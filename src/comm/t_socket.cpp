@@ -38,8 +38,10 @@ TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this
 {
     cIP = QHostAddress(QHostAddress::LocalHost).toString();
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
-        OnRead();
-        Q_EMIT activity();
+        readNow();
+        // Waits look at the news after this handler returned: a wait that processes events
+        // from inside it would keep Qt from announcing the data that comes meanwhile.
+        QMetaObject::invokeMethod(this, &TSocket::activity, Qt::QueuedConnection);
     });
     connect(socket_, &QTcpSocket::connected, this, [this] {
         OnConnect();
@@ -56,8 +58,7 @@ TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this
     connect(socket_, &QTcpSocket::disconnected, this, ended);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this, ended](QAbstractSocket::SocketError) {
         // Data still buffered is read before the close is reported.
-        if (socket_ && socket_->bytesAvailable() > 0)
-            OnRead();
+        readNow();
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             ended();
     });
@@ -118,6 +119,15 @@ void TSocket::End()
         OnClose();
     }
     Q_EMIT activity();
+}
+
+void TSocket::readNow()
+{
+    if (reading_ || !socket_ || nSocket == 0 || socket_->bytesAvailable() <= 0)
+        return;
+    reading_ = true;
+    OnRead();
+    reading_ = false;
 }
 
 QString TSocket::ClientIP() const { return socket_ ? socket_->peerAddress().toString() : QString(); }

@@ -35,6 +35,9 @@ public:
     // The peer's address as dotted text.
     QString ClientIP() const;
     bool connectedNow() const;
+    // Processes data that arrived and was not announced (it came while an event loop ran
+    // inside a read handler); never re-enters a read in progress.
+    void readNow();
 
     quint16 nPort = 0;
     QString cIP;
@@ -58,6 +61,7 @@ protected:
 
 private:
     QPointer<QTcpSocket> socket_;
+    bool reading_ = false;
 };
 
 } // namespace tivra

@@ -234,21 +234,24 @@ class Online:
         return ["035 " + RS.join(self.proposals.order_records(item))]
 
     def c036(self, session, payload):
-        touched = set()
+        """Saves every order of the request, or none when one is wrong."""
+        orders = []
         for rec in payload.split(RS):
             fields = rec.split(NUL)
             if len(fields) < 5:
                 continue
             try:
-                item, qty, line = int(fields[0]), int(float(fields[2])), int(fields[4] or "0")
+                item, qty = int(fields[0]), int(float(fields[2]))
+                line = int(fields[4].strip() or "0")
             except ValueError:
                 raise Refused(501, "Parâmetros inválidos no comando 036.") from None
             store = self._store_arg(session, fields[1])
             if self.proposals.item(item) is None:
                 raise Refused(501, "Item de proposta %d não existe." % item)
-            self.proposals.save_order(item, store, qty, fields[3], line, self.today())
-            touched.add(item)
-        total = sum(self.proposals.ordered(i, session.stores) for i in touched)
+            orders.append((item, store, qty, fields[3], line))
+        for order in orders:
+            self.proposals.save_order(*order, self.today())
+        total = sum(self.proposals.ordered(i, session.stores) for i in {o[0] for o in orders})
         return ["036 %d" % total]
 
     def c043(self, session, payload):
@@ -597,6 +600,7 @@ class Online:
     def c058(self, session, payload):
         quoted, flag = self._fields(payload, 2, "058")[:2]
         stores = [s.strip().strip("'") for s in quoted.split(",") if s.strip()]
+        stores = [s for s in stores if s in session.stores]  # never another member's
         lines = ["058 " + self.campaigns.purchase_record(p)
                  for p in self.campaigns.purchases_of(stores)]
         if flag.strip().lower() == "sim":

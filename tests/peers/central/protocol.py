@@ -31,7 +31,9 @@ greeting).  The command itself always takes effect; only its reply changes.
   slow-reply       the reply moves at `slow_rate` bytes per second
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
   no-greeting      nothing is sent on connection
-  lock-no-accept   the lock server sends no "002"
+  refuse-order, cancel-invoices, delete-payables  change what 049, 045 and
+                   047 answer (see online.py and README.md)
+  lock-no-accept   the lock server sends no "002" (a grant still sends "003")
   lock-never-grant the lock server never sends "003"
 """
 
@@ -83,6 +85,7 @@ class Servers:
         self.commands = 0
         self.started = datetime.datetime.now()
         self.lock_events = []
+        self.last_writes = []       # sizes of the writes of the last reply, for self-checks
         self._loop = None
         self._thread = None
         self._servers = []
@@ -210,6 +213,12 @@ class Servers:
         def on(name):
             return self._applies(active, name, code)
 
+        writes = self.last_writes = []
+
+        def write(data):
+            writes.append(len(data))
+            writer.write(data)
+
         if on("silence"):
             log.info("reply to %s withheld", code)
             return True
@@ -223,35 +232,35 @@ class Servers:
             await asyncio.sleep(self.reply_delay)
         data = [line.encode("cp1252") + b"\r\n" for line in lines]
         if on("announce-040"):
-            writer.write(self.announcement().encode("cp1252") + b"\r\n")
+            write(self.announcement().encode("cp1252") + b"\r\n")
             await writer.drain()
         if on("close-mid-reply"):
             blob = b"".join(data)
-            writer.write(blob[:max(4, (len(blob) - 2) // 2)])
+            write(blob[:max(4, (len(blob) - 2) // 2)])
             await writer.drain()
             writer.close()
             return False
         if on("merge-lines"):
-            writer.write(self.announcement().encode("cp1252") + b"\r\n" + b"".join(data))
+            write(self.announcement().encode("cp1252") + b"\r\n" + b"".join(data))
             await writer.drain()
         elif on("split-lines"):
             for chunk in data:
                 middle = max(3, len(chunk) // 2)
                 for piece in (chunk[:2], chunk[2:middle], chunk[middle:-1], chunk[-1:]):
                     if piece:
-                        writer.write(piece)
+                        write(piece)
                         await writer.drain()
                         await asyncio.sleep(0.05)
         elif on("slow-reply"):
             blob = b"".join(data)
             step = max(1, self.slow_rate // 20)
             for start in range(0, len(blob), step):
-                writer.write(blob[start:start + step])
+                write(blob[start:start + step])
                 await writer.drain()
                 await asyncio.sleep(0.05)
         else:
             for chunk in data:
-                writer.write(chunk)
+                write(chunk)
                 await writer.drain()
         return True
 

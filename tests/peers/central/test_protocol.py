@@ -31,15 +31,12 @@ class Client:
     def __init__(self, port, timeout=10):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout)
         self.buffer = b""
-        self.reads = []               # the size of each recv, to see how lines arrived
 
     def close(self):
         self.sock.close()
 
     def recv(self):
-        data = self.sock.recv(1 << 16)
-        self.reads.append(len(data))
-        return data
+        return self.sock.recv(1 << 16)
 
     def line(self):
         while b"\r\n" not in self.buffer:
@@ -233,6 +230,23 @@ class ProtocolTests(ServerCase):
         self.assertEqual(c.ask("049 ../x.PED\tx")[:22], b"049 ARQUIVO RECUSADO: ")
         self.assertEqual(self.central.answers.arrivals, [])
 
+    def test_proposal_orders_saved_and_counted(self):
+        c = self.logged_in()
+        # Numbers may carry leading blanks; a new order line has id 0.
+        orders = "\x00".join(["  101", "000101", "    4", "linha 1\tlinha 2", "    0"]) + "\x06"
+        orders += "\x00".join(["  101", "000102", "    3", "", "0"]) + "\x06"
+        self.assertEqual(c.ask("036 " + orders), b"036 7")
+        lines = [r.split(b"\0") for r in c.ask("035 101")[4:].split(b"\x06")]
+        self.assertEqual([r[1:5] for r in lines], [
+            [b"000101", "MERCADO SÃO JOÃO 1".encode("cp1252"), b"4", b"9200"],
+            [b"000102", b"MERCADO BOA VISTA 2", b"3", b"9201"],
+            [b"000990", b"MERCADO DE OUTRO ASSOCIADO", b"5", b"9000"]])
+        self.assertEqual(lines[0][5], b"linha 1\tlinha 2")
+        items = [r.split(b"\0") for r in c.ask("034 1\0'000101'")[4:].split(b"\x06")]
+        self.assertEqual([(r[12], r[9], r[13]) for r in items],
+                         [(b"101", b"4", b"4"), (b"102", b"0", b"0"), (b"103", b"0", b"0")])
+        self.assertEqual(c.ask("036 " + orders.replace("000102", "000199"))[:4], b"530 ")
+
     def test_campaign_lines_end_with_fim(self):
         c = self.logged_in()
         c.send("058 '000101'\0sim")
@@ -252,21 +266,36 @@ class FaultTests(ServerCase):
     def test_split_lines_arrive_in_pieces(self):
         c = self.logged_in()
         self.central.faults.set({"split-lines"})
-        before = len(c.reads)
         self.assertEqual(c.ask("042 0000000002"), b"042 LIBERADO")
-        self.assertEqual(len(c.reads) - before, 4)
+        self.assertEqual(self.central.servers.last_writes, [2, 5, 6, 1])
         c.send("043")
         self.assertGreater(len(c.line()), 100)
 
     def test_merged_lines_arrive_in_one_read_with_an_announcement(self):
         c = self.logged_in()
         self.central.faults.set({"merge-lines:042"})
-        before = len(c.reads)
         c.send("042 0000000002")
-        self.assertEqual(c.line(), b"040 0000000002\0PAUTA DE REPOSI\xc7\xc3O \x96 QUINZENA ATUAL"
-                                   b"\x0008/03/2026\x0008/04/2026")
+        announcement = (b"040 0000000002\0PAUTA DE REPOSI\xc7\xc3O \x96 QUINZENA ATUAL"
+                        b"\x0008/03/2026\x0008/04/2026")
+        self.assertEqual(c.line(), announcement)
         self.assertEqual(c.line(), b"042 LIBERADO")
-        self.assertEqual(len(c.reads) - before, 1)
+        self.assertEqual(self.central.servers.last_writes, [len(announcement) + 16])
+
+    def test_announcement_before_the_reply(self):
+        c = self.logged_in()
+        self.central.faults.set({"announce-040"})
+        c.send("051 x")
+        self.assertEqual(c.line()[:15], b"040 0000000002\0")
+        self.assertEqual(c.line(), b"051 ")
+
+    def test_file_reply_cut_by_a_closed_connection(self):
+        c = self.logged_in()
+        self.central.faults.set({"close-mid-reply:039"})
+        c.send("039 ")
+        header, _, content = c.rest().partition(b"\r\n")
+        self.assertEqual(header, b"039 0000000002")
+        self.assertTrue(content.startswith(b"1\x000000000002\x00"))
+        self.assertNotIn(b"\r\n", content)
 
     def test_silence_then_next_command(self):
         c = self.logged_in()
@@ -287,12 +316,9 @@ class FaultTests(ServerCase):
         for fault, least in (("delay-reply", 0.3), ("late-reply", 0.6)):
             with self.subTest(fault):
                 self.central.faults.set({fault})
-                c.sock.settimeout(0.2)
-                c.send("042 0000000002")
-                with self.assertRaises(socket.timeout):
-                    c.line()
-                c.sock.settimeout(10)
-                self.assertEqual(c.line(), b"042 LIBERADO")
+                sent = time.monotonic()
+                self.assertEqual(c.ask("042 0000000002"), b"042 LIBERADO")
+                self.assertGreaterEqual(time.monotonic() - sent, least)
 
     def test_error_replies_and_internal_error(self):
         c = self.logged_in()

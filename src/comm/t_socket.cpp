@@ -1,6 +1,13 @@
 #include "comm/t_socket.h"
 
+#include "base/call_trace.h"
+#include "base/clock.h"
+#include "base/dev_mode.h"
+#include "base/diagnostics_log.h"
+#include "base/pastas.h"
 #include "base/wait_until.h"
+
+#include <QFile>
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -32,7 +39,46 @@ QString resolveIPv4(const QString &host)
     return address;
 }
 
+QList<TSocket *> &liveSockets()
+{
+    static QList<TSocket *> sockets;
+    return sockets;
+}
+
+// Many live sockets mean some are never ended: where each was made goes to a log.
+void writeSocketStacks()
+{
+    QString text;
+    for (const TSocket *s : liveSockets())
+        text += s->PilhaFuncoes + QStringLiteral("\r\n") + QString(80, u'=') + QStringLiteral("\r\n");
+    const QDateTime now = clock::now();
+    const QString folder = PATHLOG();
+    ensureFolder(folder);
+    QFile out(withSlash(folder) + QStringLiteral("PilhaSockets") + now.toString(QStringLiteral("yyyyMMdd")) + u'-'
+              + now.toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".LOG"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text.toUtf8());
+    if (ISDESENVOLVIMENTO())
+        debugLog(QStringLiteral("Pilha de Sockets está grande"));
+}
+
 } // namespace
+
+int TSocket::liveThreshold() { return ISDESENVOLVIMENTO() ? 5 : 200; }
+
+qsizetype TSocket::liveCount() { return liveSockets().size(); }
+
+void TSocket::registerSocket()
+{
+    if (liveSockets().contains(this))
+        return;
+    const QDateTime now = clock::now();
+    PilhaFuncoes = now.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + now.toString(QStringLiteral("hh-mm-ss"))
+                   + QStringLiteral("\r\n") + PPILHAFUN();
+    liveSockets().append(this);
+    if (liveSockets().size() > liveThreshold())
+        writeSocketStacks();
+}
 
 TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
@@ -63,6 +109,7 @@ TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this
             ended();
     });
     connect(socket_, &QTcpSocket::bytesWritten, this, &TSocket::activity);
+    registerSocket();
 }
 
 TSocket::~TSocket() { End(); }
@@ -103,6 +150,7 @@ QByteArray TSocket::Recv()
 
 void TSocket::End()
 {
+    liveSockets().removeOne(this);
     if (nSocket == 0)
         return;
     nSocket = 0;

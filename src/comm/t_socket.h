@@ -48,6 +48,13 @@ public:
     bool lCancel = false;
 
     std::function<void(TSocket &)> bRead, bClose, bConnect;
+    // When and from where the socket was made ("dd/mm/yyyy hh-mm-ss", CR LF, the call stack).
+    QString PilhaFuncoes;
+
+    // Sockets alive (made and not ended), and how many may live before each new one writes
+    // where every live one was made to a "PilhaSockets" log: 200, or 5 in development mode.
+    static qsizetype liveCount();
+    static int liveThreshold();
 
 Q_SIGNALS:
     // Any event that may end a wait: data, connection made, connection ended.
@@ -60,6 +67,8 @@ protected:
     QTcpSocket *socket() { return socket_; }
 
 private:
+    void registerSocket();
+
     QPointer<QTcpSocket> socket_;
     bool reading_ = false;
 };

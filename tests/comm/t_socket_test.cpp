@@ -2,12 +2,20 @@
 // while a read handler runs an event loop, and ending twice.
 #include "comm/t_socket.h"
 
+#include "base/application.h"
+#include "base/pastas.h"
 #include "base/wait_until.h"
+#include "temp_install.h"
+
+#include <QDir>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tivra {
 namespace {
@@ -60,6 +68,26 @@ TEST(TSocket, DataThatCameDuringAReadHandlerIsStillTaken)
         return got;
     });
     EXPECT_EQ(received, QByteArray("firstsecond"));
+}
+
+// Sockets never ended pile up: past the threshold each new one writes where the live ones were
+// made to a log, and ending them takes them off the list.
+TEST(TSocket, TooManyLiveSocketsWriteWhereEachWasMade)
+{
+    test::TempInstall install;
+    TApplication app(install.path());
+    const qsizetype before = TSocket::liveCount();
+    std::vector<std::unique_ptr<TSocket>> sockets;
+    while (TSocket::liveCount() <= TSocket::liveThreshold())
+        sockets.push_back(std::make_unique<TSocket>());
+    const QStringList logs = QDir(PATHLOG()).entryList({QStringLiteral("PilhaSockets*.LOG")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(QDir(PATHLOG()).filePath(logs.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count(QByteArray(80, '=')), TSocket::liveCount());
+    for (auto &s : sockets)
+        s->End();
+    EXPECT_EQ(TSocket::liveCount(), before);
 }
 
 } // namespace

@@ -34,7 +34,10 @@ bool TBQSSocket::Espera(const bool &flag, int seconds)
 {
     WaitUntil wait(seconds * 1000);
     wait.wakeOn(this, &TSocket::activity);
-    const WaitEnd end = wait.run([&] { return flag || lClose; });
+    const WaitEnd end = wait.run([&] {
+        readNow();
+        return flag || lClose;
+    });
     if (end == WaitEnd::TimedOut)
         lTempoExcedido = true;
     return flag && end == WaitEnd::Done;
@@ -98,6 +101,7 @@ bool TSocketEstoque::Wait()
     WaitUntil wait(qMax(1, nTimeOut) * 1000, 200);
     wait.wakeOn(this, &TSocket::activity);
     WaitEnd end = wait.run([&] {
+        readNow();
         UpdateWait(clock::elapsedMs(), start, wait);
         return Processado || lError || lClose || forceTimeOut_;
     });

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "comm/order_in_flight.h"
 #include "comm/received_number.h"
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
@@ -36,18 +37,21 @@ bool storeCentralCode(db::Connection &c, qint64 recno, const QString &code)
     return st.ok() && st.step() == db::Statement::Step::Done;
 }
 
-// Asks the central's code of each request of the file that has none; true when the session
-// is still usable.
-void askCentralCodes(TSocketProposta &s, db::Connection &c, const OrderBatchFile &file, bool tellMissing)
+// Asks the central's code of each request that has none; how many have one now.
+int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequest> &requests, bool tellMissing)
 {
-    for (const OrderRequest &r : file.requests) {
+    int found = 0;
+    for (const OrderRequest &r : requests) {
         if (s.lClose)
-            return;
-        if (!text(c, QStringLiteral("SELECT CCDTIV FROM solicit WHERE sr_recno = ?"), {r.recno}).isEmpty())
+            return found;
+        if (!text(c, QStringLiteral("SELECT CCDTIV FROM solicit WHERE sr_recno = ?"), {r.recno}).isEmpty()) {
+            ++found;
             continue;
+        }
         if (!s.PegaCodigoTIV(r.code))
-            return;
+            return found;
         if (!s.codigoTIV.isEmpty()) {
+            ++found;
             if (!storeCentralCode(c, r.recno, s.codigoTIV))
                 MsgStop(QStringLiteral("Não foi possível gravar o código da central da solicitação ") + r.code
                         + QStringLiteral(":\r\n") + c.lastError().message);
@@ -55,9 +59,56 @@ void askCentralCodes(TSocketProposta &s, db::Connection &c, const OrderBatchFile
             MsgInfo(QStringLiteral("Código da solicitação: ") + r.code + QStringLiteral(" não foi localizado"));
         }
     }
+    return found;
 }
 
 } // namespace
+
+int settleServerInFlight(MainForm &main, bool &settled)
+{
+    settled = true;
+    if (!main.ADS())
+        return 0;
+    db::Connection &c = main.ADS()->connection();
+    const QStringList files = filesInFlight(c);
+    if (files.isEmpty())
+        return 0;
+    settled = false;
+    auto s = AbreConexao(main);
+    if (!s->lConectado || !s->ValidaUsuario()) {
+        s->End();
+        return 0;
+    }
+    // Whatever the central received is imported first: then it knows the requests it holds.
+    if (!s->ImportaSolicitacoes()) {
+        s->End();
+        return 0;
+    }
+    int confirmed = 0;
+    int resolved = 0;
+    for (const QString &file : files) {
+        QList<OrderRequest> requests;
+        db::Statement st(c, QStringLiteral("SELECT s.sr_recno, s.CODIGO FROM pedenvio p JOIN solicit s ON "
+                                           "s.CODIGO = p.ccdsol AND s.CCDFIC = p.ccdfic WHERE p.arquivo = ?"));
+        st.bind(1, file);
+        while (st.ok() && st.step() == db::Statement::Step::Row) {
+            OrderRequest r;
+            r.recno = st.value(0).toLongLong();
+            r.code = st.value(1).toString().trimmed();
+            requests << r;
+        }
+        const int known = askCentralCodes(*s, c, requests, false);
+        if (s->lClose)
+            break;
+        if (known > 0 ? markInFlightSent(c, file) : clearInFlight(c, file)) {
+            ++resolved;
+            confirmed += known > 0 ? 1 : 0;
+        }
+    }
+    s->End();
+    settled = resolved == files.size();
+    return confirmed;
+}
 
 QString limitAmount(double value)
 {
@@ -95,36 +146,30 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             QFile::remove(file.path);
             continue;
         }
-        // A file whose earlier send went unanswered may be at the central already: what it knows
-        // is not sent again.
-        askCentralCodes(*s, c, file, false);
-        if (s->lClose) {
+        if (main.OnStatus)
+            main.OnStatus(QStringLiteral("Enviando ") + file.fileName, true);
+        // Until the central's answer is seen the file's fate is unknown: recorded first, so a
+        // lost answer leaves its requests out of later sends until the central is asked.
+        if (!recordInFlight(c, file)) {
+            MsgStop(QStringLiteral("Não foi possível registrar o envio do pedido:\r\n") + c.lastError().message);
             result = false;
             break;
         }
-        QList<qint64> pending;
-        for (const OrderRequest &r : file.requests)
-            if (text(c, QStringLiteral("SELECT CCDTIV FROM solicit WHERE sr_recno = ?"), {r.recno}).isEmpty())
-                pending << r.recno;
-        if (pending.isEmpty()) {
-            QFile::remove(file.path);
-            result = true;
-            continue;
-        }
-        if (main.OnStatus)
-            main.OnStatus(QStringLiteral("Enviando ") + file.fileName, true);
         if (!s->enviaSolicitacao(file.path)) {
+            // An answer that came (a refusal, an error) settles it; none leaves it in doubt.
+            if (s->Processado)
+                clearInFlight(c, file.fileName);
             result = false;
             MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
             break;
         }
-        if (!markRequestsSent(c, file.recnos()))
+        if (!markInFlightSent(c, file.fileName))
             MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
                     + c.lastError().message);
         result = true;
         QFile::remove(file.path);
         if (s->ImportaSolicitacoes())
-            askCentralCodes(*s, c, file, true);
+            askCentralCodes(*s, c, file.requests, true);
         if (s->lClose)
             break;
     }

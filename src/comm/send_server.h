@@ -12,6 +12,12 @@ class MainForm;
 // the files it sent or skipped. The result is that of the last file sent.
 bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bool &gateClosed);
 
+// Asks the central's server about order files whose send went unanswered: the central imports
+// what it holds (050), and a file with a request the central knows (051) is marked sent with its
+// codes; one with none is freed to go again. How many files the central held; `settled` false
+// while some remain in doubt.
+int settleServerInFlight(MainForm &main, bool &settled);
+
 // The store's purchase limit (061): true when a request of `total` may be sent.
 bool consultaLimiteCompra(MainForm &main, const QString &store, double total);
 

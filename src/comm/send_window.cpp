@@ -9,6 +9,7 @@
 #include "comm/order_in_flight.h"
 #include "comm/send_ftp.h"
 #include "comm/send_mail.h"
+#include "comm/send_server.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 
@@ -146,6 +147,15 @@ int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
     db::Connection &connection = main.ADS()->connection();
     if (filesInFlight(connection).isEmpty())
         return 0;
+    if (main.lPautaOnline) {
+        bool settled = false;
+        const int confirmed = settleServerInFlight(main, settled);
+        if (!settled && tellWhenInDoubt)
+            MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
+                                    "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
+                                    "tente enviar novamente mais tarde."));
+        return confirmed;
+    }
     const bool sending = main.EnviandoSolicitacao;
     main.EnviandoSolicitacao = true; // no update check on this connection
     TFtpExchange ftp(main);

@@ -298,7 +298,10 @@ std::unique_ptr<TSocketProposta> AbreConexao(MainForm &main)
     if (started) {
         WaitUntil wait(10000);
         wait.wakeOn(session.get(), &TSocket::activity);
-        wait.run([&] { return session->lConectado || session->lError || session->lClose || !session->lConectando; });
+        wait.run([&] {
+            session->readNow();
+            return session->lConectado || session->lError || session->lClose || !session->lConectando;
+        });
     }
     if (!session->lConectado && !programEnding()) {
         session->lError = true;

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/cp1252.h"
 #include "base/dialogs.h"
+#include "base/main_form.h"
 #include "base/pastas.h"
 #include "comm/reply_records.h"
 
@@ -243,6 +244,8 @@ bool TSocketProposta::Edital()
     lRecebeuEdital = true;
     if (!reply_.isEmpty())
         writeNotice(path);
+    if (MainForm *main = mainForm())
+        main->LoadEdital();
     return lRecebeuEdital;
 }
 
@@ -260,6 +263,8 @@ bool TSocketProposta::EditalPauta()
         ensureFolder(folder);
         writeNotice(withSlash(folder) + QStringLiteral("E") + code + QStringLiteral(".RTF"));
     }
+    if (MainForm *main = mainForm())
+        main->LoadEdital();
     return lRecebeuEdital;
 }
 

@@ -1,6 +1,13 @@
 #include "comm/t_socket.h"
 
+#include "base/call_trace.h"
+#include "base/clock.h"
+#include "base/dev_mode.h"
+#include "base/diagnostics_log.h"
+#include "base/pastas.h"
 #include "base/wait_until.h"
+
+#include <QFile>
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -32,14 +39,55 @@ QString resolveIPv4(const QString &host)
     return address;
 }
 
+QList<TSocket *> &liveSockets()
+{
+    static QList<TSocket *> sockets;
+    return sockets;
+}
+
+// Many live sockets mean some are never ended: where each was made goes to a log.
+void writeSocketStacks()
+{
+    QString text;
+    for (const TSocket *s : liveSockets())
+        text += s->PilhaFuncoes + QStringLiteral("\r\n") + QString(80, u'=') + QStringLiteral("\r\n");
+    const QDateTime now = clock::now();
+    const QString folder = PATHLOG();
+    ensureFolder(folder);
+    QFile out(withSlash(folder) + QStringLiteral("PilhaSockets") + now.toString(QStringLiteral("yyyyMMdd")) + u'-'
+              + now.toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".LOG"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text.toUtf8());
+    if (ISDESENVOLVIMENTO())
+        debugLog(QStringLiteral("Pilha de Sockets está grande"));
+}
+
 } // namespace
+
+int TSocket::liveThreshold() { return ISDESENVOLVIMENTO() ? 5 : 200; }
+
+qsizetype TSocket::liveCount() { return liveSockets().size(); }
+
+void TSocket::registerSocket()
+{
+    if (liveSockets().contains(this))
+        return;
+    const QDateTime now = clock::now();
+    PilhaFuncoes = now.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + now.toString(QStringLiteral("hh-mm-ss"))
+                   + QStringLiteral("\r\n") + PPILHAFUN();
+    liveSockets().append(this);
+    if (liveSockets().size() > liveThreshold())
+        writeSocketStacks();
+}
 
 TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
     cIP = QHostAddress(QHostAddress::LocalHost).toString();
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
-        OnRead();
-        Q_EMIT activity();
+        readNow();
+        // Waits look at the news after this handler returned: a wait that processes events
+        // from inside it would keep Qt from announcing the data that comes meanwhile.
+        QMetaObject::invokeMethod(this, &TSocket::activity, Qt::QueuedConnection);
     });
     connect(socket_, &QTcpSocket::connected, this, [this] {
         OnConnect();
@@ -56,12 +104,12 @@ TSocket::TSocket(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this
     connect(socket_, &QTcpSocket::disconnected, this, ended);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this, ended](QAbstractSocket::SocketError) {
         // Data still buffered is read before the close is reported.
-        if (socket_ && socket_->bytesAvailable() > 0)
-            OnRead();
+        readNow();
         if (socket_ && socket_->state() != QAbstractSocket::ConnectedState)
             ended();
     });
     connect(socket_, &QTcpSocket::bytesWritten, this, &TSocket::activity);
+    registerSocket();
 }
 
 TSocket::~TSocket() { End(); }
@@ -102,6 +150,7 @@ QByteArray TSocket::Recv()
 
 void TSocket::End()
 {
+    liveSockets().removeOne(this);
     if (nSocket == 0)
         return;
     nSocket = 0;
@@ -118,6 +167,15 @@ void TSocket::End()
         OnClose();
     }
     Q_EMIT activity();
+}
+
+void TSocket::readNow()
+{
+    if (reading_ || !socket_ || nSocket == 0 || socket_->bytesAvailable() <= 0)
+        return;
+    reading_ = true;
+    OnRead();
+    reading_ = false;
 }
 
 QString TSocket::ClientIP() const { return socket_ ? socket_->peerAddress().toString() : QString(); }

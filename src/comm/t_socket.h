@@ -35,6 +35,9 @@ public:
     // The peer's address as dotted text.
     QString ClientIP() const;
     bool connectedNow() const;
+    // Processes data that arrived and was not announced (it came while an event loop ran
+    // inside a read handler); never re-enters a read in progress.
+    void readNow();
 
     quint16 nPort = 0;
     QString cIP;
@@ -45,6 +48,13 @@ public:
     bool lCancel = false;
 
     std::function<void(TSocket &)> bRead, bClose, bConnect;
+    // When and from where the socket was made ("dd/mm/yyyy hh-mm-ss", CR LF, the call stack).
+    QString PilhaFuncoes;
+
+    // Sockets alive (made and not ended), and how many may live before each new one writes
+    // where every live one was made to a "PilhaSockets" log: 200, or 5 in development mode.
+    static qsizetype liveCount();
+    static int liveThreshold();
 
 Q_SIGNALS:
     // Any event that may end a wait: data, connection made, connection ended.
@@ -57,7 +67,10 @@ protected:
     QTcpSocket *socket() { return socket_; }
 
 private:
+    void registerSocket();
+
     QPointer<QTcpSocket> socket_;
+    bool reading_ = false;
 };
 
 } // namespace tivra

@@ -79,6 +79,38 @@ TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
     EXPECT_EQ(codes.count(QStringLiteral("049")), 2);
 }
 
+// A file whose acceptance never came back is not sent again blindly: the next send has the
+// central import what it holds and asks its codes, and the requests it knows count as sent.
+TEST(OnlineRoad, AFileWhoseAnswerWasLostIsAskedAboutNotSentTwice)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("silence:049")});
+    ASSERT_TRUE(server.ready());
+    ServerRoutes routes;
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_FALSE(items.isEmpty());
+    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
+    {
+        test::FastClock fast(40);
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        EXPECT_FALSE(sendUnsentRequests(server.main));
+    }
+    EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 0);
+
+    server.peer.setFaults({});
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+    EXPECT_TRUE(sendUnsentRequests(server.main));
+    EXPECT_EQ(server.codes().count(QStringLiteral("049")), 1);
+    const QList<QVariantList> rows = server.rows(QStringLiteral("SELECT STATUS, CCDTIV FROM solicit"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(0).toInt(), 2);
+    EXPECT_FALSE(rows.first().value(1).toString().isEmpty());
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 0);
+}
+
 // The purchase limit asked of the server decides whether a store's request goes.
 TEST(OnlineRoad, ThePurchaseLimitDecidesWhetherTheRequestGoes)
 {

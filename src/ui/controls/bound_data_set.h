@@ -59,6 +59,11 @@ public:
     // The grid's filter bar as the filter; entries that cannot filter come back cleared.
     virtual bool applyGridFilter(QList<sql::GridFilterColumn> &columns);
 
+    // How many rows the grid over it shows at once (0: not known), so a dataset that reads a
+    // stretch of rows around the current one reads no more than the grid needs.
+    void setRowsShown(int rows) { rowsShown_ = rows; }
+    int rowsShown() const { return rowsShown_; }
+
     int fieldIndex(const QString &name) const; // without case; -1 when missing
     int currentRow() const { return current_; }
     // Moves to the row (0-based); false when the dataset would not leave its row.
@@ -84,6 +89,7 @@ protected:
 
 private:
     int current_ = -1;
+    int rowsShown_ = 0;
 };
 
 } // namespace tivra

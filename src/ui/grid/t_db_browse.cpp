@@ -344,6 +344,8 @@ int TDBBrowse::filterBarHeight() const
 void TDBBrowse::updateGeometries()
 {
     TBrowse::updateGeometries();
+    if (BoundDataSet *ds = dataSet())
+        ds->setRowsShown(viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1);
     if (frozen())
         frozen()->setGap(filterVisible_ ? filterBarHeight() : 0);
     if (!filterVisible_)

@@ -36,6 +36,9 @@ public:
     virtual int rowCount() const = 0;
     virtual bool canFetchMore() const { return false; }
     virtual int fetchMore(int rows) { Q_UNUSED(rows); return 0; }
+    // Every row is in memory already: a grid shows them all at once instead of a chunk at a time,
+    // so a jump to a far row adds no rows to the view.
+    virtual bool rowsInMemory() const { return false; }
     // A dataset that shows a stretch of a larger order may also have rows before its row 0; they
     // come through fetchBefore, between rowsAboutToBeAddedAtTop and rowsAddedAtTop, and every
     // row (the current one too) moves down by their number.

@@ -52,6 +52,7 @@ private:
     QPointer<BoundDataSet> dataSet_;
     QList<TBrwColumn> columns_;
     int shown_ = 0;
+    int markedRow_ = -1; // the row the record selector marks
 };
 
 } // namespace tivra

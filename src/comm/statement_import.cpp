@@ -6,6 +6,7 @@
 #include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
+#include "data/db/page_cache_size.h"
 #include "domain/agenda_codes.h"
 #include "platform/unzip_file.h"
 
@@ -81,35 +82,6 @@ QString eventKey(const QString &ccdsol, const QString &ccdisol)
     };
     return rtrim(ccdsol) + u'|' + rtrim(ccdisol);
 }
-
-// The page cache of the connection raised to `kilobytes` while it lives, then set back.
-class CacheSize
-{
-public:
-    CacheSize(db::Connection &connection, int kilobytes) : conn_(connection)
-    {
-        db::Statement now(conn_, QStringLiteral("PRAGMA cache_size"));
-        if (now.step() != db::Statement::Step::Row)
-            return;
-        kept_ = now.value(0).toInt();
-        const int asked = -kilobytes;
-        // Only a size in kilobytes below ours is raised; one counted in pages is left as set.
-        if (kept_ < 0 && asked < kept_)
-            set_ = conn_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(asked));
-    }
-    ~CacheSize()
-    {
-        if (set_)
-            conn_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(kept_));
-    }
-    CacheSize(const CacheSize &) = delete;
-    CacheSize &operator=(const CacheSize &) = delete;
-
-private:
-    db::Connection &conn_;
-    int kept_ = 0;
-    bool set_ = false;
-};
 
 const QString kSolicit = QStringLiteral("solicit"), kItemsol = QStringLiteral("itemsol"),
               kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto");
@@ -559,7 +531,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     pendingEvents_.clear();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.
-    const CacheSize cache(conn_, 32768);
+    const db::PageCacheSize cache(conn_, 32768);
     db::Transaction tx(conn_, db::TxMode::Immediate);
     if (!tx.ok()) {
         error = conn_.lastError().message;

@@ -245,7 +245,8 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
     QString sql = select();
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    // The row limit is bound, so a cursor's few statements are prepared once each.
+    // The row limit is bound, so the cursors' few statements are prepared once each (the connection
+    // keeps them for every cursor).
     QVariantList params = w.params + extraParams;
     sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
     params << count;

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <algorithm>
-#include <numeric>
 
 namespace tivra {
 namespace {

@@ -170,6 +170,8 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     // the row's place in the table (a table cursor's grid starts at the stretch it read).
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return dataSet_ && section == dataSet_->currentRow() ? QStringLiteral("\u25B8") : QString();
+    if (orientation == Qt::Vertical && role == Qt::SizeHintRole && rowHeaderSize_.isValid())
+        return rowHeaderSize_;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -330,4 +330,19 @@ inline void printRatio(const char *what, double ms, const char *floorName, doubl
     std::fflush(stdout);
 }
 
+// A cost per line measured on an empty database and on a large one, beside the raw loop's cost
+// for the same rows on each: the growth of ours, the growth of SQLite's own (the raw loop on a
+// larger file), the ratio of the two, and the growth of the program's own share (ours less the
+// raw loop), which is what must stay flat.
+inline void printGrowth(const char *what, double large, double empty, double rawLarge, double rawEmpty, double limit)
+{
+    const double ours = large / empty, sqlite = rawLarge / rawEmpty;
+    const double ownLarge = large - rawLarge, ownEmpty = empty - rawEmpty;
+    std::printf("  %s: ours grows %.2fx, the raw loop (SQLite's own) %.2fx, ours over SQLite's %.2f\n", what, ours, sqlite,
+                ours / sqlite);
+    std::printf("  %s, the program's own share (ours less the raw loop): %.2f ms beside %.2f ms, growth %.2fx (goal %.1f)%s\n",
+                what, ownLarge, ownEmpty, ownLarge / ownEmpty, limit, ownLarge / ownEmpty <= limit ? "" : "  OVER");
+    std::fflush(stdout);
+}
+
 } // namespace tivra::bench

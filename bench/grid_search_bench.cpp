@@ -288,6 +288,37 @@ void CatalogueGridTypedSearch(benchmark::State &state)
     }
 }
 
+// The data path of that search alone: a fresh cursor seeks and reads the rows a grid of that
+// size shows around the row found, without the view's own work (moving its current cell,
+// scrolling, laying out its rows).
+void CatalogueCursorSearch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        const int shown = g.grid->dataSet()->rowsShown();
+        TDbfDataSet cursor(&install().ds, QStringLiteral("produto"), QStringLiteral("ALONE"));
+        CursorOrder order;
+        order.name = QStringLiteral("002");
+        order.keySql = QStringLiteral("descr");
+        order.keyType = u'C';
+        order.keyWidth = 100;
+        cursor.AddOrder(order);
+        cursor.Open();
+        cursor.OrdSetFocus(QStringLiteral("002"));
+        cursor.GoTop();
+        DataSetAdapter adapter(cursor);
+        adapter.setKeyField(g.keyField);
+        adapter.setRowsShown(shown);
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(adapter.seek(g.keyField, QString::fromLatin1(farDescription())));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("cursor-search", ms);
+        state.counters["rows"] = adapter.rowCount();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BareItemQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -296,6 +327,7 @@ BENCHMARK(BareLookup)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iteration
 BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CatalogueCursorSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -317,6 +349,10 @@ int main(int argc, char **argv)
     if (best.count("grid-search") && best.count("bare-lookup"))
         bench::printRatio("typed search in a fresh data grid", best["grid-search"], "bare indexed look-up",
                           best["bare-lookup"], 2.0);
+    if (best.count("cursor-search") && best.count("bare-lookup"))
+        std::printf("  of which the cursor's seek and the rows it reads for the grid: %.3f ms, %.2fx the bare look-up;"
+                    " the rest is the view's own\n",
+                    best["cursor-search"], best["cursor-search"] / best["bare-lookup"]);
     std::printf("  bare look-up plan: %s\n", qPrintable(queryPlan(kBareLookup)));
     benchmark::Shutdown();
     return 0;

@@ -181,9 +181,13 @@ int main(int argc, char **argv)
     if (best.count("few-empty") && best.count("few-large"))
         bench::printRatio("1,000 products into a table of 500,000", best["few-large"], "into an empty table",
                           best["few-empty"], 1.5);
-    if (best.count("few-raw-empty") && best.count("few-raw-large"))
+    if (best.count("few-raw-empty") && best.count("few-raw-large")) {
         std::printf("  the same rows by the raw loop: %.2f ms into 500,000, %.2f ms into none (SQLite's own growth %.2fx)\n",
                     best["few-raw-large"], best["few-raw-empty"], best["few-raw-large"] / best["few-raw-empty"]);
+        if (best.count("few-empty") && best.count("few-large"))
+            bench::printGrowth("1,000 products", best["few-large"], best["few-empty"], best["few-raw-large"],
+                               best["few-raw-empty"], 1.5);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -216,9 +216,13 @@ int main(int argc, char **argv)
     if (best.count("few-empty") && best.count("few-history"))
         bench::printRatio("1,000 lines on 500,000 items of history", best["few-history"], "on no history",
                           best["few-empty"], 1.5);
-    if (best.count("few-raw-empty") && best.count("few-raw-history"))
+    if (best.count("few-raw-empty") && best.count("few-raw-history")) {
         std::printf("  the same rows by the raw loop: %.2f ms on the history, %.2f ms on none (SQLite's own growth %.2fx)\n",
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
+        if (best.count("few-empty") && best.count("few-history"))
+            bench::printGrowth("1,000 lines", best["few-history"], best["few-empty"], best["few-raw-history"],
+                               best["few-raw-empty"], 1.5);
+    }
     benchmark::Shutdown();
     return 0;
 }

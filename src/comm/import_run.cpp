@@ -1,6 +1,7 @@
 #include "comm/import_run.h"
 
 #include "data/db/database.h"
+#include "data/db/page_cache_size.h"
 
 namespace tivra {
 
@@ -38,6 +39,7 @@ bool ImportRun::run(ImportError &error, const ImportProgress &progress)
         error = file.error(QStringLiteral("Não foi possível abrir o arquivo"));
         return false;
     }
+    const db::PageCacheSize cache(conn_, 32768);
     db::Transaction tx(conn_, db::TxMode::Immediate);
     QString fault;
     if (!tx.ok()) {

@@ -6,6 +6,7 @@
 #include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
+#include "data/db/page_cache_size.h"
 #include "domain/agenda_codes.h"
 #include "platform/unzip_file.h"
 
@@ -24,6 +25,15 @@ QString col(const QString &line, int from, int to) { return line.mid(from - 1, t
 double num(const QString &line, int from, int to) { return receivedNumber(col(line, from, to)).value_or(0.0); }
 QDate date(const QString &line, int from, int to)
 {
+    // The usual dd/mm/yyyy read in place; anything else as the format reads it.
+    const QStringView text = QStringView(line).mid(from - 1, to - from + 1);
+    if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+        bool digits = true;
+        for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9})
+            digits = digits && text[i].isDigit() && text[i].unicode() < 0x80;
+        if (digits)
+            return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+    }
     return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 qint64 cents(double value) { return roundedUnits(value, 2); }
@@ -37,34 +47,6 @@ bool splitProduct(const QString &key, QString &product, QString &unit)
     product = key.left(dash).trimmed().rightJustified(7, u'0');
     unit = key.mid(dash + 1).trimmed().rightJustified(3, u'0');
     return true;
-}
-
-// The fields a layout copies, by name. Numbers and dates in the line are read here directly
-// (a statement has hundreds of thousands of them); anything unusual goes through the layout.
-QVariantMap saved(const TLineRead &layout)
-{
-    QVariantMap out;
-    const QList<TLineRead::Field> &fields = layout.aFields();
-    const QString buffer = layout.Buffer();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const TLineRead::Field &f = fields.at(i);
-        if (!f.save)
-            continue;
-        if (f.inLine && f.type == u'N') {
-            if (const auto number = receivedNumber(QStringView(buffer).mid(f.start - 1, f.width))) {
-                out.insert(f.name, *number);
-                continue;
-            }
-        } else if (f.inLine && f.type == u'D') {
-            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width);
-            if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
-                out.insert(f.name, QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt()));
-                continue;
-            }
-        }
-        out.insert(f.name, layout.FieldGet(int(i + 1)));
-    }
-    return out;
 }
 
 struct DeletionKey
@@ -101,35 +83,6 @@ QString eventKey(const QString &ccdsol, const QString &ccdisol)
     return rtrim(ccdsol) + u'|' + rtrim(ccdisol);
 }
 
-// The page cache of the connection raised to `kilobytes` while it lives, then set back.
-class CacheSize
-{
-public:
-    CacheSize(db::Connection &connection, int kilobytes) : conn_(connection)
-    {
-        db::Statement now(conn_, QStringLiteral("PRAGMA cache_size"));
-        if (now.step() != db::Statement::Step::Row)
-            return;
-        kept_ = now.value(0).toInt();
-        const int asked = -kilobytes;
-        // Only a size in kilobytes below ours is raised; one counted in pages is left as set.
-        if (kept_ < 0 && asked < kept_)
-            set_ = conn_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(asked));
-    }
-    ~CacheSize()
-    {
-        if (set_)
-            conn_.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(kept_));
-    }
-    CacheSize(const CacheSize &) = delete;
-    CacheSize &operator=(const CacheSize &) = delete;
-
-private:
-    db::Connection &conn_;
-    int kept_ = 0;
-    bool set_ = false;
-};
-
 const QString kSolicit = QStringLiteral("solicit"), kItemsol = QStringLiteral("itemsol"),
               kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto");
 
@@ -141,6 +94,58 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
       invoiceItem_(statement::invoiceItemLayout()), receivable_(statement::receivableLayout()),
       bill_(statement::bankBillLayout()), movement_(statement::movementLayout())
 {
+}
+
+// The fields a layout copies, by name; a name given twice keeps its last field. Worked out once
+// per layout, so every row of it shares one list of names.
+const TStatementImport::SavedFields &TStatementImport::savedFields(const TLineRead &layout)
+{
+    auto found = savedFields_.find(&layout);
+    if (found != savedFields_.end())
+        return *found;
+    SavedFields out;
+    const QList<TLineRead::Field> &fields = layout.aFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!fields.at(i).save)
+            continue;
+        const qsizetype at = out.names.indexOf(fields.at(i).name);
+        if (at >= 0) {
+            out.positions[at] = int(i);
+        } else {
+            out.names << fields.at(i).name;
+            out.positions << int(i);
+        }
+    }
+    return *savedFields_.insert(&layout, out);
+}
+
+// The row a layout copies. Numbers and dates in the line are read here directly (a statement
+// has hundreds of thousands of them); anything unusual goes through the layout.
+TableRow TStatementImport::saved(const TLineRead &layout)
+{
+    const SavedFields &shape = savedFields(layout);
+    TableRow out;
+    out.names = shape.names;
+    out.values.reserve(shape.positions.size());
+    const QList<TLineRead::Field> &fields = layout.aFields();
+    const QString buffer = layout.Buffer();
+    for (const int i : shape.positions) {
+        const TLineRead::Field &f = fields.at(i);
+        if (f.inLine && f.type == u'N') {
+            if (const auto number = receivedNumber(QStringView(buffer).mid(f.start - 1, f.width))) {
+                out.values << *number;
+                continue;
+            }
+        } else if (f.inLine && f.type == u'D') {
+            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width);
+            if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+                out.values << QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+                continue;
+            }
+        }
+        out.values << layout.FieldGet(i + 1);
+    }
+    return out;
 }
 
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
@@ -194,15 +199,16 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     }
     currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode(ccdtiv) : codigo;
     currentDate_ = date(line, 9, 18);
-    QVariantMap row{{QStringLiteral("CODIGO"), currentRequest_},    {QStringLiteral("CCDTIV"), ccdtiv},
-                    {QStringLiteral("DATA"), currentDate_},         {QStringLiteral("CCDLIS"), col(line, 19, 28)},
-                    {QStringLiteral("ORIGEM"), origem},             {QStringLiteral("DTIMPORT"), date(line, 40, 49)},
-                    {QStringLiteral("HORIMPOR"), col(line, 50, 57)}, {QStringLiteral("NITEMS"), num(line, 58, 60)},
-                    {QStringLiteral("NITEMSA"), num(line, 61, 63)}, {QStringLiteral("TOTAL"), total},
-                    {QStringLiteral("CCDFIC"), store_},             {QStringLiteral("STATUS"), RequestImported}};
+    static const QStringList requestFields = {
+        QStringLiteral("CODIGO"), QStringLiteral("CCDTIV"),   QStringLiteral("DATA"),     QStringLiteral("CCDLIS"),
+        QStringLiteral("ORIGEM"), QStringLiteral("DTIMPORT"), QStringLiteral("HORIMPOR"), QStringLiteral("NITEMS"),
+        QStringLiteral("NITEMSA"), QStringLiteral("TOTAL"),   QStringLiteral("CCDFIC"),   QStringLiteral("STATUS")};
+    TableRow row{requestFields,
+                 {currentRequest_, ccdtiv, currentDate_, col(line, 19, 28), origem, date(line, 40, 49), col(line, 50, 57),
+                  num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
     if (line.size() > 82)
-        row.insert(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
-    return tables_.insert(kSolicit, row) > 0;
+        row.set(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
+    return tables_.insertRow(kSolicit, row) > 0;
 }
 
 bool TStatementImport::raiseItemStatus(qint64 item, int status)
@@ -265,17 +271,14 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return true;
     QString product, unit;
     splitProduct(col(line, 12, 21), product, unit);
-    rec = tables_.insert(kItemsol, {{QStringLiteral("CCDSOL"), currentRequest_},
-                                    {QStringLiteral("ITEMSEQ"), reference.left(3)},
-                                    {QStringLiteral("TVSITEM"), reference.mid(3, 4)},
-                                    {QStringLiteral("CCDTIV"), ccdtiv},
-                                    {QStringLiteral("CCDITIV"), ccditiv},
-                                    {QStringLiteral("CCDPROD"), product},
-                                    {QStringLiteral("CODUNID"), unit},
-                                    {QStringLiteral("QTDEPED"), num(line, 22, 31)},
-                                    {QStringLiteral("PRECO"), num(line, 32, 50)},
-                                    {QStringLiteral("PRAZO"), num(line, 51, 53)},
-                                    {QStringLiteral("STATUS"), status}});
+    static const QStringList itemFields = {
+        QStringLiteral("CCDSOL"),  QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM"), QStringLiteral("CCDTIV"),
+        QStringLiteral("CCDITIV"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID"), QStringLiteral("QTDEPED"),
+        QStringLiteral("PRECO"),   QStringLiteral("PRAZO"),   QStringLiteral("STATUS")};
+    rec = tables_.insertRow(kItemsol, TableRow{itemFields,
+                                            {currentRequest_, reference.left(3), reference.mid(3, 4), ccdtiv, ccditiv,
+                                             product, unit, num(line, 22, 31), num(line, 32, 50), num(line, 51, 53),
+                                             status}});
     return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
 }
 
@@ -285,13 +288,15 @@ bool TStatementImport::ImportaItemAnalise()
     const QStringList key = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL"), QStringLiteral("CODIGO")};
     qint64 rec = tables_.find(kItemana, key, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
     if (rec == 0)
-        rec = tables_.insert(kItemana, saved(event_));
+        rec = tables_.insertRow(kItemana, saved(event_));
     if (rec < 0)
         return false;
     if (ccdsol.trimmed().isEmpty())
         return true; // of no request of the central: our unlinked items are not its items
-    const QString type = tables_.value(kItemana, rec, QStringLiteral("TIPO_REG")).toString();
-    const int tipoEnt = tables_.value(kItemana, rec, QStringLiteral("TIPOENT")).toInt();
+    static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
+    const QVariantList stored = tables_.values(kItemana, rec, kind);
+    const QString type = stored.value(0).toString();
+    const int tipoEnt = stored.value(1).toInt();
     const qint64 item = tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdsol, ccdisol});
     if (item < 0)
         return false;
@@ -340,10 +345,10 @@ bool TStatementImport::importInvoice()
     if (rec < 0)
         return false;
     if (rec == 0) {
-        QVariantMap row = saved(invoice_);
+        TableRow row = saved(invoice_);
         if (pickUp.isValid())
-            row.insert(QStringLiteral("DATARET"), pickUp);
-        return tables_.insert(table, row) > 0;
+            row.set(QStringLiteral("DATARET"), pickUp);
+        return tables_.insertRow(table, row) > 0;
     }
     if (pickUp.isValid() && !tables_.value(table, rec, QStringLiteral("DATARET")).isValid())
         return tables_.update(table, rec, {{QStringLiteral("DATARET"), pickUp}});
@@ -368,20 +373,20 @@ bool TStatementImport::ImportaItemNFS()
                            : tables_.find(table, {QStringLiteral("CCDNF"), QStringLiteral("ITEMSEQ")}, {invoice, seq});
     if (rec != 0)
         return rec > 0;
-    QVariantMap row = saved(invoiceItem_);
-    row.insert(QStringLiteral("ITEMSEQ"), seq);
-    return tables_.insert(table, row) > 0;
+    TableRow row = saved(invoiceItem_);
+    row.set(QStringLiteral("ITEMSEQ"), seq);
+    return tables_.insertRow(table, row) > 0;
 }
 
 bool TStatementImport::importReceivable()
 {
     const QString table = QStringLiteral("finarec");
-    QVariantMap row = saved(receivable_);
+    TableRow row = saved(receivable_);
     if (row.value(QStringLiteral("CCDFIC")).toString().trimmed().isEmpty())
-        row.insert(QStringLiteral("CCDFIC"), store_);
+        row.set(QStringLiteral("CCDFIC"), store_);
     const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
     const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {ccodig});
-    if (rec < 0 || (rec > 0 ? !tables_.update(table, rec, row) : tables_.insert(table, row) <= 0))
+    if (rec < 0 || (rec > 0 ? !tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) <= 0))
         return false;
     const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
     if (bill.isEmpty())
@@ -398,9 +403,10 @@ bool TStatementImport::importReceivable()
         bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
         bill_.put(QStringLiteral("CODIGO"), bill);
         bill_.put(QStringLiteral("CCDFIC"), row.value(QStringLiteral("CCDFIC")));
-        QVariantMap billRow = saved(bill_);
-        billRow.insert(flags);
-        if (tables_.insert(QStringLiteral("agrupnos"), billRow) <= 0)
+        TableRow billRow = saved(bill_);
+        for (auto it = flags.cbegin(); it != flags.cend(); ++it)
+            billRow.set(it.key(), it.value());
+        if (tables_.insertRow(QStringLiteral("agrupnos"), billRow) <= 0)
             return false;
     }
     const QStringList link = {QStringLiteral("CCDAGRUP"), QStringLiteral("CCDAREC")};
@@ -414,11 +420,11 @@ bool TStatementImport::importMovement()
 {
     const QString table = QStringLiteral("bolsa");
     movement_.put(QStringLiteral("CCDFIC"), store_);
-    const QVariantMap row = saved(movement_);
+    const TableRow row = saved(movement_);
     const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {movement_.text(QStringLiteral("CCODIG"))});
     if (rec < 0)
         return false;
-    return rec > 0 ? tables_.update(table, rec, row) : tables_.insert(table, row) > 0;
+    return rec > 0 ? tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) > 0;
 }
 
 bool TStatementImport::ImportaExclusoes(const QString &line)
@@ -512,16 +518,12 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         error = QStringLiteral("Não foi possível abrir o arquivo do Extrato");
         return false;
     }
-    // Lines, for the progress: counted by blocks, not line by line.
-    int total = 0;
-    char last = '\n';
-    for (QByteArray block = file.read(1 << 16); !block.isEmpty(); block = file.read(1 << 16)) {
-        total += int(block.count('\n'));
-        last = block.back();
-    }
-    if (last != '\n')
+    // Read whole (a statement is a few megabytes) and cut into lines in place; the lines are
+    // counted first, for the progress.
+    const QByteArray text = file.readAll();
+    int total = int(text.count('\n'));
+    if (!text.isEmpty() && !text.endsWith('\n'))
         ++total;
-    file.seek(0);
     store_ = store;
     skippedLines.clear();
     currentRequest_.clear();
@@ -529,16 +531,22 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     pendingEvents_.clear();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.
-    const CacheSize cache(conn_, 32768);
+    const db::PageCacheSize cache(conn_, 32768);
     db::Transaction tx(conn_, db::TxMode::Immediate);
     if (!tx.ok()) {
         error = conn_.lastError().message;
         return false;
     }
     int done = 0;
-    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = text.indexOf('\n', from);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        while (end > from && (text.at(end - 1) == '\n' || text.at(end - 1) == '\r'))
+            --end;
+        const QByteArray line = QByteArray::fromRawData(text.constData() + from, end - from);
+        from = next;
         ++done;
         const QByteArray type = line.left(2);
         if (line.size() < statement::keyEnd(type)) {

@@ -66,6 +66,13 @@ private:
     // An item that has just taken the central's codes gets the events already known for them.
     bool applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv);
     QString newRequestCode(const QString &ccdtiv);
+    struct SavedFields
+    {
+        QStringList names;
+        QList<int> positions; // of each name's field in the layout
+    };
+    const SavedFields &savedFields(const TLineRead &layout);
+    TableRow saved(const TLineRead &layout);
 
     db::Connection &conn_;
     QString importFolder_;
@@ -82,6 +89,7 @@ private:
     };
     // Events of this file that came before their item, by the central's request and item codes.
     QHash<QString, QList<PendingEvent>> pendingEvents_;
+    QHash<const TLineRead *, SavedFields> savedFields_;
 };
 
 } // namespace tivra

@@ -26,6 +26,31 @@ const TChkStru &declarations()
 
 } // namespace
 
+void TableRow::set(const QString &name, const QVariant &value)
+{
+    const qsizetype at = names.indexOf(name);
+    if (at >= 0) {
+        values[at] = value;
+        return;
+    }
+    names << name;
+    values << value;
+}
+
+QVariant TableRow::value(const QString &name) const
+{
+    const qsizetype at = names.indexOf(name);
+    return at >= 0 ? values.at(at) : QVariant();
+}
+
+TableRow StatementTables::rowOf(const QVariantMap &fields)
+{
+    TableRow row;
+    row.names = fields.keys();
+    row.values = fields.values();
+    return row;
+}
+
 StatementTables::StatementTables(db::Connection &connection) : conn_(connection) {}
 StatementTables::~StatementTables() = default;
 
@@ -85,6 +110,11 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
         return value;
     switch (f->type.unicode()) {
     case u'C': {
+        if (value.typeId() == QMetaType::QString) { // most texts already fit: kept as they are
+            const QString &given = *static_cast<const QString *>(value.constData());
+            if (given.size() <= f->length && (given.isEmpty() || given.back() != u' '))
+                return value;
+        }
         QString text = value.toString().left(f->length);
         while (text.endsWith(u' '))
             text.chop(1);
@@ -104,37 +134,56 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
     }
 }
 
-bool StatementTables::columns(const QString &table, const QVariantMap &all, QStringList &names, QVariantList &values)
+bool StatementTables::columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values)
 {
     const bool declared = !fieldsOf(table).fields.isEmpty();
-    names.reserve(all.size());
-    values.reserve(all.size());
-    for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        const TWField *f = field(table, it.key());
+    names.reserve(row.names.size());
+    values.reserve(row.names.size());
+    for (qsizetype i = 0; i < row.names.size(); ++i) {
+        const TWField *f = field(table, row.names.at(i));
         if (!f && declared)
             continue; // a field the table does not have
-        names << (f ? f->name : it.key());
-        values << stored(f, it.value());
+        names << (f ? f->name : row.names.at(i));
+        values << stored(f, row.values.at(i));
     }
     return !names.isEmpty();
 }
 
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
-    db::Statement *st = prepared(u"F|" + table + u'|' + fields.join(u','), [&]() -> QString {
+    // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
+    // no field look-up by name.
+    FindShape *shape = nullptr;
+    for (FindShape &known : finds_)
+        if (known.table == table && known.fields == fields) {
+            shape = &known;
+            break;
+        }
+    if (!shape) {
         QStringList where;
-        for (qsizetype i = 0; i < fields.size(); ++i)
+        FindShape made{table, fields, {}, nullptr};
+        for (qsizetype i = 0; i < fields.size(); ++i) {
             where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-        return QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-               + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
-    });
-    if (!st)
-        return -1;
+            made.declared << field(table, fields.at(i));
+        }
+        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
+                            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+        made.statement = prepared(sql);
+        if (!made.statement)
+            return -1;
+        finds_.push_back(std::move(made));
+        shape = &finds_.back();
+    }
+    db::Statement *st = shape->statement;
+    st->reset();
     for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), stored(field(table, fields.at(i)), values.at(i)));
+        st->bind(int(i + 1), stored(shape->declared.at(i), values.at(i)));
     switch (st->step()) {
-    case db::Statement::Step::Row:
-        return st->value(0).toLongLong();
+    case db::Statement::Step::Row: {
+        const qint64 recno = st->value(0).toLongLong();
+        st->reset(); // no read left open between lines
+        return recno;
+    }
     case db::Statement::Step::Done:
         return 0;
     default:
@@ -145,34 +194,62 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
 
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
 {
-    db::Statement *st = prepared(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
-                                 + QStringLiteral(" WHERE sr_recno = ?1"));
-    if (!st || !st->bind(1, recno) || st->step() != db::Statement::Step::Row)
-        return {};
-    return st->value(0);
+    return values(table, recno, QStringList{field}).value(0);
 }
 
-bool StatementTables::sameShape(const InsertShape &shape, const QVariantMap &fields) const
+QVariantList StatementTables::values(const QString &table, qint64 recno, const QStringList &fields)
 {
-    if (!shape.statement || shape.keys.size() != fields.size())
+    // Each kind of read keeps its statement, found without building its text again.
+    db::Statement *st = nullptr;
+    for (const ReadShape &known : reads_)
+        if (known.table == table && known.fields == fields) {
+            st = known.statement;
+            break;
+        }
+    if (!st) {
+        st = prepared(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + table
+                      + QStringLiteral(" WHERE sr_recno = ?1"));
+        if (!st)
+            return {};
+        reads_.push_back({table, fields, st});
+    }
+    st->reset();
+    QVariantList out;
+    if (!st->bind(1, recno) || st->step() != db::Statement::Step::Row)
+        return out;
+    out.reserve(fields.size());
+    for (int i = 0; i < int(fields.size()); ++i)
+        out << st->value(i);
+    st->reset(); // no read left open between lines
+    return out;
+}
+
+bool StatementTables::sameShape(const InsertShape &shape, const QStringList &names)
+{
+    if (!shape.statement || shape.keys.size() != names.size())
         return false;
-    qsizetype i = 0;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
-        if (it.key() != shape.keys.at(i))
+    if (shape.keys.constData() == names.constData())
+        return true; // the same list of names as the last row's
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i) != shape.keys.at(i))
             return false;
     return true;
 }
 
 qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 {
+    return insertRow(table, rowOf(fields));
+}
+
+qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
+{
     InsertShape &shape = shapes_[table];
-    if (sameShape(shape, fields)) {
+    if (sameShape(shape, row.names)) {
         QVariantList values;
-        values.reserve(fields.size());
-        qsizetype i = 0;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it, ++i)
+        values.reserve(row.values.size());
+        for (qsizetype i = 0; i < row.values.size(); ++i)
             if (shape.kept.at(i))
-                values << stored(shape.fields.at(i), it.value());
+                values << stored(shape.fields.at(i), row.values.at(i));
         db::Statement *st = shape.statement;
         st->reset();
         if (!st->bindAll(values) || !st->exec()) {
@@ -184,7 +261,7 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
     shape = {};
     QStringList names;
     QVariantList values;
-    if (!columns(table, fields, names, values))
+    if (!columns(table, row, names, values))
         return -1;
     db::Statement *st = prepared(u"I|" + table + u'|' + names.join(u','), [&]() -> QString {
         QStringList marks;
@@ -198,9 +275,9 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
         return -1;
     }
     const bool declared = !fieldsOf(table).fields.isEmpty();
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        const TWField *f = field(table, it.key());
-        shape.keys << it.key();
+    shape.keys = row.names;
+    for (const QString &name : row.names) {
+        const TWField *f = field(table, name);
         shape.fields << f;
         shape.kept << (f || !declared);
     }
@@ -210,9 +287,14 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 
 bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &fields)
 {
+    return updateRow(table, recno, rowOf(fields));
+}
+
+bool StatementTables::updateRow(const QString &table, qint64 recno, const TableRow &row)
+{
     QStringList names;
     QVariantList values;
-    if (!columns(table, fields, names, values))
+    if (!columns(table, row, names, values))
         return true;
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] += QStringLiteral(" = ?") + QString::number(i + 1);

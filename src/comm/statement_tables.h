@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace tivra::db {
 class Connection;
@@ -21,6 +22,19 @@ class Statement;
 // their decimals). Prepared statements are kept for the whole file, so a statement of many
 // thousand lines costs one preparation per kind of statement. The caller holds the transaction.
 namespace tivra {
+
+// The fields of one row to write, in a fixed order. Rows of one kind share their list of names
+// (copies of one list), so their columns are matched and their statement picked once, not for
+// each row, and no map is built per row.
+struct TableRow
+{
+    QStringList names;
+    QVariantList values;
+
+    // Replaces the value of a name already there, else adds it.
+    void set(const QString &name, const QVariant &value);
+    QVariant value(const QString &name) const;
+};
 
 class StatementTables
 {
@@ -36,7 +50,11 @@ public:
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
+    qint64 insertRow(const QString &table, const TableRow &row);
     bool update(const QString &table, qint64 recno, const QVariantMap &fields);
+    bool updateRow(const QString &table, qint64 recno, const TableRow &row);
+    // Several fields of a row, as stored, read at once; empty when there is no such row.
+    QVariantList values(const QString &table, qint64 recno, const QStringList &fields);
     bool remove(const QString &table, qint64 recno);
     // Runs a statement of our own with bound values.
     bool run(const QString &sql, const QVariantList &values = {});
@@ -70,8 +88,9 @@ private:
     const Declared &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
-    // The declared columns among `fields` with their values as stored.
-    bool columns(const QString &table, const QVariantMap &fields, QStringList &names, QVariantList &values);
+    // The declared columns among the row's fields with their values as stored.
+    bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
+    static TableRow rowOf(const QVariantMap &fields);
     bool fail();
 
     // The columns of the last insert into each table: the rows of one layout name the same
@@ -83,7 +102,23 @@ private:
         QList<bool> kept;                // false for a name the table does not declare
         db::Statement *statement = nullptr;
     };
-    bool sameShape(const InsertShape &shape, const QVariantMap &fields) const;
+    static bool sameShape(const InsertShape &shape, const QStringList &names);
+
+    struct FindShape
+    {
+        QString table;
+        QStringList fields;
+        QList<const TWField *> declared;
+        db::Statement *statement = nullptr;
+    };
+    std::vector<FindShape> finds_;
+    struct ReadShape
+    {
+        QString table;
+        QStringList fields;
+        db::Statement *statement = nullptr;
+    };
+    std::vector<ReadShape> reads_;
 
     db::Connection &conn_;
     std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;

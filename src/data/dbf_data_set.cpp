@@ -28,7 +28,7 @@ constexpr int kSeekRows = 2; // a seek reads the row found and the next; a walk 
 // dialect rewriting of the data source's queries would take for a text.
 int TDbfDataSet::scalar(const QString &sql, const QVariantList &params) const
 {
-    const db::StatementCache::Lease st = statements_.get(ds_->connection(), sql);
+    const db::StatementCache::Lease st = ds_->connection().statements().get(ds_->connection(), sql);
     if (st->ok() && st->bindAll(params) && st->step() == db::Statement::Step::Row)
         return st->value(0).toInt();
     ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
@@ -106,7 +106,6 @@ bool TDbfDataSet::Close()
     ahead_.clear();
     invalidate();
     setEof();
-    statements_.clear();
     Q_EMIT rowsReset();
     return true;
 }
@@ -246,7 +245,8 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
     QString sql = select();
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    // The row limit is bound, so a cursor's few statements are prepared once each.
+    // The row limit is bound, so the cursors' few statements are prepared once each (the connection
+    // keeps them for every cursor).
     QVariantList params = w.params + extraParams;
     sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
     params << count;
@@ -255,7 +255,7 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
         params << offset;
     }
     QList<QVariantList> rows;
-    const db::StatementCache::Lease st = statements_.get(ds_->connection(), sql);
+    const db::StatementCache::Lease st = ds_->connection().statements().get(ds_->connection(), sql);
     if (!st->ok() || !st->bindAll(params)) {
         ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
         return rows;
@@ -463,7 +463,12 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
         wanted = value.toDate().isValid() ? value.toDate().toString(QStringLiteral("yyyyMMdd")) : QString(8, u' ');
     const QVariant v = sql::bindable(wanted);
     QList<QVariantList> rows;
-    if (!order_.descending) {
+    if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno")) {
+        // The key or any after it: the very statement a read of the rows after a place runs
+        // (record numbers start at 1), so a grid's jump and its rows share one.
+        rows = readWhere(u'(' + order_.keySql + QStringLiteral(", sr_recno) > (?, ?)"), {v, qint64(0)}, false, kSeekRows);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
+    } else if (!order_.descending) {
         rows = readWhere(k + QStringLiteral(" >= ?"), {v}, false, kSeekRows);
         found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
     } else if (order_.keyType == u'C') {
@@ -498,7 +503,7 @@ bool TDbfDataSet::DbGoto(qint64 recno)
     QVariantList raw;
     {
         const db::StatementCache::Lease st =
-            statements_.get(ds_->connection(), select() + QStringLiteral(" WHERE sr_recno = ?"));
+            ds_->connection().statements().get(ds_->connection(), select() + QStringLiteral(" WHERE sr_recno = ?"));
         if (st->ok() && st->bind(1, recno) && st->step() == db::Statement::Step::Row) {
             for (int i = 0; i <= columns_.size(); ++i)
                 raw << (i < columns_.size() ? sql::loadValue(columns_.at(i), st->value(i)) : st->value(i));

@@ -179,7 +179,6 @@ private:
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
     mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted
-    mutable db::StatementCache statements_{24};
 };
 
 } // namespace tivra

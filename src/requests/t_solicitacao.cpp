@@ -146,6 +146,7 @@ void TSolicitacao::buildControls()
     layout->addLayout(filters);
 
     itemData_ = new ArrayDataSet(this);
+    itemData_->setSearchField(IcDescri); // the column typed into
     itemGrid_ = new TDBBrowse(this);
     itemGrid_->setObjectName(QStringLiteral("oBrwItems"));
     setupItemGrid();

@@ -82,6 +82,8 @@ TEST(ListImport, TheCentralsFullListAndAgendaFillEveryTable)
                   .toStdString(),
               "7 DIAS|CONDIÇÃO 1 – PAGAMENTO EM BOLETO|500|2026-03-20");
     EXPECT_EQ(db.count(QStringLiteral("cotClas")), 2);
+    // The larger page cache of the imports is the connection's own again.
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -2000);
 }
 
 TEST(ListImport, ReimportingAnAgendaReplacesOnlyItsOwnItems)

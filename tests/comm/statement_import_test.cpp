@@ -5,6 +5,7 @@
 #include "qt_print.h"
 #include "road_tables.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -346,6 +347,57 @@ TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)
     EXPECT_EQ(value("SELECT count(*) FROM solicit"), QStringLiteral("0"));
     EXPECT_EQ(value("SELECT count(*) FROM itemsol"), QStringLiteral("0"));
     EXPECT_EQ(value("SELECT coalesce(EXDATA, 'none') FROM lojas"), QStringLiteral("none"));
+}
+
+// Every record type, new and already known (rows to update, deletions, a second pass that finds
+// what the first added), with blank codes, accents, short lines and dates: the tables they leave
+// are fixed by a digest of their dump, so a change in how rows are read, matched or written shows.
+TEST_F(StatementImport, EveryRecordTypeLeavesTheSameTables)
+{
+    sql("INSERT INTO solicit (CODIGO, CCDTIV, TOTAL, DATA) VALUES ('abcd000001', '', 25, '2006-05-02'), "
+        "('abcd000002', '400001', 10, '2026-01-05')");
+    sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDTIV, CCDITIV, STATUS) VALUES ('abcd000001', '001', '0001', '', '', 1), "
+        "('abcd000002', '001', '0001', '400001', '001', 1), ('abcd000002', '002', '0001', '400001', '002', 1)");
+    sql("INSERT INTO itemana (CODIGO, CCDSOL, CCDISOL, TIPO_REG) VALUES ('0000900', '400001', '001', 'AV'), "
+        "('0000901', '400001', '002', 'VE')");
+    sql("INSERT INTO nfsaida (CODIGO) VALUES ('000700'), ('000701')");
+    sql("INSERT INTO itemnfs (CCDNF, ITEMSEQ) VALUES ('000700', '001'), ('000701', '001')");
+    sql("INSERT INTO finarec (CCODIG, NVALOR) VALUES ('0000001', 5), ('0000002', 6)");
+    sql("INSERT INTO agrupnos (CODIGO) VALUES ('BOL0000009')");
+    sql("INSERT INTO tbnosso (CCDAGRUP, CCDAREC) VALUES ('BOL0000009', '0000001')");
+    sql("INSERT INTO bolsa (CCODIG, NVALOR) VALUES ('0000001', 3), ('0000002', 4)");
+    sql("INSERT INTO produto (CCDPROD, CODUNID, DESCR) VALUES ('0000123', '005', 'VELHO'), ('0000002', '001', 'OUTRO')");
+    QStringList lines = {
+        event03("AV ", "0000001", "500001", "001"), event03("PA ", "0000002", "500001", "001", "2"),
+        request01("500001", "", "25.00", "3"), item02("500001", "001", 1, "0010001"),
+        item02("500001", "002", 3, "0020001"), event03("VE ", "0000003", "500001", "002"),
+        request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"),
+        request01("400001", "", "10.00"), item02("400001", "002", 4, ""),
+        event03("EN ", "0000004", "400001", "002"), request01("500002", "", "0.00"), item02("500002", "001", 1, ""),
+        request01("500003", "zzzz000009", "12.34", "1"), item02("500003", "001", 2, "0010001"),
+        invoice06("000777", "25.00", "12/03/2026"), invoice06("000700", "9.00", "13/03/2026"),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("001")}}),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("124-5")}, {19, s("        10")}, {68, s("02")}}),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("125-5")}, {19, s("         3")}}),
+        receivable10("0000011", "25.00", "N", "BOL0000001"), receivable10("0000012", "5.00", "S", "BOL0000001"),
+        receivable10("0000001", "7.50", "S", "BOL0000009"), receivable10("0000013", "1.00", "N", ""),
+        line({{1, s("15")}, {3, s("0000099")}, {24, s("10/03/2026")}, {34, s("      25.00")}}),
+        line({{1, s("15")}, {3, s("0000002")}, {24, s("11/03/2026")}, {34, s("      -2.50")}}),
+        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
+        line({{1, s("19")}, {3, s("0000321")}, {10, s("001")}, {13, s("AÇÚCAR")}, {113, s("0007")}, {117, s("             12")}}),
+        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}, {107, s("             12")}, {142, s("0003")}}),
+        line({{1, s("50")}, {3, s("1245")}, {27, s("SEM TRAÇO")}}),
+        s("02500001"),
+    };
+    for (const char *deletion : {"AREC      0000002", "BOLSA     0000002", "NFS       000701", "INFS      000701001",
+                                 "IANA      0000901", "ITEMSOL   400001001", "SOL       400001", "XYZ       1"})
+        lines << s("16") + s(deletion);
+    lines << s("17ITEMANA   0000900");
+    ASSERT_TRUE(import(lines)) << error.toStdString();
+    ASSERT_TRUE(import(lines)) << error.toStdString();
+    const QString tables = statementTables();
+    EXPECT_EQ(QCryptographicHash::hash(tables.toUtf8(), QCryptographicHash::Md5).toHex(), QByteArray("15a3469979d0fea9528295ebf1bb4bc2"))
+        << tables.toStdString();
 }
 
 } // namespace

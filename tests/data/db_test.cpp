@@ -70,6 +70,40 @@ TEST_F(DbTest, BoundValuesKeepTheirKind)
     }
 }
 
+
+// Texts and dates are read in place from the statement's own buffers: each parameter keeps its
+// value until it is bound again, however the others change, and a statement run again without
+// new bindings runs with the same values.
+TEST_F(DbTest, BoundTextsStayUntilTheirParameterIsBoundAgain)
+{
+    ASSERT_TRUE(c.execScript(QStringLiteral("CREATE TABLE t(a, b, c)")));
+    Statement insert(c, QStringLiteral("INSERT INTO t VALUES (?1, ?2, ?3)"));
+    ASSERT_TRUE(insert.bindAll({QStringLiteral("UM"), QDate(2024, 2, 29), QStringLiteral("AÇÃO")}));
+    ASSERT_TRUE(insert.exec());
+    insert.reset();
+    ASSERT_TRUE(insert.exec()); // the same values again
+    insert.reset();
+    ASSERT_TRUE(insert.bind(1, QString(200, u'x'))); // longer than before: a new buffer
+    ASSERT_TRUE(insert.bind(3, QStringLiteral("")));
+    ASSERT_TRUE(insert.exec());
+    insert.reset();
+    ASSERT_TRUE(insert.bind(1, QStringLiteral("D")));
+    ASSERT_TRUE(insert.bind(2, 7)); // a number where a date was
+    ASSERT_TRUE(insert.exec());
+
+    Statement read(c, QStringLiteral("SELECT a, b, c FROM t ORDER BY rowid"));
+    const QList<QVariantList> expected = {
+        {QStringLiteral("UM"), QStringLiteral("2024-02-29"), QStringLiteral("AÇÃO")},
+        {QStringLiteral("UM"), QStringLiteral("2024-02-29"), QStringLiteral("AÇÃO")},
+        {QString(200, u'x'), QStringLiteral("2024-02-29"), QStringLiteral("")},
+        {QStringLiteral("D"), qint64(7), QStringLiteral("")},
+    };
+    for (const QVariantList &row : expected) {
+        ASSERT_EQ(read.step(), Statement::Step::Row);
+        EXPECT_EQ((QVariantList{read.value(0), read.value(1), read.value(2)}), row);
+    }
+    EXPECT_EQ(read.step(), Statement::Step::Done);
+}
 TEST_F(DbTest, OneStatementPerStatement)
 {
     EXPECT_FALSE(Statement(c, QStringLiteral("SELECT 1; DROP TABLE x")).ok());

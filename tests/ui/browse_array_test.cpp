@@ -87,4 +87,49 @@ TEST(BrowseArray, SeeksAsTheTextIsTypedOnAndBack)
     EXPECT_EQ(data.seek(0, QStringLiteral("loja boa via")), 1);
 }
 
+// A field searched through its order or its index finds the very row the walk finds, whether the
+// rows come in the order of its text or not, with other letter cases, accents and texts that
+// share their start; rows changed, removed or sorted again are found as they stand.
+TEST(BrowseArray, ASearchFieldFindsTheRowsTheWalkFinds)
+{
+    const QStringList texts = {QStringLiteral("PRODUTO 000120"), QStringLiteral("produto 000012"),
+                               QStringLiteral("Açúcar Cristal"), QStringLiteral("AÇÚCAR MASCAVO"),
+                               QStringLiteral("ARROZ"),          QStringLiteral("Arroz tipo 1"),
+                               QStringLiteral("PRODUTO 000012"), QStringLiteral("ÁGUA"),
+                               QStringLiteral(""),               QStringLiteral("PRODUTO 0001")};
+    const QStringList typed = {QStringLiteral("P"),   QStringLiteral("produto 0001"), QStringLiteral("PRODUTO 000012"),
+                               QStringLiteral("aç"),  QStringLiteral("AÇÚCAR M"),     QStringLiteral("arroz "),
+                               QStringLiteral("á"),   QStringLiteral("B"),            QStringLiteral(""),
+                               QStringLiteral("ZZ"),  QStringLiteral("produto 0000120x")};
+    QList<QVariantList> inOrder, scattered;
+    for (int i = 0; i < texts.size(); ++i)
+        scattered << QVariantList{QString::number(i), texts.at(i)};
+    inOrder = scattered;
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const QVariantList &a, const QVariantList &b) {
+        return QString::compare(a.at(1).toString(), b.at(1).toString(), Qt::CaseInsensitive) < 0;
+    });
+    for (const QList<QVariantList> &rows : {inOrder, scattered}) {
+        ArrayDataSet walked, searched;
+        walked.setRows(rows);
+        searched.setSearchField(1);
+        searched.setRows(rows);
+        const auto compare = [&](const char *when) {
+            for (const QString &text : typed) {
+                walked.setRows(walked.rows()); // no typing on: each search on its own
+                EXPECT_EQ(searched.seek(1, text), walked.seek(1, text)) << when << ": " << text.toStdString();
+            }
+        };
+        compare("as set");
+        ASSERT_TRUE(walked.setValue(2, 1, QStringLiteral("ZEBRA")));
+        ASSERT_TRUE(searched.setValue(2, 1, QStringLiteral("ZEBRA")));
+        compare("after an edit");
+        walked.takeRow(0);
+        searched.takeRow(0);
+        compare("after a removal");
+        ASSERT_TRUE(walked.setOrder(QStringLiteral("1 DESC"), false));
+        ASSERT_TRUE(searched.setOrder(QStringLiteral("1 DESC"), false));
+        compare("in another order");
+    }
+}
+
 } // namespace

@@ -186,4 +186,71 @@ TEST_F(BrowseCursorWindowTest, FiltersAndEditsReadTheShownRowsAgain)
     EXPECT_EQ(counts, 0);
 }
 
+// Each typed search is the first one of a fresh grid over a fresh cursor, in each order: it lands
+// on the first row of the order that starts with the text, shows it among its neighbours reading
+// little more than a screen of rows, and the cursors share their statements, so a later grid
+// prepares none of its own.
+TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrder)
+{
+    ASSERT_TRUE(ds.connection().execScript(QStringLiteral("CREATE INDEX produto_descri ON produto (DESCRI, sr_recno)")));
+    const struct
+    {
+        const char *order, *key;
+        bool descending;
+        int field;
+        const char *typed, *found, *before, *after;
+    } cases[] = {
+        {"code", "CODIGO", false, 1, "0027", "002700", "002699", "002701"},
+        {"code down", "CODIGO", true, 1, "0027", "002799", "002800", "002798"},
+        {"description", "DESCRI", false, 2, "PRODUTO 2998", "PRODUTO 2998", "PRODUTO 2997", "PRODUTO 2999"},
+        {"description down", "DESCRI", true, 2, "PRODUTO 1", "PRODUTO 1999", "PRODUTO 2", "PRODUTO 1998"},
+    };
+    const auto liveStatements = [this] {
+        int n = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(ds.connection().handle(), nullptr); st;
+             st = sqlite3_next_stmt(ds.connection().handle(), st))
+            ++n;
+        return n;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto &k : cases) {
+            const int statements = liveStatements();
+            TDbfDataSet fresh(&ds, QStringLiteral("produto"), QStringLiteral("FRESH"));
+            ASSERT_TRUE(fresh.Open());
+            CursorOrder order;
+            order.name = QString::fromLatin1(k.order);
+            order.keySql = QString::fromLatin1(k.key);
+            order.keyType = u'C';
+            order.keyWidth = k.field == 1 ? 6 : 30;
+            order.descending = k.descending;
+            fresh.AddOrder(order);
+            fresh.OrdSetFocus(order.name);
+            fresh.GoTop();
+            DataSetAdapter freshAdapter(fresh);
+            freshAdapter.setKeyField(k.field);
+            TDBBrowse freshGrid;
+            freshGrid.resize(640, 300);
+            freshGrid.SetDataSet(&freshAdapter);
+            freshGrid.show();
+            QCoreApplication::processEvents();
+            freshGrid.setCurrentIndex(freshGrid.model()->index(0, k.field));
+            freshGrid.Seek(QString::fromLatin1(k.typed));
+            QCoreApplication::processEvents();
+            const int row = freshGrid.currentIndex().row();
+            const auto at = [&](int away) {
+                return freshGrid.model()->index(row + away, k.field).data().toString();
+            };
+            EXPECT_EQ(fresh.FieldGet(k.field + 1).toString().trimmed(), QString::fromLatin1(k.found)) << k.order;
+            EXPECT_EQ(at(0), QString::fromLatin1(k.found)) << k.order;
+            EXPECT_EQ(at(-1), QString::fromLatin1(k.before)) << k.order;
+            EXPECT_EQ(at(1), QString::fromLatin1(k.after)) << k.order;
+            EXPECT_LE(freshGrid.model()->rowCount(), 40) << k.order << ": a screen of rows and a half";
+            if (pass == 1) {
+                EXPECT_EQ(liveStatements(), statements) << k.order << ": prepared again";
+            }
+        }
+    }
+    EXPECT_EQ(counts, 0);
+}
+
 } // namespace

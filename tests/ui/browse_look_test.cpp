@@ -42,4 +42,42 @@ TEST(BrowseLook, BuiltColumnsFitTheirFieldsAndTheSelectorMarksTheCurrentRow)
     EXPECT_GT(grid.verticalHeader()->width(), 0);
 }
 
+// The selector keeps its width wherever the mark is, among the first rows or far past them, and
+// a move repaints the row that loses the mark (and the one that gains it, when already shown),
+// not every row.
+TEST(BrowseLook, TheSelectorKeepsItsWidthWhereverItsMarkIs)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 600; ++i)
+        rows << QVariantList{QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))};
+    test::SampleDataSet data({{QStringLiteral("CODIGO"), u'C', 6, 0}}, rows);
+    TDBBrowse grid;
+    grid.resize(300, 300);
+    grid.SetDataSet(&data);
+    grid.show();
+    QCoreApplication::processEvents();
+    QList<int> repainted;
+    QObject::connect(grid.model(), &QAbstractItemModel::headerDataChanged, &grid,
+                     [&](Qt::Orientation, int first, int last) {
+                         for (int r = first; r <= last; ++r)
+                             repainted << r;
+                     });
+    QList<int> widths;
+    int previous = data.currentRow();
+    for (const int row : {0, 300, 599, 1}) {
+        repainted.clear();
+        ASSERT_TRUE(data.setCurrentRow(row));
+        QCoreApplication::processEvents();
+        widths << grid.verticalHeader()->width();
+        EXPECT_EQ(grid.model()->headerData(row, Qt::Vertical).toString(), QString(QChar(0x25B8)));
+        if (previous != row) {
+            EXPECT_TRUE(repainted.contains(previous)) << "row " << row;
+            EXPECT_LE(repainted.size(), 2) << "row " << row;
+        }
+        previous = row;
+    }
+    EXPECT_GT(widths.first(), 0);
+    EXPECT_EQ(widths, QList<int>(widths.size(), widths.first()));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/db/connection.h"
 
 #include "data/db/statement.h"
+#include "data/db/statement_cache.h"
 #include "data/db/xbase_functions.h"
 
 #include <QHash>
@@ -97,9 +98,18 @@ bool Error::isBusy() const
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
+Connection::Connection() = default;
+
 Connection::~Connection()
 {
     close();
+}
+
+StatementCache &Connection::statements()
+{
+    if (!statements_)
+        statements_ = std::make_unique<StatementCache>(64);
+    return *statements_;
 }
 
 bool Connection::open(const QString &path, int busyTimeoutMs)
@@ -138,6 +148,8 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
 
 void Connection::close()
 {
+    if (statements_)
+        statements_->clear(); // finalized before the handle goes
     if (db_) {
         {
             QMutexLocker lock(&tallyMutex());

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -21,6 +23,8 @@ struct Error
 
 enum class TxMode { Deferred, Immediate, Exclusive };
 
+class StatementCache;
+
 // What SQLite's own counters say one statement did besides following an index: rows stepped
 // through in a whole-table (or whole-index) scan, rows put into an index built for the run.
 struct StatementScans
@@ -37,7 +41,7 @@ void keepScans(sqlite3_stmt *stmt);
 class Connection
 {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -77,7 +81,13 @@ public:
     QList<StatementScans> scans() const;
     void resetScans();
 
+    // Statements the table cursors run over and over, kept for every cursor of the connection:
+    // a cursor made for a window reads with statements earlier cursors prepared. Emptied when
+    // the connection closes.
+    StatementCache &statements();
+
 private:
+    std::unique_ptr<StatementCache> statements_;
     sqlite3 *db_ = nullptr;
     QString path_;
     Error error_;

@@ -51,7 +51,7 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : conn_(other.conn_), stmt_(other.stmt_), sql_(std::move(other.sql_))
+    : conn_(other.conn_), stmt_(other.stmt_), sql_(std::move(other.sql_)), kept_(std::move(other.kept_))
 {
     other.stmt_ = nullptr;
 }
@@ -146,11 +146,52 @@ int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
     }
 }
 
+bool Statement::bindKept(int index1, const QVariant &value, int &rc)
+{
+    const int type = value.typeId();
+    if ((type != QMetaType::QString && type != QMetaType::QDate) || index1 < 1 || index1 > parameterCount())
+        return false;
+    if (kept_.size() < size_t(index1))
+        kept_.resize(size_t(index1));
+    QByteArray &text = kept_[size_t(index1 - 1)];
+    if (type == QMetaType::QDate) {
+        const QDate d = *static_cast<const QDate *>(value.constData());
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+            return false;
+        text.resize(10);
+        char *iso = text.data();
+        writeDigits(iso, d.year(), 4);
+        iso[4] = '-';
+        writeDigits(iso + 5, d.month(), 2);
+        iso[7] = '-';
+        writeDigits(iso + 8, d.day(), 2);
+    } else {
+        const QString &s = *static_cast<const QString *>(value.constData());
+        const QChar *from = s.constData();
+        qsizetype n = 0;
+        while (n < s.size() && from[n].unicode() < 0x80)
+            ++n;
+        if (n == s.size()) { // plain ASCII, the usual text: written over the buffer's last text
+            text.resize(n);
+            char *to = text.data();
+            for (qsizetype i = 0; i < n; ++i)
+                to[i] = char(from[i].unicode());
+        } else {
+            text = s.toUtf8();
+        }
+    }
+    // Never a null pointer: SQLite would bind NULL for an empty text.
+    rc = sqlite3_bind_text(stmt_, index1, text.constData(), int(text.size()), SQLITE_STATIC);
+    return true;
+}
+
 bool Statement::bind(int index1, const QVariant &value)
 {
     if (!stmt_)
         return false;
-    const int rc = bindValue(stmt_, index1, value);
+    int rc = SQLITE_OK;
+    if (!bindKept(index1, value, rc))
+        rc = bindValue(stmt_, index1, value);
     if (rc != SQLITE_OK) {
         conn_->setErrorFromHandle(rc);
         return false;

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace tivra::db {
@@ -54,9 +56,15 @@ public:
     bool readOnly() const; // a statement that changes nothing (SELECT, most PRAGMAs)
 
 private:
+    // Texts and dates bound to a parameter are kept here, one buffer per parameter, so SQLite
+    // reads them in place instead of copying each into memory of its own; a buffer changes only
+    // when its parameter is bound again. False: a value of another kind, bound by copy.
+    bool bindKept(int index1, const QVariant &value, int &rc);
+
     Connection *conn_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
     QString sql_;
+    std::vector<QByteArray> kept_;
 };
 
 // Binds a value to one parameter of a raw statement; shared with code that steps sqlite3 itself.

@@ -10,11 +10,12 @@ StatementCache::Lease StatementCache::get(Connection &connection, const QString 
         clear();
         handle_ = connection.handle();
     }
-    if (const auto it = statements_.constFind(sql); it != statements_.constEnd())
+    const auto it = statements_.constFind(sql);
+    if (it != statements_.constEnd() && it->use_count() == 1)
         return Lease(*it);
     auto st = std::make_shared<Statement>(connection, sql);
-    if (!st->ok())
-        return Lease(st);
+    if (!st->ok() || it != statements_.constEnd())
+        return Lease(st); // failed, or the kept one is in use
     if (statements_.size() >= capacity_)
         statements_.clear(); // a cursor's statements change with its order and filter
     statements_.insert(sql, st);

@@ -11,8 +11,9 @@ namespace tivra::db {
 
 // Prepared statements kept by their SQL text for code that runs the same few statements over
 // and over (a table cursor's reads), so each run skips SQLite's parser. A statement is reset
-// when its lease ends, so none is left reading a table between runs. Statements of a connection
-// that was closed or opened again are dropped. GUI thread only, like the connection.
+// when its lease ends, so none is left reading a table between runs. A statement still leased
+// is not handed out again: the second user gets one of its own, not kept. Statements of a
+// connection that was closed or opened again are dropped. GUI thread only, like the connection.
 class StatementCache
 {
 public:

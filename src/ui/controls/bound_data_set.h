@@ -36,6 +36,9 @@ public:
     virtual int rowCount() const = 0;
     virtual bool canFetchMore() const { return false; }
     virtual int fetchMore(int rows) { Q_UNUSED(rows); return 0; }
+    // Every row is in memory already: a grid shows them all at once instead of a chunk at a time,
+    // so a jump to a far row adds no rows to the view.
+    virtual bool rowsInMemory() const { return false; }
     // A dataset that shows a stretch of a larger order may also have rows before its row 0; they
     // come through fetchBefore, between rowsAboutToBeAddedAtTop and rowsAddedAtTop, and every
     // row (the current one too) moves down by their number.
@@ -58,6 +61,11 @@ public:
     virtual bool setFilter(const QString &condition, const QVariantList &parameters) = 0;
     // The grid's filter bar as the filter; entries that cannot filter come back cleared.
     virtual bool applyGridFilter(QList<sql::GridFilterColumn> &columns);
+
+    // How many rows the grid over it shows at once (0: not known), so a dataset that reads a
+    // stretch of rows around the current one reads no more than the grid needs.
+    void setRowsShown(int rows) { rowsShown_ = rows; }
+    int rowsShown() const { return rowsShown_; }
 
     int fieldIndex(const QString &name) const; // without case; -1 when missing
     int currentRow() const { return current_; }
@@ -84,6 +92,7 @@ protected:
 
 private:
     int current_ = -1;
+    int rowsShown_ = 0;
 };
 
 } // namespace tivra

@@ -30,11 +30,16 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
                 [this](int count) { beginInsertRows(QModelIndex(), 0, count - 1); });
         connect(dataSet_, &BoundDataSet::rowsAddedAtTop, this, [this](int count) {
             shown_ += count;
+            if (markedRow_ >= 0)
+                markedRow_ += count;
             endInsertRows();
         });
-        connect(dataSet_, &BoundDataSet::currentRowChanged, this, [this] {
-            if (shown_ > 0)
-                Q_EMIT headerDataChanged(Qt::Vertical, 0, shown_ - 1);
+        connect(dataSet_, &BoundDataSet::currentRowChanged, this, [this](int row) {
+            // Only the rows that lose and gain the mark: a header of many rows is not gone through.
+            for (const int changed : {markedRow_, row})
+                if (changed >= 0 && changed < shown_)
+                    Q_EMIT headerDataChanged(Qt::Vertical, changed, changed);
+            markedRow_ = row;
         });
         connect(dataSet_, &BoundDataSet::valueChanged, this, [this](int row, int field) {
             if (row >= shown_)
@@ -61,10 +66,12 @@ void BrowseModel::setColumns(const QList<TBrwColumn> &columns)
 void BrowseModel::reset()
 {
     beginResetModel();
-    // The first chunk, and as far as the current row, so the grid can show it at once.
-    shown_ = dataSet_ && dataSet_->isOpen()
-                 ? qMin(dataSet_->rowCount(), qMax(chunk, dataSet_->currentRow() + 1))
-                 : 0;
+    // The first chunk, and as far as the current row, so the grid can show it at once; rows in
+    // memory all at once.
+    shown_ = !dataSet_ || !dataSet_->isOpen() ? 0
+             : dataSet_->rowsInMemory()        ? dataSet_->rowCount()
+                                               : qMin(dataSet_->rowCount(), qMax(chunk, dataSet_->currentRow() + 1));
+    markedRow_ = dataSet_ ? dataSet_->currentRow() : -1;
     endResetModel();
 }
 
@@ -163,6 +170,8 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     // the row's place in the table (a table cursor's grid starts at the stretch it read).
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return dataSet_ && section == dataSet_->currentRow() ? QStringLiteral("\u25B8") : QString();
+    if (orientation == Qt::Vertical && role == Qt::SizeHintRole && rowHeaderSize_.isValid())
+        return rowHeaderSize_;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSize>
 
 namespace tivra {
 
@@ -39,6 +40,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // The size of every row's header (the record selector), as the view measures its mark: the
+    // view then asks no row's text to size its header.
+    void setRowHeaderSize(const QSize &size) { rowHeaderSize_ = size; }
+
     // Rows before the first one, for a dataset showing a stretch of its order.
     bool canFetchBefore() const { return dataSet_ && dataSet_->canFetchBefore(); }
     int fetchBefore() { return canFetchBefore() ? dataSet_->fetchBefore(chunk) : 0; }
@@ -52,6 +57,8 @@ private:
     QPointer<BoundDataSet> dataSet_;
     QList<TBrwColumn> columns_;
     int shown_ = 0;
+    int markedRow_ = -1; // the row the record selector marks
+    QSize rowHeaderSize_;
 };
 
 } // namespace tivra

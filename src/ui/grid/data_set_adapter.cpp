@@ -21,8 +21,9 @@ QChar boundType(const QString &columnType)
 
 namespace {
 
-// Rows read before and after the current row of a table cursor when the grid jumps to it, and
-// how close to the start of its rows the grid may come before they are read again around it.
+// Rows read before and after the current row of a table cursor when the grid jumps to it (when
+// the grid has not told how many rows it shows), and how close to the start of its rows the
+// grid may come before they are read again around it.
 constexpr int kRowsBefore = 40;
 constexpr int kRowsAfter = 60;
 constexpr int kStartMargin = 10;
@@ -89,9 +90,21 @@ void DataSetAdapter::followCursor()
         noteCurrentRow(row);
 }
 
+// Rows read before the current one when the grid jumps: half a screen, so the row found shows
+// in the middle of the grid without a scroll; a screen and a half after it.
+int DataSetAdapter::rowsBefore() const
+{
+    return rowsShown() > 0 ? rowsShown() / 2 + 1 : kRowsBefore;
+}
+
+int DataSetAdapter::startMargin() const
+{
+    return qMin(kStartMargin, rowsBefore() / 2);
+}
+
 void DataSetAdapter::centreCursor()
 {
-    window_->centre(kRowsBefore, kRowsAfter);
+    window_->centre(rowsBefore(), rowsShown() > 0 ? rowsShown() + rowsShown() / 2 + 1 : kRowsAfter);
     Q_EMIT rowsReset();
     TDbfDataSet *c = cursor();
     noteCurrentRow(c->IsOpen() && !c->Eof() ? window_->indexOf(c->RecNo()) : -1);
@@ -264,9 +277,9 @@ bool DataSetAdapter::moveTo(int row)
     moving_ = false;
     // Near the first of the grid's rows, with more before them: read again around this row once
     // the grid has taken the move, so the user can go on upwards.
-    if (moved && row < kStartMargin && !window_->atStart())
+    if (moved && row < startMargin() && !window_->atStart())
         QMetaObject::invokeMethod(this, [this] {
-            if (cursor() && isOpen() && currentRow() >= 0 && currentRow() < kStartMargin && !window_->atStart())
+            if (cursor() && isOpen() && currentRow() >= 0 && currentRow() < startMargin() && !window_->atStart())
                 centreCursor();
         }, Qt::QueuedConnection);
     return moved;

@@ -57,6 +57,8 @@ private:
     void follow(int rowNo); // 1-based, 0: no row
     void followCursor();
     void centreCursor();
+    int rowsBefore() const;
+    int startMargin() const;
     int seekRowByRow(int field, const QString &prefix);
     int seekCursorRowByRow(int field, const QString &prefix);
 

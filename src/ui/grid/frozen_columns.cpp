@@ -51,7 +51,9 @@ void FrozenColumns::follow()
         return;
     }
     const QHeaderView *header = grid_->horizontalHeader();
-    verticalHeader()->setDefaultSectionSize(grid_->verticalHeader()->defaultSectionSize());
+    // Set only when it changed: setting it makes the header place every row again.
+    if (verticalHeader()->defaultSectionSize() != grid_->verticalHeader()->defaultSectionSize())
+        verticalHeader()->setDefaultSectionSize(grid_->verticalHeader()->defaultSectionSize());
     horizontalHeader()->setFixedHeight(header->height());
     int width = 0;
     for (int column = 0; column < m->columnCount(); ++column) {

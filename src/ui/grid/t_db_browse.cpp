@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 namespace tivra {
 
@@ -22,8 +23,17 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     setModel(model_);
     filterBar_->hide();
     horizontalHeader()->setSortIndicatorShown(false);
-    // The record selector keeps its width wherever its mark is.
+    // The record selector keeps its width wherever its mark is: every row's header is as large as
+    // the marked one, measured once, so no row's header is measured as the rows change.
     verticalHeader()->setMinimumWidth(verticalHeader()->fontMetrics().horizontalAdvance(QChar(0x25B8)) + 12);
+    QStyleOptionHeader marked;
+    marked.initFrom(verticalHeader());
+    marked.orientation = Qt::Vertical;
+    marked.text = QString(QChar(0x25B8));
+    marked.section = 0;
+    QSize markSize = style()->sizeFromContents(QStyle::CT_HeaderSection, &marked, QSize(), verticalHeader());
+    markSize.setHeight(verticalHeader()->defaultSectionSize());
+    model_->setRowHeaderSize(markSize);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (AutoOrder)
@@ -344,6 +354,8 @@ int TDBBrowse::filterBarHeight() const
 void TDBBrowse::updateGeometries()
 {
     TBrowse::updateGeometries();
+    if (BoundDataSet *ds = dataSet())
+        ds->setRowsShown(viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1);
     if (frozen())
         frozen()->setGap(filterVisible_ ? filterBarHeight() : 0);
     if (!filterVisible_)

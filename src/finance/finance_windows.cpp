@@ -1,0 +1,69 @@
+#include "finance/finance_windows.h"
+
+#include "base/class_registry.h"
+#include "base/dialogs.h"
+#include "base/function_registry.h"
+#include "base/main_form_functions.h"
+#include "finance/product_code.h"
+#include "finance/t_consulta_nf_saida.h"
+#include "finance/t_visualiza_nfs.h"
+#include "finance/text_masks.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QStandardPaths>
+
+namespace tivra {
+
+FinanceHooks &financeHooks()
+{
+    static FinanceHooks hooks{[](const QUrl &url) { return QDesktopServices::openUrl(url); },
+                              [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }};
+    return hooks;
+}
+
+void openFinanceWindow(const QString &className, QWidget *opener, const QString &code)
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    if (!registry.hasWindow(className)) {
+        MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), CNOMEUSU());
+        return;
+    }
+    if (opener) {
+        opener->setProperty("tbNfsaida", code);
+        opener->setProperty("tbFinArec", code);
+    }
+    QWidget *window = registry.createWindow(className, opener);
+    if (!window)
+        return;
+    window->setProperty("codigo", code);
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        runModal(*dialog);
+        delete dialog;
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+}
+
+void registerFinanceWindows()
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    registry.addWindow(QStringLiteral("TConsultaNFSaida"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TConsultaNFSaida(*ds, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TVisualizaNFS"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TVisualizaNFS(*ds, {}, parent) : nullptr;
+    });
+}
+
+void registerFinanceFunctions()
+{
+    FunctionRegistry &registry = FunctionRegistry::instance();
+    registerTextMaskFunctions(registry);
+    registerProductCodeFunctions(registry);
+}
+
+} // namespace tivra

@@ -4,7 +4,6 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
-#include "finance/product_code.h"
 #include "finance/t_consulta_nf_saida.h"
 #include "finance/t_visualiza_nfs.h"
 #include "finance/text_masks.h"
@@ -63,7 +62,6 @@ void registerFinanceFunctions()
 {
     FunctionRegistry &registry = FunctionRegistry::instance();
     registerTextMaskFunctions(registry);
-    registerProductCodeFunctions(registry);
 }
 
 } // namespace tivra

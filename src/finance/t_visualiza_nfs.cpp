@@ -4,7 +4,7 @@
 #include "data/ads_data_source.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
-#include "finance/product_code.h"
+#include "domain/agenda_codes.h"
 #include "ui/controls/picture.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"

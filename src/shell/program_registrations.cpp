@@ -9,6 +9,7 @@
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
+#include "finance/finance_windows.h"
 #include "reports/print_registrations.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
@@ -35,6 +36,8 @@ void registerProgramFunctions()
         registerDatabaseUploadWindow();
         registerZipHelperFunctions();
         registerPrinting();
+        registerFinanceWindows();
+        registerFinanceFunctions();
     });
 }
 

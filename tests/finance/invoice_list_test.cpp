@@ -1,6 +1,6 @@
 #include "base/dialogs.h"
 #include "data/db/connection.h"
-#include "finance/product_code.h"
+#include "domain/agenda_codes.h"
 #include "finance/receipt_date.h"
 #include "finance/t_consulta_nf_saida.h"
 #include "finance/t_visualiza_nfs.h"

@@ -168,6 +168,16 @@ bool ImportTable::put(const QVariantList &match, const QVariantList &values)
         return false;
     if (recno > 0 && !update_)
         return true;
+    return write(recno, match, values);
+}
+
+bool ImportTable::add(const QVariantList &match, const QVariantList &values)
+{
+    return ok() && write(0, match, values);
+}
+
+bool ImportTable::write(qint64 recno, const QVariantList &match, const QVariantList &values)
+{
     db::Statement &st = recno > 0 ? *update_ : *insert_;
     st.reset();
     int index = 1;

@@ -39,6 +39,8 @@ public:
     // Finds the row of the match values (key fields first, then the extra ones) and writes
     // the values of `fields` in it, appending it when missing. False with error().
     bool put(const QVariantList &match, const QVariantList &values);
+    // Appends the row without looking for it first (the caller knows it is not there).
+    bool add(const QVariantList &match, const QVariantList &values);
     // Record number of the row with these match values; 0 when none, -1 on error.
     qint64 find(const QVariantList &match);
 
@@ -58,6 +60,8 @@ private:
     static Slot slot(const TWStruct *decl, const QString &name);
     bool stored(const Slot &slot, const QVariant &value, QVariant &out);
     bool fail(const QString &text);
+    // Writes the row in place (recno > 0) or appends it (0).
+    bool write(qint64 recno, const QVariantList &match, const QVariantList &values);
 
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;

@@ -6,6 +6,8 @@
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
 #include "comm/remote_support_package.h"
+#include "comm/online_refresh_window.h"
+#include "comm/send_server.h"
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "data/ads_data_source.h"
@@ -60,6 +62,10 @@ void wireMainWindowWork(Services::MainWindow &work)
     work.detectRemoteSupport = [](bool storesExist) { DETECTAVNC(storesExist); };
     work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
+    // The centrals with the online agenda refresh and send through the central's server.
+    work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
+    setServerSendRoute(EnviaPeloVIRIVAverov);
+    setPurchaseLimitCheck(consultaLimiteCompra);
 }
 
 } // namespace

@@ -44,6 +44,8 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     user = parts.at(2);
     password = parts.at(3);
     port = parts.at(1).toInt();
+    serverPort = parts.value(4).toInt();
+    lockPort = parts.value(5).toInt();
 }
 
 CentralPeer::~CentralPeer()

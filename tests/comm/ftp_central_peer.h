@@ -34,6 +34,11 @@ public:
     QString code;
     QString host, user, password;
     int port = 0;
+    // The central's protocol server and lock server, when started ("--server-port", "--lock-port").
+    int serverPort = 0;
+    int lockPort = 0;
+    // The login secret the protocol server checks by default.
+    static constexpr const char *serverSalt = "TIVRA-SAL-26";
 
 private:
     QTemporaryDir root_;

@@ -58,6 +58,8 @@ public:
         // The start-up's table check runs and closes by itself.
         windows_.insert(QStringLiteral("TSlashTVS"), [](QDialog &w) { return w.exec(); });
         windows_.insert(QStringLiteral("TComunicacao"), [this](QDialog &w) { return download(w); });
+        // The online refresh of a central with the online agenda runs and closes by itself.
+        windows_.insert(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
         // The store's pre-approved items, shown before the save: the user goes on.
         windows_.insert(QStringLiteral("TMostraErrosPreDef"), [](QDialog &w) {
             w.show();

@@ -1,0 +1,175 @@
+#include "comm/socket_proposta.h"
+
+#include "base/dialogs.h"
+#include "comm/import_table.h"
+#include "comm/reply_records.h"
+#include "data/db/database.h"
+
+namespace tivra {
+
+namespace {
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *n : list)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+// "hhmm" as "hh:mm"; a time that has its colon already stays.
+QString clockTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 4 && !t.contains(u':'))
+        return t.left(2) + u':' + t.mid(2);
+    return t;
+}
+
+// "<code>-<unit>" as the product's code and unit, zero-filled to 7 and 3 digits.
+QPair<QString, QString> productKey(const QString &coduc)
+{
+    const qsizetype dash = coduc.indexOf(u'-');
+    if (dash < 0)
+        return {};
+    return {coduc.left(dash).trimmed().rightJustified(7, u'0'), coduc.mid(dash + 1).trimmed().rightJustified(3, u'0')};
+}
+
+} // namespace
+
+bool TSocketProposta::importAgenda()
+{
+    if (!connection || !oFile)
+        return false;
+    db::Connection &c = *connection;
+    ReplyFile file(oFile->fileName());
+    if (!file.open()) {
+        MsgAlert(QStringLiteral("Não foi possível ler a pauta recebida: ") + file.errorString());
+        return false;
+    }
+    const int total = file.total();
+    setMessage(QStringLiteral("Pauta recebida...iniciando importação dos registros"));
+    if (onProgress)
+        onProgress(0, total);
+
+    db::Transaction tx(c, db::TxMode::Immediate);
+    if (!tx.ok()) {
+        MsgAlert(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
+        return false;
+    }
+    ImportTable header(c, QStringLiteral("Lista"), QStringLiteral("001"), names({"CODIGO"}), {},
+                       names({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM", "DATAINI", "HORAINI"}));
+    ImportTable shortHeader(c, QStringLiteral("Lista"), QStringLiteral("001"), names({"CODIGO"}), {},
+                            names({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM"}));
+    ImportTable quantities(c, QStringLiteral("DefCnd"), QStringLiteral("001"), names({"CODIGO"}), {},
+                           names({"CCDFIC", "CCDLIS", "CODLPROM", "QTDE", "PARTIC"}));
+    ImportTable conditions(c, QStringLiteral("bCndFor"), QStringLiteral("001"), names({"CODIGO"}), {},
+                           names({"CODFORN", "PRAZO", "OBSER", "VALIDA", "LOTE", "ENTREGA"}));
+    ImportTable classes(c, QStringLiteral("cotClas"), QStringLiteral("001"), names({"CODIGO"}), {},
+                        names({"CODIDENT", "DESCRI"}));
+    // Items are appended as they come: the header before them cleared the agenda's items.
+    ImportTable items(c, QStringLiteral("ItemLST"), QStringLiteral("001"), names({"CODIGO"}), names({"CCDLIS"}),
+                      names({"CODUC", "CCDPROD", "CODUNID", "NUMDIAS", "PRECO", "PRECONF", "FRETE", "LOTE", "OBSER",
+                             "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
+    db::Statement brand(c, QStringLiteral("SELECT CCDMARCA FROM Produto WHERE CCDPROD = ? AND CODUNID = ? LIMIT 1"));
+    db::Statement hasItems(c, QStringLiteral("SELECT 1 FROM ItemLST WHERE CCDLIS = ? LIMIT 1"));
+    db::Statement clearItems(c, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?"));
+    db::Statement oldRequest(c, QStringLiteral("SELECT 1 FROM tmpSol WHERE CCDLIS <> ? LIMIT 1"));
+    db::Statement dropOldRequest(c, QStringLiteral("DELETE FROM tmpSol WHERE CCDLIS <> ?"));
+    for (const ImportTable *t : {&header, &shortHeader, &items, &quantities, &conditions, &classes})
+        if (!t->ok()) {
+            MsgAlert(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + t->error());
+            return false;
+        }
+    for (const db::Statement *st : {&brand, &hasItems, &clearItems, &oldRequest, &dropOldRequest})
+        if (!st->ok()) {
+            MsgAlert(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + c.lastError().message);
+            return false;
+        }
+
+    QString fault;
+    bool droppedOld = false;
+    const auto run = [&](db::Statement &st, const QVariantList &values) {
+        st.reset();
+        for (int i = 0; i < values.size(); ++i)
+            st.bind(i + 1, values.at(i));
+        const db::Statement::Step step = st.step();
+        st.reset();
+        if (step == db::Statement::Step::Error && fault.isEmpty())
+            fault = c.lastError().message;
+        return step == db::Statement::Step::Row;
+    };
+    QStringList fields;
+    int done = 0;
+    while (fault.isEmpty() && !lError && file.next(fields)) {
+        ++done;
+        if (onProgress && (done % 500 == 0 || done == total)) {
+            onProgress(done, total);
+            setMessage(QStringLiteral("Pauta recebida...importando registros [%1 de %2]").arg(done).arg(total));
+        }
+        if (fields.size() < 2)
+            continue;
+        const ReplyFields f(fields, &fault);
+        const QString type = f.key(1);
+        if (type == QLatin1String("1")) {
+            codigoLista = f.key(2);
+            const QVariantList base = {f.date(3), f.raw(4).trimmed(), f.date(5), f.text(6), clockTime(f.raw(7))};
+            const bool ok = f.has(8) ? header.put({codigoLista}, base + QVariantList{f.date(8), clockTime(f.raw(9))})
+                                     : shortHeader.put({codigoLista}, base);
+            if (!ok) {
+                fault = QStringLiteral("Erro ao incluir lista....\r\n") + (header.ok() ? shortHeader.error() : header.error());
+                break;
+            }
+            if (run(hasItems, {codigoLista}))
+                run(clearItems, {codigoLista});
+            if (run(oldRequest, {codigoLista})) {
+                droppedOld = true;
+                run(dropOldRequest, {codigoLista});
+            }
+        } else if (type == QLatin1String("2")) {
+            const QString coduc = f.key(3);
+            const auto key = productKey(coduc);
+            QString marca;
+            if (!key.first.isEmpty()) {
+                brand.reset();
+                brand.bind(1, key.first);
+                brand.bind(2, key.second);
+                if (brand.step() == db::Statement::Step::Row)
+                    marca = brand.value(0).toString();
+                brand.reset();
+            }
+            if (!items.add({f.key(2), codigoLista},
+                           {coduc, key.first, key.second, f.key(4), f.number(6), f.number(7), f.key(8), f.key(9),
+                            f.text(10), f.number(11), f.key(12), f.number(14), f.has(15) ? f.number(15) : 0.0, coduc,
+                            marca}))
+                fault = items.error();
+        } else if (type == QLatin1String("3")) {
+            if (lojas.contains(f.key(2))
+                && !quantities.put({f.key(4)}, {f.key(2), codigoLista, f.key(3), f.number(5), f.number(6)}))
+                fault = quantities.error();
+        } else if (type == QLatin1String("4")) {
+            if (!conditions.put({f.key(2)}, {f.key(3), f.text(4), f.text(5), f.date(7), f.number(8), f.date(9)}))
+                fault = conditions.error();
+        } else if (type == QLatin1String("5")) {
+            if (!classes.put({f.key(2)}, {f.number(3), f.text(4)}))
+                fault = classes.error();
+        }
+    }
+    if (onProgress)
+        onProgress(-1, -1);
+    if (!fault.isEmpty() || lError) {
+        if (!fault.isEmpty())
+            MsgAlert(QStringLiteral("Não foi possível importar a pauta recebida; nada foi gravado.\r\n") + fault);
+        return false;
+    }
+    if (!tx.commit()) {
+        MsgAlert(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
+        return false;
+    }
+    if (droppedOld)
+        MsgAlert(QStringLiteral("TINHA UMA SOLICITAÇÃO TEMPORARIA AINDA NÃO FINALIZADA PARA UMA PAUTA ANTERIOR. SERÁ "
+                                "DESCARTADA AUTOMATICAMENTE"));
+    return true;
+}
+
+} // namespace tivra

@@ -1,0 +1,97 @@
+#include "comm/reply_records.h"
+
+#include "comm/received_number.h"
+
+namespace tivra {
+
+QList<QStringList> replyRecords(const QString &payload, QChar recordEnd)
+{
+    QList<QStringList> out;
+    for (const QString &record : payload.split(recordEnd, Qt::SkipEmptyParts))
+        out.append(record.split(QChar(0)));
+    return out;
+}
+
+QString ReplyFields::text(int n) const
+{
+    QString t = f_.value(n - 1);
+    return t.replace(u'\t', QStringLiteral("\r\n"));
+}
+
+QVariant ReplyFields::date(int n) const
+{
+    const QString t = f_.value(n - 1).trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? QVariant(d) : QVariant(QDate());
+}
+
+double ReplyFields::number(int n) const
+{
+    const QString t = f_.value(n - 1);
+    const std::optional<double> v = receivedNumber(QStringView(t));
+    if (!v) {
+        if (fault_ && fault_->isEmpty())
+            *fault_ = QStringLiteral("Número inválido recebido do servidor: \"%1\" (campo %2)").arg(t.left(40)).arg(n);
+        return 0;
+    }
+    return *v;
+}
+
+} // namespace tivra
+
+#include "base/cp1252.h"
+
+namespace tivra {
+
+bool ReplyFile::open()
+{
+    if (!file_.open(QIODevice::ReadOnly))
+        return false;
+    total_ = 0;
+    bool pending = false;
+    while (!file_.atEnd()) {
+        const QByteArray block = file_.read(1 << 20);
+        for (char c : block) {
+            if (c == 6) {
+                if (pending)
+                    ++total_;
+                pending = false;
+            } else {
+                pending = true;
+            }
+        }
+    }
+    if (pending)
+        ++total_;
+    file_.seek(0);
+    return true;
+}
+
+bool ReplyFile::next(QStringList &fields)
+{
+    for (;;) {
+        const qsizetype end = buffer_.indexOf('\x06', pos_);
+        if (end < 0 && !atEnd_) {
+            buffer_.remove(0, pos_);
+            pos_ = 0;
+            const QByteArray more = file_.read(1 << 20);
+            if (more.isEmpty())
+                atEnd_ = true;
+            buffer_ += more;
+            continue;
+        }
+        const qsizetype stop = end < 0 ? buffer_.size() : end;
+        if (stop == pos_) {
+            if (end < 0)
+                return false;
+            pos_ = end + 1;
+            continue;
+        }
+        const QString record = cp1252::toUnicode(buffer_.constData() + pos_, stop - pos_);
+        pos_ = end < 0 ? buffer_.size() : end + 1;
+        fields = record.split(QChar(0));
+        return true;
+    }
+}
+
+} // namespace tivra

@@ -1,0 +1,21 @@
+#pragma once
+#include "comm/order_batch.h"
+
+// The send route and the purchase-limit check of the centrals with the online agenda, through
+// the central's server.
+namespace tivra {
+
+class MainForm;
+
+// Asks the gate of the newest agenda (042), sends each file (049), has the central import it
+// (050) and asks the central's code of every request (051). Marks what it delivered and deletes
+// the files it sent or skipped. The result is that of the last file sent.
+bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bool &gateClosed);
+
+// The store's purchase limit (061): true when a request of `total` may be sent.
+bool consultaLimiteCompra(MainForm &main, const QString &store, double total);
+
+// "1.234,56"; blank for zero.
+QString limitAmount(double value);
+
+} // namespace tivra

@@ -1,0 +1,175 @@
+// The session with the central's server against the simulated central over loopback: greeting,
+// login, framing of split and merged lines, error replies and the server's internal-error
+// marker, long file replies, and the end of a session whose reply came too late.
+#include "server_fixture.h"
+
+#include "base/dialogs.h"
+#include "dialog_script.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::DialogScript;
+using test::FastClock;
+using test::ServerInstall;
+
+TEST(CentralSession, LogsInWithTheStoresProofAndIsRefusedWithAWrongOne)
+{
+    ServerInstall server;
+    ASSERT_TRUE(server.ready());
+    {
+        auto s = server.session(false);
+        ASSERT_TRUE(s->lConectado);
+        EXPECT_TRUE(s->ValidaUsuario());
+        EXPECT_TRUE(s->UserOK);
+        // Logged in: a command that needs the login is answered.
+        EXPECT_FALSE(s->porteiraFechada(QStringLiteral("0000000002")));
+        s->End();
+        s->End(); // ending twice is harmless
+    }
+    server.setSetting(QStringLiteral("ChaveLogin"), QStringLiteral("OUTRA-CHAVE!"));
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("ATENÇÃO: Não foi possível acessar Lojas:  000101  000102  "));
+    auto s = server.session(false);
+    ASSERT_TRUE(s->lConectado);
+    EXPECT_FALSE(s->ValidaUsuario());
+    EXPECT_FALSE(s->UserOK);
+}
+
+TEST(CentralSession, AGreetingOtherThan220EndsTheConnectWithTheServersText)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("bad-greeting")});
+    ASSERT_TRUE(server.ready());
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("421 Servidor ocupado, tente mais tarde."));
+    auto s = server.session(false);
+    EXPECT_FALSE(s->lConectado);
+    EXPECT_TRUE(s->lError);
+}
+
+// Lines that arrive in pieces, and lines that arrive together with an unsolicited 040, are
+// each taken whole and in order.
+TEST(CentralSession, SplitAndMergedLinesAreFramedWhole)
+{
+    for (const char *fault : {"split-lines", "merge-lines"}) {
+        SCOPED_TRACE(fault);
+        ServerInstall server({QStringLiteral("--fault"), QString::fromLatin1(fault) + QStringLiteral(":042"),
+                              QStringLiteral("--fault"), QString::fromLatin1(fault) + QStringLiteral(":037")});
+        ASSERT_TRUE(server.ready());
+        auto s = server.session();
+        ASSERT_TRUE(s->UserOK);
+        EXPECT_FALSE(s->porteiraFechada(QStringLiteral("0000000002")));
+        EXPECT_EQ(s->msgResult, QStringLiteral("LIBERADO"));
+        if (QLatin1String(fault) == QLatin1String("merge-lines")) {
+            EXPECT_EQ(s->codigoLista, QStringLiteral("0000000002"));
+            EXPECT_TRUE(s->DataValida.isValid());
+        }
+    }
+}
+
+TEST(CentralSession, ErrorRepliesAndTheInternalErrorMarkerEndTheWaitWithTheServersText)
+{
+    struct Case
+    {
+        const char *fault;
+        QString shown;
+        QString result;
+    };
+    const Case cases[] = {
+        {"internal-error:051", QStringLiteral("Erro: 500 Erro interno simulado no servidor da rede"),
+         QStringLiteral("500 Erro interno simulado no servidor da rede")},
+        {"error-reply:051", QStringLiteral("Erro simulado ao executar o comando 051."),
+         QStringLiteral("Erro simulado ao executar o comando 051.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        ServerInstall server({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+        ASSERT_TRUE(server.ready());
+        auto s = server.session();
+        ASSERT_TRUE(s->UserOK);
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, c.shown);
+        EXPECT_FALSE(s->PegaCodigoTIV(QStringLiteral("abcd000001")));
+        EXPECT_TRUE(s->lError);
+        EXPECT_EQ(s->msgResult, c.result);
+        EXPECT_TRUE(s->codigoTIV.isEmpty());
+    }
+}
+
+// A reply that comes after its wait gave up never becomes the answer of a later command: the
+// session is ended at the time-out, and a new one gets its own answers.
+TEST(CentralSession, AReplyAfterTheTimeOutChangesNothing)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("late-reply:042"), QStringLiteral("--late-seconds"),
+                          QStringLiteral("1")});
+    ASSERT_TRUE(server.ready());
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    {
+        FastClock fast(40); // the 10-second wait ends after a quarter of a real second
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
+        EXPECT_TRUE(s->porteiraFechada(QStringLiteral("0000000002")));
+    }
+    EXPECT_TRUE(s->lTempoExcedido);
+    EXPECT_TRUE(s->lClose);
+    // The session is over: nothing more is sent on it, and the late "LIBERADO" is not taken.
+    EXPECT_FALSE(s->PegaCodigoTIV(QStringLiteral("abcd000001")));
+    EXPECT_FALSE(s->PorteiraOK);
+    EXPECT_TRUE(s->codigoTIV.isEmpty());
+}
+
+TEST(CentralSession, AReplyLongerThanTheLimitEndsTheSessionWithAMessage)
+{
+    ServerInstall server({QStringLiteral("--products"), QStringLiteral("20000"), QStringLiteral("--items"),
+                          QStringLiteral("20000")});
+    ASSERT_TRUE(server.ready());
+    server.setSetting(QStringLiteral("LimiteRespostaMB"), QStringLiteral("1"));
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("passou do tamanho permitido"));
+    EXPECT_FALSE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+    EXPECT_TRUE(s->lClose);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst")).toInt(), 0);
+}
+
+// A file reply of several megabytes that keeps arriving moves the inactivity reference, shows
+// its progress and is imported whole.
+TEST(CentralSession, AMultiMegabyteAgendaKeepsProgressingAndImports)
+{
+    ServerInstall server({QStringLiteral("--products"), QStringLiteral("30000"), QStringLiteral("--items"),
+                          QStringLiteral("30000"), QStringLiteral("--fault"),
+                          QStringLiteral("slow-reply:039"), QStringLiteral("--slow-rate"), QStringLiteral("2000000")});
+    ASSERT_TRUE(server.ready());
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    QStringList messages;
+    s->onMessage = [&](const QString &text) { messages << text; };
+    {
+        FastClock fast(20); // the reply takes a minute of the wait's clock
+        s->nTimeOut = 600;
+        ASSERT_TRUE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+    }
+    EXPECT_FALSE(s->lTempoExcedido);
+    // Progress was shown while the bytes kept coming, up to megabytes.
+    static const QRegularExpression progress(QStringLiteral("^Operação: 039\\. Já passou .* mas continua recebendo dados \\((\\d+) bytes recebidos\\)\\. $"));
+    qint64 most = 0;
+    int shown = 0;
+    for (const QString &m : messages)
+        if (const QRegularExpressionMatch match = progress.match(m); match.hasMatch()) {
+            ++shown;
+            most = qMax(most, match.captured(1).toLongLong());
+        }
+    EXPECT_GE(shown, 2) << messages.join(u'\n').toStdString();
+    EXPECT_GT(most, 1024 * 1024);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt(), 30000);
+    EXPECT_EQ(s->codigoLista, QStringLiteral("0000000002"));
+}
+
+} // namespace
+} // namespace tivra

@@ -1,0 +1,121 @@
+// The road of a request for a central with the online agenda (001): the agenda refreshed from
+// the central's server, a request saved for each store, the purchase limit asked, and the send
+// through the server's route, with the statuses and central codes the central answered.
+#include "server_fixture.h"
+
+#include "base/dialogs.h"
+#include "comm/online_refresh_window.h"
+#include "comm/send_server.h"
+#include "comm/send_window.h"
+#include "dialog_script.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::DialogScript;
+using test::ServerInstall;
+
+// The program's server route and limit check, as the program wires them, for one test.
+struct ServerRoutes
+{
+    ServerRoutes()
+    {
+        setServerSendRoute(EnviaPeloVIRIVAverov);
+        setPurchaseLimitCheck(consultaLimiteCompra);
+    }
+    ~ServerRoutes()
+    {
+        setServerSendRoute(nullptr);
+        setPurchaseLimitCheck(nullptr);
+    }
+};
+
+int runWindow(QDialog &window) { return window.exec(); }
+
+TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
+{
+    ServerInstall server({}, false);
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(server.main.lPautaOnline);
+    ServerRoutes routes;
+    DialogScript dialogs;
+
+    // A new installation: the agenda, its products and brands come from the server.
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+    ASSERT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt(),
+              items.size());
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002' AND DESCRI = ''")).toInt(), 0);
+    EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM marcas")).toInt(), 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT DATAFIM IS NOT NULL FROM lista WHERE CODIGO = '0000000002'")).toInt(), 1);
+
+    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}, {items.at(1), 5}});
+    server.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 4}});
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+    ASSERT_TRUE(sendUnsentRequests(server.main));
+
+    // Each request reached the central, which gave it its code: status 2 with that code.
+    QMap<QString, QString> centralCodes;
+    for (const QJsonValue &order : server.answers().value(QStringLiteral("orders")).toArray())
+        for (const QJsonValue &request : order.toObject().value(QStringLiteral("requests")).toArray())
+            centralCodes.insert(request[QStringLiteral("code")].toString(), request[QStringLiteral("ccdtiv")].toString());
+    ASSERT_EQ(centralCodes.keys(), QStringList({QStringLiteral("abcd000001"), QStringLiteral("abcd000002")}));
+    for (const QVariantList &r : server.rows(QStringLiteral("SELECT CODIGO, STATUS, CCDTIV, USERIMPO FROM solicit ORDER BY CODIGO"))) {
+        SCOPED_TRACE(r.at(0).toString().toStdString());
+        EXPECT_EQ(r.at(1).toInt(), 2);
+        EXPECT_EQ(r.at(2).toString(), centralCodes.value(r.at(0).toString()));
+        EXPECT_EQ(r.at(3).toString(), QStringLiteral("tivraserve"));
+    }
+    const QStringList codes = server.codes();
+    for (const char *code : {"039", "046", "043", "061", "042", "049", "050", "051"})
+        EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
+    EXPECT_EQ(codes.count(QStringLiteral("049")), 2);
+}
+
+// The purchase limit asked of the server decides whether a store's request goes.
+TEST(OnlineRoad, ThePurchaseLimitDecidesWhetherTheRequestGoes)
+{
+    struct Case
+    {
+        QString limit;
+        bool sent;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("-1"), true, {}},
+        {QStringLiteral("100000.00"), true, {}},
+        {QStringLiteral("0"), false, QStringLiteral("Atenção: Não está definido corretamente seu limite de compra na rede")},
+        {QStringLiteral("1300.00"), false,
+         QStringLiteral("O Limite de Compras foi excedido.\r\nLimite R$ 1.300,00\r\nFATURAS EM ABERTO R$ 1.234,56\r\n"
+                        "SOLICITAÇÕES EM ABERTO R$ ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit.toStdString());
+        ServerInstall server({QStringLiteral("--limit"), c.limit});
+        ASSERT_TRUE(server.ready());
+        ServerRoutes routes;
+        const QList<test::AgendaItem> items = server.agendaItems();
+        ASSERT_FALSE(items.isEmpty());
+        server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 1}});
+        DialogScript dialogs;
+        if (!c.shown.isEmpty())
+            dialogs.expect(DialogKind::Alert, c.shown);
+        if (c.sent)
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+        else
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        sendUnsentRequests(server.main);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt() > 0, c.sent);
+        EXPECT_EQ(server.codes().contains(QStringLiteral("049")), c.sent);
+    }
+}
+
+} // namespace
+} // namespace tivra

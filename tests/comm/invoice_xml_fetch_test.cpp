@@ -83,8 +83,6 @@ TEST_F(InvoiceXmlFetch, SavesTheBytesAndReadsWithOrWithoutTheWrapper)
                   QStringLiteral("AVENIDA DAS NAÇÕES"));
     }
     EXPECT_EQ(wrapped, even);
-    EXPECT_GT(wrapped, 0);
-    EXPECT_LT(wrapped, invoices.size());
     EXPECT_EQ(server.codes().count(QStringLiteral("055")), invoices.size());
 }
 

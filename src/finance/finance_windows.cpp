@@ -4,7 +4,9 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
+#include "finance/payables_window.h"
 #include "finance/t_consulta_nf_saida.h"
+#include "finance/t_edita_fatura.h"
 #include "finance/t_visualiza_nfs.h"
 #include "finance/text_masks.h"
 
@@ -55,6 +57,23 @@ void registerFinanceWindows()
     registry.addWindow(QStringLiteral("TVisualizaNFS"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TVisualizaNFS(*ds, {}, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TEditaFatura"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TEditaFatura(*ds, {}, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TContasPagar"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TContasPagar(*ds, parent) : nullptr;
+    });
+    // "TContaspagas" and "TContasPagas1" differ only in the digit, not in letter case.
+    registry.addWindow(QStringLiteral("TContaspagas"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TContaspagas(*ds, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TContasPagas1"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TContasPagas1(*ds, parent) : nullptr;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
 #include "finance/payables_window.h"
+#include "finance/t_boletos.h"
 #include "finance/t_consulta_nf_saida.h"
 #include "finance/t_edita_fatura.h"
 #include "finance/t_visualiza_nfs.h"
@@ -65,6 +66,14 @@ void registerFinanceWindows()
     registry.addWindow(QStringLiteral("TContasPagar"), [](QWidget *parent) -> QWidget * {
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TContasPagar(*ds, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TBoletos"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TBoletos(*ds, parent) : nullptr;
+    });
+    registry.addWindow(QStringLiteral("TFmMostraCancelados"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = GETADS();
+        return ds ? new TFmMostraCancelados(*ds, parent) : nullptr;
     });
     // "TContaspagas" and "TContasPagas1" differ only in the digit, not in letter case.
     registry.addWindow(QStringLiteral("TContaspagas"), [](QWidget *parent) -> QWidget * {

@@ -97,7 +97,7 @@ void TEditaFatura::load(const QString &code)
     loaded_ = true;
     db::Connection &c = ds_.connection();
     const QList<QVariantList> found = finance_sql::rows(
-        c, QStringLiteral("SELECT ddtdoc, nvalor, cdocum, cdescr FROM finarec WHERE ccodig = ?1 ORDER BY sr_recno LIMIT 1"),
+        c, QStringLiteral("SELECT ddtdoc, nvalor, cdocum, cdescr, ccdfic FROM finarec WHERE ccodig = ?1 ORDER BY sr_recno LIMIT 1"),
         {code});
     if (!found.isEmpty()) {
         const QDate due = dateOf(found.first().at(0));
@@ -105,6 +105,7 @@ void TEditaFatura::load(const QString &code)
         labels_.value(QStringLiteral("lbValor"))->setText(transform(found.first().at(1).toDouble(), kAmount));
         labels_.value(QStringLiteral("lbDocum"))->setText(found.first().at(2).toString());
         labels_.value(QStringLiteral("lbDescr"))->setText(found.first().at(3).toString());
+        setProperty("tbLoja", found.first().at(4));
     }
     QList<QVariantList> paid = finance_sql::rows(
         c, QStringLiteral("SELECT ddtmov, nvalor, nacres, ndecre FROM bolsa WHERE cdconta = ?1 ORDER BY sr_recno"), {code});

@@ -2,6 +2,7 @@
 #include "local_tables.h"
 
 #include "finance/finance_sql.h"
+#include "finance/finance_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ FinanceInstall::FinanceInstall()
     app = std::make_unique<TApplication>(install.path());
     ds.Connect(install.file(QStringLiteral("tivra.db")));
     EXPECT_TRUE(createLocalTables(ds.connection()));
+    main = std::make_unique<FinanceMain>(ds, install.file(QStringLiteral("Tivra.ini")));
+    app->oMainForm = main.get();
+    registerFinanceWindows();
     sql({
         "INSERT INTO lojas (codigo, fantasia, exdata, exhora) VALUES ('000001', 'LOJA UM', '2026-12-10', '08:15:00'), "
         "('000002', 'LOJA DOIS', NULL, '')",
@@ -35,6 +39,11 @@ FinanceInstall::FinanceInstall()
         "INSERT INTO solicit (codigo, ccdtiv, data) VALUES ('SOL0000001', 'TIV001', '2026-11-20')",
         "INSERT INTO itemsol (ccdsol, ccdtiv, ccditiv, qtdeped, preco) VALUES ('SOL0000001', 'TIV001', '007', 12, 119.9)",
     });
+}
+
+FinanceInstall::~FinanceInstall()
+{
+    app->oMainForm = nullptr;
 }
 
 void FinanceInstall::sql(const QStringList &statements)

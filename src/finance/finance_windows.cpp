@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
+#include "finance/finance_print_windows.h"
 #include "finance/payables_window.h"
 #include "finance/t_boletos.h"
 #include "finance/t_consulta_nf_saida.h"
@@ -84,6 +85,7 @@ void registerFinanceWindows()
         TBQSADSDataSource *ds = GETADS();
         return ds ? new TContasPagas1(*ds, parent) : nullptr;
     });
+    registerFinancePrintWindows();
 }
 
 void registerFinanceFunctions()

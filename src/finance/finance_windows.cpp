@@ -4,6 +4,8 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
+#include "finance/bill_query.h"
+#include "finance/danfe_print.h"
 #include "finance/finance_print_windows.h"
 #include "finance/payables_window.h"
 #include "finance/t_boletos.h"
@@ -92,6 +94,23 @@ void registerFinanceFunctions()
 {
     FunctionRegistry &registry = FunctionRegistry::instance();
     registerTextMaskFunctions(registry);
+    registry.add(QStringLiteral("IMPRIMEESPELHONOTA"), [](const Args &a) {
+        IMPRIMEESPELHONOTA(nullptr, argText(a, 1).toUtf8(), argText(a, 2, QStringLiteral("55")));
+        return Value();
+    });
+    registry.add(QStringLiteral("IMPRIMEMDFE"), [](const Args &) {
+        IMPRIMEMDFE();
+        return Value();
+    });
+    registry.add(
+        QStringLiteral("GETASTATUSBOLETO"),
+        [](const Args &) {
+            ValueList texts;
+            for (const QString &t : GETASTATUSBOLETO())
+                texts << Value(t);
+            return Value(texts);
+        },
+        FunctionRegistry::Reach::Templates);
 }
 
 } // namespace tivra

@@ -1,4 +1,6 @@
 #include "base/dialogs.h"
+#include "finance/danfe_print.h"
+#include "finance/finance_windows.h"
 #include "data/db/connection.h"
 #include "domain/agenda_codes.h"
 #include "finance/receipt_date.h"
@@ -12,6 +14,8 @@
 #include "settle.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QUrl>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -213,6 +217,51 @@ TEST_F(InvoiceList, ViewOfAMissingInvoiceSaysSoAndOpensEmpty)
     TVisualizaNFS view(db.ds, QStringLiteral("999999"));
     EXPECT_FALSE(view.found());
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("DOCUM"))->text(), QString());
+}
+
+} // namespace
+} // namespace tivra
+
+namespace tivra {
+namespace {
+
+TEST_F(InvoiceList, KeyStripCopiesAndOpensThePortalWithAValidKeyOnly)
+{
+    auto w = open();
+    TDBBrowse *notas = gridOf(*w, "oBrwNotas");
+    notas->setCurrentIndex(notas->model()->index(1, 0)); // invoice 1234, with its key
+    settle();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btCopiaChave")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("35260612345678000195550010000012341102030403"));
+
+    QList<QUrl> opened;
+    financeHooks().openUrl = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btPortal")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().query(), QStringLiteral("tipoConsulta=completa&tipoConteudo=XbSeqxE8pl8=&nfe="
+                                                     "35260612345678000195550010000012341102030403"));
+
+    notas->setCurrentIndex(notas->model()->index(0, 0)); // invoice 1240, no key
+    settle();
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("não é válida"));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btPortal")), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1);
+    financeHooks().openUrl = [](const QUrl &) { return false; };
+}
+
+TEST(DanfePrint, SaysWhatWasWrongWithTheXml)
+{
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O arquivo não é um XML de NF-e"));
+    IMPRIMEESPELHONOTA(nullptr, "<html>nada</html>", QStringLiteral("55"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O XML declara tipo de documento ou entidades e foi recusado."));
+    IMPRIMEESPELHONOTA(nullptr, "<!DOCTYPE NFe [<!ENTITY x \"y\">]><NFe><infNFe>&x;</infNFe></NFe>", QStringLiteral("55"));
+    IMPRIMEESPELHONOTA(nullptr, "qualquer coisa", QStringLiteral("58")); // MDF-e: nothing
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 } // namespace

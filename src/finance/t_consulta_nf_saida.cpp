@@ -5,6 +5,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "data/ads_data_source.h"
+#include "finance/date_cell_delegate.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
@@ -151,6 +152,7 @@ void TConsultaNFSaida::buildControls()
     };
     oBrwNotas_ = grid("oBrwNotas", invoices_, notas, this);
     oBrwNotas_->verticalHeader()->hide();
+    oBrwNotas_->setItemDelegateForColumn(3, new DateCellDelegate(oBrwNotas_));
     oBrwNotas_->installEventFilter(this);
 
     accounts_ = new ArrayDataSet(this);

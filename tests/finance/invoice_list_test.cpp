@@ -166,6 +166,34 @@ TEST_F(InvoiceList, ReceiptDateInTheGridIsChecked)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+TEST_F(InvoiceList, ReceiptDateTypedInTheGrid)
+{
+    auto w = open();
+    QApplication::setActiveWindow(w.get());
+    TDBBrowse *notas = gridOf(*w, "oBrwNotas");
+    notas->setFocus();
+    notas->setCurrentIndex(notas->model()->index(0, 3)); // "Recepcionado em" of invoice 1240
+    const auto typeDate = [&](const QString &keys) {
+        QTest::keyClick(notas, Qt::Key_F2);
+        settle();
+        auto *editor = notas->findChild<TDBDateEdit *>(QStringLiteral("cellDate"));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    };
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A data não pode ser menor que a data de emissão"));
+    typeDate(QStringLiteral("01012003"));
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT dtretirada FROM nfsaida WHERE codigo = '000011'")).isNull());
+    typeDate(QStringLiteral("06122026"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT dtretirada FROM nfsaida WHERE codigo = '000011'")).toString(),
+              QStringLiteral("2026-12-06"));
+    EXPECT_EQ(cell(notas, 0, 3), QStringLiteral("06/12/2026"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(InvoiceList, ReceiptWindowAppliesTheSameChecks)
 {
     auto w = open();

@@ -359,16 +359,23 @@ void TBoletos::BuscaBoleto()
 
 void TBoletos::popupPrint()
 {
-    QMenu menu(this);
+    QMenu *menu = printMenu();
+    menu->exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
+    menu->deleteLater();
+}
+
+QMenu *TBoletos::printMenu()
+{
+    auto *menu = new QMenu(this);
     const int row = bills_->currentRow();
     const bool cancelled = row >= 0 && row < bills_->rowCount() && bills_->value(row, bStatusNumber).toInt() == 2;
     if (cancelled)
-        menu.addAction(QStringLiteral("Boleto cancelado"))->setEnabled(false);
+        menu->addAction(QStringLiteral("Boleto cancelado"))->setEnabled(false);
     else
-        menu.addAction(QStringLiteral("Boleto"), this, [this] { BuscaBoleto(); });
-    menu.addAction(QStringLiteral("Relatório"), this,
-                   [this] { openFinanceWindow(QStringLiteral("TImprimeBoletos"), this, cbLoja_->currentData().toString()); });
-    menu.exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
+        menu->addAction(QStringLiteral("Boleto"), this, [this] { BuscaBoleto(); });
+    menu->addAction(QStringLiteral("Relatório"), this,
+                    [this] { openFinanceWindow(QStringLiteral("TImprimeBoletos"), this, cbLoja_->currentData().toString()); });
+    return menu;
 }
 
 void TBoletos::applyFilter()

@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 
@@ -35,6 +36,9 @@ public:
     void Zoom();
     void VisualizaNota();
     void BuscaBoleto();
+    // The "Imprimir" menu for the current bill: "Boleto" (disabled "Boleto cancelado" for a
+    // cancelled bill) and "Relatório".
+    QMenu *printMenu();
 
 protected:
     void OnStarting() override;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -98,6 +99,22 @@ TEST_F(Bills, ListSummaryAndRelatedAccounts)
     w.texto->setText(QStringLiteral("0001234"));
     w.Filtra();
     EXPECT_EQ(rows(w), 1);
+}
+
+TEST_F(Bills, ACancelledBillOffersOnlyTheReport)
+{
+    TBoletos w(db.ds);
+    auto *grid = w.findChild<TDBBrowse *>(QStringLiteral("oBrw"));
+    const auto captions = [&](int row) {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        std::unique_ptr<QMenu> menu(w.printMenu());
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        return out;
+    };
+    EXPECT_EQ(captions(0), (QStringList{QStringLiteral("Boleto cancelado (off)"), QStringLiteral("Relatório")}));
+    EXPECT_EQ(captions(1), (QStringList{QStringLiteral("Boleto"), QStringLiteral("Relatório")}));
 }
 
 TEST_F(Bills, AnAccountViewShowsTheBillOfTheAccountsOwnStore)

@@ -11,6 +11,7 @@
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
 #include "reports/report_functions.h"
+#include "finance/finance_windows.h"
 #include "reports/print_registrations.h"
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
@@ -40,6 +41,8 @@ void registerProgramFunctions()
         // After the data and lock functions: it opens some of them to templates.
         registerReportFunctions();
         registerServerWindows();
+        registerFinanceWindows();
+        registerFinanceFunctions();
     });
 }
 

@@ -19,6 +19,7 @@ import os
 import threading
 
 from . import layouts_lists as LL
+from . import documents
 from . import layouts_statement as LS
 from .fixtures import notice_rtf, rtf_text
 from .layouts_order import OrderError, parse_name, parse_order
@@ -175,6 +176,13 @@ class Online:
             self._products = self.ex.latest_products()
         p = self._products.get(code)
         return p if p is not None and p.unit == unit else None
+
+    def _product_of(self, key):
+        try:
+            code, unit = (int(x) for x in split_key(key))
+        except ValueError:
+            return None
+        return self.product(code, unit)
 
     # -- login ------------------------------------------------------------
 
@@ -422,9 +430,7 @@ class Online:
         return ["045", RS.join(rows)]
 
     def _invoice(self, v, cancel):
-        key = "35%s%s55001%09d1%08d0" % (v["DATA"][8:10] + v["DATA"][3:5],
-                                         self.cat.store(v["CCDFIC"]).cnpj, int(v["CODIGO"]),
-                                         int(v["CODIGO"]))
+        key = documents.nfe_key(v["DATA"], self.cat.store(v["CCDFIC"]).cnpj, v["CODIGO"])
         return record("1", v["CODIGO"], v["CCDFIC"], v["DATA"], v["CCDCFOP"],
                       "" if cancel else v["DOCUM"], v["DTEMI"],
                       *(v[n] for n in LS.INVOICE_AMOUNTS), v["DATARET"], v["PESOBRUTO"],
@@ -499,23 +505,26 @@ class Online:
         for kind, v in statement_records(self.statement_lines(store)):
             b = LS.BANK_BILL.read(v.get("LINHA", "")) if kind == "10" else None
             if b and b["CNOSSO"].strip() and int(b["CNOSSO"]) == int(bill or "0"):
-                lines = ["BOLETO BANCÁRIO", "Nosso número: %s" % b["CNOSSO"],
+                lines = ["BOLETO BANCARIO", "Nosso numero: %s" % b["CNOSSO"],
                          "Vencimento: %s" % b["VENCTO"], "Valor: R$ %s" % b["NVALOR"].strip(),
                          "Documento: %s" % v["CDOCUM"]]
-                return ["054 " + "\x12\x0f\x00".join(text(x) for x in lines)]
+                return ["054 " + documents.line_text(documents.bill_pdf(lines))]
         return ["054 "]
 
     def c055(self, session, payload):
         code = payload.strip()
         for store in session.stores:
-            for kind, v in statement_records(self.statement_lines(store)):
-                if kind == "06" and v["CODIGO"] == code.zfill(6):
-                    xml = ('<?xml version="1.0" encoding="UTF-8"?><NFe><infNFe><ide>'
-                           '<nNF>%s</nNF><dEmi>%s</dEmi></ide><dest><CNPJ>%s</CNPJ></dest>'
-                           '<total><vNF>%s</vNF></total></infNFe></NFe>'
-                           % (v["CODIGO"], v["DTEMI"], self.cat.store(store).cnpj,
-                              v["VLRTOTAL"]))
-                    return ["055 " + xml]
+            records = list(statement_records(self.statement_lines(store)))
+            for kind, v in records:
+                if kind == "06" and code.isdigit() and v["CODIGO"] == code.zfill(6):
+                    items = [i for k, i in records if k == "04" and i["CCDNF"] == v["CODIGO"]]
+                    issuer = self.cat.store(store)
+                    central = type(issuer)(code=self.cat.code, cnpj="12345678000195",
+                                           razao="CENTRAL DE COMPRAS %s" % self.cat.code,
+                                           fantasia="CENTRAL %s" % self.cat.code)
+                    xml = documents.nfe_xml(v, items, central, self.cat.store(v["CCDFIC"]),
+                                            self._product_of)
+                    return ["055 " + documents.xml_line(xml)]
         return ["055 "]
 
     # -- requests ---------------------------------------------------------

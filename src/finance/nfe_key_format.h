@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The NF-e access key as it may reach a file name, a printout or a barcode.
+namespace tivra {
+
+// 44 characters: digits, except the issuer's CNPJ (positions 7 to 20) whose first twelve may be
+// letters from July 2026, and the check digit computed over the first 43 as for the CNPJ.
+bool isNfeKey(const QString &key);
+// "@R 9999 9999 …": eleven groups of four characters.
+QString nfeKeyMasked(const QString &key);
+
+} // namespace tivra

@@ -1,0 +1,100 @@
+#pragma once
+#include "finance/payable_filter.h"
+#include "ui/form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// The account lists of a store: open accounts, paid accounts by due date, payments by payment
+// date. One frame: the list page and the filter page, the current account's details, its bank
+// bill and the summary of what the filter lets through. GUI thread only.
+namespace tivra {
+
+class ArrayDataSet;
+class TBQSADSDataSource;
+class TDBBrowse;
+class TDBDateEdit;
+
+class PayablesWindow : public TForm
+{
+    Q_OBJECT
+public:
+    PayablesWindow(const QString &className, PayableList list, TBQSADSDataSource &ds, QWidget *parent);
+
+    bool NaoFiltra = false;
+    void Filtra();
+    void showFilterPage();
+    void showListPage();
+    void applyFilter();   // "FILTRAR"
+    void clearFilter();   // "Limpa o Filltro"
+    PayableFilter filter() const;
+    // The account shown in the details (CCODIG), empty when none.
+    QString currentAccount() const { return account_; }
+
+protected:
+    void OnStarting() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void rowMoved();
+    void showAccount(const QString &code);
+    void updateFilterButtons();
+    void openAccount();
+    void print();
+
+    PayableList list_;
+    TBQSADSDataSource &ds_;
+    QString account_;
+    QComboBox *cbLoja_ = nullptr;
+    QLabel *lbLoja_ = nullptr;
+    QLabel *lbExtrato_ = nullptr;
+    QStackedWidget *pages_ = nullptr;
+    QWidget *details_ = nullptr;
+    QWidget *summary_ = nullptr;
+    QWidget *billBox_ = nullptr;
+    QPushButton *btVisualiza_ = nullptr;
+    QPushButton *btImprimir_ = nullptr;
+    QPushButton *btFiltrar_ = nullptr;
+    QPushButton *btAplica_ = nullptr;
+    QPushButton *btLimpa_ = nullptr;
+    TDBDateEdit *edInicio_ = nullptr;
+    TDBDateEdit *edFim_ = nullptr;
+    QLineEdit *edMin_ = nullptr;
+    QLineEdit *edMax_ = nullptr;
+    QLineEdit *edTexto_ = nullptr;
+    ArrayDataSet *rows_ = nullptr;
+    ArrayDataSet *payments_ = nullptr;
+    TDBBrowse *grid_ = nullptr;
+    QHash<QString, QLabel *> labels_;
+};
+
+class TContasPagar : public PayablesWindow
+{
+    Q_OBJECT
+public:
+    explicit TContasPagar(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+};
+
+class TContaspagas : public PayablesWindow
+{
+    Q_OBJECT
+public:
+    explicit TContaspagas(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+};
+
+class TContasPagas1 : public PayablesWindow
+{
+    Q_OBJECT
+public:
+    explicit TContasPagas1(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+};
+
+// The amount typed in a value box ("1.234,56"); 0 when it is no number.
+double typedAmount(const QString &text);
+
+} // namespace tivra

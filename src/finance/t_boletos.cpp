@@ -1,0 +1,484 @@
+#include "finance/t_boletos.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/text_cleaning.h"
+#include "data/ads_data_source.h"
+#include "finance/bill_fetch.h"
+#include "finance/finance_grid.h"
+#include "finance/finance_sql.h"
+#include "finance/finance_windows.h"
+#include "finance/payables_window.h"
+#include "ui/controls/picture.h"
+#include "ui/controls/t_db_date_edit.h"
+#include "ui/grid/array_data_set.h"
+#include "ui/grid/t_db_browse.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tivra {
+
+using namespace finance_ui;
+
+namespace {
+
+const QString kAmount = QStringLiteral("@E 999,999,999.99");
+
+QDate dateOf(const QVariant &v)
+{
+    return QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+enum BillField { bCodigo, bVencto, bNosso, bValor, bImpresso, bSituacao, bStatus, bBanco, bStatusNumber };
+
+} // namespace
+
+TBoletos::TBoletos(TBQSADSDataSource &ds, QWidget *parent) : TForm(QStringLiteral("TBoletos"), parent), ds_(ds)
+{
+    setWindowTitle(QStringLiteral("Consulta"));
+    buildControls();
+    AutoSave = true;
+    AddGrid(QStringLiteral("oBrw"));
+    fillStores(cbLoja_, lbLoja_, ds_.connection());
+    connect(cbLoja_, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
+    Filtra();
+}
+
+void TBoletos::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Boletos Bancários"), this));
+    auto *top = new QHBoxLayout;
+    btVisualiza_ = button("btVisualiza", QStringLiteral("Visualiza"), this);
+    btVisualiza_->setToolTip(QStringLiteral("Visualiza a conta relacionada"));
+    btImprimir_ = button("btImprimir", QStringLiteral("Imprimir"), this);
+    btFiltrar_ = button("btFiltrar", QStringLiteral("Filtrar"), this);
+    btFiltrar_->setToolTip(QStringLiteral("Filtra"));
+    cbLoja_ = new QComboBox(this);
+    cbLoja_->setObjectName(QStringLiteral("cmbLoja"));
+    cbLoja_->setToolTip(QStringLiteral("Filtrar Associado"));
+    lbLoja_ = label("lbLoja", QStringLiteral("Associado"), this);
+    auto *btRetorna = button("btRetorna", QStringLiteral("&Retorna"), this);
+    top->addWidget(btVisualiza_);
+    top->addWidget(btImprimir_);
+    top->addWidget(btFiltrar_);
+    top->addWidget(lbLoja_);
+    top->addWidget(cbLoja_, 1);
+    top->addWidget(btRetorna);
+    layout->addLayout(top);
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+    auto *listPage = new QWidget(pages_);
+    auto *l = new QVBoxLayout(listPage);
+    l->addWidget(new QLabel(QStringLiteral("Boletos"), listPage));
+    bills_ = new ArrayDataSet(this);
+    QList<TBrwColumn> columns{column(QStringLiteral("Vencimento"), bVencto, {}, true),
+                              column(QStringLiteral("Nosso Número"), bNosso),
+                              column(QStringLiteral("R$"), bValor, kAmount, true),
+                              column(QStringLiteral("Impresso"), bImpresso),
+                              column(QStringLiteral("Situação"), bSituacao),
+                              column(QStringLiteral("Status"), bStatus),
+                              column(QStringLiteral("Banco"), bBanco)};
+    columns[1].cSortEval = QStringLiteral("a.cnosso");
+    columns[6].alignment = Qt::AlignCenter;
+    for (TBrwColumn &c : columns)
+        c.OnClrPane = [this](int row) {
+            return bills_->value(row, bStatusNumber).toInt() == 2 ? QColor(Qt::red) : QColor();
+        };
+    grid_ = grid("oBrw", bills_, columns, listPage);
+    l->addWidget(grid_, 2);
+    auto *related = new QHBoxLayout;
+    related->addWidget(new QLabel(QStringLiteral(" Contas Relacionadas"), listPage), 1);
+    auto *btZoom = button("btZoom", QStringLiteral("Zoom"), listPage);
+    auto *btNota = button("btVisualizaNota", QStringLiteral("Visualiza Nota Fiscal"), listPage);
+    related->addWidget(btZoom);
+    related->addWidget(btNota);
+    l->addLayout(related);
+    auto *below = new QHBoxLayout;
+    accounts_ = new ArrayDataSet(this);
+    below->addWidget(grid("oBrwContas", accounts_,
+                          {column(QStringLiteral("Data Doc"), 0), column(QStringLiteral("Documento"), 1),
+                           column(QStringLiteral("R$"), 2, kAmount), column(QStringLiteral("Situação"), 3),
+                           column(QStringLiteral("Historico"), 4)},
+                          listPage),
+                     2);
+    auto *paidBox = new QGroupBox(QStringLiteral("Informações  pagamento do título"), listPage);
+    auto *p = new QVBoxLayout(paidBox);
+    payments_ = new ArrayDataSet(this);
+    auto *paidGrid = grid("oBrwBolsa", payments_,
+                          {column(QStringLiteral("Pago em"), 0), column(QStringLiteral("R$"), 1, kAmount)}, paidBox);
+    p->addWidget(paidGrid);
+    below->addWidget(paidBox, 1);
+    l->addLayout(below, 1);
+    pages_->addWidget(listPage);
+
+    auto *filterPage = new QWidget(pages_);
+    auto *f = new QGridLayout(filterPage);
+    f->addWidget(new QLabel(QStringLiteral(" Filtrar"), filterPage), 0, 0, 1, 4);
+    edInicio_ = new TDBDateEdit(filterPage);
+    edInicio_->setObjectName(QStringLiteral("edInicio"));
+    edFim_ = new TDBDateEdit(filterPage);
+    edFim_->setObjectName(QStringLiteral("edFim"));
+    f->addWidget(new QLabel(QStringLiteral("Vencimento de"), filterPage), 1, 0);
+    f->addWidget(edInicio_, 1, 1);
+    f->addWidget(new QLabel(QStringLiteral("a"), filterPage), 1, 2);
+    f->addWidget(edFim_, 1, 3);
+    edMin_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
+    edMin_->setObjectName(QStringLiteral("edMin"));
+    edMax_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
+    edMax_->setObjectName(QStringLiteral("edMax"));
+    f->addWidget(new QLabel(QStringLiteral("Valor:"), filterPage), 2, 0);
+    f->addWidget(new QLabel(QStringLiteral("Min:"), filterPage), 3, 0);
+    f->addWidget(edMin_, 3, 1);
+    f->addWidget(new QLabel(QStringLiteral("Máx:"), filterPage), 3, 2);
+    f->addWidget(edMax_, 3, 3);
+    texto = new QLineEdit(filterPage);
+    texto->setObjectName(QStringLiteral("edNosso"));
+    edNota_ = new QLineEdit(filterPage);
+    edNota_->setObjectName(QStringLiteral("edNota"));
+    f->addWidget(new QLabel(QStringLiteral("Nosso Número"), filterPage), 4, 0);
+    f->addWidget(texto, 4, 1);
+    f->addWidget(new QLabel(QStringLiteral("Nota Fiscal"), filterPage), 4, 2);
+    f->addWidget(edNota_, 4, 3);
+    btAplica_ = button("btAplica", QStringLiteral("FILTRAR"), filterPage);
+    btAplica_->setToolTip(QStringLiteral("Clique aqui para ativar o filtro"));
+    auto *btCancela = button("btCancela", QStringLiteral("Cancela"), filterPage);
+    btLimpa_ = button("btLimpa", QStringLiteral("Limpa o Filltro"), filterPage);
+    f->addWidget(btAplica_, 5, 0);
+    f->addWidget(btCancela, 5, 1);
+    f->addWidget(btLimpa_, 5, 2);
+    pages_->addWidget(filterPage);
+    layout->addWidget(pages_, 1);
+
+    summary_ = new QGroupBox(QStringLiteral("Resumo (Boletos)"), this);
+    auto *s = new QGridLayout(summary_);
+    int row = 0;
+    for (const auto &[caption, name] : {std::pair{"Vencidos", "Vencidos"}, std::pair{"Hoje", "Hoje"},
+                                        std::pair{"Futuras", "Futuras"}, std::pair{"Total", "Total"}}) {
+        s->addWidget(new QLabel(QString::fromUtf8(caption), summary_), row, 0);
+        for (const char *prefix : {"lbQt", "lbVl"}) {
+            QLabel *v = label(QByteArray(QByteArray(prefix) + name).constData(), QString(), summary_);
+            labels_.insert(v->objectName(), v);
+            s->addWidget(v, row, prefix[2] == 'Q' ? 1 : 2);
+        }
+        ++row;
+    }
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(summary_);
+    bottom->addStretch();
+    bottom->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
+    lbExtrato_ = label("lbExtrato", QString(), this);
+    bottom->addWidget(lbExtrato_);
+    layout->addLayout(bottom);
+
+    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
+    connect(btAplica_, &QPushButton::clicked, this, [this] { applyFilter(); });
+    connect(btCancela, &QPushButton::clicked, this, [this] { showListPage(); });
+    connect(btLimpa_, &QPushButton::clicked, this, [this] {
+        edInicio_->setDate(QDate());
+        edFim_->setDate(QDate());
+        edMin_->setText(QStringLiteral("0,00"));
+        edMax_->setText(QStringLiteral("0,00"));
+        texto->clear();
+        Filtra();
+        showListPage();
+    });
+    connect(btRetorna, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btVisualiza_, &QPushButton::clicked, this, [this] { Zoom(); });
+    connect(btZoom, &QPushButton::clicked, this, [this] { Zoom(); });
+    connect(btNota, &QPushButton::clicked, this, [this] { VisualizaNota(); });
+    connect(btImprimir_, &QPushButton::clicked, this, [this] { popupPrint(); });
+    connect(bills_, &BoundDataSet::currentRowChanged, this, [this] { billMoved(); });
+    connect(accounts_, &BoundDataSet::currentRowChanged, this, [this] { accountMoved(); });
+    for (QLineEdit *e : {edMin_, edMax_, texto, edNota_, static_cast<QLineEdit *>(edInicio_)})
+        connect(e, &QLineEdit::textChanged, this, [this] { updateFilterButtons(); });
+    updateFilterButtons();
+}
+
+void TBoletos::OnStarting()
+{
+    // Opened from an account view: that bill's number is the number filter.
+    // Its bills are those of the account's own store, not of the first one in the list.
+    const QString number = property("codigo").toString();
+    if (!number.isEmpty()) {
+        const QString store = parentWidget() ? parentWidget()->property("tbLoja").toString() : QString();
+        const int index = cbLoja_->findData(store);
+        NaoFiltra = true;
+        if (index >= 0)
+            cbLoja_->setCurrentIndex(index);
+        texto->setText(number);
+        NaoFiltra = false;
+        Filtra();
+    }
+    grid_->setFocus();
+}
+
+BillFilter TBoletos::filter() const
+{
+    return {edInicio_->date(), edFim_->date(), typedAmount(edMin_->text()), typedAmount(edMax_->text()), texto->text(),
+            edNota_->text()};
+}
+
+void TBoletos::updateFilterButtons()
+{
+    const BillFilter f = filter();
+    btAplica_->setEnabled(f.anySet());
+    btLimpa_->setVisible(f.start.isValid() || f.minimum > 0 || !f.number.isEmpty());
+}
+
+void TBoletos::Filtra()
+{
+    if (NaoFiltra)
+        return;
+    db::Connection &c = ds_.connection();
+    const QString store = cbLoja_->currentData().toString();
+    const QList<QVariantList> stamp =
+        finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
+    lbExtrato_->setText(stamp.isEmpty() ? QString()
+                                        : dateOf(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
+                                              + QLatin1Char(' ') + stamp.first().at(1).toString());
+    const BoundCondition query = billQuery(store, filter());
+    const QStringList statuses = GETASTATUSBOLETO();
+    QList<QVariantList> rows;
+    PayableSummary summary;
+    const QDate today = clock::today();
+    for (const QVariantList &r : finance_sql::rows(c, query.where, query.params)) {
+        const int status = r.at(7).toInt();
+        const QDate due = dateOf(r.at(1));
+        rows << QVariantList{r.at(0),
+                             due,
+                             TIRAZEROESQ(r.at(2).toString()),
+                             r.at(3).toDouble(),
+                             r.at(4).toInt() != 0 ? QStringLiteral("\u2713") : QString(),
+                             billSituation(r.at(5).toString(), r.at(6).toString()),
+                             status >= 0 && status < statuses.size() ? statuses.at(status) : QString(),
+                             r.at(8),
+                             status};
+        summary.add(due, r.at(3).toDouble(), today);
+    }
+    const auto show = [this](const char *name, const QString &text) { labels_.value(QString::fromLatin1(name))->setText(text); };
+    const auto money = [](qint64 cents) { return transform(double(cents) / 100, QStringLiteral("@E 9,999,999.99")); };
+    show("lbQtVencidos", QStringLiteral("%1").arg(summary.overdue, 5));
+    show("lbVlVencidos", money(summary.overdueCents));
+    show("lbQtHoje", QStringLiteral("%1").arg(summary.today, 5));
+    show("lbVlHoje", money(summary.todayCents));
+    show("lbQtFuturas", QStringLiteral("%1").arg(summary.future, 5));
+    show("lbVlFuturas", money(summary.futureCents));
+    show("lbQtTotal", QStringLiteral("%1").arg(summary.total(), 5));
+    show("lbVlTotal", money(summary.totalCents()));
+    bills_->setRows(rows);
+    bills_->setCurrentRow(rows.isEmpty() ? -1 : 0);
+    billMoved();
+}
+
+QString TBoletos::currentBill() const
+{
+    const int row = bills_->currentRow();
+    return row >= 0 && row < bills_->rowCount() ? bills_->value(row, bCodigo).toString() : QString();
+}
+
+void TBoletos::billMoved()
+{
+    QList<QVariantList> rows = finance_sql::rows(
+        ds_.connection(),
+        QStringLiteral("SELECT b.ddtdoc, trim(b.cdocum), b.nvalor, b.csitpg, b.cdescr, a.ccdarec, b.codmov, b.csitap "
+                       "FROM tbnosso a JOIN finarec b ON b.ccodig = a.ccdarec WHERE a.ccdagrup = ?1 ORDER BY a.sr_recno"),
+        {currentBill()});
+    for (QVariantList &r : rows) {
+        r[0] = dateOf(r.at(0));
+        r[3] = billSituation(r.at(3).toString(), r.at(7).toString());
+    }
+    accounts_->setRows(currentBill().isEmpty() ? QList<QVariantList>() : rows);
+    accounts_->setCurrentRow(accounts_->rowCount() > 0 ? 0 : -1);
+    accountMoved();
+}
+
+QString TBoletos::currentAccount() const
+{
+    const int row = accounts_->currentRow();
+    return row >= 0 && row < accounts_->rowCount() ? accounts_->value(row, 5).toString() : QString();
+}
+
+void TBoletos::accountMoved()
+{
+    QList<QVariantList> rows = finance_sql::rows(
+        ds_.connection(),
+        QStringLiteral("SELECT ddtmov, nvalor + nacres - ndecre FROM bolsa WHERE cdconta = ?1 ORDER BY sr_recno"),
+        {currentAccount()});
+    for (QVariantList &r : rows)
+        r[0] = dateOf(r.at(0));
+    payments_->setRows(currentAccount().isEmpty() ? QList<QVariantList>() : rows);
+}
+
+void TBoletos::Zoom()
+{
+    const QString code = currentAccount();
+    if (code.isEmpty())
+        return;
+    if (!finance_sql::value(ds_.connection(), QStringLiteral("SELECT 1 FROM finarec WHERE ccodig = ?1"), {code}).isValid())
+        MsgInfo(QStringLiteral("Conta: ") + code + QStringLiteral(" não foi localizada"));
+    else
+        openFinanceWindow(QStringLiteral("TEditaFatura"), this, code);
+    grid_->setFocus();
+}
+
+void TBoletos::VisualizaNota()
+{
+    const int row = accounts_->currentRow();
+    if (row < 0 || row >= accounts_->rowCount())
+        return;
+    const QString movement = accounts_->value(row, 6).toString().trimmed();
+    if (movement.isEmpty()) {
+        MsgAlert(QStringLiteral("Nota fiscal não gerada pelo TIV"));
+    } else {
+        const QString invoice = movement.mid(1);
+        if (finance_sql::value(ds_.connection(), QStringLiteral("SELECT 1 FROM nfsaida WHERE codigo = ?1"), {invoice}).isValid())
+            openFinanceWindow(QStringLiteral("TVisualizaNFS"), this, invoice);
+    }
+    grid_->setFocus();
+}
+
+void TBoletos::BuscaBoleto()
+{
+    const int row = bills_->currentRow();
+    if (row < 0 || row >= bills_->rowCount() || bills_->value(row, bStatusNumber).toInt() == 2)
+        return;
+    if (fetchBillDocument(this, ds_, cbLoja_->currentData().toString(), currentBill()))
+        bills_->ArrayDataSet::setValue(row, bImpresso, QStringLiteral("\u2713"));
+}
+
+void TBoletos::popupPrint()
+{
+    QMenu *menu = printMenu();
+    menu->exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
+    menu->deleteLater();
+}
+
+QMenu *TBoletos::printMenu()
+{
+    auto *menu = new QMenu(this);
+    const int row = bills_->currentRow();
+    const bool cancelled = row >= 0 && row < bills_->rowCount() && bills_->value(row, bStatusNumber).toInt() == 2;
+    if (cancelled)
+        menu->addAction(QStringLiteral("Boleto cancelado"))->setEnabled(false);
+    else
+        menu->addAction(QStringLiteral("Boleto"), this, [this] { BuscaBoleto(); });
+    menu->addAction(QStringLiteral("Relatório"), this,
+                    [this] { openFinanceWindow(QStringLiteral("TImprimeBoletos"), this, cbLoja_->currentData().toString()); });
+    return menu;
+}
+
+void TBoletos::applyFilter()
+{
+    BillFilter f = filter();
+    const QString problem = f.complete();
+    if (f.end.isValid())
+        edFim_->setDate(f.end);
+    if (f.maximum > 0)
+        edMax_->setText(transform(f.maximum, QStringLiteral("@E 999999999.99")).trimmed());
+    if (!problem.isEmpty()) {
+        MsgAlert(problem, CNOMEUSU());
+        return;
+    }
+    Filtra();
+    showListPage();
+}
+
+void TBoletos::showFilterPage()
+{
+    pages_->setCurrentIndex(1);
+    btFiltrar_->hide();
+    summary_->hide();
+    btVisualiza_->setEnabled(false);
+    btImprimir_->setEnabled(false);
+    updateFilterButtons();
+    edInicio_->setFocus();
+}
+
+void TBoletos::showListPage()
+{
+    pages_->setCurrentIndex(0);
+    btFiltrar_->show();
+    summary_->show();
+    btVisualiza_->setEnabled(true);
+    btImprimir_->setEnabled(true);
+    grid_->setFocus();
+}
+
+void TBoletos::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && pages_->currentIndex() == 1) {
+        showListPage();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
+TFmMostraCancelados::TFmMostraCancelados(TBQSADSDataSource &ds, QWidget *parent)
+    : TForm(QStringLiteral("TFmMostraCancelados"), parent), ds_(ds)
+{
+    setWindowTitle(QStringLiteral("ATENÇÃO"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Os boletos abaixo relacionados foram cancelados recentemente"), this);
+    heading->setStyleSheet(QStringLiteral("font-family: Tahoma; font-size: 12pt; font-weight: bold"));
+    layout->addWidget(heading);
+    layout->addWidget(new QLabel(QStringLiteral("- Revise seus controles para evitar pagamento de boleto cancelado"), this));
+    auto *buttons = new QHBoxLayout;
+    auto *one = button("btRevisado", QStringLiteral("Marcar como Revisado"), this);
+    auto *all = button("btTodos", QStringLiteral("Marcar todos como Revisado"), this);
+    buttons->addWidget(one);
+    buttons->addWidget(all);
+    layout->addLayout(buttons);
+    rows_ = new ArrayDataSet(this);
+    grid_ = grid("oBrw", rows_,
+                 {column(QStringLiteral("Nosso Número"), 0), column(QStringLiteral("Vencimento"), 1),
+                  column(QStringLiteral("R$"), 2, kAmount)},
+                 this);
+    layout->addWidget(grid_, 1);
+    connect(one, &QPushButton::clicked, this, [this] { MarcaRevisado(); });
+    connect(all, &QPushButton::clicked, this, [this] { MarcaTodos(); });
+    reload();
+}
+
+void TFmMostraCancelados::reload()
+{
+    QList<QVariantList> rows = finance_sql::rows(
+        ds_.connection(),
+        QStringLiteral("SELECT cnosso, vencto, nvalor, sr_recno FROM agrupnos WHERE status = 2 AND revisar ORDER BY sr_recno"));
+    for (QVariantList &r : rows)
+        r[1] = dateOf(r.at(1));
+    rows_->setRows(rows);
+    rows_->setCurrentRow(rows.isEmpty() ? -1 : 0);
+}
+
+void TFmMostraCancelados::MarcaRevisado()
+{
+    const int row = rows_->currentRow();
+    if (row < 0 || row >= rows_->rowCount())
+        return;
+    // The bill stays listed while the window is open.
+    finance_sql::run(ds_.connection(), QStringLiteral("UPDATE agrupnos SET revisar = 0 WHERE sr_recno = ?1"),
+                     {rows_->value(row, 3)});
+    grid_->viewport()->update();
+}
+
+void TFmMostraCancelados::MarcaTodos()
+{
+    if (!MsgNoYes(QStringLiteral("Certeza que irá marcar todos como revisados?")))
+        return;
+    finance_sql::run(ds_.connection(), QStringLiteral("UPDATE agrupnos SET revisar = 0"));
+    reload();
+    done(1);
+}
+
+} // namespace tivra

@@ -1,0 +1,93 @@
+#pragma once
+#include "finance/bill_query.h"
+#include "ui/form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+
+// The store's bank bills: the list with its filter page and summary, the accounts each bill
+// groups with their payments, the bill document from the central and the bill report.
+namespace tivra {
+
+class ArrayDataSet;
+class TBQSADSDataSource;
+class TDBBrowse;
+class TDBDateEdit;
+
+class TBoletos : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TBoletos(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+
+    bool NaoFiltra = false;
+    QLineEdit *texto = nullptr; // "Nosso Número"
+    void Filtra();
+    BillFilter filter() const;
+    void applyFilter();
+    void showFilterPage();
+    void showListPage();
+    QString currentBill() const;   // CODIGO
+    QString currentAccount() const; // CCDAREC of the selected related account
+    void Zoom();
+    void VisualizaNota();
+    void BuscaBoleto();
+    // The "Imprimir" menu for the current bill: "Boleto" (disabled "Boleto cancelado" for a
+    // cancelled bill) and "Relatório".
+    QMenu *printMenu();
+
+protected:
+    void OnStarting() override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void billMoved();
+    void accountMoved();
+    void updateFilterButtons();
+    void popupPrint();
+
+    TBQSADSDataSource &ds_;
+    QComboBox *cbLoja_ = nullptr;
+    QLabel *lbLoja_ = nullptr;
+    QLabel *lbExtrato_ = nullptr;
+    QStackedWidget *pages_ = nullptr;
+    QWidget *summary_ = nullptr;
+    QPushButton *btVisualiza_ = nullptr;
+    QPushButton *btImprimir_ = nullptr;
+    QPushButton *btFiltrar_ = nullptr;
+    QPushButton *btAplica_ = nullptr;
+    QPushButton *btLimpa_ = nullptr;
+    TDBDateEdit *edInicio_ = nullptr;
+    TDBDateEdit *edFim_ = nullptr;
+    QLineEdit *edMin_ = nullptr;
+    QLineEdit *edMax_ = nullptr;
+    QLineEdit *edNota_ = nullptr;
+    ArrayDataSet *bills_ = nullptr;
+    ArrayDataSet *accounts_ = nullptr;
+    ArrayDataSet *payments_ = nullptr;
+    TDBBrowse *grid_ = nullptr;
+    QHash<QString, QLabel *> labels_;
+};
+
+// "ATENÇÃO": the bills the central cancelled that the user has not yet acknowledged.
+class TFmMostraCancelados : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TFmMostraCancelados(TBQSADSDataSource &ds, QWidget *parent = nullptr);
+    void MarcaRevisado();
+    void MarcaTodos();
+
+private:
+    void reload();
+    TBQSADSDataSource &ds_;
+    ArrayDataSet *rows_ = nullptr;
+    TDBBrowse *grid_ = nullptr;
+};
+
+} // namespace tivra

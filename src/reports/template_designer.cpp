@@ -37,6 +37,8 @@ TTemplateDesigner::TTemplateDesigner(TBqsFastReport &report, const QString &file
     scroll_->setWidget(previewBox_);
     splitter->addWidget(editor_);
     splitter->addWidget(scroll_);
+    // Source and preview share the width; the editor's size hint would leave the preview a strip.
+    splitter->setSizes({1, 1});
     layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;

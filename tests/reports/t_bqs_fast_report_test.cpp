@@ -326,6 +326,9 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
         EXPECT_TRUE(editor->GetText().contains(QStringLiteral("<tivra-report version=\"1\">")));
         EXPECT_EQ(designer.previewPages(), 1);
         EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("pagina1"))->isVisible());
+        // The preview is as wide as the source beside it, not a strip.
+        const int previewWidth = w.findChild<QWidget *>(QStringLiteral("previa"))->width();
+        EXPECT_GE(previewWidth, editor->width() * 9 / 10) << previewWidth << " " << editor->width();
         // The user types a second title line and saves.
         editor->setFocus();
         editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("Lojas"))));

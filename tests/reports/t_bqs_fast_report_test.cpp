@@ -5,6 +5,7 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 #include "base/services.h"
+#include "base/wait_until.h"
 #include "data/mem_data_set.h"
 #include "dialog_script.h"
 #include "fixed_clock.h"
@@ -19,6 +20,7 @@
 
 #include "page_tools.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -348,6 +350,47 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
     prepare(QStringLiteral("lojas.fr3"), QString());
     report.nMode = 2;
     EXPECT_TRUE(report.Run());
+}
+
+// "Fechar" (Alt+F from the source) with unsaved typing asks first: "Cancelar" keeps the window
+// and the typing, "Não" closes without writing, "Sim" writes and closes.
+TEST_F(FastReportTest, ClosingTheDesignerWithUnsavedTypingAsksFirst)
+{
+    const char *question = "O modelo lojas.fr3 foi alterado e não foi gravado.";
+    struct Case
+    {
+        int answer; // 1 Sim, 0 Não
+        bool written;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TTemplateDesigner"), [&](QDialog &w) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            auto &designer = static_cast<TTemplateDesigner &>(w);
+            TScintilla *editor = designer.editor();
+            editor->setFocus();
+            editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("Lojas"))));
+            test::typeText(editor, QStringLiteral("Relação de "));
+            dialogs.expect(DialogKind::YesNoCancel, QString::fromUtf8(question), -1);
+            QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+            // The mnemonic clicks the button a moment later.
+            WaitUntil(10000).run([&] { return dialogs.pending() == 0; });
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(editor->text().contains(QStringLiteral("Relação de Lojas")));
+            dialogs.expect(DialogKind::YesNoCancel, QString::fromUtf8(question), c.answer);
+            QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+            WaitUntil(10000).run([&] { return !w.isVisible(); });
+            EXPECT_FALSE(w.isVisible());
+            return w.result();
+        });
+        prepare(QStringLiteral("lojas.fr3"), QString());
+        report.nMode = 2;
+        EXPECT_TRUE(report.Run());
+        EXPECT_EQ(install.read(QStringLiteral("lojas.fr3")).contains("Relação de Lojas"), c.written);
+    }
 }
 
 TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)

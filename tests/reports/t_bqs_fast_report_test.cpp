@@ -272,7 +272,8 @@ TEST_F(FastReportTest, AFailingRunGivesEverythingBack)
                   R"(<tivra-report version="1"><data dataset="Dados"><band height="40"><text x="0" y="0" width="900">[MSGSAVE(NOME)]</text></band></data></tivra-report>)");
     main.shown.show();
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Stop, QStringLiteral("Função não definida: MSGSAVE"));
+    // Not defined, or not open to templates once another part of the program has registered it.
+    dialogs.expect(DialogKind::Stop, QStringLiteral(": MSGSAVE"));
     prepare(QStringLiteral("ruim.fr3"), QString());
     report.nMode = 0;
     report.Titulo = QStringLiteral("Ruim");

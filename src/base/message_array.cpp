@@ -67,6 +67,9 @@ MsgArrayWindow::MsgArrayWindow(const ValueList &rows, const MsgArrayOptions &opt
     }
     if (options.noIndex && columns > 0)
         grid_->setColumnHidden(columns - 1, true);
+    // Rows open in the order given; turning sorting on would sort them by the header's default
+    // indicator (first column, descending) at once.
+    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid_->setSortingEnabled(true);
     grid_->resizeColumnsToContents();
     if (!rows.isEmpty())

@@ -23,7 +23,12 @@ QString numberToText(double number, int decimals)
         return numberToText(number, 0, decimals);
     if (number == std::trunc(number) && std::fabs(number) < 1e15)
         return numberToText(number, 0, 0);
-    QString text = numberToText(number, 0, 10);
+    // No more places than a double holds digits (15 in all), so that the error of a sum or a
+    // product is not written out (3703703.673, not 3703703.6730000004).
+    int places = 10;
+    if (std::fabs(number) >= 1 && std::isfinite(number))
+        places = qBound(0, 15 - (int(std::floor(std::log10(std::fabs(number)))) + 1), 10);
+    QString text = numberToText(number, 0, places);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))

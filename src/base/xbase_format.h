@@ -12,7 +12,7 @@ namespace tivra {
 // is `width` asterisks.
 QString numberToText(double number, int width, int decimals);
 // The default written form, trimmed: `decimals` places when given (>= 0), else no decimals for
-// a whole number and the shortest form (at most ten places) for the others.
+// a whole number and the shortest form (at most ten places, fifteen digits in all) for the others.
 QString numberToText(double number, int decimals = -1);
 // Leading numeric text, as Val(): blanks, sign, digits, point, digits; 0 when there is none.
 // `decimals`, when given, receives the number of digits written after the point.

@@ -1,18 +1,11 @@
 #include "comm/http_download.h"
 
-#include "base/application_internet.h"
+#include "comm/curl_get.h"
 #include "comm/transfer_failure.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QMetaObject>
-#include <QTimer>
-
-#include <curl/curl.h>
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace tivra {
 
@@ -72,30 +65,20 @@ HttpDownload::Status statusOf(CURLcode code)
 void run(const QByteArray &url, const TCFGInternet &settings, const HttpDownloadOptions &options, Transfer &t,
          HttpDownload &out)
 {
-    CURL *curl = curl_easy_init();
+    char message[CURL_ERROR_SIZE] = {};
+    CURL *curl = newCurlGet(url, "https", settings, message);
     if (!curl) {
         out.code = CURLE_FAILED_INIT;
         out.libraryText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
         return;
     }
-    char message[CURL_ERROR_SIZE] = {};
-    const QByteArray proxy = settings.Proxy().toUtf8();
-    const QByteArray bypass = settings.ProxyPass().toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.constData());
-    // Anything but 2xx is a failure, with its body left unwritten.
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.stallTimeoutMs / 1000)));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -105,12 +88,6 @@ void run(const QByteArray &url, const TCFGInternet &settings, const HttpDownload
     curl_slist *headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (settings.iType == 2) // direct: no proxy at all
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    if (!proxy.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
-    if (!bypass.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.constData());
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.httpCode);
     curl_off_t announced = -1;
@@ -129,9 +106,6 @@ void run(const QByteArray &url, const TCFGInternet &settings, const HttpDownload
 HttpDownload httpDownload(const QString &url, const TCFGInternet &settings, const QString &file,
                           const HttpDownloadOptions &options)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     HttpDownload result;
     if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
         result.status = HttpDownload::Status::NotSecure;
@@ -146,12 +120,6 @@ HttpDownload httpDownload(const QString &url, const TCFGInternet &settings, cons
         result.error = QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file, t.file.errorString());
         return result;
     }
-    QEventLoop loop;
-    std::thread worker([url = url.toUtf8(), settings, options, &t, &result, &loop] {
-        run(url, settings, options, t, result);
-        // Queued: lands in the loop below even when the transfer ends before it starts.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
     // The GUI side: progress shown and cancel asked several times a second while the worker runs.
     const auto report = [&] {
         if (options.progress)
@@ -159,13 +127,8 @@ HttpDownload httpDownload(const QString &url, const TCFGInternet &settings, cons
         if (options.cancelled && options.cancelled())
             t.cancel = true;
     };
-    QTimer timer;
-    timer.setInterval(50);
-    QObject::connect(&timer, &QTimer::timeout, &loop, report);
-    timer.start();
-    loop.exec();
-    timer.stop();
-    worker.join();
+    runBesideEventLoop([url = url.toUtf8(), &settings, &options, &t, &result] { run(url, settings, options, t, result); },
+                       report);
     report();
 
     result.received = t.received;

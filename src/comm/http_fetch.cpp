@@ -1,15 +1,7 @@
 #include "comm/http_fetch.h"
 
-#include "base/application_internet.h"
+#include "comm/curl_get.h"
 #include "comm/transfer_failure.h"
-
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include <curl/curl.h>
-
-#include <mutex>
-#include <thread>
 
 namespace tivra {
 
@@ -42,33 +34,18 @@ HttpFetch::Status statusOf(CURLcode code)
 // Runs on the worker thread; touches nothing but its own result.
 void transfer(const QByteArray &url, const TCFGInternet &settings, int timeoutMs, HttpFetch &out)
 {
-    CURL *curl = curl_easy_init();
+    char message[CURL_ERROR_SIZE] = {};
+    CURL *curl = newCurlGet(url, url.startsWith("https") ? "https" : "http,https", settings, message);
     if (!curl) {
         out.code = CURLE_FAILED_INIT;
         out.libraryText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
         out.error = transferFailureText(out.code, QString::fromUtf8(url));
         return;
     }
-    char message[CURL_ERROR_SIZE] = {};
-    const QByteArray proxy = settings.Proxy().toUtf8();
-    const QByteArray bypass = settings.ProxyPass().toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, url.startsWith("https") ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMin(timeoutMs, 20000)));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-    if (settings.iType == 2) // direct: no proxy at all
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    if (!proxy.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
-    if (!bypass.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.constData());
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.httpCode);
     curl_off_t announced = -1;
@@ -91,18 +68,8 @@ void transfer(const QByteArray &url, const TCFGInternet &settings, int timeoutMs
 
 HttpFetch httpGet(const QString &url, const TCFGInternet &settings, int timeoutMs)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     HttpFetch result;
-    QEventLoop loop;
-    std::thread worker([url = url.toUtf8(), settings, timeoutMs, &result, &loop] {
-        transfer(url, settings, timeoutMs, result);
-        // Queued: lands in the loop below even when the transfer ends before it starts.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    runBesideEventLoop([url = url.toUtf8(), &settings, timeoutMs, &result] { transfer(url, settings, timeoutMs, result); });
     return result;
 }
 

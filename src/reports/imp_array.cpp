@@ -54,6 +54,29 @@ PageDocument arrayListing(const Value &data, const QStringList &headers, const Q
     if (total > portraitWidth)
         doc.setLandscape(true);
     const QSizeF area = doc.paperSize() - QSizeF(2 * doc.origin().x(), 2 * doc.origin().y());
+    // Wider than the landscape page too: the widest text columns are cut (at ten characters at the
+    // least) rather than the last columns lost past the paper's edge.
+    const double narrowest = body.textWidth(QString(10, u'X'));
+    for (double excess = total - (area.width() - kLeft); excess > 0;) {
+        qsizetype widest = -1;
+        double second = narrowest;
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (numeric[c] || widths[c] <= narrowest)
+                continue;
+            if (widest < 0 || widths[c] > widths[widest]) {
+                if (widest >= 0)
+                    second = std::max(second, widths[widest]);
+                widest = c;
+            } else {
+                second = std::max(second, widths[c]);
+            }
+        }
+        if (widest < 0)
+            break;
+        const double cut = std::min(excess, std::max(1.0, widths[widest] - second));
+        widths[widest] -= cut;
+        excess -= cut;
+    }
     const double footerY = area.height() - body.lineHeight();
     const double lineStep = body.lineHeight();
 

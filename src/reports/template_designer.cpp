@@ -1,5 +1,6 @@
 #include "reports/template_designer.h"
 
+#include "base/dialogs.h"
 #include "pages/page_painter.h"
 #include "reports/t_bqs_fast_report.h"
 #include "ui/controls/t_scintilla.h"
@@ -37,6 +38,8 @@ TTemplateDesigner::TTemplateDesigner(TBqsFastReport &report, const QString &file
     scroll_->setWidget(previewBox_);
     splitter->addWidget(editor_);
     splitter->addWidget(scroll_);
+    // Source and preview share the width; the editor's size hint would leave the preview a strip.
+    splitter->setSizes({1, 1});
     layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -56,6 +59,24 @@ TTemplateDesigner::TTemplateDesigner(TBqsFastReport &report, const QString &file
 
     editor_->OpenFile(file_);
     refresh();
+}
+
+void TTemplateDesigner::done(int result)
+{
+    if (editor_->isModified()) {
+        switch (MsgYesNoCancel(QStringLiteral("O modelo ") + QFileInfo(file_).fileName() +
+                               QStringLiteral(" foi alterado e não foi gravado.\r\nGravar as alterações antes de fechar?"))) {
+        case Answer::Yes:
+            if (!save())
+                return; // the status line says why; the typing stays
+            break;
+        case Answer::No:
+            break;
+        case Answer::Cancel:
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 QString TTemplateDesigner::status() const

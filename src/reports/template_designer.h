@@ -10,7 +10,7 @@ class QVBoxLayout;
 // The template designer: the template's source in the code editor at the left and its laid-out
 // pages at the right, with the run's datasets and variables. "Gravar" writes the source and
 // lays it out again; a fault in the template shows in the status line, the last good preview
-// stays. No drag and drop: templates are edited as text.
+// stays. No drag and drop: templates are edited as text. Closing with unsaved typing asks first.
 namespace tivra {
 
 class TBqsFastReport;
@@ -29,6 +29,9 @@ public:
 
     bool save();
     void refresh();
+
+    // Closing (Esc, "Fechar", the window's button) with unsaved typing asks whether to save it.
+    void done(int result) override;
 
 private:
     TBqsFastReport &report_;

@@ -157,6 +157,16 @@ TEST(VerificaVersao, OnlyAnExactlyEqualVersionIsCurrent)
 
 namespace {
 
+// The unpacker in the program folder, `body` as the package on both entries, the run's route
+// forgotten.
+void readyForUpdate(test::UpdatePeer &peer, const QByteArray &body)
+{
+    peer.install.write(QStringLiteral("kavrop"), "descompactador");
+    for (const char *entry : {"v1/", "v2/"})
+        peer.publish(QString::fromLatin1(entry) + kPackage, body);
+    updateRoute() = {};
+}
+
 struct LiveRun
 {
     bool atualizou = false;
@@ -164,16 +174,18 @@ struct LiveRun
     QString status;
 };
 
-// Runs the live update window as the main window does, with the key state and the launcher
-// given; `whileDownloading` runs once when the progress bar first moves.
-LiveRun runLiveUpdate(bool ctrl, const std::function<void(TLiveUpdate &)> &whileDownloading = {})
+// Runs the live update window as the main window does, with the key state given and a launcher
+// that starts the unpacker when `launches`; `whileDownloading` runs once when the progress bar
+// first moves.
+LiveRun runLiveUpdate(bool ctrl, const std::function<void(TLiveUpdate &)> &whileDownloading = {}, bool launches = true)
 {
     LiveRun run;
     TLiveUpdate window;
     window.ctrlHeld = [ctrl] { return ctrl; };
-    window.launcher = [&run](const QString &program, const QStringList &arguments, const QString &folder) {
-        run.launched << program << arguments << folder;
-        return true;
+    window.launcher = [&run, launches](const QString &program, const QStringList &arguments, const QString &folder) {
+        if (launches)
+            run.launched << program << arguments << folder;
+        return launches;
     };
     bool fired = false;
     QObject::connect(window.oProgresso, &QProgressBar::valueChanged, &window, [&](int value) {
@@ -197,11 +209,8 @@ TEST(LiveUpdate, TakesThePackageAndHandsItToTheUnpacker)
     test::UpdatePeer peer;
     ASSERT_TRUE(peer.started());
     test::FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)));
-    peer.install.write(QStringLiteral("kavrop"), "descompactador");
     const QByteArray body = package();
-    peer.publish(QStringLiteral("v1/") + kPackage, body);
-    peer.publish(QStringLiteral("v2/") + kPackage, body);
-    updateRoute() = {};
+    readyForUpdate(peer, body);
 
     const LiveRun run = runLiveUpdate(false);
     EXPECT_TRUE(run.atualizou);
@@ -222,10 +231,7 @@ TEST(LiveUpdate, FallsBackToTheOtherEntryOnce)
     test::UpdatePeer peer;
     ASSERT_TRUE(peer.started());
     test::FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)));
-    peer.install.write(QStringLiteral("kavrop"), "descompactador");
-    const QByteArray body = package();
-    peer.publish(QStringLiteral("v1/") + kPackage, body);
-    peer.publish(QStringLiteral("v2/") + kPackage, body);
+    readyForUpdate(peer, package());
     struct Case
     {
         bool ctrl;
@@ -275,7 +281,6 @@ TEST(LiveUpdate, RefusesWhatIsNotAWholePackage)
 {
     test::UpdatePeer peer;
     ASSERT_TRUE(peer.started());
-    peer.install.write(QStringLiteral("kavrop"), "descompactador");
     struct Case
     {
         const char *name;
@@ -291,13 +296,11 @@ TEST(LiveUpdate, RefusesWhatIsNotAWholePackage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         peer.fault({}, {});
-        peer.publish(QStringLiteral("v1/") + kPackage, c.body);
-        peer.publish(QStringLiteral("v2/") + kPackage, c.body);
+        readyForUpdate(peer, c.body);
         if (*c.fault) {
-            peer.fault(QStringLiteral("/v1/") + kPackage, QString::fromLatin1(c.fault));
-            peer.fault(QStringLiteral("/v2/") + kPackage, QString::fromLatin1(c.fault));
+            for (const char *entry : {"/v1/", "/v2/"})
+                peer.fault(QString::fromLatin1(entry) + kPackage, QString::fromLatin1(c.fault));
         }
-        updateRoute() = {};
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Info, QString::fromUtf8(c.why));
         const LiveRun run = runLiveUpdate(false);
@@ -312,10 +315,8 @@ TEST(LiveUpdate, CancelStopsTheDownload)
 {
     test::UpdatePeer peer;
     ASSERT_TRUE(peer.started());
-    peer.install.write(QStringLiteral("kavrop"), "descompactador");
-    peer.publish(QStringLiteral("v1/") + kPackage, package());
+    readyForUpdate(peer, package());
     peer.fault(QStringLiteral("/v1/") + kPackage, QStringLiteral("hold"));
-    updateRoute() = {};
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::NoYes, QStringLiteral("Deseja cancelar o processo?"), 1);
     const LiveRun run = runLiveUpdate(false, [](TLiveUpdate &window) {
@@ -357,18 +358,10 @@ TEST(LiveUpdate, AnUnpackerThatCannotStartLeavesTheProgramRunning)
 {
     test::UpdatePeer peer;
     ASSERT_TRUE(peer.started());
-    peer.install.write(QStringLiteral("kavrop"), "descompactador");
-    peer.publish(QStringLiteral("v1/") + kPackage, package());
-    updateRoute() = {};
+    readyForUpdate(peer, package());
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Info, QStringLiteral("Não foi possível iniciar o descompactador da atualização"));
-    TLiveUpdate window;
-    window.ctrlHeld = [] { return false; };
-    window.launcher = [](const QString &, const QStringList &, const QString &) { return false; };
-    window.show();
-    while (window.isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    EXPECT_FALSE(window.Atualizou);
+    EXPECT_FALSE(runLiveUpdate(false, {}, false).atualizou);
 }
 
 // A directory without "ATUALIZA": the newest directory is asked for, and the first time in a

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,6 +106,19 @@ TEST(ScriptDialogs, ArrayPickAnswersThePositionInTheDataAsGiven)
         MsgArrayOptions options;
         options.noIndex = c.noIndex;
         EXPECT_EQ(MSGARRAY(data, options).toNumber(), c.answer);
+    }
+    {
+        // The rows open in the order given: Enter takes the first of them.
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("MsgArray"), [](QDialog &w) {
+            w.show();
+            auto *grid = w.findChild<QTableWidget *>(QStringLiteral("grade"));
+            EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Pera"));
+            EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("Maçã"));
+            QTest::keyClick(grid, Qt::Key_Return);
+            return w.result();
+        });
+        EXPECT_EQ(MSGARRAY(data).toNumber(), 1);
     }
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("Impossível mostrar array vazia"))

@@ -52,6 +52,16 @@ TEST(Numbers, DecimalsAndWrittenForms)
     EXPECT_EQ(ASTR(123456, 3, 0), QStringLiteral("***"));
     EXPECT_EQ(numberToText(-0.001, 2), QStringLiteral("0.00"));
     EXPECT_EQ(numberToText(0.1 + 0.2), QStringLiteral("0.3"));
+    // The error a double carries is not written out: fifteen digits at most.
+    const struct
+    {
+        double number;
+        const char *text;
+    } unknownPlaces[] = {{1234567.891 * 3, "3703703.673"}, {-1234567.891 * 3, "-3703703.673"},
+                         {0.1234567891234, "0.1234567891"}, {123456789012.125, "123456789012.125"},
+                         {1e15 + 0.5, "1000000000000001"}, {2.5, "2.5"}};
+    for (const auto &c : unknownPlaces)
+        EXPECT_EQ(numberToText(c.number), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Numbers, TextsReadAsTheirLeadingNumber)

@@ -1,4 +1,5 @@
 #pragma once
+#include "central_layout.h"
 #include "data/db/database.h"
 
 #include <QString>
@@ -6,10 +7,6 @@
 #include <QVariant>
 
 namespace tivra::test {
-
-// The simulated central's files, laid out once per test program (same arguments, same bytes):
-// the exchange folder "<root>/ZadErozodi/001/" with 2 stores, 50 products, 50 agenda items.
-QString centralLayout();
 
 // A fresh local database with every declared table, in a folder of its own that also serves as
 // the import folder.

@@ -16,6 +16,7 @@
 #include "shell/menu_principal.h"
 #include "shell/program.h"
 #include "ui/grid/t_db_browse.h"
+#include "program_driver.h"
 #include "typed_keys.h"
 #include "settle.h"
 
@@ -50,10 +51,11 @@ T *child(QWidget &window, const char *name)
     return found;
 }
 
-class DemoDriver : public DialogService
+class DemoDriver : public test::ProgramDriver
 {
 public:
-    DemoDriver() : previous_(setDialogService(this))
+    // A window that waits for an answer nobody gives ends the run.
+    DemoDriver() : ProgramDriver(40000)
     {
         // The start-up's table check runs and closes by itself.
         windows_.insert(QStringLiteral("TSlashTVS"), [](QDialog &w) { return w.exec(); });
@@ -68,26 +70,7 @@ public:
         });
         windows_.insert(QStringLiteral("TSolicitacao"), [this](QDialog &w) { return entry(w); });
         windows_.insert(QStringLiteral("TEditQtdeMulti"), [this](QDialog &w) { return quantities(w); });
-        // Waits for the main window's first show, then works it.
-        poll_.setInterval(100);
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
-            if (!main || !main->isVisible() || QApplication::activeModalWidget())
-                return;
-            poll_.stop();
-            QTimer::singleShot(0, main, [this, main] { work(*main); });
-        });
-        poll_.start();
-        // A window that waits for an answer nobody gives ends the run.
-        watchdog_.setSingleShot(true);
-        watchdog_.setInterval(40000);
-        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-            say(QStringLiteral("no end in sight at: ") + step_);
-            std::_Exit(3);
-        });
-        watchdog_.start();
     }
-    ~DemoDriver() override { setDialogService(previous_); }
 
     int result(int programExit) const
     {
@@ -130,7 +113,9 @@ public:
     }
 
 private:
-    void work(TMenuPrincipal &main)
+    void stalled() override { say(QStringLiteral("no end in sight at: ") + step_); }
+
+    void work(TMenuPrincipal &main) override
     {
         for (const char *member : {"uPauta", "mSolicitacoes", "uExtrato"}) {
             step_ = QString::fromLatin1(member);
@@ -239,9 +224,7 @@ private:
         return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QString();
     }
 
-    DialogService *previous_;
     QHash<QString, std::function<int(QDialog &)>> windows_;
-    QTimer poll_, watchdog_;
     QString step_ = QStringLiteral("start-up");
     QStringList failures_;
     bool sent_ = false;

@@ -40,6 +40,32 @@ TEST(ImpArray, ColumnsAsWideAsTheirWidestValueAndAPageNumberOnEveryPage)
     EXPECT_TRUE(doc.page(0).texts().contains(QStringLiteral("01/12/2026")));
 }
 
+// Rows wider than the landscape page: every column still starts and ends on the paper, the text
+// columns cut, the numbers whole.
+TEST(ImpArray, RowsWiderThanThePageCutTheirTextColumnsOnThePaper)
+{
+    const QString longText = QString(160, u'x');
+    ValueList rows;
+    for (int i = 0; i < 3; ++i)
+        rows << Value(ValueList{Value(longText), Value(QStringLiteral("Curto")), Value(longText), Value(1234567.5)});
+    const PageDocument doc = arrayListing(Value(rows), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                                        QStringLiteral("Valor")},
+                                          QStringLiteral("Largo"));
+    const double paperRight = doc.paperSize().width() - 2 * doc.origin().x();
+    int cells = 0;
+    for (const PageItem &item : doc.page(0).items()) {
+        EXPECT_LE(item.box.right(), paperRight + 0.5) << item.text.toStdString();
+        if (item.text == u"1234567.5") {
+            ++cells;
+            EXPECT_GE(item.box.width(), PageFont(QStringLiteral("Courier New"), 10).textWidth(item.text));
+        }
+        if (item.text == u"Curto") {
+            EXPECT_GE(item.box.width(), PageFont(QStringLiteral("Courier New"), 10).textWidth(item.text));
+        }
+    }
+    EXPECT_EQ(cells, 3);
+}
+
 TEST(ImpArray, SingleValuesAreOneColumn)
 {
     const PageDocument doc = arrayListing(Value(ValueList{Value("a"), Value("b")}), {}, QStringLiteral("T"));

@@ -5,6 +5,7 @@
 #include "base/main_form.h"
 #include "base/pastas.h"
 #include "base/services.h"
+#include "base/wait_until.h"
 #include "data/mem_data_set.h"
 #include "dialog_script.h"
 #include "fixed_clock.h"
@@ -19,6 +20,7 @@
 
 #include "page_tools.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -270,7 +272,8 @@ TEST_F(FastReportTest, AFailingRunGivesEverythingBack)
                   R"(<tivra-report version="1"><data dataset="Dados"><band height="40"><text x="0" y="0" width="900">[MSGSAVE(NOME)]</text></band></data></tivra-report>)");
     main.shown.show();
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Stop, QStringLiteral("Função não definida: MSGSAVE"));
+    // Not defined, or not open to templates once another part of the program has registered it.
+    dialogs.expect(DialogKind::Stop, QStringLiteral(": MSGSAVE"));
     prepare(QStringLiteral("ruim.fr3"), QString());
     report.nMode = 0;
     report.Titulo = QStringLiteral("Ruim");
@@ -326,6 +329,9 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
         EXPECT_TRUE(editor->GetText().contains(QStringLiteral("<tivra-report version=\"1\">")));
         EXPECT_EQ(designer.previewPages(), 1);
         EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("pagina1"))->isVisible());
+        // The preview is as wide as the source beside it, not a strip.
+        const int previewWidth = w.findChild<QWidget *>(QStringLiteral("previa"))->width();
+        EXPECT_GE(previewWidth, editor->width() * 9 / 10) << previewWidth << " " << editor->width();
         // The user types a second title line and saves.
         editor->setFocus();
         editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("Lojas"))));
@@ -345,6 +351,47 @@ TEST_F(FastReportTest, DesignModeShowsTheSourceBesideItsPreviewAndRefreshesOnSav
     prepare(QStringLiteral("lojas.fr3"), QString());
     report.nMode = 2;
     EXPECT_TRUE(report.Run());
+}
+
+// "Fechar" (Alt+F from the source) with unsaved typing asks first: "Cancelar" keeps the window
+// and the typing, "Não" closes without writing, "Sim" writes and closes.
+TEST_F(FastReportTest, ClosingTheDesignerWithUnsavedTypingAsksFirst)
+{
+    const char *question = "O modelo lojas.fr3 foi alterado e não foi gravado.";
+    struct Case
+    {
+        int answer; // 1 Sim, 0 Não
+        bool written;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TTemplateDesigner"), [&](QDialog &w) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            auto &designer = static_cast<TTemplateDesigner &>(w);
+            TScintilla *editor = designer.editor();
+            editor->setFocus();
+            editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("Lojas"))));
+            test::typeText(editor, QStringLiteral("Relação de "));
+            dialogs.expect(DialogKind::YesNoCancel, QString::fromUtf8(question), -1);
+            QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+            // The mnemonic clicks the button a moment later.
+            WaitUntil(10000).run([&] { return dialogs.pending() == 0; });
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(editor->text().contains(QStringLiteral("Relação de Lojas")));
+            dialogs.expect(DialogKind::YesNoCancel, QString::fromUtf8(question), c.answer);
+            QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+            WaitUntil(10000).run([&] { return !w.isVisible(); });
+            EXPECT_FALSE(w.isVisible());
+            return w.result();
+        });
+        prepare(QStringLiteral("lojas.fr3"), QString());
+        report.nMode = 2;
+        EXPECT_TRUE(report.Run());
+        EXPECT_EQ(install.read(QStringLiteral("lojas.fr3")).contains("Relação de Lojas"), c.written);
+    }
 }
 
 TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)

@@ -5,6 +5,7 @@
 #include "base/server_directory.h"
 #include "base/server_directory_file.h"
 #include "base/wait_until.h"
+#include "central_layout.h"
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
 #include "dialog_script.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -39,15 +39,7 @@ QString centralFiles()
 {
     static QTemporaryDir root;
     static const QString folder = []() -> QString {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(TIVRA_PEERS "/central/central.py"), QStringLiteral("--root"), root.path(),
-                      QStringLiteral("--code"), QStringLiteral("001"), QStringLiteral("--stores"), QStringLiteral("2"),
-                      QStringLiteral("--products"), QStringLiteral("50"), QStringLiteral("--items"),
-                      QStringLiteral("50"), QStringLiteral("--today"), QStringLiteral("2026-03-09"),
-                      QStringLiteral("--layout-only")});
-        python.waitForFinished(60000);
-        const QString exchange = root.path() + QStringLiteral("/ZadErozodi/001/");
+        const QString exchange = centralLayout();
         const QString out = root.path() + QStringLiteral("/pacote/");
         for (const char *zip : {"PRODUTOS/L00000002.ZIP", "PAUTAS/C00000002.ZIP"}) {
             TEUnZipFile unzip;

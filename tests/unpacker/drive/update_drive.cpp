@@ -11,6 +11,7 @@
 #include "base/version_resource.h"
 #include "shell/menu_principal.h"
 #include "shell/program.h"
+#include "program_driver.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,32 +34,15 @@ void say(const QString &line)
         log.write(QString(line).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).toUtf8() + '\n');
 }
 
-class UpdateDriver : public DialogService
+class UpdateDriver : public test::ProgramDriver
 {
 public:
-    UpdateDriver() : previous_(setDialogService(this))
+    UpdateDriver() : ProgramDriver(60000)
     {
         QFile log(logPath());
         first_ = !log.open(QIODevice::ReadOnly) || !log.readAll().contains("inicio ");
         say(QStringLiteral("inicio ") + programVersion());
-        poll_.setInterval(100);
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
-            if (!main || !main->isVisible() || QApplication::activeModalWidget())
-                return;
-            poll_.stop();
-            QTimer::singleShot(0, main, [this, main] { work(*main); });
-        });
-        poll_.start();
-        watchdog_.setSingleShot(true);
-        watchdog_.setInterval(60000);
-        QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            say(QStringLiteral("sem fim"));
-            std::_Exit(3);
-        });
-        watchdog_.start();
     }
-    ~UpdateDriver() override { setDialogService(previous_); }
 
     DialogReply show(const DialogRequest &request) override
     {
@@ -79,7 +63,9 @@ public:
     }
 
 private:
-    void work(TMenuPrincipal &main)
+    void stalled() override { say(QStringLiteral("sem fim")); }
+
+    void work(TMenuPrincipal &main) override
     {
         if (first_) {
             const int result = main.VeSeTemAtualizacao();
@@ -91,8 +77,6 @@ private:
         main.close();
     }
 
-    DialogService *previous_;
-    QTimer poll_, watchdog_;
     bool first_ = true;
 };
 

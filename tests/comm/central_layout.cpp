@@ -1,0 +1,26 @@
+#include "central_layout.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace tivra::test {
+
+QString centralLayout()
+{
+    static QTemporaryDir root;
+    // Spelled out: a deduced return type would be a QStringBuilder over a destroyed temporary.
+    static const QString exchange = []() -> QString {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TIVRA_PEERS "/central/central.py"), QStringLiteral("--root"), root.path(),
+                      QStringLiteral("--code"), QStringLiteral("001"), QStringLiteral("--stores"), QStringLiteral("2"),
+                      QStringLiteral("--products"), QStringLiteral("50"), QStringLiteral("--items"),
+                      QStringLiteral("50"), QStringLiteral("--today"), QStringLiteral("2026-03-09"),
+                      QStringLiteral("--layout-only")});
+        python.waitForFinished(60000);
+        return root.path() + QStringLiteral("/ZadErozodi/001/");
+    }();
+    return exchange;
+}
+
+} // namespace tivra::test

@@ -22,13 +22,21 @@ const QString kInvoiceItems = QStringLiteral(
 
 } // namespace
 
-QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind, const ProductReportChoice &choice)
+QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind, const ProductReportChoice &choice,
+                                          bool *ok)
 {
     const QString first = choice.first.toString(Qt::ISODate), last = choice.last.toString(Qt::ISODate);
     QList<ProductReportRow> out;
+    bool good = true;
+    // A read that fails must not print as an empty listing.
+    const auto read = [&](const QString &sql, const QVariantList &params) {
+        bool readOk = false;
+        auto rows = requests_sql::rows(c, sql, params, &readOk);
+        good = good && readOk;
+        return rows;
+    };
     const auto requestItems = [&](const QString &extra, const QString &order, bool code) {
-        const auto rows = requests_sql::rows(
-            c,
+        const auto rows = read(
             QStringLiteral("SELECT s.CODIGO, i.ITEMSEQ, s.DATA, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
                            "IFNULL(i.STATUS, 0) FROM itemsol i JOIN solicit s ON s.CODIGO = i.CCDSOL "
                            "LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
@@ -54,14 +62,12 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
     case ProductReport::ReceivedForRequest:
     case ProductReport::ReceivedWithoutRequest: {
         const bool answered = kind == ProductReport::ReceivedForRequest;
-        const auto rows = requests_sql::rows(c, kInvoiceItems.arg(answered ? QString() : QStringLiteral("NOT")),
-                                             {first, last, choice.store});
+        const auto rows = read(kInvoiceItems.arg(answered ? QString() : QStringLiteral("NOT")), {first, last, choice.store});
         for (const QVariantList &r : rows) {
             ProductReportRow row{r.at(0).toString().trimmed(), isoDate(r.at(1)), r.at(2).toString().trimmed(),
                                  r.at(3).toDouble(), r.at(4).toDouble(), 0, {}};
             if (answered) {
-                const auto events = requests_sql::rows(
-                    c,
+                const auto events = read(
                     QStringLiteral("SELECT si.sr_recno, si.CCDTIV, s.DATA, IFNULL(si.QTDEPED, 0), IFNULL(si.PRECO, 0) "
                                    "FROM itemana a LEFT JOIN itemsol si ON a.CCDSOL <> '' AND si.CCDTIV = a.CCDSOL "
                                    "AND si.CCDITIV = a.CCDISOL LEFT JOIN solicit s ON s.CODIGO = si.CCDSOL "
@@ -80,7 +86,9 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
         break;
     }
     }
-    return out;
+    if (ok)
+        *ok = good;
+    return good ? out : QList<ProductReportRow>();
 }
 
 bool printProductReport(ProductReport kind, const QList<ProductReportRow> &rows, ReportWindow *window, PrinterBase *printer,

@@ -41,7 +41,9 @@ struct ProductReportChoice
     QString store;
 };
 
-QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind, const ProductReportChoice &choice);
+// `ok`, when given, is false when the rows could not be read (the list is then empty).
+QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind, const ProductReportChoice &choice,
+                                          bool *ok = nullptr);
 
 // The listing on the banded engine; false when it was cancelled. `running`, when given, points at
 // the report while it runs (the window's cancel reaches it there).

@@ -9,6 +9,7 @@
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
+#include "requests/t_visualiza_sol.h"
 #include "requests/t_visualiza_sol2.h"
 #include "ui/controls/picture.h"
 
@@ -336,8 +337,11 @@ void TConsultaSol2::visualiza()
 
 void TConsultaSol2::imprimir()
 {
-    // The request sheet needs the printing that this version does not have yet.
-    MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), kTitle);
+    const Selecao selected = selecionada();
+    TBQSADSDataSource *ds = main_.ADS();
+    if (selected.codigo.isEmpty() || !ds)
+        return;
+    printRequestSheet(ds->connection(), selected.codigo, this);
 }
 
 bool TConsultaSol2::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
 #include "data/ads_data_source.h"
@@ -150,9 +151,15 @@ void TProdReportWindow::Imprimir()
     running_ = true;
     cancelRequested_ = false;
     RequestState();
-    const QList<ProductReportRow> rows = productReportRows(c_, kind_, choice());
+    bool read = false;
+    const QList<ProductReportRow> rows = productReportRows(c_, kind_, choice(), &read);
     rowCount_ = int(rows.size());
-    printProductReport(kind_, rows, this, printer, &report_);
+    if (read)
+        printProductReport(kind_, rows, this, printer, &report_);
+    else
+        MsgStop(QStringLiteral("Não foi possível ler os dados do banco de dados. A listagem não foi gerada; "
+                               "tente novamente."),
+                windowTitle());
     report_ = nullptr;
     running_ = false;
     RequestState();

@@ -1,11 +1,11 @@
 #include "requests/t_visualiza_sol2.h"
 
-#include "base/dialogs.h"
 #include "base/main_form.h"
 #include "comm/online_refresh_window.h"
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
+#include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"
 
 #include <QFormLayout>
@@ -102,9 +102,10 @@ TVisualizaSOL2::TVisualizaSOL2(MainForm &main, const QString &ccdtiv, const QStr
     resize(800, 600);
 
     connect(retorna, &QPushButton::clicked, this, [this] { done(1); });
-    connect(imprimir, &QPushButton::clicked, this, [] {
-        // The request sheet needs the printing that this version does not have yet.
-        MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), QStringLiteral("BQS"));
+    // The sheet is the local request view's, with the products named.
+    connect(imprimir, &QPushButton::clicked, this, [this] {
+        if (TBQSADSDataSource *ds = main_.ADS(); ds && !codigo_.isEmpty())
+            printRequestSheet(ds->connection(), codigo_, this);
     });
     leSolicitacao(ccdtiv, codigo);
 }

@@ -85,7 +85,7 @@ public:
     void bringToFront();
     // Opens a window of another part by class name, modally; says plainly when that part is
     // not in this version. The modal result, or -1 when the window does not exist.
-    int openWindow(const QString &className);
+    int openWindow(const QString &className, QWidget *parent = nullptr);
 
     // The switches in force, the controls by their member names, for the other windows.
     const FeatureSwitches &switches() const { return switches_; }

@@ -44,14 +44,14 @@ bool TMenuPrincipal::trayUsable() const
     return services_.trayAvailable ? services_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-int TMenuPrincipal::openWindow(const QString &className)
+int TMenuPrincipal::openWindow(const QString &className, QWidget *parent)
 {
     ClassRegistry &registry = ClassRegistry::instance();
     if (!registry.hasWindow(className)) {
         MsgInfo(kNotYet, kTitle);
         return -1;
     }
-    QWidget *window = registry.createWindow(className, this);
+    QWidget *window = registry.createWindow(className, parent ? parent : this);
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         const int result = runModal(*dialog);
         delete dialog;

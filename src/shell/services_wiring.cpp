@@ -113,6 +113,8 @@ void wireMainWindow(Services &services, TMenuPrincipal &window)
 {
     services.updateProgram = [&window] { window.LiveUpdate(); };
     services.callSupport = [&window] { window.openWindow(QStringLiteral("TFmConectaSuporte")); };
+    // The download window's "Imprimir a Pauta mais recente", over that window.
+    services.printAgenda = [&window](QWidget *parent) { window.openWindow(QStringLiteral("TImprimePauta"), parent); };
 }
 
 } // namespace tivra

@@ -2,6 +2,7 @@
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "dialog_script.h"
+#include "pages/page_preview.h"
 #include "requests/t_consulta_sol2.h"
 #include "requests/t_visualiza_sol2.h"
 #include "comm/send_server.h"
@@ -188,16 +189,36 @@ TEST_F(OnlineRequests, UnsentRequestIsReadByItsOwnCodeAndCanBeDeletedWithItsItem
     EXPECT_EQ(grid->item(0, 0)->foreground().color(), QColor(Qt::red));
     const int before = grid->rowCount();
 
+    // "Imprimir", in the list and in the view, shows the request's sheet with its item.
+    QStringList printed;
+    const auto expectSheet = [&] {
+        dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &preview) {
+            const PageDocument &sheet = static_cast<TPagePreview &>(preview).document();
+            printed << (sheet.pageCount() > 0 ? sheet.page(0).texts().join(u'|') : QString());
+            return 0;
+        });
+    };
+    expectSheet();
+    QTest::mouseClick(child<QPushButton>(window, "btnImprimir"), Qt::LeftButton);
+
     // Without a central code the view reads it by its own code, and asks the central nothing.
     QString codigo;
     dialogs.expectWindow(QStringLiteral("TVisualizaSOL2"), [&](QDialog &view) {
         view.show();
         codigo = child<QLineEdit>(view, "CODIGO")->text();
+        expectSheet();
+        QTest::mouseClick(child<QPushButton>(view, "btnImprimir"), Qt::LeftButton);
         return 1;
     });
     QTest::mouseClick(child<QPushButton>(window, "btnVisualiza"), Qt::LeftButton);
     EXPECT_EQ(codigo, QStringLiteral("aaaa000001"));
     EXPECT_TRUE(commands("057").isEmpty());
+    ASSERT_EQ(printed.size(), 2);
+    for (const QString &sheet : std::as_const(printed)) {
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Solicitação de Compras"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Código: 1."))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("      10,00"))) << sheet.toStdString(); // 2 x 5,00
+    }
 
     dialogs.expect(DialogKind::NoYes, QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), 1);
     auto *excluir = child<QPushButton>(window, "btnExcluir");

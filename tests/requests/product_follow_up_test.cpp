@@ -187,5 +187,33 @@ TEST(ProductFollowUp, CancelledListingShowsNothing)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A listing whose rows cannot be read says so instead of printing an empty listing.
+TEST(ProductFollowUp, UnreadableRowsAreReportedNotPrintedEmpty)
+{
+    ProductInstall db;
+    db.sql({"DROP TABLE itemana"});
+    bool ok = true;
+    EXPECT_TRUE(productReportRows(db.c(), ProductReport::ReceivedForRequest, {{2026, 1, 1}, {2026, 12, 31}, QStringLiteral("000001")}, &ok)
+                    .isEmpty());
+    EXPECT_FALSE(ok);
+
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    TProdReportWindow w(db.c(), ProductReport::ReceivedForRequest, QStringLiteral("tProdEntregues"));
+    w.printer = &printer;
+    w.show();
+    settle();
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível ler os dados do banco de dados"));
+    auto *print = w.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Space);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(print->isEnabled());
+}
+
 } // namespace
 } // namespace tivra

@@ -7,6 +7,7 @@
 #include "comm/send_window.h"
 #include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
+#include "requests/request_windows.h"
 #include "dialog_script.h"
 #include "ftp_central_peer.h"
 #include "shell/services_wiring.h"
@@ -51,6 +52,7 @@ protected:
         loadServerDirectory(*shell.app);
         ASSERT_TRUE(shell.app->oServers);
         registerInstallationWindows();
+        registerRequestWindows();
         // The program's own download window and send.
         shell.services.mainWindow.downloadAndImport = programServices().mainWindow.downloadAndImport;
         QFile list(peer.file(QStringLiteral("root/lojas.txt")));
@@ -63,14 +65,24 @@ protected:
         ASSERT_EQ(stores.size(), 2);
     }
 
-    // The download window, as the user sees it through: it runs by itself, then "continue".
-    void expectDownload()
+    // The download window, as the user sees it through: it runs by itself, then "continue";
+    // asked to, the user first prints the newest agenda from its end page.
+    void expectDownload(bool printAgenda = false)
     {
-        dialogs.expectWindow(QStringLiteral("TComunicacao"), [](QDialog &dialog) {
+        dialogs.expectWindow(QStringLiteral("TComunicacao"), [this, printAgenda](QDialog &dialog) {
             auto &window = static_cast<TComunicacao &>(dialog);
             window.show();
             WaitUntil(60000).run([&] { return window.PodeFechar; });
             EXPECT_EQ(window.page(), 2) << window.errorText().toStdString();
+            if (printAgenda) {
+                QWidget *printoutParent = nullptr;
+                dialogs.expectWindow(QStringLiteral("TImprimePauta"), [&](QDialog &printout) {
+                    printoutParent = printout.parentWidget();
+                    return 0;
+                });
+                child<QPushButton>(window, "btnImprimePauta")->click();
+                EXPECT_EQ(printoutParent, &window);
+            }
             if (window.isVisible())
                 window.findChild<QPushButton *>(QStringLiteral("btnSolicitacao"))->click();
             return window.result();
@@ -78,11 +90,11 @@ protected:
     }
 
     // The newest agenda arrives; a request of the first store is sent and reaches the central.
-    void downloadAndSend(TMenuPrincipal &w)
+    void downloadAndSend(TMenuPrincipal &w, bool printAgenda = false)
     {
         EXPECT_EQ(w.cID, QStringLiteral("003"));
         EXPECT_FALSE(w.FTPSite.isEmpty());
-        expectDownload();
+        expectDownload(printAgenda);
         EXPECT_TRUE(w.AcionaOpcao(1));
         const QVariantList item = w.DS->QueryRow(QStringLiteral(
             "SELECT codigo, ccdprod, codunid, preco, ccdlis FROM itemlst ORDER BY ccdlis DESC, sr_recno LIMIT 1"));
@@ -181,10 +193,14 @@ TEST_F(NewInstallation, IsSetUpFromAnInstallationFileOnTheCommandLineThenDownloa
     dialogs.expect(DialogKind::Info, QStringLiteral("Instalação configurada para a central 003 - REDE TRES, com 2"));
     TMenuPrincipal &w = shell.open();
     ASSERT_FALSE(w.startupEnded());
+    // The services the program wires to its main window, as it starts.
+    const Services before = services();
+    wireMainWindow(services(), w);
     shell.show();
     EXPECT_EQ(shell.value(QStringLiteral("SELECT group_concat(codigo || ':' || sequen, ' ') FROM lojseq")).toString(),
               stores.at(0).code + QStringLiteral(":1 ") + stores.at(1).code + QStringLiteral(":2"));
-    downloadAndSend(w);
+    downloadAndSend(w, true);
+    services() = before;
 }
 
 } // namespace

@@ -165,8 +165,9 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             break;
         }
         if (!s->enviaSolicitacao(file.path)) {
-            // An answer that came (a refusal, an error) settles it; none leaves it in doubt.
-            if (s->Processado)
+            // The server's refusal settles it. No answer, an error reply or its internal error
+            // leave it in doubt: the file may have been kept, and the next send asks first.
+            if (s->Processado && !s->lError)
                 clearInFlight(c, file.fileName);
             result = false;
             MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));

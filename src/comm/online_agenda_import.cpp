@@ -89,6 +89,9 @@ bool TSocketProposta::importAgenda()
 
     QString fault;
     bool droppedOld = false;
+    // The agenda of the records that follow its header. Not codigoLista: an unsolicited 040
+    // read while the progress is shown sets that, and must not move items to its agenda.
+    QString agenda = codigoLista;
     const auto run = [&](db::Statement &st, const QVariantList &values) {
         st.reset();
         for (int i = 0; i < values.size(); ++i)
@@ -112,19 +115,19 @@ bool TSocketProposta::importAgenda()
         const ReplyFields f(fields, &fault);
         const QString type = f.key(1);
         if (type == QLatin1String("1")) {
-            codigoLista = f.key(2);
+            agenda = f.key(2);
             const QVariantList base = {f.date(3), f.raw(4).trimmed(), f.date(5), f.text(6), clockTime(f.raw(7))};
-            const bool ok = f.has(8) ? header.put({codigoLista}, base + QVariantList{f.date(8), clockTime(f.raw(9))})
-                                     : shortHeader.put({codigoLista}, base);
+            const bool ok = f.has(8) ? header.put({agenda}, base + QVariantList{f.date(8), clockTime(f.raw(9))})
+                                     : shortHeader.put({agenda}, base);
             if (!ok) {
                 fault = QStringLiteral("Erro ao incluir lista....\r\n") + (header.ok() ? shortHeader.error() : header.error());
                 break;
             }
-            if (run(hasItems, {codigoLista}))
-                run(clearItems, {codigoLista});
-            if (run(oldRequest, {codigoLista})) {
+            if (run(hasItems, {agenda}))
+                run(clearItems, {agenda});
+            if (run(oldRequest, {agenda})) {
                 droppedOld = true;
-                run(dropOldRequest, {codigoLista});
+                run(dropOldRequest, {agenda});
             }
         } else if (type == QLatin1String("2")) {
             const QString coduc = f.key(3);
@@ -138,14 +141,14 @@ bool TSocketProposta::importAgenda()
                     marca = brand.value(0).toString();
                 brand.reset();
             }
-            if (!items.add({f.key(2), codigoLista},
+            if (!items.add({f.key(2), agenda},
                            {coduc, key.first, key.second, f.key(4), f.number(6), f.number(7), f.key(8), f.key(9),
                             f.text(10), f.number(11), f.key(12), f.number(14), f.has(15) ? f.number(15) : 0.0, coduc,
                             marca}))
                 fault = items.error();
         } else if (type == QLatin1String("3")) {
             if (lojas.contains(f.key(2))
-                && !quantities.put({f.key(4)}, {f.key(2), codigoLista, f.key(3), f.number(5), f.number(6)}))
+                && !quantities.put({f.key(4)}, {f.key(2), agenda, f.key(3), f.number(5), f.number(6)}))
                 fault = quantities.error();
         } else if (type == QLatin1String("4")) {
             if (!conditions.put({f.key(2)}, {f.key(3), f.text(4), f.text(5), f.date(7), f.number(8), f.date(9)}))
@@ -166,6 +169,7 @@ bool TSocketProposta::importAgenda()
         MsgAlert(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
         return false;
     }
+    codigoLista = agenda;
     if (droppedOld)
         MsgAlert(QStringLiteral("TINHA UMA SOLICITAÇÃO TEMPORARIA AINDA NÃO FINALIZADA PARA UMA PAUTA ANTERIOR. SERÁ "
                                 "DESCARTADA AUTOMATICAMENTE"));

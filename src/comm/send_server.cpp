@@ -37,19 +37,25 @@ bool storeCentralCode(db::Connection &c, qint64 recno, const QString &code)
     return st.ok() && st.step() == db::Statement::Step::Done;
 }
 
-// Asks the central's code of each request that has none; how many have one now.
-int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequest> &requests, bool tellMissing)
+// Asks the central's code of each request that has none; how many have one now. `answered`
+// turns false when a question got no answer (time-out, error reply): then a request without a
+// code may still be held by the central.
+int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequest> &requests, bool tellMissing,
+                    bool *answered = nullptr)
 {
     int found = 0;
+    if (answered)
+        *answered = true;
     for (const OrderRequest &r : requests) {
-        if (s.lClose)
-            return found;
         if (!text(c, QStringLiteral("SELECT CCDTIV FROM solicit WHERE sr_recno = ?"), {r.recno}).isEmpty()) {
             ++found;
             continue;
         }
-        if (!s.PegaCodigoTIV(r.code))
+        if (s.lClose || !s.PegaCodigoTIV(r.code)) {
+            if (answered)
+                *answered = false;
             return found;
+        }
         if (!s.codigoTIV.isEmpty()) {
             ++found;
             if (!storeCentralCode(c, r.recno, s.codigoTIV))
@@ -97,8 +103,11 @@ int settleServerInFlight(MainForm &main, bool &settled)
             r.code = st.value(1).toString().trimmed();
             requests << r;
         }
-        const int known = askCentralCodes(*s, c, requests, false);
-        if (s->lClose)
+        bool answered = false;
+        const int known = askCentralCodes(*s, c, requests, false, &answered);
+        // Without every answer, no code known does not mean the central lacks the file: it
+        // stays in doubt rather than being sent twice.
+        if (known == 0 && !answered)
             break;
         if (known > 0 ? markInFlightSent(c, file) : clearInFlight(c, file)) {
             ++resolved;
@@ -156,8 +165,9 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             break;
         }
         if (!s->enviaSolicitacao(file.path)) {
-            // An answer that came (a refusal, an error) settles it; none leaves it in doubt.
-            if (s->Processado)
+            // The server's refusal settles it. No answer, an error reply or its internal error
+            // leave it in doubt: the file may have been kept, and the next send asks first.
+            if (s->Processado && !s->lError)
                 clearInFlight(c, file.fileName);
             result = false;
             MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));

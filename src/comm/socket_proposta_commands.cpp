@@ -2,6 +2,7 @@
 
 #include "base/application.h"
 #include "base/cp1252.h"
+#include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
@@ -103,7 +104,7 @@ bool TSocketProposta::GravaCompra(qint64 id, const QString &partner, const QStri
     lGravouCompra = false;
     idRegistro = 0;
     const QString payload = QString::number(id) + NUL + partner + NUL + store + NUL + dateText(date) + NUL
-                            + QString::number(value, 'f', 2).trimmed() + NUL + note;
+                            + roundedText(value, 2) + NUL + note;
     if (!send(QStringLiteral("059"), payload, 10))
         return false;
     idRegistro = reply_.trimmed().toLongLong();

@@ -153,8 +153,10 @@ void TMColumn::Paint(bool total)
 {
     TMReport &r = group.report;
     const QVariant value = total ? QVariant(nTotal) : (Data ? Data() : QVariant());
-    if (!total && Sum && isNumber(value))
-        nTotal += value.toDouble();
+    if (!total && Sum && isNumber(value)) {
+        sum_.add(value.toDouble());
+        nTotal = sum_.value(6);
+    }
     if (r.lCanceled)
         return;
     PageFont &font = r.font();
@@ -177,6 +179,12 @@ void TMColumn::Paint(bool total)
     }
     r.printer().canvas().TextOut(Left, r.nLine, shown, -1, colour);
     font = saved;
+}
+
+void TMColumn::resetTotal()
+{
+    sum_ = DecimalSum();
+    nTotal = 0;
 }
 
 // ---- TRSepGroup ----------------------------------------------------------------------------
@@ -388,7 +396,7 @@ void TMReport::PaintSum(TMRptGroup &group)
         if (!column->Sum)
             continue;
         column->Paint(true);
-        column->nTotal = 0;
+        column->resetTotal();
         any = true;
     }
     // A nested group's totals get their own line, so the next row of the enclosing group does

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/decimal_round.h"
 #include "pages/page.h"
 
 #include <QColor>
@@ -108,6 +109,12 @@ public:
     double nTotal = 0;
     std::function<QColor()> bClrText;
     std::optional<PageFont> oFont;
+    // Back to a zero total for the next group.
+    void resetTotal();
+
+private:
+    // The exact sum behind nTotal, so a long column carries no binary noise into its rounding.
+    DecimalSum sum_;
 };
 
 class TRSepGroup

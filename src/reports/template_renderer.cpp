@@ -1,5 +1,6 @@
 #include "reports/template_renderer.h"
 
+#include "base/decimal_round.h"
 #include "base/xbase_format.h"
 #include "data/value_variant.h"
 #include "ui/controls/picture.h"
@@ -77,6 +78,8 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     QList<ReportDataSource *> sources;
     QList<QStringList> fields; // upper-case names per source
     QHash<QString, Value> variables;
+    // The exact sums behind the totals' variables.
+    QHash<QString, DecimalSum> sums;
     QList<int> scope; // sources whose fields bare names reach, innermost first
 
     CompiledBand title, pageHeader, summary, pageFooter;
@@ -363,14 +366,18 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     {
         for (const CompiledSum &s : d.sums) {
             const Value v = evaluate(s.expression, QStringLiteral("um total"));
-            variables.insert(s.name, Value(variables.value(s.name).toNumber() + v.toNumber()));
+            DecimalSum &sum = sums[s.name];
+            sum.add(v.toNumber());
+            variables.insert(s.name, Value(sum.value(6)));
         }
     }
     void resetSums(const CompiledData &d, bool groupOnly)
     {
         for (const CompiledSum &s : d.sums)
-            if (!groupOnly || s.perGroup)
+            if (!groupOnly || s.perGroup) {
                 variables.insert(s.name, Value(0));
+                sums.remove(s.name);
+            }
     }
 
     void walk(const CompiledData &d)

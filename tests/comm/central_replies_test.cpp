@@ -178,6 +178,14 @@ TEST(CentralReplies, ProposalsCampaignsAndStatisticsFillTheirHolders)
     ASSERT_TRUE(s->GravaCompra(0, partner, QStringLiteral("000101"), QDate::currentDate(), 10.5, QStringLiteral("nota")));
     const qint64 id = s->idRegistro;
     EXPECT_GT(id, 0);
+    // The amount goes rounded once, half away from zero, as typed: 1.005 is 1.01.
+    ASSERT_TRUE(s->GravaCompra(0, partner, QStringLiteral("000101"), QDate::currentDate(), 1.005, QStringLiteral("nota")));
+    EXPECT_TRUE(s->ExcluirCompra(s->idRegistro));
+    QStringList amounts;
+    for (const auto &[code, payload] : server.commands())
+        if (code == QLatin1String("059"))
+            amounts << payload.split(QChar(0)).value(4);
+    EXPECT_EQ(amounts, (QStringList{QStringLiteral("10.50"), QStringLiteral("1.01")}));
     EXPECT_TRUE(s->ExcluirCompra(id));
     DialogScript dialogs;
     dialogs.expect(DialogKind::Info, QStringLiteral("NÃO ENCONTRADO"));

@@ -6,7 +6,9 @@
 #include "base/dialogs.h"
 #include "dialog_script.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,33 @@ TEST(CentralSession, AReplyLongerThanTheLimitEndsTheSessionWithAMessage)
     EXPECT_FALSE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
     EXPECT_TRUE(s->lClose);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst")).toInt(), 0);
+}
+
+// A 040 announcing another agenda that is read while the agenda's import shows its progress
+// (the refresh window lets events run there) does not move the remaining items to that agenda.
+TEST(CentralSession, An040ReadDuringTheAgendaImportLeavesItsItemsWhereTheyBelong)
+{
+    ServerInstall server({QStringLiteral("--products"), QStringLiteral("2000"), QStringLiteral("--items"),
+                          QStringLiteral("2000"), QStringLiteral("--fault"),
+                          QStringLiteral("announce-040-after:039"), QStringLiteral("--reply-delay"),
+                          QStringLiteral("0.3")});
+    ASSERT_TRUE(server.ready());
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    bool waited = false;
+    s->onProgress = [](int, int) {};
+    s->onMessage = [&](const QString &text) {
+        // The first progress of the records: long enough for the 040 to be on its way.
+        if (!waited && text.contains(QStringLiteral("importando registros"))) {
+            waited = true;
+            QThread::msleep(1000);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ASSERT_TRUE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt(), 2000);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS <> '0000000002'")).toInt(), 0);
 }
 
 // A file reply of several megabytes that keeps arriving moves the inactivity reference, shows

@@ -111,6 +111,86 @@ TEST(OnlineRoad, AFileWhoseAnswerWasLostIsAskedAboutNotSentTwice)
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 0);
 }
 
+// A file in doubt whose code question gets no answer (an error reply) stays in doubt: the
+// central may hold it, so its requests are not sent a second time.
+TEST(OnlineRoad, AnUnansweredCodeQuestionLeavesTheFileInDoubt)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("silence:049")});
+    ASSERT_TRUE(server.ready());
+    ServerRoutes routes;
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_FALSE(items.isEmpty());
+    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
+    {
+        test::FastClock fast(40);
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        EXPECT_FALSE(sendUnsentRequests(server.main));
+    }
+    ASSERT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 1);
+
+    server.peer.setFaults({QStringLiteral("error-reply:051")});
+    {
+        ScriptedDialogs dialogs([](const QString &) {});
+        EXPECT_FALSE(sendUnsentRequests(server.main));
+        EXPECT_TRUE(dialogs.shown().join(u'\n').contains(
+            QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente")))
+            << dialogs.shown().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(server.codes().count(QStringLiteral("049")), 1);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 1);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 0);
+
+    // Once the central answers, the file it holds counts as sent.
+    server.peer.setFaults({});
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+    EXPECT_TRUE(sendUnsentRequests(server.main));
+    EXPECT_EQ(server.codes().count(QStringLiteral("049")), 1);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 2);
+}
+
+// An error reply to the order file does not say the central lacks it (the simulated central
+// keeps the file and only its reply changes): the next send asks before sending again. A
+// refusal does say so, and the requests go again at once.
+TEST(OnlineRoad, AnErrorReplyToTheOrderFileIsAskedAboutARefusalIsNot)
+{
+    struct Case
+    {
+        QString fault;
+        int sentFiles;
+    };
+    const Case cases[] = {{QStringLiteral("error-reply:049"), 1},
+                          {QStringLiteral("internal-error:049"), 1},
+                          {QStringLiteral("refuse-order"), 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault.toStdString());
+        ServerInstall server;
+        ASSERT_TRUE(server.ready());
+        server.peer.setFaults({c.fault});
+        ServerRoutes routes;
+        const QList<test::AgendaItem> items = server.agendaItems();
+        ASSERT_FALSE(items.isEmpty());
+        server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
+        {
+            ScriptedDialogs dialogs([](const QString &) {});
+            EXPECT_FALSE(sendUnsentRequests(server.main));
+        }
+        EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 0);
+
+        server.peer.setFaults({});
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+        EXPECT_TRUE(sendUnsentRequests(server.main));
+        EXPECT_EQ(server.codes().count(QStringLiteral("049")), c.sentFiles);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 2);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 0);
+    }
+}
+
 // The purchase limit asked of the server decides whether a store's request goes.
 TEST(OnlineRoad, ThePurchaseLimitDecidesWhetherTheRequestGoes)
 {

@@ -252,6 +252,48 @@ TEST(MReport, NestedTotalsKeepTheirOwnLine)
     EXPECT_FALSE(totalLines.intersects(storeLines));
 }
 
+// A column total is the exact sum rounded once: 0.01 + 0.105 is 0.115, shown as 0,12 (its
+// binary sum, 0.11499999…, would show 0,11).
+TEST(MReport, AColumnTotalIsTheExactSumRoundedOnce)
+{
+    struct Case
+    {
+        QList<double> values;
+        QString total;
+    };
+    const Case cases[] = {
+        {{0.01, 0.105}, QStringLiteral("0,12")},
+        {{0.03, 0.005}, QStringLiteral("0,04")},
+        {{0.1, 0.2, 0.3}, QStringLiteral("0,60")},
+        {{1.005, -0.5}, QStringLiteral("0,51")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.total.toStdString());
+        TMemDataSet items;
+        items.AddField(QStringLiteral("valor"), QStringLiteral("N"), 10, 3);
+        ASSERT_TRUE(items.Open());
+        for (double v : c.values) {
+            items.AddNew();
+            items.FieldPut(1, v);
+            items.Update();
+        }
+        TPrinter printer;
+        QList<PageDocument> shown;
+        printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+        TMReport report(nullptr, &printer);
+        new TMColumn(*new TMRptGroup(report, &items), 300, QStringLiteral("Valor"),
+                     [&items] { return items.FieldGet(1); }, QStringLiteral("@E 9,999.99"), 0, true);
+        report.Run();
+        ASSERT_EQ(shown.size(), 1);
+        QStringList totals;
+        for (const PageItem &item : shown.at(0).page(0).items())
+            if (item.kind == PageItem::Kind::Text && item.font.bold && item.box.x() == 300 && item.box.y() > 250
+                && item.box.y() < TMReport::kBodyEnd)
+                totals << item.text.trimmed();
+        EXPECT_EQ(totals, QStringList{c.total});
+    }
+}
+
 TEST(MReport, AFailingRowAbortsTheJobAndShowsNothing)
 {
     TMemDataSet data;

@@ -205,6 +205,31 @@ TEST(TemplateRenderer, ACancelledRunGivesNoPages)
     EXPECT_FALSE(r.render(QStringLiteral("x")).has_value());
 }
 
+// A total is the exact sum of its values, rounded once where it is shown.
+TEST(TemplateRenderer, ATotalIsTheExactSumRoundedOnce)
+{
+    RowsSource values(QStringLiteral("Valores"), {QStringLiteral("GRUPO"), QStringLiteral("VALOR")},
+                      {ValueList{Value(1), Value(0.01)}, ValueList{Value(1), Value(0.105)},
+                       ValueList{Value(2), Value(0.03)}, ValueList{Value(2), Value(0.005)}});
+    const QByteArray xml = R"(<tivra-report version="1">
+      <data dataset="Valores" height="50">
+        <sum name="nParcial" expression="Valores->VALOR" scope="group"/>
+        <group-header expression="Valores->GRUPO" height="50"/>
+        <band height="50"/>
+        <group-footer height="50"><text x="0" y="0" width="900">Parcial [STR(nParcial, 6, 2)]</text></group-footer>
+      </data></tivra-report>)";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("valores.fr3"), {});
+    TemplateRenderer r(t, {&values}, {});
+    const std::optional<PageDocument> doc = r.render(QStringLiteral("Valores"));
+    ASSERT_TRUE(doc.has_value());
+    QStringList shown;
+    for (const QString &text : doc->page(0).texts())
+        if (text.startsWith(QStringLiteral("Parcial")))
+            shown << text;
+    // 0.01 + 0.105 and 0.03 + 0.005: in binary 0.11499… and 0.03499…
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Parcial   0.12"), QStringLiteral("Parcial   0.04")}));
+}
+
 TEST(TemplateRenderer, AWrappedTextStretchesItsBand)
 {
     Fixture f;

@@ -28,6 +28,8 @@ greeting).  The command itself always takes effect; only its reply changes.
                    marker, then CR LF
   announce-040     an unsolicited 040 line goes out (its own write) before
                    the reply
+  announce-040-after  `reply_delay` seconds after the reply, an unsolicited
+                   040 announcing another agenda (code 9999999999)
   slow-reply       the reply moves at `slow_rate` bytes per second
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
   no-greeting      nothing is sent on connection
@@ -47,10 +49,10 @@ from .online import BEL, MARKER, NUL, Online, Refused, Session, date_text, recor
 
 SERVER_FAULTS = ("split-lines", "merge-lines", "delay-reply", "late-reply", "silence",
                  "close-mid-reply", "error-reply", "internal-error", "announce-040",
-                 "slow-reply", "bad-greeting", "no-greeting", "refuse-order",
+                 "slow-reply", "bad-greeting", "announce-040-after", "no-greeting", "refuse-order",
                  "cancel-invoices", "delete-payables", "lock-no-accept", "lock-never-grant")
 # Faults of the reply path, which may name one command (NAME:CODE).
-REPLY_FAULTS = SERVER_FAULTS[:11]
+REPLY_FAULTS = SERVER_FAULTS[:12]
 LOGIN = ("037", "038")
 GREETING = "220 TIVRA-Server simulado: pronto."
 BAD_GREETING = "421 Servidor ocupado, tente mais tarde."
@@ -203,9 +205,9 @@ class Servers:
             self._writers.discard(writer)
             writer.close()
 
-    def announcement(self):
+    def announcement(self, code=None):
         a = self.online.cat.current_agenda
-        return "040 " + record(a.code, a.descr, date_text(a.created), date_text(a.end))
+        return "040 " + record(code or a.code, a.descr, date_text(a.created), date_text(a.end))
 
     async def _send(self, writer, lines, code, active):
         """Writes one reply under the faults; False when the connection was
@@ -262,6 +264,10 @@ class Servers:
             for chunk in data:
                 write(chunk)
                 await writer.drain()
+        if on("announce-040-after"):
+            await asyncio.sleep(self.reply_delay)
+            write(self.announcement("9999999999").encode("cp1252") + b"\r\n")
+            await writer.drain()
         return True
 
     # -- lock server ------------------------------------------------------

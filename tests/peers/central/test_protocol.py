@@ -288,6 +288,13 @@ class FaultTests(ServerCase):
         self.assertEqual(c.line()[:15], b"040 0000000002\0")
         self.assertEqual(c.line(), b"051 ")
 
+    def test_announcement_of_another_agenda_after_the_reply(self):
+        c = self.logged_in()
+        self.central.faults.set({"announce-040-after:051"})
+        c.send("051 x")
+        self.assertEqual(c.line(), b"051 ")
+        self.assertEqual(c.line()[:15], b"040 9999999999\0")
+
     def test_file_reply_cut_by_a_closed_connection(self):
         c = self.logged_in()
         self.central.faults.set({"close-mid-reply:039"})

@@ -5,6 +5,9 @@
 #include "finance/nfe_report.h"
 #include "finance/text_masks.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tivra {
 
 namespace {
@@ -288,6 +291,34 @@ struct Layout
                 decimalText(d.text(row, QStringLiteral("IPIpIPI")), 2)};
     }
 
+    // The description column and the additional product text take as many lines as their text
+    // needs: a long description is wrapped inside its column, never cut at its edge.
+    static constexpr int kDescription = 1;
+    static constexpr double kExtraX = kLeft + 154;
+    static constexpr double kExtraWidth = 552;
+
+    QString extraText(int row) const
+    {
+        return r.produto.text(row, QStringLiteral("infadprod")).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+
+    static double rowHeight(const QString &text, double width)
+    {
+        const double lines = std::round(kItemFont.wrappedHeight(text, width) / kItemFont.lineHeight());
+        return std::max(1.0, lines) * kItemLine;
+    }
+
+    double descriptionHeight(int row) const
+    {
+        return rowHeight(r.produto.text(row, QStringLiteral("xProd")), columns().at(kDescription).width - 8);
+    }
+
+    double extraHeight(int row) const
+    {
+        const QString extra = extraText(row);
+        return extra.isEmpty() ? 0 : rowHeight(extra, kExtraWidth);
+    }
+
     // One product: its line, and the additional product text under it.
     double item(Page &p, double y, int row)
     {
@@ -295,15 +326,15 @@ struct Layout
         double x = kLeft;
         for (int i = 0; i < columns().size(); ++i) {
             const Column &c = columns().at(i);
-            p.text(QRectF(x + 4, y + 4, c.width - 8, 0), cells.at(i), kItemFont, Qt::black, c.align | Qt::AlignTop);
+            p.text(QRectF(x + 4, y + 4, c.width - 8, 0), cells.at(i), kItemFont, Qt::black, c.align | Qt::AlignTop,
+                   i == kDescription);
             x += c.width;
         }
-        double h = kItemLine;
-        const QString extra = r.produto.text(row, QStringLiteral("infadprod")).trimmed();
+        double h = descriptionHeight(row);
+        const QString extra = extraText(row);
         if (!extra.isEmpty()) {
-            const QString flat = QString(extra).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            p.text(QRectF(kLeft + 154, y + h, 552, 0), flat, kItemFont);
-            h += kItemLine;
+            p.text(QRectF(kExtraX, y + h, kExtraWidth, 0), extra, kItemFont, Qt::black, Qt::AlignLeft | Qt::AlignTop, true);
+            h += extraHeight(row);
         }
         p.line(kLeft, y + h, kLeft + kWidth, y + h, PagePen{1, QColor(160, 160, 160)});
         return y + h;
@@ -311,7 +342,7 @@ struct Layout
 
     double itemHeight(int row) const
     {
-        return r.produto.text(row, QStringLiteral("infadprod")).trimmed().isEmpty() ? kItemLine : 2 * kItemLine;
+        return descriptionHeight(row) + extraHeight(row);
     }
 
     // ISSQN and additional data at the foot of the first page.

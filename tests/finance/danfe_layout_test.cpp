@@ -73,6 +73,42 @@ TEST(Danfe, KeyWithoutItsCheckDigitGetsNoBarcode)
         EXPECT_NE(item.kind, PageItem::Kind::Barcode);
 }
 
+// Descriptions run to 120 characters and the additional product text to 500: both are printed
+// whole, wrapped inside their column, and the next product starts below them.
+TEST(Danfe, LongDescriptionsWrapInsteadOfBeingCut)
+{
+    const QString description = QStringLiteral("ARROZ PARBOILIZADO TIPO 1 LONGO FINO PACOTE PLASTICO 5 KG MARCA "
+                                               "BOA COMPRA SAFRA NOVA GRAOS SELECIONADOS CAIXA 6 UNIDADES");
+    const QString extra = QString(QStringLiteral("LOTE 123 VALIDADE 12/2027 FABRICADO EM 06/2026 ")).repeated(6).trimmed();
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<xProd>PRODUTO DE TESTE NUMERO 2</xProd>", QByteArray("<xProd>" + description.toLatin1() + "</xProd>"));
+    xml.replace("</imposto></det><det nItem=\"3\">",
+                QByteArray("</imposto><infAdProd>" + extra.toLatin1() + "</infAdProd></det><det nItem=\"3\">"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    const Page &page = doc.page(0);
+    const PageItem *next = nullptr;
+    QList<const PageItem *> long_;
+    for (const PageItem &item : page.items()) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        if (item.text == description || item.text == extra)
+            long_ << &item;
+        if (item.text == QStringLiteral("PRODUTO DE TESTE NUMERO 3"))
+            next = &item;
+    }
+    ASSERT_EQ(long_.size(), 2);
+    ASSERT_NE(next, nullptr);
+    for (const PageItem *item : long_) {
+        const double width = item->box.width();
+        ASSERT_GT(width, 0);
+        EXPECT_TRUE(item->wrap || item->font.textWidth(item->text) <= width) << item->text.toStdString();
+        const double bottom = item->box.top() + item->font.wrappedHeight(item->text, width);
+        EXPECT_LE(bottom, next->box.top()) << item->text.toStdString();
+    }
+}
+
 TEST(Danfe, ShowsTheFixtureBlocks)
 {
     QFile f(QStringLiteral(TIVRA_FIXTURES "/nfe/nfe_proc.xml"));

@@ -109,6 +109,32 @@ TEST(Danfe, LongDescriptionsWrapInsteadOfBeingCut)
     }
 }
 
+// Complementary data in capitals, as issuers write it: every word is printed, in lines that fit
+// the box (and its continuation), none cut at the box's edge.
+TEST(Danfe, ComplementaryTextLinesFitTheirBox)
+{
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL PEDIDO %1").arg(i).split(u' ');
+    const QString info = words.join(u' ');
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<infCpl>ENTREGA PROGRAMADA</infCpl>", QByteArray("<infCpl>" + info.toLatin1() + "</infCpl>"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    QStringList printed;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        for (const PageItem &item : doc.page(i).items()) {
+            // The info's lines are the long pieces of it; nothing else on the DANFE is.
+            if (item.kind != PageItem::Kind::Text || item.text.size() < 20 || !info.contains(item.text))
+                continue;
+            printed << item.text;
+            EXPECT_LE(item.font.textWidth(item.text), item.box.width()) << item.text.toStdString();
+        }
+    }
+    EXPECT_EQ(printed.join(u' '), info);
+}
+
 TEST(Danfe, ShowsTheFixtureBlocks)
 {
     QFile f(QStringLiteral(TIVRA_FIXTURES "/nfe/nfe_proc.xml"));

@@ -5,6 +5,11 @@
 #include "finance/nfe_report.h"
 #include "finance/text_masks.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
 namespace tivra {
 
 namespace {
@@ -30,6 +35,38 @@ void field(Page &p, double x, double y, double w, double h, const QString &capti
     p.rect(QRectF(x, y, w, h), PagePen{2});
     p.text(QRectF(x + 8, y + 4, w - 16, 0), caption, kCaptionFont);
     p.text(QRectF(x + 8, y + kCaption, w - 16, 0), value, font, Qt::black, align | Qt::AlignTop);
+}
+
+// The complementary text as printed lines: its own line breaks kept, each line wrapped at blanks
+// to the width of its box. Counting characters would let a line of wide capitals run past the
+// box's edge, where it is cut.
+QStringList infoLines(const QString &text, double width)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    QStringList out;
+    for (const QString &paragraph : text.split(breaks)) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (kItemFont.textWidth(joined) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                out << line;
+            line = word;
+            while (kItemFont.textWidth(line) > width) { // a word wider than the box
+                const QString head = kItemFont.fitted(line, width);
+                if (head.isEmpty())
+                    break;
+                out << head;
+                line = line.mid(head.size());
+            }
+        }
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
 }
 
 double section(Page &p, double y, const QString &title)
@@ -288,6 +325,34 @@ struct Layout
                 decimalText(d.text(row, QStringLiteral("IPIpIPI")), 2)};
     }
 
+    // The description column and the additional product text take as many lines as their text
+    // needs: a long description is wrapped inside its column, never cut at its edge.
+    static constexpr int kDescription = 1;
+    static constexpr double kExtraX = kLeft + 154;
+    static constexpr double kExtraWidth = 552;
+
+    QString extraText(int row) const
+    {
+        return r.produto.text(row, QStringLiteral("infadprod")).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+
+    static double rowHeight(const QString &text, double width)
+    {
+        const double lines = std::round(kItemFont.wrappedHeight(text, width) / kItemFont.lineHeight());
+        return std::max(1.0, lines) * kItemLine;
+    }
+
+    double descriptionHeight(int row) const
+    {
+        return rowHeight(r.produto.text(row, QStringLiteral("xProd")), columns().at(kDescription).width - 8);
+    }
+
+    double extraHeight(int row) const
+    {
+        const QString extra = extraText(row);
+        return extra.isEmpty() ? 0 : rowHeight(extra, kExtraWidth);
+    }
+
     // One product: its line, and the additional product text under it.
     double item(Page &p, double y, int row)
     {
@@ -295,15 +360,15 @@ struct Layout
         double x = kLeft;
         for (int i = 0; i < columns().size(); ++i) {
             const Column &c = columns().at(i);
-            p.text(QRectF(x + 4, y + 4, c.width - 8, 0), cells.at(i), kItemFont, Qt::black, c.align | Qt::AlignTop);
+            p.text(QRectF(x + 4, y + 4, c.width - 8, 0), cells.at(i), kItemFont, Qt::black, c.align | Qt::AlignTop,
+                   i == kDescription);
             x += c.width;
         }
-        double h = kItemLine;
-        const QString extra = r.produto.text(row, QStringLiteral("infadprod")).trimmed();
+        double h = descriptionHeight(row);
+        const QString extra = extraText(row);
         if (!extra.isEmpty()) {
-            const QString flat = QString(extra).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            p.text(QRectF(kLeft + 154, y + h, 552, 0), flat, kItemFont);
-            h += kItemLine;
+            p.text(QRectF(kExtraX, y + h, kExtraWidth, 0), extra, kItemFont, Qt::black, Qt::AlignLeft | Qt::AlignTop, true);
+            h += extraHeight(row);
         }
         p.line(kLeft, y + h, kLeft + kWidth, y + h, PagePen{1, QColor(160, 160, 160)});
         return y + h;
@@ -311,7 +376,7 @@ struct Layout
 
     double itemHeight(int row) const
     {
-        return r.produto.text(row, QStringLiteral("infadprod")).trimmed().isEmpty() ? kItemLine : 2 * kItemLine;
+        return descriptionHeight(row) + extraHeight(row);
     }
 
     // ISSQN and additional data at the foot of the first page.
@@ -329,16 +394,17 @@ struct Layout
         y = section(p, y, QStringLiteral("DADOS ADICIONAIS"));
         p.rect(QRectF(kLeft, y, 1300, kBottom - y), PagePen{2});
         p.text(QRectF(kLeft + 8, y + 4, 600, 0), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), kCaptionFont);
-        const QString info = TEXTOINFOCPL(v("infAdic", "infAdic_INFCPL"), 110, 1, 8);
         double line = y + kCaption;
-        for (const QString &text : info.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            p.text(QRectF(kLeft + 8, line, 1284, 0), text, kItemFont);
+        for (const QString &text : infoLines(v("infAdic", "infAdic_INFCPL"), kInfoWidth).mid(0, kInfoLines)) {
+            p.text(QRectF(kLeft + 8, line, kInfoWidth, 0), text, kItemFont);
             line += kItemLine;
         }
         field(p, kLeft + 1300, y, 700, kBottom - y, QStringLiteral("RESERVADO AO FISCO"), v("infAdic", "infAdic_INFADFISCO"));
     }
 
     static constexpr double kFootHeight = 40 + 70 + 40 + 330; // ISSQN and additional data
+    static constexpr double kInfoWidth = 1284;                 // the complementary text's lines
+    static constexpr int kInfoLines = 8;                       // of them, in the first page's box
 
     void build()
     {
@@ -361,9 +427,8 @@ struct Layout
             y = item(*p, y, row);
         }
         // The rest of the complementary text, when the first page's box could not hold it.
-        const QString rest = TEXTOINFOCPL(v("infAdic", "infAdic_INFCPL"), 110, 2, 8);
-        if (!rest.isEmpty()) {
-            const QStringList lines = rest.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines = infoLines(v("infAdic", "infAdic_INFCPL"), kInfoWidth).mid(kInfoLines);
+        if (!lines.isEmpty()) {
             y = section(*p, y + 20, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"));
             for (const QString &text : lines) {
                 if (y + kItemLine > kBottom) {

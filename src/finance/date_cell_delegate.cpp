@@ -1,5 +1,7 @@
 #include "finance/date_cell_delegate.h"
 
+#include "base/dialogs.h"
+#include "finance/receipt_date.h"
 #include "ui/controls/t_db_date_edit.h"
 
 namespace tivra {
@@ -18,7 +20,13 @@ void DateCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 
 void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    model->setData(index, static_cast<TDBDateEdit *>(editor)->date(), Qt::EditRole);
+    auto *edit = static_cast<TDBDateEdit *>(editor);
+    // Digits that make no date would otherwise reach the grid as the empty date.
+    if (edit->hasUnreadableDate()) {
+        MsgAlert(unreadableDateText(), QStringLiteral("TIVRA"));
+        return;
+    }
+    model->setData(index, edit->date(), Qt::EditRole);
 }
 
 } // namespace tivra

@@ -1,6 +1,9 @@
 #include "finance/finance_grid.h"
 
+#include "base/dialogs.h"
 #include "finance/finance_sql.h"
+#include "finance/receipt_date.h"
+#include "ui/controls/t_db_date_edit.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -57,6 +60,18 @@ void fillStores(QComboBox *combo, QLabel *caption, db::Connection &c)
     combo->setVisible(several);
     if (caption)
         caption->setVisible(several);
+}
+
+bool datesReadable(std::initializer_list<TDBDateEdit *> fields)
+{
+    for (TDBDateEdit *field : fields) {
+        if (field->hasUnreadableDate()) {
+            MsgAlert(unreadableDateText(), CNOMEUSU());
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace tivra::finance_ui

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -16,6 +18,7 @@ namespace db {
 class Connection;
 }
 class TDBBrowse;
+class TDBDateEdit;
 class ArrayDataSet;
 
 namespace finance_ui {
@@ -29,6 +32,9 @@ TDBBrowse *grid(const char *name, ArrayDataSet *rows, const QList<TBrwColumn> &c
 // Every store (trade name, code as the item's data), the first selected; with a single store
 // the combo and its label hide.
 void fillStores(QComboBox *combo, QLabel *caption, db::Connection &c);
+// False, after the alert and with the field focused, when digits typed in one of the date fields
+// make no date: a filter must not run as if that date were blank.
+bool datesReadable(std::initializer_list<TDBDateEdit *> fields);
 
 } // namespace finance_ui
 } // namespace tivra

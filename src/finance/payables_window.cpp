@@ -398,6 +398,8 @@ void PayablesWindow::showListPage()
 
 void PayablesWindow::applyFilter()
 {
+    if (!datesReadable({edInicio_, edFim_}))
+        return;
     PayableFilter f = filter();
     const QString problem = f.complete();
     // The defaults show in the boxes, as the filter will use them.

@@ -15,4 +15,9 @@ QString receiptDateProblem(const QDate &date, const QDate &issued, const QDate &
     return {};
 }
 
+QString unreadableDateText()
+{
+    return QStringLiteral("Data inválida");
+}
+
 } // namespace tivra

@@ -8,5 +8,7 @@ namespace tivra {
 
 // The alert for a refused date; empty when the date may be stored (the empty date included).
 QString receiptDateProblem(const QDate &date, const QDate &issued, const QDate &today);
+// The alert for typed digits that make no date.
+QString unreadableDateText();
 
 } // namespace tivra

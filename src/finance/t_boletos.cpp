@@ -380,6 +380,8 @@ QMenu *TBoletos::printMenu()
 
 void TBoletos::applyFilter()
 {
+    if (!datesReadable({edInicio_, edFim_}))
+        return;
     BillFilter f = filter();
     const QString problem = f.complete();
     if (f.end.isValid())

@@ -447,8 +447,7 @@ bool TConsultaNFSaida::storeReceiptDate(int row, const QDate &date)
         MsgAlert(problem, QStringLiteral("TIVRA"));
         return false;
     }
-    if (!date.isValid())
-        return true; // an empty date is left as it was
+    // An empty date passes the checks and is stored too: the grid shows what the table holds.
     return finance_sql::run(ds_.connection(), QStringLiteral("UPDATE nfsaida SET dtretirada = ?1 WHERE codigo = ?2"),
                             QVariantList{date, invoices_->value(row, fCodigo)});
 }

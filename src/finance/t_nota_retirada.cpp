@@ -1,6 +1,7 @@
 #include "finance/t_nota_retirada.h"
 
 #include "base/dialogs.h"
+#include "finance/receipt_date.h"
 #include "ui/controls/t_db_date_edit.h"
 
 #include <QLabel>
@@ -53,7 +54,8 @@ QDate TNotaRetirada::date() const
 void TNotaRetirada::confirma()
 {
     // The same checks as the date typed in the invoice grid; a refused date keeps the window open.
-    const QString problem = check ? check(date()) : QString();
+    // A date that cannot be read is refused too, instead of clearing the stored one.
+    const QString problem = edit_->hasUnreadableDate() ? unreadableDateText() : check ? check(date()) : QString();
     if (!problem.isEmpty()) {
         MsgAlert(problem, QStringLiteral("TIVRA"));
         edit_->setFocus();

@@ -52,12 +52,14 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
 
 FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter)
 {
+    // Items whose product row is missing are listed too, with an empty description: they count
+    // in the request's items and their events and invoices must stay reachable.
     FollowUpQuery q;
     q.sql = QStringLiteral(
         "SELECT i.CCDITIV, p.DESCR, i.QTDEPED, i.PRECO, i.PRECO * i.QTDEPED, "
         "CASE WHEN p.QTDE > 0 THEN i.PRECO / p.QTDE ELSE i.PRECO END, IFNULL(i.STATUS, 0), i.CCDANA, "
         "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV, i.ITEMSEQ, i.CCDPROD "
-        "FROM itemsol i JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
+        "FROM itemsol i LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
     q.params << request;
     if (!filter.brand.isEmpty()) {
         q.sql += QStringLiteral(" AND p.CCDMARCA = ?");

@@ -90,6 +90,14 @@ TFmGeralXML::TFmGeralXML(db::Connection &c, QWidget *parent)
 
 void TFmGeralXML::Gerar()
 {
+    // Digits that make no date would select nothing, and an empty file would be reported written.
+    for (TDBDateEdit *field : {dataInicial_, dataFinal_}) {
+        if (field->hasUnreadableDate()) {
+            MsgAlert(QStringLiteral("Data inválida"), kTitle);
+            field->setFocus();
+            return;
+        }
+    }
     FileChoice choice;
     choice.title = QStringLiteral("Informe o destino do arquivo");
     // The documents folder stands for the original's fixed drive folder.

@@ -2,6 +2,7 @@
 #include "finance/bill_query.h"
 #include "finance/t_boletos.h"
 #include "finance/t_edita_fatura.h"
+#include "ui/controls/t_db_date_edit.h"
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "finance_fixture.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,28 @@ TEST_F(Bills, ListSummaryAndRelatedAccounts)
     w.texto->setText(QStringLiteral("0001234"));
     w.Filtra();
     EXPECT_EQ(rows(w), 1);
+}
+
+TEST_F(Bills, UnreadableFilterDateIsRefused)
+{
+    TBoletos w(db.ds);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settle();
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btFiltrar")), Qt::LeftButton);
+    for (const auto &[name, keys] : {std::pair{"edInicio", "01122026"}, std::pair{"edFim", "31112027"}}) {
+        auto *date = w.findChild<TDBDateEdit *>(QString::fromLatin1(name));
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(keys));
+    }
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btAplica")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(w.findChild<QStackedWidget *>(QStringLiteral("pages"))->currentIndex(), 1); // not the start day alone
+    EXPECT_EQ(rows(w), 2);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(Bills, ACancelledBillOffersOnlyTheReport)

@@ -73,6 +73,68 @@ TEST(Danfe, KeyWithoutItsCheckDigitGetsNoBarcode)
         EXPECT_NE(item.kind, PageItem::Kind::Barcode);
 }
 
+// Descriptions run to 120 characters and the additional product text to 500: both are printed
+// whole, wrapped inside their column, and the next product starts below them.
+TEST(Danfe, LongDescriptionsWrapInsteadOfBeingCut)
+{
+    const QString description = QStringLiteral("ARROZ PARBOILIZADO TIPO 1 LONGO FINO PACOTE PLASTICO 5 KG MARCA "
+                                               "BOA COMPRA SAFRA NOVA GRAOS SELECIONADOS CAIXA 6 UNIDADES");
+    const QString extra = QString(QStringLiteral("LOTE 123 VALIDADE 12/2027 FABRICADO EM 06/2026 ")).repeated(6).trimmed();
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<xProd>PRODUTO DE TESTE NUMERO 2</xProd>", QByteArray("<xProd>" + description.toLatin1() + "</xProd>"));
+    xml.replace("</imposto></det><det nItem=\"3\">",
+                QByteArray("</imposto><infAdProd>" + extra.toLatin1() + "</infAdProd></det><det nItem=\"3\">"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    const Page &page = doc.page(0);
+    const PageItem *next = nullptr;
+    QList<const PageItem *> long_;
+    for (const PageItem &item : page.items()) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        if (item.text == description || item.text == extra)
+            long_ << &item;
+        if (item.text == QStringLiteral("PRODUTO DE TESTE NUMERO 3"))
+            next = &item;
+    }
+    ASSERT_EQ(long_.size(), 2);
+    ASSERT_NE(next, nullptr);
+    for (const PageItem *item : long_) {
+        const double width = item->box.width();
+        ASSERT_GT(width, 0);
+        EXPECT_TRUE(item->wrap || item->font.textWidth(item->text) <= width) << item->text.toStdString();
+        const double bottom = item->box.top() + item->font.wrappedHeight(item->text, width);
+        EXPECT_LE(bottom, next->box.top()) << item->text.toStdString();
+    }
+}
+
+// Complementary data in capitals, as issuers write it: every word is printed, in lines that fit
+// the box (and its continuation), none cut at the box's edge.
+TEST(Danfe, ComplementaryTextLinesFitTheirBox)
+{
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL PEDIDO %1").arg(i).split(u' ');
+    const QString info = words.join(u' ');
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<infCpl>ENTREGA PROGRAMADA</infCpl>", QByteArray("<infCpl>" + info.toLatin1() + "</infCpl>"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    QStringList printed;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        for (const PageItem &item : doc.page(i).items()) {
+            // The info's lines are the long pieces of it; nothing else on the DANFE is.
+            if (item.kind != PageItem::Kind::Text || item.text.size() < 20 || !info.contains(item.text))
+                continue;
+            printed << item.text;
+            EXPECT_LE(item.font.textWidth(item.text), item.box.width()) << item.text.toStdString();
+        }
+    }
+    EXPECT_EQ(printed.join(u' '), info);
+}
+
 TEST(Danfe, ShowsTheFixtureBlocks)
 {
     QFile f(QStringLiteral(TIVRA_FIXTURES "/nfe/nfe_proc.xml"));

@@ -219,6 +219,79 @@ TEST_F(InvoiceList, ReceiptWindowAppliesTheSameChecks)
               QStringLiteral("2026-12-10"));
 }
 
+// Emptying the cell empties the stored date, as the receipt window does; the grid never shows
+// an empty cell over a stored date.
+TEST_F(InvoiceList, ReceiptDateEmptiedInTheGrid)
+{
+    db.sql({"UPDATE nfsaida SET dtretirada = '2026-12-10' WHERE codigo = '000011'"});
+    auto w = open();
+    QApplication::setActiveWindow(w.get());
+    TDBBrowse *notas = gridOf(*w, "oBrwNotas");
+    notas->setFocus();
+    notas->setCurrentIndex(notas->model()->index(0, 3));
+    QTest::keyClick(notas, Qt::Key_F2);
+    settle();
+    auto *editor = notas->findChild<TDBDateEdit *>(QStringLiteral("cellDate"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(db.value(QStringLiteral("SELECT dtretirada FROM nfsaida WHERE codigo = '000011'")).isNull());
+    EXPECT_TRUE(cell(notas, 0, 3).remove(u'/').trimmed().isEmpty());
+    w.reset();
+    auto again = open();
+    EXPECT_TRUE(cell(gridOf(*again, "oBrwNotas"), 0, 3).remove(u'/').trimmed().isEmpty());
+}
+
+// Digits that make no date (a day the month lacks, a day and month without the year) are refused
+// in the grid and in the receipt window alike; the stored date stays.
+TEST_F(InvoiceList, UnreadableReceiptDateKeepsTheStoredOne)
+{
+    db.sql({"UPDATE nfsaida SET dtretirada = '2026-12-10' WHERE codigo = '000011'"});
+    const auto stored = [&] {
+        return db.value(QStringLiteral("SELECT dtretirada FROM nfsaida WHERE codigo = '000011'")).toString();
+    };
+    for (const char *typed : {"31112026", "1512"}) {
+        SCOPED_TRACE(typed);
+        auto w = open();
+        QApplication::setActiveWindow(w.get());
+        TDBBrowse *notas = gridOf(*w, "oBrwNotas");
+        notas->setFocus();
+        notas->setCurrentIndex(notas->model()->index(0, 3));
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+        QTest::keyClick(notas, Qt::Key_F2);
+        settle();
+        auto *editor = notas->findChild<TDBDateEdit *>(QStringLiteral("cellDate"));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(stored(), QStringLiteral("2026-12-10"));
+        EXPECT_EQ(cell(notas, 0, 3), QStringLiteral("10/12/2026"));
+
+        dialogs.expectWindow(QStringLiteral("TNotaRetirada"), [&](QDialog &d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            auto *edit = d.findChild<TDBDateEdit *>(QStringLiteral("dtRetirada"));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btConfirma")), Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible()); // refused: still open
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btCancela")), Qt::LeftButton);
+            return d.result();
+        });
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btRetirada")), Qt::LeftButton);
+        EXPECT_EQ(stored(), QStringLiteral("2026-12-10"));
+        EXPECT_EQ(cell(notas, 0, 3), QStringLiteral("10/12/2026"));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
 TEST_F(InvoiceList, EnterOpensTheInvoiceView)
 {
     auto w = open();

@@ -202,6 +202,27 @@ TEST_F(Payables, TypedFilterWithItsDefaultsAndChecks)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A period ending on a day the month lacks is refused, not filtered as the start day alone.
+TEST_F(Payables, UnreadableFilterDateIsRefused)
+{
+    auto w = open<TContasPagar>();
+    click(*w, "btFiltrar");
+    auto *pages = w->findChild<QStackedWidget *>(QStringLiteral("pages"));
+    type(*w, "edInicio", QStringLiteral("01122026"));
+    type(*w, "edFim", QStringLiteral("31112027"));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+    click(*w, "btAplica");
+    EXPECT_EQ(pages->currentIndex(), 1); // stays, the end date to be typed again
+    EXPECT_TRUE(w->findChild<TDBDateEdit *>(QStringLiteral("edFim"))->hasFocus());
+    EXPECT_EQ(rows(*w), 4);
+    type(*w, "edFim", QStringLiteral("30112027"));
+    click(*w, "btAplica");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(rows(*w), 3); // today's and the two of the invoice
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(Payables, PaidAccountsFindTextInAnyCase)
 {
     auto w = open<TContaspagas>();

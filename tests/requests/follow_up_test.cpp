@@ -90,6 +90,25 @@ TEST(FollowUpFilter, ItemsByStatusAndBrandWithTheirPrices)
     EXPECT_DOUBLE_EQ(db.rows(oil.sql, oil.params).at(0).at(ItUnitario).toDouble(), 7.25);
 }
 
+// An item whose product left the product list is still one of the request's items: it is
+// listed with an empty description (its events and invoice stay reachable), except under a brand.
+TEST(FollowUpFilter, ItemWithoutProductRowIsListed)
+{
+    test::FollowUpInstall db;
+    db.sql({"DELETE FROM produto WHERE ccdprod = '0000002'"});
+    const auto items = [&](const QString &brand) {
+        const FollowUpQuery q = itemListQuery(QStringLiteral("abcd000003"), {QStringLiteral("000001"), 0, 0, brand, 0});
+        return db.rows(q.sql, q.params);
+    };
+    const auto all = items({});
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all.at(1).at(ItCcditiv).toString(), QStringLiteral("002"));
+    EXPECT_TRUE(all.at(1).at(ItDescricao).toString().isEmpty());
+    EXPECT_DOUBLE_EQ(all.at(1).at(ItUnitario).toDouble(), 5.5); // no pack quantity: the price itself
+    EXPECT_DOUBLE_EQ(all.at(1).at(ItSubtotal).toDouble(), 5.5);
+    EXPECT_EQ(items(QStringLiteral("0001")).size(), 1);
+}
+
 TEST(FollowUpEvents, TextsAndInvoicesOfVeEvents)
 {
     test::FollowUpInstall db;

@@ -6,6 +6,7 @@
 #include "settle.h"
 #include "ui/controls/t_db_date_edit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
@@ -82,6 +83,34 @@ TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     EXPECT_EQ(bytes.count("<solicitacao>"), 2);
     EXPECT_TRUE(bytes.endsWith("</solicitacao>\r\n</TIVRA>"));
     EXPECT_EQ(w.result(), 1);
+}
+
+// A range ending on a day the month lacks is refused before anything is asked or written; it
+// would have exported nothing and said so with "êxito".
+TEST(XmlExportWindow, UnreadableDateIsRefused)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    OpenedDocuments opened;
+    TFmGeralXML w(db.c());
+    int asked = 0;
+    w.chooseTarget = [&](const FileChoice &) {
+        ++asked;
+        return QString();
+    };
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settle();
+    auto *last = w.findChild<TDBDateEdit *>(QStringLiteral("DataFinal"));
+    typeDate(last, "31112026");
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+    w.findChild<QPushButton *>(QStringLiteral("btnGerar"))->click();
+    settle();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace tivra {
 
 TDBDateEdit::TDBDateEdit(QWidget *parent) : TEdit(parent)
@@ -18,6 +20,12 @@ QDate TDBDateEdit::date() const
 void TDBDateEdit::setDate(const QDate &date)
 {
     setValue(date);
+}
+
+bool TDBDateEdit::hasUnreadableDate() const
+{
+    const QString typed = displayText();
+    return std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isDigit(); }) && !date().isValid();
 }
 
 void TDBDateEdit::keyPressEvent(QKeyEvent *event)

@@ -13,6 +13,9 @@ public:
 
     QDate date() const;
     void setDate(const QDate &date);
+    // Digits were typed but they make no date (31/11, a day and month without year): date()
+    // then answers the empty date, which must not stand for what the user typed.
+    bool hasUnreadableDate() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -18,10 +18,30 @@ QString ReplyFields::text(int n) const
     return t.replace(u'\t', QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// dd/mm/yyyy read digit by digit: Qt's format parser costs more than the rest of a record.
+QDate dayMonthYear(QStringView t)
+{
+    if (t.size() != 10 || t[2] != u'/' || t[5] != u'/')
+        return QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 3, 6}, lengths[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9')
+                return QDate();
+            parts[p] = parts[p] * 10 + (ch - u'0');
+        }
+    return QDate(parts[2], parts[1], parts[0]);
+}
+
+} // namespace
+
 QVariant ReplyFields::date(int n) const
 {
-    const QString t = f_.value(n - 1).trimmed();
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    const QDate d = dayMonthYear(QStringView(f_.value(n - 1)).trimmed());
     return d.isValid() ? QVariant(d) : QVariant(QDate());
 }
 

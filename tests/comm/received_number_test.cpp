@@ -1,4 +1,5 @@
 #include "comm/received_number.h"
+#include "comm/reply_records.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,26 @@ TEST(ReceivedNumber, AFieldHoldsTheWholeDigitsItsColumnsLeave)
     const QString bad = receivedNumberFault(QStringLiteral("TOTAL"), u"  nan", 19, 2);
     EXPECT_TRUE(bad.contains(QStringLiteral("TOTAL"))) << bad.toStdString();
     EXPECT_TRUE(bad.contains(QStringLiteral("\"nan\""))) << bad.toStdString();
+}
+
+// Dates in the server's replies: dd/mm/yyyy, blanks around; anything else is the empty date.
+TEST(ReplyFields, DatesAreDayMonthYearOrEmpty)
+{
+    const struct
+    {
+        const char *text;
+        QDate date;
+    } cases[] = {
+        {"14/12/2026", {2026, 12, 14}}, {" 01/02/2027  ", {2027, 2, 1}}, {"29/02/2028", {2028, 2, 29}},
+        {"29/02/2027", {}},             {"31/11/2026", {}},              {"00/01/2026", {}},
+        {"14-12-2026", {}},             {"1a/12/2026", {}},              {"", {}},
+        {"          ", {}},
+    };
+    for (const auto &c : cases) {
+        const QVariant v = ReplyFields({QStringLiteral("x"), QString::fromLatin1(c.text)}, nullptr).date(2);
+        EXPECT_EQ(v.toDate(), c.date) << c.text;
+        EXPECT_EQ(v.typeId(), QMetaType::QDate) << c.text;
+    }
 }
 
 } // namespace

@@ -34,6 +34,21 @@ DeleteOutcome deleteUnsentRequest(db::Connection &c, const QString &code)
     return DeleteOutcome::Deleted;
 }
 
+QString deleteOutcomeMessage(DeleteOutcome outcome)
+{
+    switch (outcome) {
+    case DeleteOutcome::InFlight:
+        return QStringLiteral("Esta solicitação já foi entregue à Associação e aguarda confirmação. "
+                              "Use \"Enviar\" para confirmar o envio antes de excluí-la.");
+    case DeleteOutcome::Failed:
+        return QStringLiteral("Não foi possível excluir a solicitação. Tente novamente.");
+    case DeleteOutcome::Deleted:
+    case DeleteOutcome::NotUnsent:
+        break;
+    }
+    return QString();
+}
+
 bool markForResend(db::Connection &c, const QString &code)
 {
     db::Transaction tx(c, db::TxMode::Immediate);

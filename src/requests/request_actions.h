@@ -17,6 +17,8 @@ enum class DeleteOutcome {
 };
 // Deletes an unsent request (status 0) with its items.
 DeleteOutcome deleteUnsentRequest(db::Connection &c, const QString &code);
+// What to tell the user of an outcome; empty when there is nothing to say.
+QString deleteOutcomeMessage(DeleteOutcome outcome);
 
 // Puts a sent request (status 1) back to unsent, so the next send takes it again. False when the
 // request is not at status 1 or the write failed.

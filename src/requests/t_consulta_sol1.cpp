@@ -331,19 +331,8 @@ void TConsultaSol1::Excluir()
         return;
     if (!MsgNoYes(QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), kTitle))
         return;
-    switch (deleteUnsentRequest(c_, code)) {
-    case DeleteOutcome::Deleted:
-    case DeleteOutcome::NotUnsent:
-        break;
-    case DeleteOutcome::InFlight:
-        MsgAlert(QStringLiteral("Esta solicitação já foi entregue à Associação e aguarda confirmação. "
-                                "Use \"Enviar\" para confirmar o envio antes de excluí-la."),
-                 kTitle);
-        break;
-    case DeleteOutcome::Failed:
-        MsgAlert(QStringLiteral("Não foi possível excluir a solicitação. Tente novamente."), kTitle);
-        break;
-    }
+    if (const QString message = deleteOutcomeMessage(deleteUnsentRequest(c_, code)); !message.isEmpty())
+        MsgAlert(message, kTitle);
     Filtra();
 }
 

@@ -9,6 +9,7 @@
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
+#include "requests/request_actions.h"
 #include "requests/t_visualiza_sol.h"
 #include "requests/t_visualiza_sol2.h"
 #include "ui/controls/picture.h"
@@ -292,9 +293,11 @@ void TConsultaSol2::enviar()
     if (situacao_->currentIndex() == 2 && !selected.codigo.isEmpty()) {
         if (!MsgNoYes(QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), kTitle))
             return;
-        db::Statement st(main_.ADS()->connection(), QStringLiteral("UPDATE solicit SET STATUS = 0 WHERE CODIGO = ?"));
-        if (!st.ok() || !st.bindAll({selected.codigo}) || !st.exec())
+        // Only a sent request goes back to unsent; one changed meanwhile is left as it is.
+        if (!markForResend(main_.ADS()->connection(), selected.codigo)) {
+            Filtra();
             return;
+        }
         selected.status = 0;
         situacao_->setCurrentIndex(3);
     }
@@ -312,17 +315,11 @@ void TConsultaSol2::excluir()
         return;
     if (!MsgNoYes(QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), kTitle))
         return;
-    db::Connection &c = main_.ADS()->connection();
-    // Items and request go together, and only while the request is still unsent: a send that
-    // finished in between keeps it.
-    db::Transaction tx(c, db::TxMode::Immediate);
-    db::Statement items(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL = ? AND EXISTS "
-                                          "(SELECT 1 FROM solicit WHERE CODIGO = ? AND STATUS = 0)"));
-    db::Statement request(c, QStringLiteral("DELETE FROM solicit WHERE CODIGO = ? AND STATUS = 0"));
-    const bool deleted = tx.ok() && items.ok() && request.ok() && items.bindAll({selected.codigo, selected.codigo})
-                         && items.exec() && request.bindAll({selected.codigo}) && request.exec() && tx.commit();
-    if (!deleted)
-        MsgStop(QStringLiteral("Não foi possível excluir a solicitação:\r\n") + c.lastError().message, kTitle);
+    // Items and request go together, only while the request is unsent and its order file is not
+    // waiting for the central's answer.
+    if (const QString message = deleteOutcomeMessage(deleteUnsentRequest(main_.ADS()->connection(), selected.codigo));
+        !message.isEmpty())
+        MsgAlert(message, kTitle);
     Filtra();
 }
 

@@ -220,9 +220,21 @@ TEST_F(OnlineRequests, UnsentRequestIsReadByItsOwnCodeAndCanBeDeletedWithItsItem
         EXPECT_TRUE(sheet.contains(QStringLiteral("      10,00"))) << sheet.toStdString(); // 2 x 5,00
     }
 
+    // While its order file waits for the central's answer, it stays.
+    road.sql(QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo TEXT NOT NULL, ccdsol TEXT NOT NULL, "
+                            "ccdfic TEXT NOT NULL, PRIMARY KEY (arquivo, ccdsol))"));
+    road.sql(QStringLiteral("INSERT INTO pedenvio VALUES ('000101aaaa000001.ENV', 'aaaa000001', ?)"), {store});
     dialogs.expect(DialogKind::NoYes, QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), 1);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Esta solicitação já foi entregue à Associação e aguarda confirmação."));
     auto *excluir = child<QPushButton>(window, "btnExcluir");
     ASSERT_TRUE(excluir->isEnabled());
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    EXPECT_EQ(grid->rowCount(), before);
+    EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM itemsol WHERE CCDSOL = 'aaaa000001'")).toInt(), 1);
+
+    road.sql(QStringLiteral("DELETE FROM pedenvio"));
+    grid->setCurrentCell(0, 0);
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), 1);
     QTest::mouseClick(excluir, Qt::LeftButton);
     EXPECT_EQ(grid->rowCount(), before - 1);
     EXPECT_EQ(road.value(QStringLiteral("SELECT count(*) FROM solicit WHERE CODIGO = 'aaaa000001'")).toInt(), 0);

@@ -30,8 +30,15 @@ FrozenColumns::FrozenColumns(QTableView *grid) : QTableView(grid), grid_(grid)
 void FrozenColumns::setCount(int columns)
 {
     count_ = qMax(0, columns);
-    if (model() != grid_->model())
+    if (model() != grid_->model()) {
         setModel(grid_->model());
+        // As the grid: the record selector's mark lays nothing out again.
+        disconnect(model(), SIGNAL(headerDataChanged(Qt::Orientation,int,int)), this, SLOT(_q_headerDataChanged()));
+        connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+            if (orientation == Qt::Horizontal)
+                scheduleDelayedItemsLayout();
+        });
+    }
     if (selectionModel() != grid_->selectionModel())
         setSelectionModel(grid_->selectionModel());
     follow();

@@ -33,7 +33,9 @@ void FrozenColumns::setCount(int columns)
     if (model() != grid_->model()) {
         setModel(grid_->model());
         // As the grid: the record selector's mark lays nothing out again.
-        disconnect(model(), SIGNAL(headerDataChanged(Qt::Orientation,int,int)), this, SLOT(_q_headerDataChanged()));
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(horizontalHeader()),
+                                        static_cast<QAbstractItemView *>(verticalHeader())})
+            disconnect(model(), SIGNAL(headerDataChanged(Qt::Orientation,int,int)), view, SLOT(_q_headerDataChanged()));
         connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
             if (orientation == Qt::Horizontal)
                 scheduleDelayedItemsLayout();

@@ -23,7 +23,10 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     setModel(model_);
     // The record selector's mark moving changes one row header's text, never a size: Qt would lay
     // the whole view out again for any header change, so only the column headers' changes do.
-    disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), this, SLOT(_q_headerDataChanged()));
+    // The headers are item views of the model as well, laid out again the same way.
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(horizontalHeader()),
+                                    static_cast<QAbstractItemView *>(verticalHeader())})
+        disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), view, SLOT(_q_headerDataChanged()));
     connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
         if (orientation == Qt::Horizontal)
             scheduleDelayedItemsLayout();

@@ -3,6 +3,7 @@
 #include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "data/ads_data_source.h"
+#include "data/db/statement_cache.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
 #include "ui/grid/t_db_browse.h"
@@ -26,6 +27,16 @@ using namespace requests_sql;
 const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
 
 QString money(double value) { return kBrazil.toString(roundHalfAway(value, 2), 'f', 2); }
+
+// The name of an item's quotation class, looked up at every move of the selection (each key of a
+// typed search): through the connection's kept statements rather than prepared each time.
+QString quotationClassName(db::Connection &c, int classif)
+{
+    const db::StatementCache::Lease st = c.statements().get(c, QStringLiteral("SELECT descri FROM cotclas WHERE codident = ?"));
+    if (!st->ok() || !st->bindAll({classif}) || st->step() != db::Statement::Step::Row)
+        return {};
+    return st->value(0).toString().trimmed();
+}
 
 void fillCombo(QComboBox *combo, const QList<QPair<QString, QString>> &entries)
 {
@@ -110,11 +121,7 @@ void TSolicitacao::showItemDetail()
     lbEntrega_->setText(it.isEmpty() ? QString() : it.at(IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     lbFrete_->setText(text(IcFrete));
     lbLote_->setText(text(IcLote));
-    lbTipo_->setText(it.isEmpty() ? QString()
-                                  : value(ds_.connection(), QStringLiteral("SELECT descri FROM cotclas WHERE codident = ?"),
-                                          {it.at(IcClassif).toInt()})
-                                        .toString()
-                                        .trimmed());
+    lbTipo_->setText(it.isEmpty() ? QString() : quotationClassName(ds_.connection(), it.at(IcClassif).toInt()));
 }
 
 void TSolicitacao::searchTyped(QLineEdit *box)

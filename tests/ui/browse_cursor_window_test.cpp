@@ -253,4 +253,45 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
     EXPECT_EQ(counts, 0);
 }
 
+// A typed search that jumps past the rows read reads the rows around the row found again in
+// place: the grid is not reset, so it keeps the widths the user gave its columns, the column the
+// user types in and the text typed so far, and measures nothing again. While a cell is being
+// edited a jump resets the rows instead, so the editor never stays over another record, and the
+// editor closing does not move the cursor off the row it was sent to.
+TEST_F(BrowseCursorWindowTest, AJumpKeepsTheGridsLayout)
+{
+    grid.setColumnWidth(1, 61);
+    grid.setColumnWidth(2, 173);
+    QCoreApplication::processEvents();
+    int resets = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &grid, [&] { ++resets; });
+    for (const QString &typed : {QStringLiteral("0027"), QStringLiteral("0003")}) {
+        grid.clearSearch();
+        test::typeInto(&grid, typed);
+        QCoreApplication::processEvents();
+        const QString found = typed + QStringLiteral("00");
+        EXPECT_EQ(cursorCode(), found);
+        EXPECT_EQ(gridCode(), found);
+        EXPECT_EQ(gridCode(1), QStringLiteral("%1").arg(found.toInt() + 1, 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(grid.currentIndex().column(), 1) << qPrintable(typed);
+        EXPECT_EQ(grid.searchText(), typed);
+        EXPECT_EQ(grid.model()->headerData(grid.currentIndex().row(), Qt::Vertical).toString(), QString(QChar(0x25B8)));
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex()).center())) << qPrintable(typed);
+        EXPECT_EQ(grid.columnWidth(1), 61);
+        EXPECT_EQ(grid.columnWidth(2), 173);
+    }
+    EXPECT_EQ(resets, 0);
+
+    grid.column(2).lEditable = true;
+    const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), 2);
+    grid.edit(cell);
+    ASSERT_NE(grid.indexWidget(cell), nullptr);
+    cursor.Seek(QStringLiteral("001500"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.indexWidget(grid.model()->index(cell.row(), 2)), nullptr);
+    EXPECT_EQ(cursorCode(), QStringLiteral("001500"));
+    EXPECT_EQ(gridCode(), QStringLiteral("001500"));
+    EXPECT_EQ(counts, 0);
+}
+
 } // namespace

@@ -11,6 +11,20 @@ using namespace tivra;
 
 namespace {
 
+// Counts the grid's layouts: a move of the current row among the rows shown needs none.
+class CountingGrid : public TDBBrowse
+{
+public:
+    int layouts = 0;
+
+protected:
+    void updateGeometries() override
+    {
+        ++layouts;
+        TDBBrowse::updateGeometries();
+    }
+};
+
 // A grid that builds its columns from the fields shows each field's text whole, and its row
 // header marks the current row instead of numbering rows.
 TEST(BrowseLook, BuiltColumnsFitTheirFieldsAndTheSelectorMarksTheCurrentRow)
@@ -78,6 +92,32 @@ TEST(BrowseLook, TheSelectorKeepsItsWidthWhereverItsMarkIs)
     }
     EXPECT_GT(widths.first(), 0);
     EXPECT_EQ(widths, QList<int>(widths.size(), widths.first()));
+}
+
+// The mark moving from row to row, as typed searches and arrow keys move it, repaints two row
+// headers and lays nothing out again, with frozen columns too: the selector's size never changes.
+TEST(BrowseLook, MovingTheMarkLaysNothingOutAgain)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 600; ++i)
+        rows << QVariantList{QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("ITEM %1").arg(i)};
+    test::SampleDataSet data({{QStringLiteral("CODIGO"), u'C', 6, 0}, {QStringLiteral("DESCRI"), u'C', 20, 0}}, rows);
+    CountingGrid grid;
+    grid.resize(400, 300);
+    grid.SetDataSet(&data);
+    grid.setFrozenColumns(1);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int width = grid.verticalHeader()->width();
+    grid.layouts = 0;
+    for (const int row : {1, 5, 9, 3, 0}) {
+        ASSERT_TRUE(data.setCurrentRow(row));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.currentIndex().row(), row);
+        EXPECT_EQ(grid.model()->headerData(row, Qt::Vertical).toString(), QString(QChar(0x25B8)));
+    }
+    EXPECT_EQ(grid.layouts, 0);
+    EXPECT_EQ(grid.verticalHeader()->width(), width);
 }
 
 } // namespace

@@ -79,6 +79,9 @@ Q_SIGNALS:
     void valueChanged(int row, int field); // field -1: the whole row
     // Order, filter or content changed: every row is to be read again.
     void rowsReset();
+    // The same order read again around another current row (a jump past the rows read): the
+    // fields stay, so a grid keeps its columns and layout and only repaints its rows.
+    void rowsReread();
     void rowsAboutToBeAddedAtTop(int count);
     void rowsAddedAtTop(int count);
 

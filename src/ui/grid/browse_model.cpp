@@ -26,6 +26,7 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
     dataSet_ = dataSet;
     if (dataSet_) {
         connect(dataSet_, &BoundDataSet::rowsReset, this, &BrowseModel::reset);
+        connect(dataSet_, &BoundDataSet::rowsReread, this, &BrowseModel::reread);
         connect(dataSet_, &BoundDataSet::rowsAboutToBeAddedAtTop, this,
                 [this](int count) { beginInsertRows(QModelIndex(), 0, count - 1); });
         connect(dataSet_, &BoundDataSet::rowsAddedAtTop, this, [this](int count) {
@@ -63,16 +64,43 @@ void BrowseModel::setColumns(const QList<TBrwColumn> &columns)
     endResetModel();
 }
 
+// The first chunk, and as far as the current row, so the grid can show it at once; rows in
+// memory all at once.
+int BrowseModel::rowsToShow() const
+{
+    return !dataSet_ || !dataSet_->isOpen() ? 0
+           : dataSet_->rowsInMemory()        ? dataSet_->rowCount()
+                                             : qMin(dataSet_->rowCount(), qMax(chunk, dataSet_->currentRow() + 1));
+}
+
 void BrowseModel::reset()
 {
     beginResetModel();
-    // The first chunk, and as far as the current row, so the grid can show it at once; rows in
-    // memory all at once.
-    shown_ = !dataSet_ || !dataSet_->isOpen() ? 0
-             : dataSet_->rowsInMemory()        ? dataSet_->rowCount()
-                                               : qMin(dataSet_->rowCount(), qMax(chunk, dataSet_->currentRow() + 1));
+    shown_ = rowsToShow();
     markedRow_ = dataSet_ ? dataSet_->currentRow() : -1;
     endResetModel();
+}
+
+// The same columns over other rows: rows added or taken at the end, and the views (the grid's
+// own) repaint every row on rowsReread. No dataChanged over every cell: Qt's headers take any
+// change of cells for a change of their own size and measure every column's header again.
+void BrowseModel::reread()
+{
+    if (!keepLayout_ || !keepLayout_() || columns_.isEmpty()) {
+        reset();
+        return;
+    }
+    Q_EMIT rowsAboutToBeReread();
+    const int rows = rowsToShow();
+    if (rows < shown_) {
+        beginRemoveRows(QModelIndex(), rows, shown_ - 1);
+        shown_ = rows;
+        endRemoveRows();
+    } else {
+        growTo(rows);
+    }
+    markedRow_ = dataSet_ ? dataSet_->currentRow() : -1;
+    Q_EMIT rowsReread();
 }
 
 int BrowseModel::fieldOf(int column) const

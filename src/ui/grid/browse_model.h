@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
+
 namespace tivra {
 
 // The rows of a dataset as grid columns. Rows are taken from the dataset a chunk at a time as
@@ -50,8 +52,20 @@ public:
 
     static constexpr int chunk = 256;
 
+    // Whether the view can keep its layout when the rows are read again (not while a cell is
+    // being edited); without it, or when it answers false, a re-read resets the model.
+    void setKeepLayout(std::function<bool()> keep) { keepLayout_ = std::move(keep); }
+
+Q_SIGNALS:
+    // Around a re-read that kept the layout: the rows changed in place (their views repaint them
+    // all), the view's current cell may have moved with rows taken off the end.
+    void rowsAboutToBeReread();
+    void rowsReread();
+
 private:
     void reset();
+    void reread();
+    int rowsToShow() const;
     void growTo(int rows);
 
     QPointer<BoundDataSet> dataSet_;
@@ -59,6 +73,7 @@ private:
     int shown_ = 0;
     int markedRow_ = -1; // the row the record selector marks
     QSize rowHeaderSize_;
+    std::function<bool()> keepLayout_;
 };
 
 } // namespace tivra

@@ -85,7 +85,7 @@ void DataSetAdapter::followCursor()
     }
     const int row = window_->indexOf(c->RecNo());
     if (row < 0 && !moving_)
-        centreCursor();
+        centreCursor(true);
     else
         noteCurrentRow(row);
 }
@@ -102,10 +102,14 @@ int DataSetAdapter::startMargin() const
     return qMin(kStartMargin, rowsBefore() / 2);
 }
 
-void DataSetAdapter::centreCursor()
+// A jump in the same order (reread) keeps the grid's layout; a reset of the cursor's rows does not.
+void DataSetAdapter::centreCursor(bool reread)
 {
     window_->centre(rowsBefore(), rowsShown() > 0 ? rowsShown() + rowsShown() / 2 + 1 : kRowsAfter);
-    Q_EMIT rowsReset();
+    if (reread)
+        Q_EMIT rowsReread();
+    else
+        Q_EMIT rowsReset();
     TDbfDataSet *c = cursor();
     noteCurrentRow(c->IsOpen() && !c->Eof() ? window_->indexOf(c->RecNo()) : -1);
 }
@@ -280,7 +284,7 @@ bool DataSetAdapter::moveTo(int row)
     if (moved && row < startMargin() && !window_->atStart())
         QMetaObject::invokeMethod(this, [this] {
             if (cursor() && isOpen() && currentRow() >= 0 && currentRow() < startMargin() && !window_->atStart())
-                centreCursor();
+                centreCursor(true);
         }, Qt::QueuedConnection);
     return moved;
 }

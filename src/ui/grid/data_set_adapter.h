@@ -56,7 +56,7 @@ private:
     void followMove();
     void follow(int rowNo); // 1-based, 0: no row
     void followCursor();
-    void centreCursor();
+    void centreCursor(bool reread = false);
     int rowsBefore() const;
     int startMargin() const;
     int seekRowByRow(int field, const QString &prefix);

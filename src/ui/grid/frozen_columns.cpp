@@ -30,8 +30,17 @@ FrozenColumns::FrozenColumns(QTableView *grid) : QTableView(grid), grid_(grid)
 void FrozenColumns::setCount(int columns)
 {
     count_ = qMax(0, columns);
-    if (model() != grid_->model())
+    if (model() != grid_->model()) {
         setModel(grid_->model());
+        // As the grid: the record selector's mark lays nothing out again.
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(horizontalHeader()),
+                                        static_cast<QAbstractItemView *>(verticalHeader())})
+            disconnect(model(), SIGNAL(headerDataChanged(Qt::Orientation,int,int)), view, SLOT(_q_headerDataChanged()));
+        connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+            if (orientation == Qt::Horizontal)
+                scheduleDelayedItemsLayout();
+        });
+    }
     if (selectionModel() != grid_->selectionModel())
         setSelectionModel(grid_->selectionModel());
     follow();

@@ -21,6 +21,30 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     : TBrowse(parent), model_(new BrowseModel(this)), filterBar_(new FilterBar(horizontalHeader(), this))
 {
     setModel(model_);
+    // The record selector's mark moving changes one row header's text, never a size: Qt would lay
+    // the whole view out again for any header change, so only the column headers' changes do.
+    // The headers are item views of the model as well, laid out again the same way.
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(horizontalHeader()),
+                                    static_cast<QAbstractItemView *>(verticalHeader())})
+        disconnect(model_, SIGNAL(headerDataChanged(Qt::Orientation,int,int)), view, SLOT(_q_headerDataChanged()));
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            scheduleDelayedItemsLayout();
+    });
+    // Rows read again around a jump keep the layout, unless a cell is being edited; the current
+    // cell then follows the dataset as after a reset, without moving the dataset back.
+    model_->setKeepLayout([this] { return state() != EditingState; });
+    connect(model_, &BrowseModel::rowsAboutToBeReread, this, [this] {
+        rereadWasSelfMove_ = selfMove_;
+        selfMove_ = true;
+    });
+    connect(model_, &BrowseModel::rowsReread, this, [this] {
+        selfMove_ = rereadWasSelfMove_;
+        viewport()->update();
+        if (frozen())
+            frozen()->viewport()->update();
+        followAfterReread();
+    });
     filterBar_->hide();
     horizontalHeader()->setSortIndicatorShown(false);
     // The record selector keeps its width wherever its mark is: every row's header is as large as
@@ -50,14 +74,26 @@ TDBBrowse::TDBBrowse(QWidget *parent)
             atTop();
     });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, atTop);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        filterBar_->setColumnCount(model_->columnCount());
-        // After the reset has reached every view: moving now could fetch rows mid-reset.
-        QMetaObject::invokeMethod(this, [this] {
-            if (model_->rowCount() > 0 && model_->columnCount() > 0 && dataSet())
-                goToRow(qMax(0, dataSet()->currentRow()));
-        }, Qt::QueuedConnection);
+    // Nor does a reset move the dataset: an editor closed by it hands the focus on, and Qt then
+    // moves the current cell to a row that now holds another record.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        rereadWasSelfMove_ = selfMove_;
+        selfMove_ = true;
     });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        selfMove_ = rereadWasSelfMove_;
+        filterBar_->setColumnCount(model_->columnCount());
+        followAfterReread();
+    });
+}
+
+// After the rows have reached every view: moving now could fetch rows mid-reset.
+void TDBBrowse::followAfterReread()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (model_->rowCount() > 0 && model_->columnCount() > 0 && dataSet())
+            goToRow(qMax(0, dataSet()->currentRow()));
+    }, Qt::QueuedConnection);
 }
 
 void TDBBrowse::SetDataSet(BoundDataSet *dataSet, bool refresh, bool keepColumns)
@@ -132,12 +168,31 @@ void TDBBrowse::goToRow(int row)
     const QModelIndex target = model_->index(row, qMax(0, column));
     if (!target.isValid())
         return;
+    // Every row is repainted after the move: the rows on screen are not scrolled in place first
+    // (a copy painted over at once), and the grid scrolls once, to where the row is wanted,
+    // instead of first to the nearest place that shows it (and the frozen columns with it).
+    QList<QAbstractItemView *> views{this};
+    if (frozen() && frozen()->isVisible())
+        views << frozen();
+    QList<std::pair<bool, bool>> kept; // updates turned off here, auto scroll
+    for (QAbstractItemView *view : views) {
+        // A viewport whose updates are off already (its window's doing) is left as it is.
+        kept.append({view->viewport()->updatesEnabled(), view->hasAutoScroll()});
+        if (kept.last().first)
+            view->viewport()->setUpdatesEnabled(false);
+        view->setAutoScroll(false);
+    }
     const bool wasSearching = selfMove_;
     selfMove_ = true;
     setCurrentIndex(target);
     selfMove_ = wasSearching;
     scrollTo(target, AutoRefresh ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
-    viewport()->update();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        views[i]->setAutoScroll(kept[i].second);
+        if (kept[i].first)
+            views[i]->viewport()->setUpdatesEnabled(true);
+        views[i]->viewport()->update();
+    }
 }
 
 // The rows read before the first one go above it, and the rows on screen stay where they were.

@@ -69,6 +69,7 @@ protected:
 
 private:
     void goToRow(int row);
+    void followAfterReread();
     void fetchRowsAbove();
     void fitColumnsToFields(const BoundDataSet *dataSet);
     void showSearch();
@@ -84,6 +85,7 @@ private:
     QString searchText_;
     QPointer<QWidget> searchDisplay_;
     bool selfMove_ = false; // a move the grid started itself: not echoed back between grid and dataset
+    bool rereadWasSelfMove_ = false;
     int sortColumn_ = -1;
     int lastColumn_ = -1;
     bool sortDescending_ = false;

@@ -79,13 +79,10 @@ TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
     EXPECT_EQ(codes.count(QStringLiteral("049")), 2);
 }
 
-// A file whose acceptance never came back is not sent again blindly: the next send has the
-// central import what it holds and asks its codes, and the requests it knows count as sent.
-TEST(OnlineRoad, AFileWhoseAnswerWasLostIsAskedAboutNotSentTwice)
+// A request saved and sent to a central that never answers its order file (049): the send
+// times out and the file is left in doubt.
+void sendIntoSilence(ServerInstall &server)
 {
-    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("silence:049")});
-    ASSERT_TRUE(server.ready());
-    ServerRoutes routes;
     const QList<test::AgendaItem> items = server.agendaItems();
     ASSERT_FALSE(items.isEmpty());
     server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
@@ -97,6 +94,16 @@ TEST(OnlineRoad, AFileWhoseAnswerWasLostIsAskedAboutNotSentTwice)
         dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
         EXPECT_FALSE(sendUnsentRequests(server.main));
     }
+}
+
+// A file whose acceptance never came back is not sent again blindly: the next send has the
+// central import what it holds and asks its codes, and the requests it knows count as sent.
+TEST(OnlineRoad, AFileWhoseAnswerWasLostIsAskedAboutNotSentTwice)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("silence:049")});
+    ASSERT_TRUE(server.ready());
+    ServerRoutes routes;
+    sendIntoSilence(server);
     EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 0);
 
     server.peer.setFaults({});
@@ -118,17 +125,7 @@ TEST(OnlineRoad, AnUnansweredCodeQuestionLeavesTheFileInDoubt)
     ServerInstall server({QStringLiteral("--fault"), QStringLiteral("silence:049")});
     ASSERT_TRUE(server.ready());
     ServerRoutes routes;
-    const QList<test::AgendaItem> items = server.agendaItems();
-    ASSERT_FALSE(items.isEmpty());
-    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
-    {
-        test::FastClock fast(40);
-        DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
-        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
-        EXPECT_FALSE(sendUnsentRequests(server.main));
-    }
+    sendIntoSilence(server);
     ASSERT_EQ(server.value(QStringLiteral("SELECT count(*) FROM pedenvio")).toInt(), 1);
 
     server.peer.setFaults({QStringLiteral("error-reply:051")});

@@ -181,6 +181,9 @@ void FinancePrintWindow::Imprimir()
     if (kind_ == Kind::InvoiceCopy) {
         printInvoiceCopy(out, c, invoice_);
     } else {
+        // A period whose end is no date would print as one day, or as nothing.
+        if (!finance_ui::datesReadable({DataIni, DataFim}))
+            return;
         if (kind_ == Kind::Bills)
             savePeriod();
         const ReportPeriod period{DataIni->date(), DataFim->date(), cmbLoja->currentData().toString(), cmbLoja->currentText(),

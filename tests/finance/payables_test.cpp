@@ -1,4 +1,5 @@
 #include "base/dialogs.h"
+#include "finance/finance_print_windows.h"
 #include "finance/payable_filter.h"
 #include "finance/payables_window.h"
 #include "finance/t_edita_fatura.h"
@@ -7,6 +8,7 @@
 #include "dialog_script.h"
 #include "finance_fixture.h"
 #include "fixed_clock.h"
+#include "reports/printer.h"
 #include "settle.h"
 
 #include <QApplication>
@@ -220,6 +222,29 @@ TEST_F(Payables, UnreadableFilterDateIsRefused)
     click(*w, "btAplica");
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(rows(*w), 3); // today's and the two of the invoice
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(Payables, PrintoutWithAnUnreadablePeriodIsRefused)
+{
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    FinancePrintWindow w(FinancePrintWindow::Kind::Payables, db.ds);
+    w.printer = &printer;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settle();
+    type(w, "DataIni", QStringLiteral("01122026"));
+    type(w, "DataFim", QStringLiteral("31112027"));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Data inválida"));
+    click(w, "btImprimir");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(w.DataFim->hasFocus());
+    type(w, "DataFim", QStringLiteral("31122026"));
+    click(w, "btImprimir");
+    EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -1,22 +1,15 @@
 #pragma once
-#include <QList>
-#include <QString>
-#include <QVariant>
-#include <QVariantList>
+#include "data/db/bound_sql.h"
 
 // The finance windows' reads and their one write, always with bound values.
 namespace tivra {
-namespace db {
-class Connection;
-}
 
 namespace finance_sql {
 
-QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantList &params = {}, bool *ok = nullptr);
-QVariant value(db::Connection &c, const QString &sql, const QVariantList &params = {});
-bool run(db::Connection &c, const QString &sql, const QVariantList &params = {});
-// A LIKE pattern finding the text anywhere, its own % and _ taken literally (ESCAPE '\').
-QString containsPattern(const QString &text);
+using bound_sql::containsPattern;
+using bound_sql::rows;
+using bound_sql::run;
+using bound_sql::value;
 
 struct Store
 {

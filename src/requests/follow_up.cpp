@@ -1,7 +1,9 @@
 #include "requests/follow_up.h"
 
+#include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
+#include "ui/controls/picture.h"
 
 namespace tivra {
 
@@ -130,6 +132,23 @@ QList<InvoiceChoice> itemInvoices(db::Connection &c, const QString &store, const
                              found.first().at(2).toString().trimmed()};
     }
     return out;
+}
+
+QStringList followUpItemCells(const QVariantList &r, FollowUpItemColumn first, FollowUpItemColumn last)
+{
+    return {r.at(first).toString().trimmed(), r.at(ItDescricao).toString().trimmed(),
+            transform(r.at(ItQtde).toDouble(), QStringLiteral("999999")),
+            transform(r.at(ItPreco).toDouble(), QStringLiteral("@E 999,999,999.99")),
+            transform(r.at(ItSubtotal).toDouble(), QStringLiteral("@E 99,999,999.99")),
+            transform(r.at(ItUnitario).toDouble(), QStringLiteral("@E 99,999,999.99")),
+            QString::number(r.at(ItStatus).toInt()), r.at(ItCcdana).toString().trimmed(),
+            r.at(last).toString().trimmed()};
+}
+
+QStringList followUpEventCells(const FollowUpEvent &e, const QString &text)
+{
+    return {text, e.date.isValid() ? dateToText(e.date) : QString(), e.time.trimmed(), numberToText(e.quantity),
+            e.inInvoice.trimmed(), e.outInvoice.trimmed(), e.document.trimmed(), e.destination.trimmed()};
 }
 
 } // namespace tivra

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 // What the request follow-up lists: a store's requests under the chosen status, origin and
@@ -62,6 +63,11 @@ struct FollowUpEvent
 // The events of the item with that central request and item code; none for an item the
 // central has not coded.
 QList<FollowUpEvent> itemEvents(db::Connection &c, const QString &centralRequest, const QString &centralItem);
+
+// An item row's cells as the follow-up grids show them, between the columns the window names.
+QStringList followUpItemCells(const QVariantList &row, FollowUpItemColumn first, FollowUpItemColumn last);
+// An event's cells, its text as the window writes it.
+QStringList followUpEventCells(const FollowUpEvent &event, const QString &text);
 
 // "Todas" then every brand of a product some request item asks for, by name: name and code.
 QList<QPair<QString, QString>> requestedBrands(db::Connection &c);

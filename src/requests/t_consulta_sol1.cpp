@@ -252,17 +252,8 @@ void TConsultaSol1::FiltraItem()
         itemRows_ = requests_sql::rows(c_, q.sql, q.params);
     }
     QList<RowGrid::Row> rows;
-    for (const QVariantList &r : itemRows_) {
-        rows << RowGrid::Row{{r.at(ItCcditiv).toString().trimmed(), r.at(ItDescricao).toString().trimmed(),
-                              transform(r.at(ItQtde).toDouble(), QStringLiteral("999999")),
-                              transform(r.at(ItPreco).toDouble(), QStringLiteral("@E 999,999,999.99")),
-                              transform(r.at(ItSubtotal).toDouble(), QStringLiteral("@E 99,999,999.99")),
-                              transform(r.at(ItUnitario).toDouble(), QStringLiteral("@E 99,999,999.99")),
-                              QString::number(r.at(ItStatus).toInt()), r.at(ItCcdana).toString().trimmed(),
-                              r.at(ItSequencia).toString().trimmed()},
-                             {},
-                             {}};
-    }
+    for (const QVariantList &r : itemRows_)
+        rows << RowGrid::Row{followUpItemCells(r, ItCcditiv, ItSequencia), {}, {}};
     items_->setRows(rows);
     loadEvents();
 }
@@ -278,11 +269,7 @@ void TConsultaSol1::loadEvents()
     QList<RowGrid::Row> rows;
     for (const FollowUpEvent &e : events) {
         TemNota = TemNota || e.type.trimmed().compare(QLatin1String("VE"), Qt::CaseInsensitive) == 0;
-        rows << RowGrid::Row{{e.text, e.date.isValid() ? dateToText(e.date) : QString(), e.time.trimmed(),
-                              numberToText(e.quantity), e.inInvoice.trimmed(), e.outInvoice.trimmed(),
-                              e.document.trimmed(), e.destination.trimmed()},
-                             {},
-                             {}};
+        rows << RowGrid::Row{followUpEventCells(e, e.text), {}, {}};
     }
     events_->setRows(rows);
     updateButtons();

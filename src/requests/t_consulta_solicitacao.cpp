@@ -261,15 +261,7 @@ void TConsultaSolicitacao::FiltraItem()
     }
     QList<RowGrid::Row> rows;
     for (const QVariantList &r : itemRows_)
-        rows << RowGrid::Row{{r.at(ItItemseq).toString().trimmed(), r.at(ItDescricao).toString().trimmed(),
-                              transform(r.at(ItQtde).toDouble(), QStringLiteral("999999")),
-                              transform(r.at(ItPreco).toDouble(), QStringLiteral("@E 999,999,999.99")),
-                              transform(r.at(ItSubtotal).toDouble(), QStringLiteral("@E 99,999,999.99")),
-                              transform(r.at(ItUnitario).toDouble(), QStringLiteral("@E 99,999,999.99")),
-                              QString::number(r.at(ItStatus).toInt()), r.at(ItCcdana).toString().trimmed(),
-                              r.at(ItCcdprod).toString().trimmed()},
-                             {},
-                             {}};
+        rows << RowGrid::Row{followUpItemCells(r, ItItemseq, ItCcdprod), {}, {}};
     items_->setRows(rows);
     loadEvents();
 }
@@ -285,11 +277,7 @@ void TConsultaSolicitacao::loadEvents()
     QList<RowGrid::Row> rows;
     for (const FollowUpEvent &e : events) {
         TemNota = TemNota || e.type.trimmed().compare(QLatin1String("VE"), Qt::CaseInsensitive) == 0;
-        rows << RowGrid::Row{{eventText(e), e.date.isValid() ? dateToText(e.date) : QString(), e.time.trimmed(),
-                              numberToText(e.quantity), e.inInvoice.trimmed(), e.outInvoice.trimmed(),
-                              e.document.trimmed(), e.destination.trimmed()},
-                             {},
-                             {}};
+        rows << RowGrid::Row{followUpEventCells(e, eventText(e)), {}, {}};
     }
     events_->setRows(rows);
     updateButtons();

@@ -325,26 +325,20 @@ QVariantList TDbfDataSet::placeParams(const Place &at) const
     return {at.key, at.recno};
 }
 
-int TDbfDataSet::ReadRows(const Place &from, bool backwards, int count, CursorRows &into) const
+// A grid reads the same few statements again and again: their text is made once per order,
+// scope and filter.
+const TDbfDataSet::Reads &TDbfDataSet::reads() const
 {
-    if (!open_ || count <= 0)
-        return 0;
-    const bool start = from.recno == 0;
-    const QString sql = readSql(start ? QString() : beyond(backwards, false), backwards, false);
-    QVariantList params = where().params;
-    if (!start)
-        params << placeParams(from);
-    params << count;
-    return stepInto(sql, params, into);
-}
-
-// The rows before the place and from it on, in one statement: a compound of the two reads, each
-// keeping its own order and limit.
-int TDbfDataSet::ReadAround(const Place &at, int before, int after, CursorRows &into) const
-{
-    if (!open_)
-        return 0;
+    if (reads_.ready)
+        return reads_;
     const Where w = where();
+    reads_.params = w.params;
+    for (const bool backwards : {false, true}) {
+        reads_.from[backwards] = readSql(QString(), backwards, false);
+        reads_.beyond[backwards] = readSql(beyond(backwards, false), backwards, false);
+    }
+    // The rows before a place and from it on, in one statement: a compound of the two reads,
+    // each keeping its own order and limit.
     const auto part = [&](bool backwards, int number) -> QString {
         QString sql = QStringLiteral("SELECT *, ") + order_.keySql + QStringLiteral(" AS tivra_key, ")
                       + QString::number(number) + QStringLiteral(" AS tivra_part FROM ") + sql::quoteName(table_)
@@ -354,14 +348,35 @@ int TDbfDataSet::ReadAround(const Place &at, int before, int after, CursorRows &
         return sql + beyond(backwards, !backwards) + QStringLiteral(" ORDER BY ") + orderBy(backwards)
                + QStringLiteral(" LIMIT ?");
     };
-    const QString sql = QStringLiteral("SELECT * FROM (") + part(true, 0) + QStringLiteral(") UNION ALL SELECT * FROM (")
-                        + part(false, 1) + u')';
+    reads_.around = QStringLiteral("SELECT * FROM (") + part(true, 0) + QStringLiteral(") UNION ALL SELECT * FROM (")
+                    + part(false, 1) + u')';
+    reads_.ready = true;
+    return reads_;
+}
+
+int TDbfDataSet::ReadRows(const Place &from, bool backwards, int count, CursorRows &into) const
+{
+    if (!open_ || count <= 0)
+        return 0;
+    const Reads &r = reads();
+    QVariantList params = r.params;
+    if (from.recno != 0)
+        params << placeParams(from);
+    params << count;
+    return stepInto(from.recno == 0 ? r.from[backwards] : r.beyond[backwards], params, into);
+}
+
+int TDbfDataSet::ReadAround(const Place &at, int before, int after, CursorRows &into) const
+{
+    if (!open_)
+        return 0;
+    const Reads &r = reads();
     const QVariantList place = placeParams(at);
-    QVariantList params = w.params + place;
+    QVariantList params = r.params + place;
     params << qMax(0, before);
-    params << w.params << place << qMax(0, after);
+    params << r.params << place << qMax(0, after);
     int beforeRead = 0;
-    stepInto(sql, params, into, &beforeRead);
+    stepInto(r.around, params, into, &beforeRead);
     return beforeRead;
 }
 
@@ -449,6 +464,7 @@ void TDbfDataSet::setEof()
 
 void TDbfDataSet::invalidate()
 {
+    reads_ = Reads();
     pages_.clear();
     rowCount_ = -1;
     rowNo_ = eof_ ? 0 : -1;

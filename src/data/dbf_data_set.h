@@ -161,6 +161,14 @@ private:
     QList<QVariantList> readWhere(const QString &extra, const QVariantList &extraParams,
                                   bool reverse, int count, int offset = 0) const;
     QString readSql(const QString &extra, bool reverse, bool offset) const;
+    struct Reads
+    {
+        QString from[2], beyond[2]; // [backwards]: from the first (last) row, beyond a place
+        QString around;
+        QVariantList params; // of the filter and scope
+        bool ready = false;
+    };
+    const Reads &reads() const;
     // The condition and its values for the rows beyond a place (backwards: before it), the place
     // itself included when `inclusive`.
     QString beyond(bool backwards, bool inclusive) const;
@@ -204,6 +212,7 @@ private:
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
     mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted
+    mutable Reads reads_;
     int aroundBefore_ = 0, aroundAfter_ = 0;
     CursorRows around_;       // read by the last seek around the current row
     int aroundRead_ = 0;      // of which before it

@@ -20,7 +20,7 @@ public:
     void clear()
     {
         cells_.clear();
-        bytes_.clear();
+        bytes_.truncate(0); // keeps its memory, as the cells do
         rows_ = 0;
     }
     int size() const { return rows_; }

@@ -337,19 +337,22 @@ const TDbfDataSet::Reads &TDbfDataSet::reads() const
         reads_.from[backwards] = readSql(QString(), backwards, false);
         reads_.beyond[backwards] = readSql(beyond(backwards, false), backwards, false);
     }
-    // The rows before a place and from it on, in one statement: a compound of the two reads,
-    // each keeping its own order and limit.
+    // The rows before a place and from it on, in one statement: a compound of the two reads, each
+    // keeping its own order and limit through the order's index alone, then each row found by
+    // its record number (the compound copies numbers, not every text of every row).
+    const QString table = sql::quoteName(table_);
     const auto part = [&](bool backwards, int number) -> QString {
-        QString sql = QStringLiteral("SELECT *, ") + order_.keySql + QStringLiteral(" AS tivra_key, ")
-                      + QString::number(number) + QStringLiteral(" AS tivra_part FROM ") + sql::quoteName(table_)
-                      + QStringLiteral(" WHERE ");
+        QString sql = QStringLiteral("SELECT sr_recno, ") + QString::number(number)
+                      + QStringLiteral(" AS tivra_part FROM (SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ");
         if (!w.sql.isEmpty())
             sql += w.sql + QStringLiteral(" AND ");
         return sql + beyond(backwards, !backwards) + QStringLiteral(" ORDER BY ") + orderBy(backwards)
-               + QStringLiteral(" LIMIT ?");
+               + QStringLiteral(" LIMIT ?)");
     };
-    reads_.around = QStringLiteral("SELECT * FROM (") + part(true, 0) + QStringLiteral(") UNION ALL SELECT * FROM (")
-                    + part(false, 1) + u')';
+    const QString key = order_.keySql == QLatin1StringView("sr_recno") ? QStringLiteral("tivra_t.sr_recno") : order_.keySql;
+    reads_.around = QStringLiteral("SELECT tivra_t.*, ") + key + QStringLiteral(" AS tivra_key, tivra_w.tivra_part FROM (")
+                    + part(true, 0) + QStringLiteral(" UNION ALL ") + part(false, 1) + QStringLiteral(") AS tivra_w CROSS JOIN ")
+                    + table + QStringLiteral(" AS tivra_t ON tivra_t.sr_recno = tivra_w.sr_recno");
     reads_.ready = true;
     return reads_;
 }

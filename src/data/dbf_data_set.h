@@ -103,6 +103,7 @@ public:
     // it) and up to `after` - 1 more, in one statement; answers how many came before it.
     int ReadAround(const Place &at, int before, int after, CursorRows &into) const;
     Place PlaceOf(const CursorRows &rows, int row) const;
+    qint64 RecNoOf(const CursorRows &rows, int row) const { return rows.integer(row, recnoColumn_); }
     const QList<sql::Column> &Columns() const { return columns_; }
 
     // A grid that shows the rows around the current one after a jump tells how many it reads

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -307,6 +308,17 @@ QVariant readCell(sqlite3_stmt *st, int i, const Column &c)
 
 namespace {
 
+void appendBytes(RawCell &cell, const char *p, QByteArray &bytes)
+{
+    cell.offset = bytes.size();
+    if (cell.size <= 0)
+        return;
+    if (bytes.capacity() < cell.offset + cell.size)
+        bytes.reserve(qMax(qsizetype(4096), 2 * (cell.offset + cell.size)));
+    bytes.resize(cell.offset + cell.size);
+    memcpy(bytes.data() + cell.offset, p, std::size_t(cell.size));
+}
+
 // The cell as it is stored: a number, text or blob bytes appended to the buffer.
 RawCell captureStored(sqlite3_stmt *st, int i, int storage, QByteArray &bytes)
 {
@@ -326,8 +338,7 @@ RawCell captureStored(sqlite3_stmt *st, int i, int storage, QByteArray &bytes)
                                                : static_cast<const char *>(sqlite3_column_blob(st, i));
         cell.kind = storage == SQLITE_TEXT ? RawCell::Text : RawCell::Blob;
         cell.size = sqlite3_column_bytes(st, i);
-        cell.offset = bytes.size();
-        bytes.append(p, cell.size);
+        appendBytes(cell, p, bytes);
         break;
     }
     default:
@@ -342,8 +353,7 @@ RawCell captureText(sqlite3_stmt *st, int i, QByteArray &bytes)
     cell.kind = RawCell::Text;
     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
     cell.size = sqlite3_column_bytes(st, i);
-    cell.offset = bytes.size();
-    bytes.append(p, cell.size);
+    appendBytes(cell, p, bytes);
     return cell;
 }
 

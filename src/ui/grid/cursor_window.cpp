@@ -16,7 +16,7 @@ void CursorWindow::clear()
 void CursorWindow::show(int blockRow)
 {
     order_.push_back(blockRow);
-    recnos_.push_back(cursor_.PlaceOf(rows_, blockRow).recno);
+    recnos_.push_back(cursor_.RecNoOf(rows_, blockRow));
 }
 
 void CursorWindow::centre(int before, int after)
@@ -76,7 +76,7 @@ void CursorWindow::prependRead()
     recnos.reserve(order.capacity());
     for (auto r = pending_.rbegin(); r != pending_.rend(); ++r) {
         order.push_back(*r);
-        recnos.push_back(cursor_.PlaceOf(rows_, *r).recno);
+        recnos.push_back(cursor_.RecNoOf(rows_, *r));
     }
     order.insert(order.end(), order_.begin(), order_.end());
     recnos.insert(recnos.end(), recnos_.begin(), recnos_.end());

@@ -394,6 +394,8 @@ void TDbfDataSet::SetRowsAround(int before, int after)
 {
     aroundBefore_ = qMax(0, before);
     aroundAfter_ = qMax(0, after);
+    if (aroundAfter_ == 0)
+        around_ = CursorRows(); // no grid any more: the block it handed over goes
 }
 
 bool TDbfDataSet::TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead)

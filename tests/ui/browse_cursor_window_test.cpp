@@ -240,7 +240,8 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
             QCoreApplication::processEvents();
             freshGrid.setCurrentIndex(freshGrid.model()->index(0, k.field));
             statementsRun = 0;
-            test::typeInto(&freshGrid, QString::fromLatin1(k.typed));
+            freshGrid.Seek(QString::fromLatin1(k.typed));
+            const int run = statementsRun;
             QCoreApplication::processEvents();
             const int row = freshGrid.currentIndex().row();
             const auto at = [&](int away) {
@@ -251,9 +252,7 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
             EXPECT_EQ(at(-1), QString::fromLatin1(k.before)) << k.order;
             EXPECT_EQ(at(1), QString::fromLatin1(k.after)) << k.order;
             EXPECT_LE(freshGrid.model()->rowCount(), 40) << k.order << ": a screen of rows and a half";
-            if (pass == 1) {
-                EXPECT_LE(statementsRun, k.statements * int(strlen(k.typed))) << k.order << ": statements per key";
-            }
+            EXPECT_EQ(run, k.statements) << k.order << ": the seek and the rows around the row found";
             if (pass == 1) {
                 EXPECT_EQ(liveStatements(), statements) << k.order << ": prepared again";
             }

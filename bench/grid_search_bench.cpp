@@ -6,7 +6,8 @@
 //    jumping to a row near the end, beside bare indexed look-ups of the text typed so far, one
 //    per key: goal 2x; the first search of each fresh window is the one timed;
 //  - the same search made at once on a fresh data grid over the product table, beside one bare
-//    indexed look-up.
+//    indexed look-up; the same with the repaint of the grid that follows it, and the bare look-up
+//    made the same way right after a fresh grid painted itself, for comparison.
 // Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
 // under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
@@ -288,6 +289,52 @@ void CatalogueGridTypedSearch(benchmark::State &state)
     }
 }
 
+// The same search and the repaint that shows it: values are made from the rows read as the grid
+// paints its cells, so the paint is timed with it.
+void CatalogueGridSearchAndPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        QElapsedTimer t;
+        t.start();
+        g.grid->Seek(QString::fromLatin1(farDescription()));
+        g.grid->viewport()->repaint();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("grid-search-paint", ms);
+    }
+}
+
+// The repaint alone of a fresh grid after the same search, untimed itself.
+void CatalogueGridPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        g.grid->Seek(QString::fromLatin1(farDescription()));
+        QElapsedTimer t;
+        t.start();
+        g.grid->viewport()->repaint();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("grid-paint", ms);
+    }
+}
+
+// The bare look-up timed as the grid's search is: once, right after a fresh grid painted itself
+// (its caches no warmer than the grid's).
+void BareLookupAfterPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        keep("bare-lookup-after-paint", ms);
+    }
+}
+
 // The data path of that search alone: a fresh cursor seeks and reads the rows a grid of that
 // size shows around the row found, without the view's own work (moving its current cell,
 // scrolling, laying out its rows).
@@ -328,6 +375,9 @@ BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Ite
 BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueCursorSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CatalogueGridSearchAndPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CatalogueGridPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BareLookupAfterPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -353,6 +403,14 @@ int main(int argc, char **argv)
         std::printf("  of which the cursor's seek and the rows it reads for the grid: %.3f ms, %.2fx the bare look-up;"
                     " the rest is the view's own\n",
                     best["cursor-search"], best["cursor-search"] / best["bare-lookup"]);
+    if (best.count("grid-search-paint") && best.count("bare-lookup"))
+        std::printf("  with the repaint that follows: %.3f ms, %.1fx the bare look-up (the repaint alone %.3f ms)\n",
+                    best["grid-search-paint"], best["grid-search-paint"] / best["bare-lookup"],
+                    best.count("grid-paint") ? best["grid-paint"] : 0.0);
+    if (best.count("bare-lookup-after-paint") && best.count("grid-search"))
+        std::printf("  the bare look-up timed the same way, right after a fresh grid painted: %.3f ms;"
+                    " the grid's search is %.2fx that\n",
+                    best["bare-lookup-after-paint"], best["grid-search"] / best["bare-lookup-after-paint"]);
     std::printf("  bare look-up plan: %s\n", qPrintable(queryPlan(kBareLookup)));
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,8 @@
 
 #include <QMetaMethod>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace tivra {
@@ -61,6 +63,8 @@ bool TDbfDataSet::Open()
         return false;
     }
     columns_ = r.columns;
+    readColumns_ = columns_;
+    readColumns_ << sql::Column(); // the key, as stored
     recnoColumn_ = r.columnIndex(QStringLiteral("sr_recno"));
     if (recnoColumn_ < 0) {
         ds_->NewError(QStringLiteral("A tabela ") + table_ + QStringLiteral(" não tem número de registro (sr_recno)"));
@@ -233,8 +237,9 @@ QString TDbfDataSet::select() const
            + sql::quoteName(table_);
 }
 
-QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantList &extraParams,
-                                           bool reverse, int count, int offset) const
+// The row limit (and offset) is bound, so the cursors' few statements are prepared once each (the
+// connection keeps them for every cursor).
+QString TDbfDataSet::readSql(const QString &extra, bool reverse, bool offset) const
 {
     const Where w = where();
     QStringList conds;
@@ -245,15 +250,20 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
     QString sql = select();
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    // The row limit is bound, so the cursors' few statements are prepared once each (the connection
-    // keeps them for every cursor).
-    QVariantList params = w.params + extraParams;
     sql += QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
-    params << count;
-    if (offset > 0) {
+    if (offset)
         sql += QStringLiteral(" OFFSET ?");
+    return sql;
+}
+
+QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantList &extraParams,
+                                           bool reverse, int count, int offset) const
+{
+    const QString sql = readSql(extra, reverse, offset > 0);
+    QVariantList params = where().params + extraParams;
+    params << count;
+    if (offset > 0)
         params << offset;
-    }
     QList<QVariantList> rows;
     const db::StatementCache::Lease st = ds_->connection().statements().get(ds_->connection(), sql);
     if (!st->ok() || !st->bindAll(params)) {
@@ -274,6 +284,128 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
     if (s == db::Statement::Step::Error)
         ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
     return rows;
+}
+
+int TDbfDataSet::stepInto(const QString &sql, const QVariantList &params, CursorRows &into, int *firstPart) const
+{
+    const db::StatementCache::Lease st = ds_->connection().statements().get(ds_->connection(), sql);
+    if (!st->ok() || !st->bindAll(params)) {
+        ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
+        return 0;
+    }
+    sqlite3_stmt *raw = st->handle();
+    const int part = int(readColumns_.size()); // the column telling the parts of a read around a place apart
+    int added = 0;
+    db::Statement::Step s;
+    while ((s = st->step()) == db::Statement::Step::Row) {
+        if (firstPart && sqlite3_column_int(raw, part) == 0)
+            ++*firstPart;
+        into.append(raw, readColumns_);
+        ++added;
+    }
+    if (s == db::Statement::Step::Error)
+        ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
+    return added;
+}
+
+QString TDbfDataSet::beyond(bool backwards, bool inclusive) const
+{
+    const bool greater = order_.descending == backwards;
+    const QString op = greater ? (inclusive ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                               : (inclusive ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+    if (order_.keySql == QLatin1StringView("sr_recno"))
+        return QStringLiteral("sr_recno") + op + u'?';
+    return u'(' + order_.keySql + QStringLiteral(", sr_recno)") + op + QStringLiteral("(?, ?)");
+}
+
+QVariantList TDbfDataSet::placeParams(const Place &at) const
+{
+    if (order_.keySql == QLatin1StringView("sr_recno"))
+        return {at.recno};
+    return {at.key, at.recno};
+}
+
+// A grid reads the same few statements again and again: their text is made once per order,
+// scope and filter.
+const TDbfDataSet::Reads &TDbfDataSet::reads() const
+{
+    if (reads_.ready)
+        return reads_;
+    const Where w = where();
+    reads_.params = w.params;
+    for (const bool backwards : {false, true}) {
+        reads_.from[backwards] = readSql(QString(), backwards, false);
+        reads_.beyond[backwards] = readSql(beyond(backwards, false), backwards, false);
+    }
+    // The rows before a place and from it on, in one statement: a compound of the two reads, each
+    // keeping its own order and limit through the order's index alone, then each row found by
+    // its record number (the compound copies numbers, not every text of every row).
+    const QString table = sql::quoteName(table_);
+    const auto part = [&](bool backwards, int number) -> QString {
+        QString sql = QStringLiteral("SELECT sr_recno, ") + QString::number(number)
+                      + QStringLiteral(" AS tivra_part FROM (SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ");
+        if (!w.sql.isEmpty())
+            sql += w.sql + QStringLiteral(" AND ");
+        return sql + beyond(backwards, !backwards) + QStringLiteral(" ORDER BY ") + orderBy(backwards)
+               + QStringLiteral(" LIMIT ?)");
+    };
+    const QString key = order_.keySql == QLatin1StringView("sr_recno") ? QStringLiteral("tivra_t.sr_recno") : order_.keySql;
+    reads_.around = QStringLiteral("SELECT tivra_t.*, ") + key + QStringLiteral(" AS tivra_key, tivra_w.tivra_part FROM (")
+                    + part(true, 0) + QStringLiteral(" UNION ALL ") + part(false, 1) + QStringLiteral(") AS tivra_w CROSS JOIN ")
+                    + table + QStringLiteral(" AS tivra_t ON tivra_t.sr_recno = tivra_w.sr_recno");
+    reads_.ready = true;
+    return reads_;
+}
+
+int TDbfDataSet::ReadRows(const Place &from, bool backwards, int count, CursorRows &into) const
+{
+    if (!open_ || count <= 0)
+        return 0;
+    const Reads &r = reads();
+    QVariantList params = r.params;
+    if (from.recno != 0)
+        params << placeParams(from);
+    params << count;
+    return stepInto(from.recno == 0 ? r.from[backwards] : r.beyond[backwards], params, into);
+}
+
+int TDbfDataSet::ReadAround(const Place &at, int before, int after, CursorRows &into) const
+{
+    if (!open_)
+        return 0;
+    const Reads &r = reads();
+    const QVariantList place = placeParams(at);
+    QVariantList params = r.params + place;
+    params << qMax(0, before);
+    params << r.params << place << qMax(0, after);
+    int beforeRead = 0;
+    stepInto(r.around, params, into, &beforeRead);
+    return beforeRead;
+}
+
+TDbfDataSet::Place TDbfDataSet::PlaceOf(const CursorRows &rows, int row) const
+{
+    if (row < 0 || row >= rows.size() || rows.columnCount() != columns_.size() + 1)
+        return Place();
+    return Place{rows.stored(row, int(columns_.size())), rows.integer(row, recnoColumn_)};
+}
+
+void TDbfDataSet::SetRowsAround(int before, int after)
+{
+    aroundBefore_ = qMax(0, before);
+    aroundAfter_ = qMax(0, after);
+    if (aroundAfter_ == 0)
+        around_ = CursorRows(); // no grid any more: the block it handed over goes
+}
+
+bool TDbfDataSet::TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead)
+{
+    if (aroundRecno_ == 0 || eof_ || aroundRecno_ != recno_ || before != aroundBefore_ || after != aroundAfter_)
+        return false;
+    std::swap(into, around_);
+    beforeRead = aroundRead_;
+    aroundRecno_ = 0;
+    return true;
 }
 
 QList<QVariantList> TDbfDataSet::readFrom(bool backwards, bool fromCurrent, int count) const
@@ -313,6 +445,7 @@ QList<QVariantList> TDbfDataSet::RowsBefore(const Place &from, int count) const
 
 void TDbfDataSet::setRow(const QVariantList &raw)
 {
+    aroundRecno_ = 0;
     buffer_.load(raw.mid(0, columns_.size()), columns_.size());
     key_ = raw.last();
     recno_ = buffer_.values().at(recnoColumn_).toLongLong();
@@ -322,6 +455,7 @@ void TDbfDataSet::setRow(const QVariantList &raw)
 
 void TDbfDataSet::setEof()
 {
+    aroundRecno_ = 0;
     QVariantList blank;
     for (const sql::Column &c : columns_)
         blank << sql::emptyValue(c);
@@ -335,6 +469,7 @@ void TDbfDataSet::setEof()
 
 void TDbfDataSet::invalidate()
 {
+    reads_ = Reads();
     pages_.clear();
     rowCount_ = -1;
     rowNo_ = eof_ ? 0 : -1;
@@ -463,7 +598,17 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
         wanted = value.toDate().isValid() ? value.toDate().toString(QStringLiteral("yyyyMMdd")) : QString(8, u' ');
     const QVariant v = sql::bindable(wanted);
     QList<QVariantList> rows;
-    if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno")) {
+    bool readAround = false;
+    if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno") && aroundAfter_ >= kSeekRows) {
+        // A grid shows the rows around the row found: they come in the same statement, the rows
+        // before the key (record numbers start at 1) and the key or any after it.
+        around_.clear();
+        aroundRead_ = ReadAround(Place{v, qint64(0)}, aroundBefore_, aroundAfter_, around_);
+        for (int r = aroundRead_; r < around_.size() && r < aroundRead_ + kSeekRows; ++r)
+            rows << around_.row(r, readColumns_);
+        found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);
+        readAround = true;
+    } else if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno")) {
         // The key or any after it: the very statement a read of the rows after a place runs
         // (record numbers start at 1), so a grid's jump and its rows share one.
         rows = readWhere(u'(' + order_.keySql + QStringLiteral(", sr_recno) > (?, ?)"), {v, qint64(0)}, false, kSeekRows);
@@ -488,10 +633,13 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
         setRow(rows.first());
         ahead_ = rows.mid(1);
         found_ = keep;
+        if (readAround)
+            aroundRecno_ = recno_;
     } else {
         setEof();
     }
     afterMove();
+    aroundRecno_ = 0; // offered while the move is told, never after
     return found_;
 }
 

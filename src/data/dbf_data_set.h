@@ -1,5 +1,6 @@
 #pragma once
 #include "data/cursor_order.h"
+#include "data/cursor_rows.h"
 #include "data/data_set.h"
 #include "data/db/statement_cache.h"
 #include "data/edit_buffer.h"
@@ -95,6 +96,23 @@ public:
     // without moving the cursor. Each row holds the field values, then the order's key.
     QList<QVariantList> RowsAfter(const Place &from, int count) const;
     QList<QVariantList> RowsBefore(const Place &from, int count) const;
+    // The same into a block of rows (appended; each row the fields, then the order's key), without
+    // a list of values per row; answers how many rows came.
+    int ReadRows(const Place &from, bool backwards, int count, CursorRows &into) const;
+    // Up to `before` rows before the place, nearest first, then the row at it (or the first after
+    // it) and up to `after` - 1 more, in one statement; answers how many came before it.
+    int ReadAround(const Place &at, int before, int after, CursorRows &into) const;
+    Place PlaceOf(const CursorRows &rows, int row) const;
+    qint64 RecNoOf(const CursorRows &rows, int row) const { return rows.integer(row, recnoColumn_); }
+    const QList<sql::Column> &Columns() const { return columns_; }
+
+    // A grid that shows the rows around the current one after a jump tells how many it reads
+    // (0, 0: none): a seek then reads them with the row it looks for, in the same statement,
+    // and keeps them until the cursor moves again, for the grid to take (TakeRowsAround).
+    void SetRowsAround(int before, int after);
+    // The rows the last seek read around the current row for those numbers, handed over (the
+    // block given takes their place); false when there are none.
+    bool TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead);
 
     int FieldCount() const override { return int(columns_.size()); }
     sql::Column FieldInfo(int pos) const override;
@@ -143,6 +161,21 @@ private:
     QList<QVariantList> readPage(int page) const;
     QList<QVariantList> readWhere(const QString &extra, const QVariantList &extraParams,
                                   bool reverse, int count, int offset = 0) const;
+    QString readSql(const QString &extra, bool reverse, bool offset) const;
+    struct Reads
+    {
+        QString from[2], beyond[2]; // [backwards]: from the first (last) row, beyond a place
+        QString around;
+        QVariantList params; // of the filter and scope
+        bool ready = false;
+    };
+    const Reads &reads() const;
+    // The condition and its values for the rows beyond a place (backwards: before it), the place
+    // itself included when `inclusive`.
+    QString beyond(bool backwards, bool inclusive) const;
+    QVariantList placeParams(const Place &at) const;
+    // Steps a statement of the cursor's reads into a block; answers the rows added.
+    int stepInto(const QString &sql, const QVariantList &params, CursorRows &into, int *firstPart = nullptr) const;
     void setRow(const QVariantList &raw);
     void setEof();
     bool settleBeforeMove();
@@ -157,6 +190,7 @@ private:
     bool open_ = false;
     std::unique_ptr<TableLocks> openHold_;
     QList<sql::Column> columns_;
+    QList<sql::Column> readColumns_; // the fields, then the key as stored
     int recnoColumn_ = -1;
     QList<CursorOrder> orders_;
     CursorOrder order_;
@@ -179,6 +213,11 @@ private:
     mutable QHash<int, QList<QVariantList>> pages_; // grid pages of rows
     mutable int rowCount_ = -1;
     mutable int rowNo_ = -1; // the current row's number once counted; -1: not counted
+    mutable Reads reads_;
+    int aroundBefore_ = 0, aroundAfter_ = 0;
+    CursorRows around_;       // read by the last seek around the current row
+    int aroundRead_ = 0;      // of which before it
+    qint64 aroundRecno_ = 0;  // the row they are around; 0: none kept
 };
 
 } // namespace tivra

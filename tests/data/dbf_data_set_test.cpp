@@ -238,6 +238,21 @@ TEST_F(CursorTest, MovesNeverCountAndNeighboursAreReadByKey)
             const TDbfDataSet::Place here = cursor.CurrentPlace();
             EXPECT_EQ(recnos(cursor.RowsAfter(here, 2)), all.mid(i + 1, 2)) << order;
             EXPECT_EQ(recnos(cursor.RowsBefore(here, 9)), reversed.mid(all.size() - i)) << order;
+            // The rows around it in one statement: those before, nearest first, then it and those
+            // after, each row as the reads one way give it.
+            CursorRows around;
+            const int before = cursor.ReadAround(here, 2, 3, around);
+            QList<QVariantList> expected = cursor.RowsBefore(here, 2);
+            EXPECT_EQ(before, expected.size()) << order;
+            expected << cursor.RowsAfter(cursor.RowsBefore(here, 1).value(0).isEmpty() ? TDbfDataSet::Place()
+                                                                                        : cursor.PlaceOf(cursor.RowsBefore(here, 1).first()),
+                                         3);
+            ASSERT_EQ(around.size(), expected.size()) << order;
+            for (int r = 0; r < around.size(); ++r) {
+                EXPECT_EQ(around.row(r, cursor.Columns()), expected.at(r).mid(0, cursor.Columns().size())) << order << " row " << r;
+                EXPECT_EQ(cursor.PlaceOf(around, r).recno, cursor.PlaceOf(expected.at(r)).recno) << order;
+                EXPECT_EQ(cursor.PlaceOf(around, r).key, cursor.PlaceOf(expected.at(r)).key) << order;
+            }
             EXPECT_EQ(cursor.RecNo(), all[i]) << order << ": reading neighbours does not move";
         }
         cursor.GoTop();

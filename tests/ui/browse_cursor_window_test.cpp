@@ -19,9 +19,13 @@ using namespace tivra;
 
 namespace {
 
-// Counts the statements that count rows, the cost a grid over a large table must not pay.
+int statementsRun = 0;
+
+// Counts the statements that count rows, the cost a grid over a large table must not pay, and
+// every statement run.
 int traceCounts(unsigned, void *counts, void *statement, void *)
 {
+    ++statementsRun;
     if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains("count("))
         ++*static_cast<int *>(counts);
     return 0;
@@ -188,8 +192,8 @@ TEST_F(BrowseCursorWindowTest, FiltersAndEditsReadTheShownRowsAgain)
 
 // Each typed search is the first one of a fresh grid over a fresh cursor, in each order: it lands
 // on the first row of the order that starts with the text, shows it among its neighbours reading
-// little more than a screen of rows, and the cursors share their statements, so a later grid
-// prepares none of its own.
+// little more than a screen of rows (in the statement that seeks, in an ascending order), and the
+// cursors share their statements, so a later grid prepares none of its own.
 TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrder)
 {
     ASSERT_TRUE(ds.connection().execScript(QStringLiteral("CREATE INDEX produto_descri ON produto (DESCRI, sr_recno)")));
@@ -199,11 +203,12 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
         bool descending;
         int field;
         const char *typed, *found, *before, *after;
+        int statements;
     } cases[] = {
-        {"code", "CODIGO", false, 1, "0027", "002700", "002699", "002701"},
-        {"code down", "CODIGO", true, 1, "0027", "002799", "002800", "002798"},
-        {"description", "DESCRI", false, 2, "PRODUTO 2998", "PRODUTO 2998", "PRODUTO 2997", "PRODUTO 2999"},
-        {"description down", "DESCRI", true, 2, "PRODUTO 1", "PRODUTO 1999", "PRODUTO 2", "PRODUTO 1998"},
+        {"code", "CODIGO", false, 1, "0027", "002700", "002699", "002701", 1},
+        {"code down", "CODIGO", true, 1, "0027", "002799", "002800", "002798", 2},
+        {"description", "DESCRI", false, 2, "PRODUTO 2998", "PRODUTO 2998", "PRODUTO 2997", "PRODUTO 2999", 1},
+        {"description down", "DESCRI", true, 2, "PRODUTO 1", "PRODUTO 1999", "PRODUTO 2", "PRODUTO 1998", 2},
     };
     const auto liveStatements = [this] {
         int n = 0;
@@ -234,7 +239,9 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
             freshGrid.show();
             QCoreApplication::processEvents();
             freshGrid.setCurrentIndex(freshGrid.model()->index(0, k.field));
+            statementsRun = 0;
             freshGrid.Seek(QString::fromLatin1(k.typed));
+            const int run = statementsRun;
             QCoreApplication::processEvents();
             const int row = freshGrid.currentIndex().row();
             const auto at = [&](int away) {
@@ -245,6 +252,7 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
             EXPECT_EQ(at(-1), QString::fromLatin1(k.before)) << k.order;
             EXPECT_EQ(at(1), QString::fromLatin1(k.after)) << k.order;
             EXPECT_LE(freshGrid.model()->rowCount(), 40) << k.order << ": a screen of rows and a half";
+            EXPECT_EQ(run, k.statements) << k.order << ": the seek and the rows around the row found";
             if (pass == 1) {
                 EXPECT_EQ(liveStatements(), statements) << k.order << ": prepared again";
             }

@@ -117,7 +117,7 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
     close();
     clearError();
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         setError(rc, db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
                          : QString::fromUtf8(sqlite3_errstr(rc)));

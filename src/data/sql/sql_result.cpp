@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -302,6 +303,140 @@ QVariant readCell(sqlite3_stmt *st, int i, const Column &c)
         return QVariant(sqlite3_column_int64(st, i) != 0);
     default:
         return loadValue(c, db::columnValue(st, i));
+    }
+}
+
+namespace {
+
+void appendBytes(RawCell &cell, const char *p, QByteArray &bytes)
+{
+    cell.offset = bytes.size();
+    if (cell.size <= 0)
+        return;
+    if (bytes.capacity() < cell.offset + cell.size)
+        bytes.reserve(qMax(qsizetype(4096), 2 * (cell.offset + cell.size)));
+    bytes.resize(cell.offset + cell.size);
+    memcpy(bytes.data() + cell.offset, p, std::size_t(cell.size));
+}
+
+// The cell as it is stored: a number, text or blob bytes appended to the buffer.
+RawCell captureStored(sqlite3_stmt *st, int i, int storage, QByteArray &bytes)
+{
+    RawCell cell;
+    switch (storage) {
+    case SQLITE_INTEGER:
+        cell.kind = RawCell::Integer;
+        cell.integer = sqlite3_column_int64(st, i);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = RawCell::Real;
+        cell.real = sqlite3_column_double(st, i);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char *p = storage == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_column_text(st, i))
+                                               : static_cast<const char *>(sqlite3_column_blob(st, i));
+        cell.kind = storage == SQLITE_TEXT ? RawCell::Text : RawCell::Blob;
+        cell.size = sqlite3_column_bytes(st, i);
+        appendBytes(cell, p, bytes);
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
+RawCell captureText(sqlite3_stmt *st, int i, QByteArray &bytes)
+{
+    RawCell cell;
+    cell.kind = RawCell::Text;
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    cell.size = sqlite3_column_bytes(st, i);
+    appendBytes(cell, p, bytes);
+    return cell;
+}
+
+// As db::columnValue gives the stored cell.
+QVariant storedValue(const RawCell &cell, const char *bytes)
+{
+    switch (cell.kind) {
+    case RawCell::Integer:
+        return QVariant(cell.integer);
+    case RawCell::Real:
+        return QVariant(cell.real);
+    case RawCell::Text: {
+        QString s = QString::fromUtf8(bytes + cell.offset, cell.size);
+        if (s.isNull())
+            s = QLatin1String(""); // empty text stays apart from NULL
+        return QVariant(s);
+    }
+    case RawCell::Blob: // SQLite gives no bytes at all for an empty blob
+        return QVariant(cell.size == 0 ? QByteArray() : QByteArray(bytes + cell.offset, cell.size));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+RawCell captureCell(sqlite3_stmt *st, int i, const Column &c, QByteArray &bytes)
+{
+    const int storage = sqlite3_column_type(st, i);
+    if (c.type.isEmpty() || storage == SQLITE_BLOB || storage == SQLITE_NULL)
+        return captureStored(st, i, storage, bytes);
+    RawCell cell;
+    switch (c.type.at(0).unicode()) {
+    case u'C':
+    case u'V':
+    case u'Q':
+    case u'D':
+        return captureText(st, i, bytes);
+    case u'N':
+    case u'B':
+        cell.kind = RawCell::Real;
+        cell.real = sqlite3_column_double(st, i);
+        return cell;
+    case u'I':
+        cell.kind = RawCell::Integer;
+        cell.integer = sqlite3_column_int64(st, i);
+        return cell;
+    case u'L':
+        if (storage == SQLITE_TEXT)
+            return captureText(st, i, bytes);
+        cell.kind = RawCell::Integer;
+        cell.integer = sqlite3_column_int64(st, i);
+        return cell;
+    default:
+        return captureStored(st, i, storage, bytes);
+    }
+}
+
+QVariant loadCell(const Column &c, const RawCell &cell, const char *bytes, bool padded)
+{
+    if (c.type.isEmpty() || cell.kind == RawCell::Blob)
+        return storedValue(cell, bytes);
+    if (cell.kind == RawCell::Null)
+        return emptyValue(c);
+    const auto *text = reinterpret_cast<const unsigned char *>(bytes + cell.offset);
+    switch (c.type.at(0).unicode()) {
+    case u'C':
+    case u'V':
+    case u'Q':
+        return QVariant(paddedText(text, cell.size, padded ? c.length : 0));
+    case u'N':
+    case u'B':
+        return QVariant(cell.real);
+    case u'I':
+        return QVariant(cell.integer);
+    case u'D':
+        return QVariant(isoDate(text, cell.size));
+    case u'L':
+        if (cell.kind == RawCell::Text)
+            return loadValue(c, storedValue(cell, bytes));
+        return QVariant(cell.integer != 0);
+    default:
+        return loadValue(c, storedValue(cell, bytes));
     }
 }
 

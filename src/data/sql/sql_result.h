@@ -119,6 +119,24 @@ QVariant loadValue(const Column &column, const QVariant &stored);
 // loadValue for reading many rows).
 QVariant readCell(sqlite3_stmt *statement, int column, const Column &c);
 
+// A cell of a stepped statement kept as SQLite gave it (a number, or text bytes kept apart in a
+// buffer of the reader's), so a reader that keeps many rows in one block makes a value only for
+// the cells it is asked for. captureCell reads what readCell would read; loadCell then gives the
+// value readCell gives, character text without its padding when `padded` is false.
+struct RawCell
+{
+    enum Kind : quint8 { Null, Integer, Real, Text, Blob };
+    Kind kind = Null;
+    int size = 0; // bytes of a text or blob
+    union {
+        qint64 integer = 0;
+        double real;
+        qsizetype offset; // of a text or blob in the buffer
+    };
+};
+RawCell captureCell(sqlite3_stmt *statement, int column, const Column &c, QByteArray &bytes);
+QVariant loadCell(const Column &c, const RawCell &cell, const char *bytes, bool padded = true);
+
 // The value of a buffer as the column stores it: C cut to its width and right-trimmed, N
 // rounded to its decimals, dates ISO (the empty date NULL), logicals 1/0. False, with the reason
 // in Portuguese, when a number does not fit the column.

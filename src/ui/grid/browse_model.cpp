@@ -19,8 +19,26 @@ QVariant cellColour(const std::function<QColor(int)> &handler, int row)
 
 BrowseModel::BrowseModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+const QList<BoundField> &BrowseModel::fields() const
+{
+    if (!fieldsKnown_) {
+        fields_ = dataSet_ ? dataSet_->fields() : QList<BoundField>();
+        fieldOf_.clear();
+        fieldsKnown_ = true;
+    }
+    return fields_;
+}
+
+void BrowseModel::forgetFields()
+{
+    fieldsKnown_ = false;
+    fields_.clear();
+    fieldOf_.clear();
+}
+
 void BrowseModel::setDataSet(BoundDataSet *dataSet)
 {
+    forgetFields();
     if (dataSet_)
         disconnect(dataSet_, nullptr, this, nullptr);
     dataSet_ = dataSet;
@@ -51,6 +69,7 @@ void BrowseModel::setDataSet(BoundDataSet *dataSet)
         });
         connect(dataSet_, &QObject::destroyed, this, [this] {
             dataSet_ = nullptr; // its own parts are gone already: ask it nothing
+            forgetFields();
             reset();
         });
     }
@@ -61,6 +80,7 @@ void BrowseModel::setColumns(const QList<TBrwColumn> &columns)
 {
     beginResetModel();
     columns_ = columns;
+    fieldOf_.clear();
     endResetModel();
 }
 
@@ -76,6 +96,7 @@ int BrowseModel::rowsToShow() const
 void BrowseModel::reset()
 {
     beginResetModel();
+    forgetFields(); // a query run again may bring other fields
     shown_ = rowsToShow();
     markedRow_ = dataSet_ ? dataSet_->currentRow() : -1;
     endResetModel();
@@ -107,7 +128,21 @@ int BrowseModel::fieldOf(int column) const
 {
     if (!dataSet_ || column < 0 || column >= columns_.size() || columns_[column].cFieldName.isEmpty())
         return -1;
-    return dataSet_->fieldIndex(columns_[column].cFieldName);
+    const QList<BoundField> &all = fields();
+    const QString &name = columns_[column].cFieldName;
+    if (fieldOf_.size() != columns_.size())
+        fieldOf_.resize(columns_.size());
+    FieldOf &known = fieldOf_[column];
+    if (known.name != name) { // a column's field may be changed through column()
+        known.name = name;
+        known.field = -1;
+        for (int i = 0; i < all.size(); ++i)
+            if (all[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                known.field = i;
+                break;
+            }
+    }
+    return known.field;
 }
 
 QVariant BrowseModel::cellValue(int row, int column) const
@@ -128,7 +163,7 @@ QString BrowseModel::cellText(int row, int column) const
 {
     const QVariant value = cellValue(row, column);
     const int field = fieldOf(column);
-    const int decimals = field >= 0 ? dataSet_->fields().at(field).decimals : -1;
+    const int decimals = field >= 0 ? fields().at(field).decimals : -1;
     const QString picture = columns_.value(column).cPicture;
     return picture.isEmpty() ? plainText(value, decimals) : transform(value, picture, decimals);
 }

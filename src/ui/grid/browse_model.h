@@ -24,6 +24,8 @@ public:
     const QList<TBrwColumn> &columns() const { return columns_; }
     TBrwColumn &column(int index) { return columns_[index]; }
     int fieldOf(int column) const; // the dataset field the column shows, -1 when none
+    // The dataset's fields, kept until it is set again or reset: every cell painted asks for them.
+    const QList<BoundField> &fields() const;
 
     // The value a cell shows before formatting: the data handler's answer or the field's value,
     // passed through the value handler.
@@ -68,8 +70,18 @@ private:
     int rowsToShow() const;
     void growTo(int rows);
 
+    void forgetFields();
+
     QPointer<BoundDataSet> dataSet_;
     QList<TBrwColumn> columns_;
+    mutable QList<BoundField> fields_;
+    mutable bool fieldsKnown_ = false;
+    struct FieldOf
+    {
+        QString name;
+        int field = -1;
+    };
+    mutable QList<FieldOf> fieldOf_; // per column, with the name it was found for
     int shown_ = 0;
     int markedRow_ = -1; // the row the record selector marks
     QSize rowHeaderSize_;

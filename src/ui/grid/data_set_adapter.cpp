@@ -31,6 +31,12 @@ constexpr int kSeekBatch = 256;
 
 } // namespace
 
+DataSetAdapter::~DataSetAdapter()
+{
+    if (TDbfDataSet *c = cursor())
+        c->SetRowsAround(0, 0);
+}
+
 DataSetAdapter::DataSetAdapter(TDataSet &dataSet, QObject *parent) : BoundDataSet(parent), source_(&dataSet)
 {
     if (auto *c = qobject_cast<TDbfDataSet *>(&dataSet))
@@ -102,10 +108,15 @@ int DataSetAdapter::startMargin() const
     return qMin(kStartMargin, rowsBefore() / 2);
 }
 
+int DataSetAdapter::rowsAfter() const
+{
+    return rowsShown() > 0 ? rowsShown() + rowsShown() / 2 + 1 : kRowsAfter;
+}
+
 // A jump in the same order (reread) keeps the grid's layout; a reset of the cursor's rows does not.
 void DataSetAdapter::centreCursor(bool reread)
 {
-    window_->centre(rowsBefore(), rowsShown() > 0 ? rowsShown() + rowsShown() / 2 + 1 : kRowsAfter);
+    window_->centre(rowsBefore(), rowsAfter());
     if (reread)
         Q_EMIT rowsReread();
     else
@@ -155,12 +166,11 @@ int DataSetAdapter::fetchBefore(int rows)
 {
     if (!canFetchBefore())
         return 0;
-    const QList<QVariantList> earlier = window_->readBefore(rows);
-    const int added = int(earlier.size());
+    const int added = window_->readBefore(rows);
     if (added == 0)
         return 0;
     Q_EMIT rowsAboutToBeAddedAtTop(added);
-    window_->prepend(earlier);
+    window_->prependRead();
     if (currentRow() >= 0)
         renumberCurrentRow(currentRow() + added);
     Q_EMIT rowsAddedAtTop(added);
@@ -171,7 +181,9 @@ QVariant DataSetAdapter::value(int row, int field) const
 {
     if (!isOpen())
         return {};
-    const QVariant v = cursor() ? window_->value(row, field + 1) : source_->RowValue(row + 1, field + 1);
+    if (cursor())
+        return window_->value(row, field + 1); // character text comes as shown
+    const QVariant v = source_->RowValue(row + 1, field + 1);
     if (v.typeId() != QMetaType::QString || !source_->FieldInfo(field + 1).isCharacter())
         return v;
     // Character columns come padded to their width; grids and edits show them as typed.
@@ -212,8 +224,11 @@ int DataSetAdapter::seek(int field, const QString &prefix)
         return -1;
     if (TSQLQuery *q = query())
         return q->Seek(q->FieldName(field + 1), prefix, true) ? q->RowNo() - 1 : -1;
-    if (TDbfDataSet *c = cursor(); c && field == keyField_)
+    if (TDbfDataSet *c = cursor(); c && field == keyField_) {
+        // The seek reads the rows the grid shows around the row it finds, in its own statement.
+        c->SetRowsAround(rowsBefore() + 1, rowsAfter() + 1);
         return c->Seek(prefix) ? currentRow() : -1;
+    }
     return cursor() ? seekCursorRowByRow(field, prefix) : seekRowByRow(field, prefix);
 }
 

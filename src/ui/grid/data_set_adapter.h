@@ -24,6 +24,7 @@ class DataSetAdapter : public BoundDataSet
     Q_OBJECT
 public:
     explicit DataSetAdapter(TDataSet &dataSet, QObject *parent = nullptr);
+    ~DataSetAdapter() override;
 
     TDataSet *source() const { return source_; }
     // For a table cursor: the field (0-based) its current order is keyed on, so a typed search
@@ -58,6 +59,7 @@ private:
     void followCursor();
     void centreCursor(bool reread = false);
     int rowsBefore() const;
+    int rowsAfter() const;
     int startMargin() const;
     int seekRowByRow(int field, const QString &prefix);
     int seekCursorRowByRow(int field, const QString &prefix);

@@ -43,7 +43,10 @@ TDBBrowse::TDBBrowse(QWidget *parent)
         viewport()->update();
         if (frozen())
             frozen()->viewport()->update();
-        followAfterReread();
+        if (seeking_)
+            followPending_ = true; // the search goes to the row itself once it is done
+        else
+            followAfterReread();
     });
     filterBar_->hide();
     horizontalHeader()->setSortIndicatorShown(false);
@@ -233,9 +236,14 @@ void TDBBrowse::Seek(const QString &text)
     if (!dataSet() || !dataSet()->isOpen())
         return;
     selfMove_ = true;
+    seeking_ = true;
+    followPending_ = false;
     const bool keep = onSeek_ ? onSeek_(*this, text) : Localiza(text);
+    seeking_ = false;
     selfMove_ = false;
     if (!keep) {
+        if (followPending_)
+            followAfterReread();
         viewport()->update();
         QApplication::beep();
         Q_EMIT beep();
@@ -269,12 +277,10 @@ bool TDBBrowse::Localiza(const QString &text)
         return true;
     BoundDataSet *ds = dataSet();
     const TBrwColumn &column = model_->columns().at(current.column());
-    if (column.cFieldName.isEmpty())
-        return false;
-    const int field = ds->fieldIndex(column.cFieldName);
+    const int field = model_->fieldOf(current.column());
     if (field < 0)
         return false;
-    const SearchStep step = typedSearchStep(ds->fields().at(field).type, column.searchExpression(), text);
+    const SearchStep step = typedSearchStep(model_->fields().at(field).type, column.searchExpression(), text);
     int row = -1;
     switch (step.kind) {
     case SearchStep::Refuse:

@@ -86,6 +86,8 @@ private:
     QPointer<QWidget> searchDisplay_;
     bool selfMove_ = false; // a move the grid started itself: not echoed back between grid and dataset
     bool rereadWasSelfMove_ = false;
+    bool seeking_ = false;       // inside Seek: it goes to the dataset's row when done
+    bool followPending_ = false; // rows were read again meanwhile
     int sortColumn_ = -1;
     int lastColumn_ = -1;
     bool sortDescending_ = false;

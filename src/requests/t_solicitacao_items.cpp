@@ -6,6 +6,7 @@
 #include "data/db/statement_cache.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
+#include "ui/grid/flat_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ void TSolicitacao::FiltraItems()
         return;
     }
     bool ok = false;
-    fillItemGrid(rows(ds_.connection(), query.sql, query.params, &ok));
+    fillItemGrid(std::make_shared<const db::FlatRows>(flatRows(ds_.connection(), query.sql, query.params, &ok)));
     listed_ = query;
     listedMark_ = mark;
     listedValid_ = ok;
@@ -130,7 +131,7 @@ void TSolicitacao::searchTyped(QLineEdit *box)
         return;
     const QVariantList before = selectedItem();
     FiltraItems();
-    if (box == edDescricao_ || !items_.isEmpty() || box->text().isEmpty())
+    if (box == edDescricao_ || itemData_->rowCount() > 0 || box->text().isEmpty())
         return;
     // A code or EAN that matches nothing loses the character that emptied the list.
     box->setText(box->text().chopped(1));

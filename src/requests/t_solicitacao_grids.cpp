@@ -125,6 +125,8 @@ void TSolicitacao::setupItemGrid()
     columns << p;
     TBrwColumn code = column(QStringLiteral("Código"), IcCoduc, 70);
     code.OnClrPane = [this](int row) {
+        if (inRequest_.isEmpty())
+            return QColor();
         return inRequest_.contains(item(row, IcCodigo).toString().trimmed()) ? kInRequest : QColor();
     };
     columns << code;

@@ -114,15 +114,17 @@ void TSolicitacao::FiltraItems()
 
 void TSolicitacao::showItemDetail()
 {
-    const QVariantList it = selectedItem();
-    const auto text = [&it](int column) { return it.isEmpty() ? QString() : it.at(column).toString().trimmed(); };
+    // Only the cells shown, at every move of the selection (each key of a typed search).
+    const int row = itemData_->currentRow();
+    const bool none = row < 0 || row >= itemData_->rowCount();
+    const auto text = [&](int column) { return none ? QString() : item(row, column).toString().trimmed(); };
     lbPrazo_->setText(text(IcPrazo));
     lbObs_->setText(text(IcObser));
     lbMarca_->setText(text(IcMarca));
-    lbEntrega_->setText(it.isEmpty() ? QString() : it.at(IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    lbEntrega_->setText(none ? QString() : item(row, IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     lbFrete_->setText(text(IcFrete));
     lbLote_->setText(text(IcLote));
-    lbTipo_->setText(it.isEmpty() ? QString() : quotationClassName(ds_.connection(), it.at(IcClassif).toInt()));
+    lbTipo_->setText(none ? QString() : quotationClassName(ds_.connection(), item(row, IcClassif).toInt()));
 }
 
 void TSolicitacao::searchTyped(QLineEdit *box)

@@ -211,8 +211,8 @@ QColor TSolicitacao::itemTextColour(int row, int column) const
 void TSolicitacao::fillItemGrid(std::shared_ptr<const db::FlatRows> found)
 {
     items_ = std::move(found);
+    preApproved_ = QList<qint8>(items_ ? items_->size() : 0, -1); // before the grid asks for the new rows
     itemData_->setRows(items_);
-    preApproved_ = QList<qint8>(itemData_->rowCount(), -1);
     showItemDetail();
 }
 

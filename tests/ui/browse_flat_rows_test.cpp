@@ -28,12 +28,12 @@ TEST(FlatRows, ReadEveryCellAsTheStatementReadsIt)
     Database d;
     d.run(QStringLiteral("CREATE TABLE t (n INTEGER, r REAL, s TEXT, e TEXT, b BLOB, x)"));
     d.run(QStringLiteral(
-        "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 6999)"
+        "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 44999)"
         " INSERT INTO t SELECT i, i / 4.0, printf('Açúcar %05d', i), CASE WHEN i % 3 = 0 THEN '' END,"
         " CASE WHEN i % 5 = 0 THEN randomblob(i % 7) END, CASE i % 4 WHEN 0 THEN i WHEN 1 THEN 'texto' WHEN 2 THEN 2.5 END"
         " FROM k"));
     // Texts around and beyond the size of a chunk of text, between small ones.
-    for (const int size : {700000, 1500000, 10, 1048576, 3})
+    for (const int size : {1500000, 700000, 10, 2097152, 3, 2600000, 5})
         d.run(QStringLiteral("INSERT INTO t (n, s) VALUES (?, ?)"), {size, QString(size, u'x')});
     const QString select = QStringLiteral("SELECT * FROM t ORDER BY rowid");
     const QList<QVariantList> listed = bound_sql::rows(d.c, select);

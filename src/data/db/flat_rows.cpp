@@ -3,11 +3,36 @@
 #include "data/db/statement.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tivra::db {
+
+namespace {
+
+// A block of fresh memory in whole huge pages (2 MB), asked for as such where the system gives
+// them: filling 60 MB of cells and texts then takes a few dozen page faults instead of fifteen
+// thousand, which is much of the time of reading a large list. Null when there is no memory.
+void *largeBlock(size_t bytes)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    void *p = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+#ifdef MADV_HUGEPAGE
+    if (p)
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+} // namespace
+
+void FlatRows::Free::operator()(void *p) const
+{
+    std::free(p);
+}
 
 QVariant FlatRows::value(qsizetype row, int column) const
 {
@@ -68,7 +93,9 @@ bool FlatRows::storeText(const char *p, qsizetype n, Cell &c)
     if (texts_.empty() || textUsed_ + n > kTextChunk) {
         if (texts_.size() >= (size_t(1) << (32 - kTextBits)))
             return false; // 4 GB of text: no window shows that
-        texts_.emplace_back(new char[size_t(std::max(n, kTextChunk))]);
+        texts_.emplace_back(static_cast<char *>(largeBlock(size_t(std::max(n, kTextChunk)))));
+        if (!texts_.back())
+            return false;
         textUsed_ = 0;
     }
     char *chunk = texts_.back().get();
@@ -89,9 +116,15 @@ bool FlatRows::read(Statement &statement)
     while (good && (step = statement.step()) == Statement::Step::Row) {
         for (int col = 0; col < columns_ && good; ++col, ++count_) {
             const qsizetype within = count_ & (kCellsPerChunk - 1);
-            if (within == 0)
-                chunks_.push_back({std::make_unique_for_overwrite<Cell[]>(size_t(kCellsPerChunk)),
+            if (within == 0) {
+                chunks_.push_back({std::unique_ptr<Cell[], Free>(
+                                       static_cast<Cell *>(largeBlock(sizeof(Cell) * size_t(kCellsPerChunk)))),
                                    std::make_unique_for_overwrite<Kind[]>(size_t(kCellsPerChunk))});
+                if (!chunks_.back().cells) {
+                    good = false;
+                    break;
+                }
+            }
             Cell &c = chunks_.back().cells[within];
             Kind &k = chunks_.back().kinds[within];
             c.integer = 0;

@@ -37,10 +37,11 @@ public:
 
 private:
     // Cells and texts are kept in chunks of a fixed size, so that reading on never moves what
-    // was read (a growing block would copy itself again and again).
-    static constexpr int kCellBits = 15;
+    // was read (a growing block would copy itself again and again), each chunk one huge page
+    // where the system gives them.
+    static constexpr int kCellBits = 18; // 2 MB of cells
     static constexpr qsizetype kCellsPerChunk = qsizetype(1) << kCellBits;
-    static constexpr int kTextBits = 20;
+    static constexpr int kTextBits = 21; // 2 MB of texts
     static constexpr qsizetype kTextChunk = qsizetype(1) << kTextBits;
 
     union Cell {
@@ -52,9 +53,13 @@ private:
             quint32 size;
         } text;
     };
+    struct Free
+    {
+        void operator()(void *p) const;
+    };
     struct CellChunk
     {
-        std::unique_ptr<Cell[]> cells;
+        std::unique_ptr<Cell[], Free> cells;
         std::unique_ptr<Kind[]> kinds;
     };
 
@@ -72,7 +77,7 @@ private:
     int columns_ = 0;
     qsizetype count_ = 0; // cells
     std::vector<CellChunk> chunks_;
-    std::vector<std::unique_ptr<char[]>> texts_;
+    std::vector<std::unique_ptr<char[], Free>> texts_;
     qsizetype textUsed_ = 0; // in the last text chunk
 };
 

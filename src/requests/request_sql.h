@@ -9,6 +9,7 @@ namespace tivra {
 namespace requests_sql {
 
 using bound_sql::containsPattern;
+using bound_sql::flatRows;
 using bound_sql::rows;
 using bound_sql::run;
 using bound_sql::value;

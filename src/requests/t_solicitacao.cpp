@@ -10,6 +10,7 @@
 #include "requests/entry_sheet.h"
 #include "requests/t_imp_sol_opcoes.h"
 #include "ui/grid/array_data_set.h"
+#include "ui/grid/flat_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QComboBox>
@@ -145,7 +146,7 @@ void TSolicitacao::buildControls()
     }
     layout->addLayout(filters);
 
-    itemData_ = new ArrayDataSet(this);
+    itemData_ = new FlatDataSet(this);
     itemData_->setSearchField(IcDescri); // the column typed into
     itemGrid_ = new TDBBrowse(this);
     itemGrid_->setObjectName(QStringLiteral("oBrwItems"));

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +22,12 @@ class QPushButton;
 // its totals below. Opened modally by the main window. GUI thread only.
 namespace tivra {
 
+namespace db {
+class FlatRows;
+}
+
 class ArrayDataSet;
+class FlatDataSet;
 class TBQSADSDataSource;
 class TDBBrowse;
 
@@ -57,7 +64,9 @@ private:
     void fillFilters();
     void setupItemGrid();
     void setupRequestGrid();
-    void fillItemGrid(const QList<QVariantList> &rows);
+    void fillItemGrid(std::shared_ptr<const db::FlatRows> rows);
+    // A cell of the item list as the grid shows it (row in the grid's order, column an ItemColumn).
+    QVariant item(int row, int column) const;
     void fillRequestGrid();
     int requestRow() const;
     void setRequestRow(int row);
@@ -66,7 +75,7 @@ private:
     void showItemDetail();
     void searchTyped(QLineEdit *box);
     void clearSearch();
-    void selectItem(const QString &item);
+    void selectItem(const QString &code);
     QVariantList selectedItem() const;
     EntryRow newRow(const QVariantList &item) const;
     bool editSingle(EntryRow &row, bool isNew);
@@ -80,7 +89,7 @@ private:
     Agenda agenda_;
     QList<StoreSlot> stores_;
     QList<EntryRow> rows_;
-    QList<QVariantList> items_;
+    std::shared_ptr<const db::FlatRows> items_; // the agenda's items as read, held flat
     QList<qint8> preApproved_; // per item row: 1 pre-approved for one of the stores, 0 not, -1 not asked yet
     PreApproved preApprovedLookup_;
     ItemQuery listed_;                // the query items_ came from
@@ -95,7 +104,8 @@ private:
     QComboBox *cbMarcas_, *cbPrazo_, *cbClassif_;
     QLineEdit *edCodigo_, *edDescricao_, *edEan_;
     TDBBrowse *itemGrid_, *requestGrid_;
-    ArrayDataSet *itemData_, *requestData_;
+    FlatDataSet *itemData_;
+    ArrayDataSet *requestData_;
     QLabel *lbPrazo_, *lbObs_, *lbMarca_, *lbTipo_, *lbEntrega_, *lbFrete_, *lbLote_;
     QLabel *lbCaixas_, *lbItens_, *lbTotal_, *lbPeso_, *lbVariacao_;
     QPushButton *btnIncluir_, *btnAltera_, *btnRemover_, *btnImprimir_, *btnGravar_, *btnSair_;

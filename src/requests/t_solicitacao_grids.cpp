@@ -4,6 +4,7 @@
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
 #include "ui/grid/array_data_set.h"
+#include "ui/grid/flat_data_set.h"
 #include "ui/grid/frozen_columns.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -124,14 +125,16 @@ void TSolicitacao::setupItemGrid()
     columns << p;
     TBrwColumn code = column(QStringLiteral("Código"), IcCoduc, 70);
     code.OnClrPane = [this](int row) {
-        return inRequest_.contains(items_.value(row).value(IcCodigo).toString().trimmed()) ? kInRequest : QColor();
+        if (inRequest_.isEmpty())
+            return QColor();
+        return inRequest_.contains(item(row, IcCodigo).toString().trimmed()) ? kInRequest : QColor();
     };
     columns << code;
     TBrwColumn description = column(QStringLiteral("Descrição do Produto"), IcDescri, 320);
     description.lBold = true;
     description.OnClrText = [this](int row) { return itemTextColour(row, IcClassif); };
     description.OnClrPane = [this](int row) {
-        return items_.value(row).value(IcQtdePed).toInt() > 0 ? kAskedBefore : QColor();
+        return item(row, IcQtdePed).toInt() > 0 ? kAskedBefore : QColor();
     };
     columns << description;
     columns << column(QStringLiteral("Preco"), IcPreco, 80, kMoney);
@@ -140,9 +143,8 @@ void TSolicitacao::setupItemGrid()
     columns << unit;
     TBrwColumn nf = column(QStringLiteral("R$ NF"), -1, 80, kMoneyOrBlank);
     nf.OnGetData = [this](int row) {
-        const QVariantList &it = items_.at(row);
-        const double value = it.at(IcPrecoNf).toDouble();
-        return QVariant(value != it.at(IcPreco).toDouble() ? value : 0.0);
+        const double value = item(row, IcPrecoNf).toDouble();
+        return QVariant(value != item(row, IcPreco).toDouble() ? value : 0.0);
     };
     columns << nf;
     columns << column(QStringLiteral("R$ Ant"), IcPrecoAn, 80, kMoney);
@@ -190,16 +192,15 @@ void TSolicitacao::setupItemGrid()
 // is listed, and the variations (green when the price fell), brighter on the selected row.
 QColor TSolicitacao::itemTextColour(int row, int column) const
 {
-    const QVariantList &it = items_.at(row);
     const bool selected = row == itemData_->currentRow();
     if (column == IcClassif) {
         if (cbClassif_->currentIndex() > 0)
             return {};
         static const QColor classes[] = {Qt::black, kDarkGreen, Qt::blue, Qt::cyan, Qt::red};
-        const int cls = qBound(0, it.at(IcClassif).toInt(), 4);
+        const int cls = qBound(0, item(row, IcClassif).toInt(), 4);
         return cls == 0 && selected ? QColor(Qt::yellow) : classes[cls];
     }
-    const double variation = it.at(column).toDouble();
+    const double variation = item(row, column).toDouble();
     if (variation < 0)
         return selected ? kBrightGreen : kDarkGreen;
     if (column == IcVarVare)
@@ -207,12 +208,17 @@ QColor TSolicitacao::itemTextColour(int row, int column) const
     return {};
 }
 
-void TSolicitacao::fillItemGrid(const QList<QVariantList> &found)
+void TSolicitacao::fillItemGrid(std::shared_ptr<const db::FlatRows> found)
 {
-    items_ = found;
-    preApproved_ = QList<qint8>(items_.size(), -1);
+    items_ = std::move(found);
+    preApproved_ = QList<qint8>(items_ ? items_->size() : 0, -1); // before the grid asks for the new rows
     itemData_->setRows(items_);
     showItemDetail();
+}
+
+QVariant TSolicitacao::item(int row, int column) const
+{
+    return itemData_->value(row, column);
 }
 
 // Asked when a row is shown: a list of the whole agenda is not looked up row by row to open.
@@ -223,24 +229,25 @@ bool TSolicitacao::itemPreApproved(int row)
     if (preApproved_.at(row) < 0) {
         if (!preApprovedLookup_)
             preApprovedLookup_ = preApprovedLookup(ds_.connection());
-        const QString item = items_.at(row).at(IcCodigo).toString().trimmed();
+        const QString code = item(row, IcCodigo).toString().trimmed();
         const QStringList codes = aLojas();
         preApproved_[row] = std::any_of(codes.cbegin(), codes.cend(),
-                                        [&](const QString &s) { return preApprovedLookup_(item, s); });
+                                        [&](const QString &s) { return preApprovedLookup_(code, s); });
     }
     return preApproved_.at(row) == 1;
 }
 
 QVariantList TSolicitacao::selectedItem() const
 {
-    const int r = itemData_->currentRow();
-    return r >= 0 && r < items_.size() ? items_.at(r) : QVariantList();
+    return itemData_->rows().row(itemData_->rowAt(itemData_->currentRow()));
 }
 
-void TSolicitacao::selectItem(const QString &item)
+void TSolicitacao::selectItem(const QString &code)
 {
-    for (int r = 0; r < items_.size(); ++r)
-        if (items_.at(r).at(IcCodigo).toString().trimmed() == item) {
+    // Compared as read, without a value made per row.
+    const QByteArray wanted = code.toUtf8();
+    for (int r = 0; r < itemData_->rowCount(); ++r)
+        if (itemData_->rows().bytes(itemData_->rowAt(r), IcCodigo).trimmed() == wanted) {
             itemData_->setCurrentRow(r);
             return;
         }

@@ -6,6 +6,7 @@
 #include "data/db/statement_cache.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
+#include "ui/grid/flat_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ void TSolicitacao::FiltraItems()
         return;
     }
     bool ok = false;
-    fillItemGrid(rows(ds_.connection(), query.sql, query.params, &ok));
+    fillItemGrid(std::make_shared<const db::FlatRows>(flatRows(ds_.connection(), query.sql, query.params, &ok)));
     listed_ = query;
     listedMark_ = mark;
     listedValid_ = ok;
@@ -113,15 +114,17 @@ void TSolicitacao::FiltraItems()
 
 void TSolicitacao::showItemDetail()
 {
-    const QVariantList it = selectedItem();
-    const auto text = [&it](int column) { return it.isEmpty() ? QString() : it.at(column).toString().trimmed(); };
+    // Only the cells shown, at every move of the selection (each key of a typed search).
+    const int row = itemData_->currentRow();
+    const bool none = row < 0 || row >= itemData_->rowCount();
+    const auto text = [&](int column) { return none ? QString() : item(row, column).toString().trimmed(); };
     lbPrazo_->setText(text(IcPrazo));
     lbObs_->setText(text(IcObser));
     lbMarca_->setText(text(IcMarca));
-    lbEntrega_->setText(it.isEmpty() ? QString() : it.at(IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    lbEntrega_->setText(none ? QString() : item(row, IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     lbFrete_->setText(text(IcFrete));
     lbLote_->setText(text(IcLote));
-    lbTipo_->setText(it.isEmpty() ? QString() : quotationClassName(ds_.connection(), it.at(IcClassif).toInt()));
+    lbTipo_->setText(none ? QString() : quotationClassName(ds_.connection(), item(row, IcClassif).toInt()));
 }
 
 void TSolicitacao::searchTyped(QLineEdit *box)
@@ -130,7 +133,7 @@ void TSolicitacao::searchTyped(QLineEdit *box)
         return;
     const QVariantList before = selectedItem();
     FiltraItems();
-    if (box == edDescricao_ || !items_.isEmpty() || box->text().isEmpty())
+    if (box == edDescricao_ || itemData_->rowCount() > 0 || box->text().isEmpty())
         return;
     // A code or EAN that matches nothing loses the character that emptied the list.
     box->setText(box->text().chopped(1));

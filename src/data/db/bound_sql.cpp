@@ -24,6 +24,16 @@ QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantLi
     return good ? result : QList<QVariantList>();
 }
 
+db::FlatRows flatRows(db::Connection &c, const QString &sql, const QVariantList &params, bool *ok)
+{
+    db::FlatRows result;
+    db::Statement st(c, sql);
+    const bool good = st.ok() && st.bindAll(params) && result.read(st);
+    if (ok)
+        *ok = good;
+    return result; // read() leaves no rows behind a failed step
+}
+
 QVariant value(db::Connection &c, const QString &sql, const QVariantList &params)
 {
     const QList<QVariantList> found = rows(c, sql, params);

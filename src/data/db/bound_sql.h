@@ -1,4 +1,6 @@
 #pragma once
+#include "data/db/flat_rows.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -16,6 +18,8 @@ namespace bound_sql {
 // Every row of a SELECT; empty on failure (ok false when given).
 QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantList &params = {},
                          bool *ok = nullptr);
+// Every row of a large SELECT held flat (see db::FlatRows); empty on failure (ok false when given).
+db::FlatRows flatRows(db::Connection &c, const QString &sql, const QVariantList &params = {}, bool *ok = nullptr);
 // The first column of the first row; invalid when none.
 QVariant value(db::Connection &c, const QString &sql, const QVariantList &params = {});
 bool run(db::Connection &c, const QString &sql, const QVariantList &params = {});

@@ -71,127 +71,22 @@ const QString *textAt(const QVariantList &row, int field)
     return static_cast<const QString *>(row.at(field).constData());
 }
 
-// A text without case as bytes that sort as the text does: plain ASCII letters made small in
-// place (short texts need no memory of their own), anything else folded by Qt.
-std::string foldedKey(const QString &text)
-{
-    std::string key(size_t(text.size()), '\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x80)
-            return text.toCaseFolded().toStdString();
-        key[size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-    }
-    return key;
-}
-
 } // namespace
 
 void ArrayDataSet::indexSearchField()
 {
-    sorted_ = indexed_ = false;
-    folded_.clear();
-    foldedRows_.clear();
-    least_.clear();
+    index_.clear();
     if (searchField_ < 0)
         return;
-    const int count = int(rows_.size());
-    int row = 0;
-    while (row < count && sortedAround(row))
-        ++row;
-    if (row == count) {
-        sorted_ = true;
-        return;
+    for (const QVariantList &row : std::as_const(rows_)) {
+        const QString *text = textAt(row, searchField_);
+        if (!text) {
+            index_.clear(); // a value that is no text: searched row by row
+            return;
+        }
+        index_.add(QStringView(*text));
     }
-    std::vector<std::string> byRow;
-    byRow.reserve(size_t(count));
-    for (row = 0; row < count; ++row) {
-        const QString *text = textAt(rows_.at(row), searchField_);
-        if (!text)
-            return; // a value that is no text: searched row by row
-        byRow.push_back(foldedKey(*text));
-    }
-    // Sorted by eight bytes past the start all texts share, as a number, and by the whole text
-    // only where those are equal: most comparisons are of two numbers.
-    size_t common = byRow.front().size();
-    for (const std::string &key : byRow) {
-        size_t same = 0;
-        while (same < common && same < key.size() && key[same] == byRow.front()[same])
-            ++same;
-        common = same;
-    }
-    struct Head
-    {
-        quint64 bytes;
-        int row;
-    };
-    std::vector<Head> heads(static_cast<size_t>(count));
-    for (row = 0; row < count; ++row) {
-        const std::string &key = byRow[size_t(row)];
-        quint64 bytes = 0;
-        for (size_t i = 0; i < 8; ++i)
-            bytes = (bytes << 8) | (common + i < key.size() ? quint8(key[common + i]) : 0);
-        heads[size_t(row)] = {bytes, row};
-    }
-    std::sort(heads.begin(), heads.end(), [&byRow](const Head &a, const Head &b) {
-        if (a.bytes != b.bytes)
-            return a.bytes < b.bytes;
-        return byRow[size_t(a.row)] < byRow[size_t(b.row)];
-    });
-    folded_.reserve(size_t(count));
-    foldedRows_.reserve(count);
-    for (const Head &head : heads) {
-        folded_.push_back(std::move(byRow[size_t(head.row)]));
-        foldedRows_ << head.row;
-    }
-    least_.assign(size_t(2 * count), 0);
-    for (int i = 0; i < count; ++i)
-        least_[size_t(count + i)] = foldedRows_.at(i);
-    for (int i = count - 1; i > 0; --i)
-        least_[size_t(i)] = std::min(least_[size_t(2 * i)], least_[size_t(2 * i + 1)]);
-    indexed_ = true;
-}
-
-// The row's text is no less than the one before it, without case.
-bool ArrayDataSet::sortedAround(int row) const
-{
-    const QString *text = textAt(rows_.at(row), searchField_);
-    if (!text)
-        return false;
-    if (row == 0)
-        return true;
-    const QString *before = textAt(rows_.at(row - 1), searchField_);
-    return before && QString::compare(*before, *text, Qt::CaseInsensitive) <= 0;
-}
-
-// The rows whose text starts with the prefix stand together in the order of the text: in the
-// rows themselves the first of them is the row found; through the index, the least row of them.
-int ArrayDataSet::seekByHalves(const QString &prefix) const
-{
-    if (sorted_) {
-        const auto first = std::lower_bound(rows_.cbegin(), rows_.cend(), prefix, [this](const QVariantList &row, const QString &p) {
-            return QString::compare(*textAt(row, searchField_), p, Qt::CaseInsensitive) < 0;
-        });
-        if (first == rows_.cend() || !textAt(*first, searchField_)->startsWith(prefix, Qt::CaseInsensitive))
-            return -1;
-        return int(first - rows_.cbegin());
-    }
-    const std::string key = foldedKey(prefix);
-    const auto from = std::lower_bound(folded_.cbegin(), folded_.cend(), key);
-    const auto to = std::partition_point(from, folded_.cend(), [&key](const std::string &text) {
-        return text.compare(0, key.size(), key) == 0;
-    });
-    if (from == to)
-        return -1;
-    const int count = int(folded_.size());
-    int found = count;
-    for (int lo = int(from - folded_.cbegin()) + count, hi = int(to - folded_.cbegin()) + count; lo < hi; lo /= 2, hi /= 2) {
-        if (lo & 1)
-            found = std::min(found, least_[size_t(lo++)]);
-        if (hi & 1)
-            found = std::min(found, least_[size_t(--hi)]);
-    }
-    return found;
+    index_.build();
 }
 
 void ArrayDataSet::reset()
@@ -208,7 +103,7 @@ QVariantList ArrayDataSet::takeRow(int row)
         return {};
     const QVariantList taken = rows_.takeAt(row);
     given_.removeOne(taken);
-    indexed_ = false; // the rows after it moved up: the walk finds them
+    index_.clear(); // the rows after it moved up: the walk finds them
     noteCurrentRow(-1);
     noteCurrentRow(qMin(row, int(rows_.size()) - 1));
     Q_EMIT rowsReset();
@@ -229,11 +124,8 @@ bool ArrayDataSet::setValue(int row, int field, const QVariant &value)
     rows_[row][field] = value;
     if (original >= 0)
         given_[original][field] = value;
-    if (field == searchField_) {
-        // Still in order when it fits between its neighbours; an index is left for the walk.
-        sorted_ = sorted_ && sortedAround(row) && (row + 1 >= rows_.size() || sortedAround(row + 1));
-        indexed_ = false;
-    }
+    if (field == searchField_)
+        index_.clear(); // left for the walk
     return true;
 }
 
@@ -258,8 +150,8 @@ bool ArrayDataSet::setOrder(const QString &expression, bool descending)
 
 int ArrayDataSet::seek(int field, const QString &prefix)
 {
-    if ((sorted_ || indexed_) && field == searchField_) {
-        const int found = seekByHalves(prefix);
+    if (index_.isBuilt() && field == searchField_) {
+        const int found = index_.seek(prefix);
         lastSeek_ = {field, prefix, found < 0 ? int(rows_.size()) : found};
         return found;
     }

@@ -1,8 +1,6 @@
 #pragma once
 #include "ui/controls/bound_data_set.h"
-
-#include <string>
-#include <vector>
+#include "ui/grid/prefix_index.h"
 
 namespace tivra {
 
@@ -22,9 +20,7 @@ public:
     int rowCount() const override { return int(rows_.size()); }
     bool rowsInMemory() const override { return true; }
     // A text field typed into often: a search in it halves the rows instead of walking them,
-    // through the rows themselves when they stand in the order of its text (as the query that
-    // read them sorts them), else through an index of its text made when the rows are set.
-    // -1: none.
+    // through an index of its text made when the rows are set (PrefixIndex). -1: none.
     void setSearchField(int field);
     QVariant value(int row, int field) const override;
     bool setValue(int row, int field, const QVariant &value) override;
@@ -39,8 +35,6 @@ public:
 private:
     void reset();
     void indexSearchField();
-    bool sortedAround(int row) const;
-    int seekByHalves(const QString &prefix) const;
 
     QList<QVariantList> given_;
     QList<QVariantList> rows_;
@@ -54,13 +48,7 @@ private:
     };
     SeekMark lastSeek_;
     int searchField_ = -1;
-    bool sorted_ = false; // the rows stand in the order of searchField_'s text
-    // Else, when indexed: the texts without case in their order, the row of each, and the least
-    // row over spans of them (a segment tree, leaves from index 0 of the second half).
-    bool indexed_ = false;
-    std::vector<std::string> folded_;
-    QList<int> foldedRows_;
-    std::vector<int> least_;
+    PrefixIndex index_; // of searchField_, over the rows as they stand; cleared when they change
 };
 
 } // namespace tivra

@@ -8,6 +8,7 @@
 // TIVRA_BENCH_ITEMS=<n> measures a catalogue of n products instead.
 #include "base/application.h"
 #include "bench_support.h"
+#include "best_of.h"
 #include "data/ads_data_source.h"
 #include "requests/agenda_browse.h"
 #include "requests/t_cadastro_produto.h"
@@ -35,14 +36,7 @@ int products()
 
 const QString kText = QStringLiteral("duto 1999");
 
-std::map<std::string, double> best; // milliseconds
-
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+std::map<std::string, double> &best = bench::fastest(); // milliseconds
 
 QString catalogueDatabase()
 {
@@ -114,24 +108,14 @@ std::unique_ptr<TCadastroProduto> openCatalogue()
 void BareQuery(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareQuery(false));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-query", ms);
+        bench::timeIteration(state, "bare-query", [&] { benchmark::DoNotOptimize(bareQuery(false)); });
     }
 }
 
 void CatalogueOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto w = openCatalogue();
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("open", ms);
+        auto w = bench::timeIteration(state, "open", [&] { return openCatalogue(); });
         state.counters["rows"] = w->productCount();
     }
 }
@@ -139,12 +123,7 @@ void CatalogueOpen(benchmark::State &state)
 void BareFilteredQuery(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareQuery(true));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-filtered", ms);
+        bench::timeIteration(state, "bare-filtered", [&] { benchmark::DoNotOptimize(bareQuery(true)); });
     }
 }
 
@@ -156,13 +135,10 @@ void CatalogueTypedFilter(benchmark::State &state)
         auto *box = w->findChild<QLineEdit *>(QStringLiteral("edTexto"));
         QTest::mouseClick(more, Qt::LeftButton);
         QTest::keyClicks(box, kText);
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(box, Qt::Key_Return);
-        settle();
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("filter", ms);
+        bench::timeIteration(state, "filter", [&] {
+            QTest::keyClick(box, Qt::Key_Return);
+            settle();
+        });
         state.counters["rows"] = w->productCount();
     }
 }

@@ -12,6 +12,7 @@
 // under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
 #include "bench_support.h"
+#include "best_of.h"
 #include "data/ads_data_source.h"
 #include "data/dbf_data_set.h"
 #include "requests/item_query.h"
@@ -46,14 +47,7 @@ const QByteArray &farDescription()
     return text;
 }
 
-std::map<std::string, double> best; // milliseconds
-
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+std::map<std::string, double> &best = bench::fastest(); // milliseconds
 
 // Two stores, an open agenda of 200,000 items over as many products, a tenth of them
 // pre-approved for the first store. Descriptions are out of code order.
@@ -182,24 +176,14 @@ QString typeDescription(TSolicitacao &w, const QString &text)
 void BareItemQuery(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareItemQuery());
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-query", ms);
+        bench::timeIteration(state, "bare-query", [&] { benchmark::DoNotOptimize(bareItemQuery()); });
     }
 }
 
 void RequestEntryOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto w = openEntry();
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("entry-open", ms);
+        auto w = bench::timeIteration(state, "entry-open", [&] { return openEntry(); });
         state.counters["rows"] = itemGrid(*w)->model()->rowCount();
     }
 }
@@ -207,24 +191,18 @@ void RequestEntryOpen(benchmark::State &state)
 void BareLookup(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-lookup", ms);
+        bench::timeIteration(state, "bare-lookup", [&] {
+            benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
+        });
     }
 }
 
 void BareTypedLookups(benchmark::State &state)
 {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareTypedLookups(farDescription()));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-typed", ms);
+        bench::timeIteration(state, "bare-typed", [&] {
+            benchmark::DoNotOptimize(bareTypedLookups(farDescription()));
+        });
     }
 }
 
@@ -234,12 +212,9 @@ void RequestEntryTypedSearch(benchmark::State &state)
 {
     for (auto _ : state) {
         auto w = openEntry(); // a fresh window: its first search is the one timed
-        QElapsedTimer t;
-        t.start();
-        const QString found = typeDescription(*w, QString::fromLatin1(farDescription()));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("entry-search", ms);
+        const QString found = bench::timeIteration(state, "entry-search", [&] {
+            return typeDescription(*w, QString::fromLatin1(farDescription()));
+        });
         foundRow = found.toStdString();
     }
 }
@@ -280,12 +255,7 @@ void CatalogueGridTypedSearch(benchmark::State &state)
 {
     for (auto _ : state) {
         CatalogueGrid g; // fresh: the first search is timed
-        QElapsedTimer t;
-        t.start();
-        g.grid->Seek(QString::fromLatin1(farDescription()));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("grid-search", ms);
+        bench::timeIteration(state, "grid-search", [&] { g.grid->Seek(QString::fromLatin1(farDescription())); });
     }
 }
 
@@ -295,13 +265,10 @@ void CatalogueGridSearchAndPaint(benchmark::State &state)
 {
     for (auto _ : state) {
         CatalogueGrid g;
-        QElapsedTimer t;
-        t.start();
-        g.grid->Seek(QString::fromLatin1(farDescription()));
-        g.grid->viewport()->repaint();
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("grid-search-paint", ms);
+        bench::timeIteration(state, "grid-search-paint", [&] {
+            g.grid->Seek(QString::fromLatin1(farDescription()));
+            g.grid->viewport()->repaint();
+        });
     }
 }
 
@@ -311,12 +278,7 @@ void CatalogueGridPaint(benchmark::State &state)
     for (auto _ : state) {
         CatalogueGrid g;
         g.grid->Seek(QString::fromLatin1(farDescription()));
-        QElapsedTimer t;
-        t.start();
-        g.grid->viewport()->repaint();
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("grid-paint", ms);
+        bench::timeIteration(state, "grid-paint", [&] { g.grid->viewport()->repaint(); });
     }
 }
 
@@ -326,12 +288,9 @@ void BareLookupAfterPaint(benchmark::State &state)
 {
     for (auto _ : state) {
         CatalogueGrid g;
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("bare-lookup-after-paint", ms);
+        bench::timeIteration(state, "bare-lookup-after-paint", [&] {
+            benchmark::DoNotOptimize(bareLookup(farDescription().constData()));
+        });
     }
 }
 
@@ -356,12 +315,9 @@ void CatalogueCursorSearch(benchmark::State &state)
         DataSetAdapter adapter(cursor);
         adapter.setKeyField(g.keyField);
         adapter.setRowsShown(shown);
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(adapter.seek(g.keyField, QString::fromLatin1(farDescription())));
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        keep("cursor-search", ms);
+        bench::timeIteration(state, "cursor-search", [&] {
+            benchmark::DoNotOptimize(adapter.seek(g.keyField, QString::fromLatin1(farDescription())));
+        });
         state.counters["rows"] = adapter.rowCount();
     }
 }

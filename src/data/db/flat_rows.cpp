@@ -1,9 +1,9 @@
 #include "data/db/flat_rows.h"
 
+#include "data/db/huge_pages.h"
 #include "data/db/statement.h"
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,17 +13,13 @@ namespace tivra::db {
 
 namespace {
 
-// A block of fresh memory in whole huge pages (2 MB), asked for as such where the system gives
-// them: filling 60 MB of cells and texts then takes a few dozen page faults instead of fifteen
-// thousand, which is much of the time of reading a large list. Null when there is no memory.
+// A block of fresh memory in whole huge pages (2 MB); null when there is no memory.
 void *largeBlock(size_t bytes)
 {
     constexpr size_t kHuge = size_t(2) << 20;
-    void *p = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
-#ifdef MADV_HUGEPAGE
-    if (p)
-        madvise(p, bytes, MADV_HUGEPAGE);
-#endif
+    const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    void *p = std::aligned_alloc(kHuge, whole);
+    adviseHugePages(p, whole);
     return p;
 }
 

@@ -1,11 +1,13 @@
 #include "data/sql/sql_result.h"
 
 #include "base/decimal_round.h"
+#include "data/db/huge_pages.h"
 #include "data/db/statement.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -485,8 +487,26 @@ void typeFromValues(Column &c, int index, const Rows &rows)
 void Rows::append(const QVariantList &row)
 {
     for (int i = 0; i < columns_; ++i)
-        cells_.append(row.value(i));
+        appendCell(row.value(i));
     ++count_;
+}
+
+void Rows::appendCell(QVariant &&value)
+{
+    if (cells_.size() == cells_.capacity())
+        grow();
+    cells_.append(std::move(value));
+}
+
+// Twice the room each time, in fresh memory advised into huge pages before it is first written.
+void Rows::grow()
+{
+    QList<QVariant> bigger;
+    bigger.reserve(std::max<qsizetype>(64, 2 * cells_.capacity()));
+    db::adviseHugePages(bigger.data(), size_t(bigger.capacity()) * sizeof(QVariant));
+    for (QVariant &cell : cells_)
+        bigger.append(std::move(cell));
+    cells_.swap(bigger);
 }
 
 bool fetchAll(db::Statement &st, Result &result)

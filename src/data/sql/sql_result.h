@@ -87,12 +87,14 @@ public:
     // A row of columnCount() values (missing ones invalid, surplus ones dropped).
     void append(const QVariantList &row);
     // The cells of a row being read, one append per column, then endRow().
-    void appendCell(QVariant &&value) { cells_.append(std::move(value)); }
+    void appendCell(QVariant &&value);
     void endRow() { ++count_; }
     QVariant &cell(qsizetype row, int column) { return cells_[row * columns_ + column]; }
     void reserve(qsizetype rows) { cells_.reserve(rows * columns_); }
 
 private:
+    void grow();
+
     int columns_ = 0;
     qsizetype count_ = 0;
     QList<QVariant> cells_;

@@ -1,12 +1,45 @@
 # One compile policy for every target, and the helpers each folder uses.
 add_library(tivra_policy INTERFACE)
-target_compile_options(tivra_policy INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_options(tivra_policy INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(tivra_policy INTERFACE QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER
                                                   QT_NO_KEYWORDS)
 target_include_directories(tivra_policy INTERFACE ${CMAKE_SOURCE_DIR}/src)
 # Lets ccache cache the files compiled against a precompiled header (see the launcher in the
 # top CMakeLists.txt).
 target_compile_options(tivra_policy INTERFACE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>)
+
+# Build speed on a fresh clone, with or without ccache.
+# A target's moc step waits for its own headers only, not for the libraries it links: otherwise
+# no file of a library compiles before every library below it is archived, and the build runs in
+# a line from platform to shell.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+# The files of each library and test program compile in batches: one compiler run reads the Qt,
+# gtest and our own headers once for the whole batch. TIVRA_UNITY=OFF compiles file by file (to
+# check that each file includes what it uses, with TIVRA_PCH=OFF).
+option(TIVRA_UNITY "Compile the files of each library and test program in batches" ON)
+set(TIVRA_UNITY_BATCH 8 CACHE STRING "Files in one batch when TIVRA_UNITY is ON")
+# The linker of LLVM when the system has it: the test programs and the program link several
+# hundred megabytes of debug information, which GNU ld reads far more slowly.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TIVRA_HAVE_LLD)
+if(TIVRA_HAVE_LLD)
+  target_link_options(tivra_policy INTERFACE -fuse-ld=lld)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
+
+# tivra_unity(<target> <sources>...): <target> compiles in batches (see TIVRA_UNITY), but for
+# those of its <sources> that TIVRA_UNITY_ALONE names.
+function(tivra_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TIVRA_UNITY}
+                        UNITY_BUILD_BATCH_SIZE ${TIVRA_UNITY_BATCH})
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    if(relative IN_LIST TIVRA_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 
 # Precompiled headers: the Qt and standard headers nearly every file includes, built once per
 # target. TIVRA_PCH=OFF builds without them (to check that each file includes what it uses).
@@ -45,6 +78,7 @@ function(tivra_library folder)
     endif()
   endforeach()
   set_target_properties(tivra_${folder} PROPERTIES TIVRA_WIDGETS ${widgets})
+  tivra_unity(tivra_${folder} ${sources})
   if(widgets)
     tivra_precompile(tivra_${folder} ${TIVRA_PCH_CORE} ${TIVRA_PCH_WIDGETS})
   else()
@@ -52,10 +86,13 @@ function(tivra_library folder)
   endif()
 endfunction()
 
-# tivra_tests(<folder> [DEPENDS <targets>...]): one GoogleTest program from every *_test.cpp of
-# tests/<folder>, plus any helper .cpp there; windows run offscreen.
+# tivra_tests(<folder> [DEPENDS <targets>...] [LONG <patterns>...]): one GoogleTest program from
+# every *_test.cpp of tests/<folder>, plus any helper .cpp there; windows run offscreen. The tests
+# that LONG's gtest patterns match (Suite.Name, wildcards allowed) are labelled `long` and get
+# TIVRA_LONG_TIMEOUT seconds (ctest -LE long leaves them out).
+set(TIVRA_LONG_TIMEOUT 900 CACHE STRING "Time-out in seconds of the tests labelled long")
 function(tivra_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -64,13 +101,23 @@ function(tivra_tests folder)
   target_link_libraries(${folder}_tests PRIVATE tivra_policy tivra_testsupport ${ARG_DEPENDS}
                         GTest::gtest GTest::gmock)
   tivra_precompile(${folder}_tests ${TIVRA_PCH_CORE} ${TIVRA_PCH_WIDGETS} <gtest/gtest.h>)
+  tivra_unity(${folder}_tests ${sources})
   target_compile_definitions(${folder}_tests PRIVATE
       TIVRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TIVRA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-      TIVRA_PEERS="${CMAKE_SOURCE_DIR}/tests/peers")
+      TIVRA_PEERS="${CMAKE_SOURCE_DIR}/tests/peers" TIVRA_PYTHON="${TIVRA_PYTHON}")
   include(GoogleTest)
   # Parameterised cases are named by gtest (a name generator or the index), never by the bytes
   # of their value.
-  gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers"
-      DISCOVERY_TIMEOUT 60)
+  set(environment "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers")
+  if(ARG_LONG)
+    list(JOIN ARG_LONG ":" long)
+    gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "-${long}"
+        PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "${long}"
+        PROPERTIES ENVIRONMENT "${environment}" LABELS long TIMEOUT ${TIVRA_LONG_TIMEOUT}
+        DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
+        PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

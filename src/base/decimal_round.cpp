@@ -109,7 +109,7 @@ int roundedString(double number, int decimals, Rounded &out)
     return int(units - out.text);
 }
 
-__int128 unitsOf(double number, int decimals, bool &overflow)
+Int128 unitsOf(double number, int decimals, bool &overflow)
 {
     overflow = false;
     if (!std::isfinite(number)) {
@@ -122,7 +122,7 @@ __int128 unitsOf(double number, int decimals, bool &overflow)
         overflow = true;
         return r.negative ? -1 : 1;
     }
-    __int128 value = 0;
+    Int128 value = 0;
     for (int i = r.units; i < r.size; ++i)
         value = value * 10 + (r.text[i] - '0');
     return r.negative ? -value : value;
@@ -174,7 +174,7 @@ qint64 roundedUnits(double number, int decimals)
     constexpr qint64 most = std::numeric_limits<qint64>::max();
     constexpr qint64 least = std::numeric_limits<qint64>::min();
     bool overflow = false;
-    const __int128 units = unitsOf(number, decimals, overflow);
+    const Int128 units = unitsOf(number, decimals, overflow);
     if (overflow || units > most || units < least)
         return units < 0 ? least : most;
     return qint64(units);
@@ -184,9 +184,9 @@ void DecimalSum::add(double amount, qint64 times)
 {
     binary_ += amount * double(times);
     bool overflow = false;
-    const __int128 units = unitsOf(amount, kSumDecimals, overflow);
-    __int128 product = 0;
-    beyond_ = beyond_ || overflow || __builtin_mul_overflow(units, __int128(times), &product)
+    const Int128 units = unitsOf(amount, kSumDecimals, overflow);
+    Int128 product = 0;
+    beyond_ = beyond_ || overflow || __builtin_mul_overflow(units, Int128(times), &product)
               || __builtin_add_overflow(units_, product, &units_);
 }
 
@@ -195,12 +195,12 @@ double DecimalSum::value(int decimals) const
     decimals = std::clamp(decimals, 0, kReadDecimals);
     if (beyond_)
         return roundHalfAway(binary_, decimals);
-    __int128 scale = 1;
+    Int128 scale = 1;
     for (int i = decimals; i < kSumDecimals; ++i)
         scale *= 10;
     const bool negative = units_ < 0;
-    const __int128 magnitude = negative ? -units_ : units_;
-    __int128 whole = magnitude / scale;
+    const Int128 magnitude = negative ? -units_ : units_;
+    Int128 whole = magnitude / scale;
     if ((magnitude % scale) * 2 >= scale)
         ++whole; // half away from zero
     std::string digits;

@@ -20,6 +20,9 @@ double roundHalfAway(double number, int decimals);
 // Beyond 64 bits it stops at the largest count of its sign; not-a-number is 0.
 qint64 roundedUnits(double number, int decimals);
 
+// A 128-bit integer, an extension of GCC and Clang: named once so -Wpedantic accepts it.
+__extension__ using Int128 = __int128;
+
 // A sum of amounts and of price × quantity kept in exact decimal, so a total of many lines carries
 // no binary noise; read it rounded once, at the decimals it is shown and stored with (up to six).
 // Past 10^16, where a double holds no cents anyway, it sums in binary.
@@ -30,7 +33,7 @@ public:
     double value(int decimals) const;
 
 private:
-    __int128 units_ = 0; // of 10^-20: every digit of an amount from a thousandth up
+    Int128 units_ = 0; // of 10^-20: every digit of an amount from a thousandth up
     double binary_ = 0;
     bool beyond_ = false;
 };

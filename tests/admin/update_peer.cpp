@@ -10,7 +10,7 @@ namespace tivra::test {
 
 UpdatePeer::UpdatePeer()
 {
-    process_.start(QStringLiteral("/usr/bin/python3"),
+    process_.start(QStringLiteral(TIVRA_PYTHON),
                    {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"), server.file(QStringLiteral("www")),
                     QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")), QStringLiteral("--xpz"),
                     install.file(QStringLiteral("login.xpz")), QStringLiteral("--fault-file"),

@@ -11,7 +11,7 @@ QString centralLayout()
     // Spelled out: a deduced return type would be a QStringBuilder over a destroyed temporary.
     static const QString exchange = []() -> QString {
         QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
+        python.start(QStringLiteral(TIVRA_PYTHON),
                      {QStringLiteral(TIVRA_PEERS "/central/central.py"), QStringLiteral("--root"), root.path(),
                       QStringLiteral("--code"), QStringLiteral("001"), QStringLiteral("--stores"), QStringLiteral("2"),
                       QStringLiteral("--products"), QStringLiteral("50"), QStringLiteral("--items"),

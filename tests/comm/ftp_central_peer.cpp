@@ -32,7 +32,7 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that crashes must not leave the server running.
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_.start(QStringLiteral("/usr/bin/python3"), arguments + extraArguments);
+    process_.start(QStringLiteral(TIVRA_PYTHON), arguments + extraArguments);
     WaitUntil(30000).run([&] { return QFile::exists(ready) || process_.state() == QProcess::NotRunning; });
     QFile line(ready);
     if (!line.open(QIODevice::ReadOnly))

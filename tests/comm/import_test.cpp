@@ -166,7 +166,7 @@ TEST(ListImport, AHostileArchiveWritesNothingOutsideTheImportFolder)
             "else:\n"
             "    z.writestr(sys.argv[2], '00HOSTIL\\r\\n')\n"
             "z.close()\n");
-        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+        ASSERT_EQ(QProcess::execute(QStringLiteral(TIVRA_PYTHON),
                                     {QStringLiteral("-c"), script, zip, QString::fromLatin1(c.entry),
                                      QString::fromLatin1(c.link ? c.link : "")}),
                   0);

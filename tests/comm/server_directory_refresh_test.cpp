@@ -117,7 +117,7 @@ TEST(ServerDirectoryRefresh, AnUntrustedCertificateIsRefused)
     test::TempInstall site;
     site.write(QStringLiteral("login.xpz"), fixture());
     QProcess server;
-    server.start(QStringLiteral("/usr/bin/python3"),
+    server.start(QStringLiteral(TIVRA_PYTHON),
                  {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/https_site.py"), QStringLiteral(TIVRA_PEERS),
                   site.file(QStringLiteral("cert.pem")), site.file(QStringLiteral("login.xpz"))});
     ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();

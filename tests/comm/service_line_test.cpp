@@ -263,7 +263,7 @@ TEST_F(LogUpload, AgainstTheSimulatedSupportServer)
             install.write(QStringLiteral("Feedback/") + name, "Data do Erro\r\n  MAIN (7)\r\n");
         test::TempInstall store;
         QProcess peerProcess;
-        peerProcess.start(QStringLiteral("/usr/bin/python3"),
+        peerProcess.start(QStringLiteral(TIVRA_PYTHON),
                           {QStringLiteral(TIVRA_PEERS "/support/support.py"), QStringLiteral("--mode"),
                            QString::fromLatin1(c.mode), QStringLiteral("--store"), store.path()});
         WaitUntil ready(20000);

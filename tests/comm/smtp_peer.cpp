@@ -21,7 +21,7 @@ SmtpPeer::SmtpPeer()
     probe.close();
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_.start(QStringLiteral("/usr/bin/python3"),
+    process_.start(QStringLiteral(TIVRA_PYTHON),
                    {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
                     QStringLiteral("127.0.0.1:%1").arg(candidate), QStringLiteral("-c"),
                     QStringLiteral("aiosmtpd.handlers.Mailbox"), folder_.filePath(QStringLiteral("mail"))});

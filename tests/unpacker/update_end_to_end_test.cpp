@@ -81,7 +81,7 @@ public:
         sqlite.waitForFinished();
         folder.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n[Internet]\r\nUpdateCAFile="
                                                      + server.file(QStringLiteral("cert.pem")).toUtf8() + "\r\n");
-        peer_.start(QStringLiteral("/usr/bin/python3"),
+        peer_.start(QStringLiteral(TIVRA_PYTHON),
                     {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"),
                      server.file(QStringLiteral("www")), QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")),
                      QStringLiteral("--xpz"), folder.file(QStringLiteral("login.xpz"))});

@@ -1,0 +1,65 @@
+# Files that compile alone, outside the batches of TIVRA_UNITY: a file-local name of theirs (an
+# anonymous namespace's kTitle, dateOf(), a test's Case struct…) meets one of another file of the
+# same library or test program. Paths from the top of the source tree; a path that no longer
+# exists is harmless. A new "redefinition of ‘tivra::{anonymous}::…’" in a batch: add the file
+# here, or give the helper a name of its own.
+set(TIVRA_UNITY_ALONE
+    src/admin/update_server.cpp
+    src/base/error_log.cpp
+    src/base/log_file.cpp
+    src/base/value_text.cpp
+    src/comm/download_imports.cpp
+    src/comm/download_steps.cpp
+    src/comm/http_fetch.cpp
+    src/comm/online_agenda_import.cpp
+    src/comm/online_finance_import.cpp
+    src/comm/online_requests_import.cpp
+    src/comm/server_directory_refresh.cpp
+    src/comm/socket_proposta.cpp
+    src/comm/t_fm_configura_servidores.cpp
+    src/data/structure/start_check.cpp
+    src/finance/finance_reports.cpp
+    src/finance/payables_window.cpp
+    src/finance/t_boletos.cpp
+    src/finance/t_consulta_nf_saida.cpp
+    src/finance/t_edita_fatura.cpp
+    src/finance/t_visualiza_nfs.cpp
+    src/platform/zip_directory.cpp
+    src/requests/entry_sheet.cpp
+    src/requests/request_report.cpp
+    src/requests/request_sheet.cpp
+    src/requests/t_consulta_lista.cpp
+    src/requests/t_consulta_sol1.cpp
+    src/requests/t_consulta_sol2.cpp
+    src/requests/t_consulta_solicitacao.cpp
+    src/requests/t_fm_geral_xml.cpp
+    src/requests/t_imprime_pauta.cpp
+    src/requests/t_imprime_sol.cpp
+    src/requests/t_prod_report_window.cpp
+    src/requests/t_solicitacao.cpp
+    src/requests/t_solicitacao_grids.cpp
+    src/shell/installation/installation_start.cpp
+    src/shell/installation/t_config_internet.cpp
+    src/shell/installation/t_configura_instalacao.cpp
+    src/shell/member_stores/t_edita_lojas.cpp
+    src/shell/menu_principal_services.cpp
+    tests/comm/downloaded_agenda_browser_test.cpp
+    tests/comm/ftp_tls_test.cpp
+    tests/comm/invoice_xml_fetch_test.cpp
+    tests/comm/online_refresh_test.cpp
+    tests/comm/online_road_test.cpp
+    tests/comm/secret_files_test.cpp
+    tests/comm/send_window_test.cpp
+    tests/comm/server_directory_refresh_test.cpp
+    tests/comm/server_windows_test.cpp
+    tests/comm/statement_lines_test.cpp
+    tests/platform/zip_round_trip_test.cpp
+    tests/requests/products_report_test.cpp
+    tests/requests/request_entry_window_test.cpp
+    tests/requests/request_save_faults_test.cpp
+    tests/requests/request_save_test.cpp
+    tests/requests/unopened_queries_test.cpp
+    tests/shell/member_store_startup_test.cpp
+    tests/shell/member_store_test.cpp
+    tests/shell/settings_windows_test.cpp
+)

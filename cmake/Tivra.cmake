@@ -86,13 +86,14 @@ function(tivra_library folder)
   endif()
 endfunction()
 
-# tivra_tests(<folder> [DEPENDS <targets>...] [LONG <patterns>...]): one GoogleTest program from
-# every *_test.cpp of tests/<folder>, plus any helper .cpp there; windows run offscreen. The tests
-# that LONG's gtest patterns match (Suite.Name, wildcards allowed) are labelled `long` and get
-# TIVRA_LONG_TIMEOUT seconds (ctest -LE long leaves them out).
+include(${CMAKE_CURRENT_LIST_DIR}/long_tests.cmake)
 set(TIVRA_LONG_TIMEOUT 900 CACHE STRING "Time-out in seconds of the tests labelled long")
+
+# tivra_tests(<folder> [DEPENDS <targets>...]): one GoogleTest program from every *_test.cpp of
+# tests/<folder>, plus any helper .cpp there; windows run offscreen. Its tests that
+# TIVRA_LONG_TESTS names are labelled `long` and get TIVRA_LONG_TIMEOUT seconds.
 function(tivra_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;LONG" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -109,8 +110,8 @@ function(tivra_tests folder)
   # Parameterised cases are named by gtest (a name generator or the index), never by the bytes
   # of their value.
   set(environment "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers")
-  if(ARG_LONG)
-    list(JOIN ARG_LONG ":" long)
+  if(TIVRA_LONG_TESTS)
+    list(JOIN TIVRA_LONG_TESTS ":" long)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "-${long}"
         PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "${long}"

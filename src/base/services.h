@@ -100,6 +100,18 @@ struct Services
 
     // How a failure of the data layer is shown. Empty: it goes to the warning output.
     std::function<void(const QString &text, const QString &title)> dataError;
+    // How the data layer tells the user something or asks a yes/no question on its way (a lock
+    // another station holds, a table to rebuild) without showing anything itself. The defaults
+    // put them through the program's dialogs (base/dialogs.h); a window or a test may put others.
+    struct Prompts
+    {
+        enum Tone { Alert, Stop };
+        std::function<void(Tone tone, const QString &text, const QString &title)> tell;
+        // yesFirst: "Sim" preselected; the answer is true for "Sim".
+        std::function<bool(const QString &text, const QString &title, bool yesFirst)> ask;
+        static Prompts onDialogs();
+    };
+    Prompts prompts = Prompts::onDialogs();
     // The Feriados table, for ISFERIADO called by name. Empty: nothing is a holiday.
     std::function<QList<Holiday>(const Value &dataSource)> holidays;
     // The lock server's lock, taken around a transaction when asked for. Empty: no lock server.

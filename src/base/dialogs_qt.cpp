@@ -2,7 +2,7 @@
 
 #include "base/message_edit.h"
 #include "base/message_forms.h"
-#include "base/message_wait.h"
+#include "base/message_wait_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -73,6 +73,12 @@ DialogReply QtDialogService::show(const DialogRequest &request)
     default:
         return messageBox(request);
     }
+}
+
+void useScreenDialogs()
+{
+    static QtDialogService screen;
+    setDialogService(&screen);
 }
 
 } // namespace tivra

@@ -11,4 +11,8 @@ public:
     DialogReply show(const DialogRequest &request) override;
 };
 
+// Installs the on-screen dialogs as the program's dialog service (the error-catching application
+// does it when it starts).
+void useScreenDialogs();
+
 } // namespace tivra

@@ -41,11 +41,6 @@ TraceLevel location(const ErrorObject &error)
 
 } // namespace
 
-bool ErrorCatchingApplication::notify(QObject *receiver, QEvent *event)
-{
-    return dispatchGuarded([&] { return QApplication::notify(receiver, event); });
-}
-
 bool dispatchGuarded(const std::function<bool()> &dispatch)
 {
     if (dispatchDepth == 0)

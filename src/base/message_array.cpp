@@ -1,6 +1,7 @@
 #include "base/message_array.h"
 
 #include "base/dialogs.h"
+#include "base/run_modal.h"
 #include "base/services.h"
 #include "base/value_text.h"
 

@@ -123,9 +123,11 @@ struct Services
     LockServer lockServer;
 
     // The desktop: opening a document with its program, the file-open dialog, the keyboard.
-    // Empty: the desktop's own.
+    // Empty: the desktop's own; but the file-open dialog and the warning sound are windows'
+    // work (the program wires them), so without them no file is chosen and nothing sounds.
     std::function<bool(const QString &path)> openDocument;
     std::function<QString(const FileChoice &choice)> chooseFile;
+    std::function<void()> beep;
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     // The window's help (F1). Empty: no help.
     std::function<void(QWidget &window)> openHelp;

@@ -1,3 +1,4 @@
+#include "base/run_modal.h"
 #include "shell/menu_principal.h"
 
 #include "base/application.h"

@@ -3,6 +3,8 @@
 #include "base/base_functions.h"
 #include "base/function_registry.h"
 #include "base/message_edit.h"
+#include "base/run_modal.h"
+#include "base/window_functions.h"
 #include "dialog_script.h"
 
 #include <QDialog>
@@ -145,6 +147,7 @@ TEST(DialogFunctions, ScriptsReachTheDialogsByName)
 {
     registerBaseFunctions();
     FunctionRegistry &functions = FunctionRegistry::instance();
+    registerWindowFunctions(functions);
     EXPECT_DOUBLE_EQ(functions.callFromTemplate(QStringLiteral("roundabnt"), {Value(2.355)}).toNumber(),
                      2.36);
     test::DialogScript dialogs;

@@ -7,7 +7,7 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 
 #include <QFile>
 

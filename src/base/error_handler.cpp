@@ -10,6 +10,7 @@
 #include "base/value_text.h"
 #include "base/wait_until.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace tivra {

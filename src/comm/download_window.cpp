@@ -2,7 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "base/wait_busy.h"
 #include "comm/ftp_exchange.h"

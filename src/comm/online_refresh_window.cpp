@@ -5,7 +5,7 @@
 #include "base/diagnostics_log.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "comm/import_table.h"
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"

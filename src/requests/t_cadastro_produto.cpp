@@ -2,7 +2,7 @@
 
 #include "base/class_registry.h"
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "data/ads_data_source.h"
 #include "domain/agenda_codes.h"
 #include "requests/product_catalogue.h"

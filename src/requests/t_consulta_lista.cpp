@@ -2,7 +2,7 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "data/ads_data_source.h"
 #include "reports/list_helpers.h"
 #include "requests/agenda_browse.h"

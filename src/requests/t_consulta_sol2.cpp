@@ -4,7 +4,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "comm/online_refresh_window.h"
 #include "comm/send_window.h"
 #include "comm/socket_proposta.h"

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "data/ads_data_source.h"
 #include "base/application.h"
 #include "reports/printer.h"

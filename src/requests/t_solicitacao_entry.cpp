@@ -1,4 +1,4 @@
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "requests/t_solicitacao.h"
 
 #include "base/clock.h"

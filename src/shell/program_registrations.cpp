@@ -4,7 +4,7 @@
 #include "base/class_registry.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
-#include "base/window_functions.h"
+#include "dialogs/window_functions.h"
 #include "comm/database_upload.h"
 #include "comm/zip_helpers.h"
 #include "comm/server_windows.h"

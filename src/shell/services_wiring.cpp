@@ -2,10 +2,10 @@
 
 #include "admin/live_update.h"
 #include "base/application.h"
-#include "base/choose_file.h"
+#include "dialogs/choose_file.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
 #include "comm/remote_support_package.h"

@@ -5,7 +5,7 @@
 #include "base/ini_file.h"
 #include "base/pastas.h"
 #include "base/function_registry.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 
 #include <QApplication>
 #include <QButtonGroup>

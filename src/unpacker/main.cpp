@@ -1,6 +1,6 @@
 #include "unpacker/kavrop_main.h"
 
-#include "base/dialogs_qt.h"
+#include "dialogs/dialogs_qt.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "base/class_registry.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "base/wait_until.h"
 #include "comm/download_window.h"

@@ -5,7 +5,7 @@
 // The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
 // was confirmed; `tools/run` then checks that the central holds the order.
 #include "base/dialogs.h"
-#include "base/error_catching_application.h"
+#include "dialogs/error_catching_application.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
 #include "comm/download_window.h"

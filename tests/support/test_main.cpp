@@ -1,4 +1,4 @@
-#include "base/dialogs_qt.h"
+#include "dialogs/dialogs_qt.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

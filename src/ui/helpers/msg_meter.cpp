@@ -1,7 +1,7 @@
 #include "ui/helpers/msg_meter.h"
 
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

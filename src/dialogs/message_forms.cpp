@@ -1,4 +1,4 @@
-#include "base/message_forms.h"
+#include "dialogs/message_forms.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "base/message_edit.h"
+#include "dialogs/message_edit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
-#include "base/message_run.h"
+#include "dialogs/message_run.h"
 #include "base/message_wait.h"
 #include "base/wait_busy.h"
-#include "base/wait_meter.h"
-#include "base/wait_window.h"
+#include "dialogs/wait_meter.h"
+#include "dialogs/wait_window.h"
 #include "dialog_script.h"
 
 #include <QApplication>

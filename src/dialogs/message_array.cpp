@@ -1,7 +1,7 @@
-#include "base/message_array.h"
+#include "dialogs/message_array.h"
 
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "base/value_text.h"
 

@@ -2,9 +2,9 @@
 #include "base/dialogs_script.h"
 #include "base/base_functions.h"
 #include "base/function_registry.h"
-#include "base/message_edit.h"
-#include "base/run_modal.h"
-#include "base/window_functions.h"
+#include "dialogs/message_edit.h"
+#include "dialogs/run_modal.h"
+#include "dialogs/window_functions.h"
 #include "dialog_script.h"
 
 #include <QDialog>

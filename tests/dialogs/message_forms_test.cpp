@@ -1,7 +1,7 @@
-#include "base/message_array.h"
-#include "base/message_forms.h"
-#include "base/message_hardcopy.h"
-#include "base/message_notes.h"
+#include "dialogs/message_array.h"
+#include "dialogs/message_forms.h"
+#include "dialogs/message_hardcopy.h"
+#include "dialogs/message_notes.h"
 #include "dialog_script.h"
 
 #include <QDateEdit>

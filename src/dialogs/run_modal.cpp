@@ -1,4 +1,4 @@
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 
 #include "base/dialogs.h"
 

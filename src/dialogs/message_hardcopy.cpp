@@ -1,7 +1,7 @@
-#include "base/message_hardcopy.h"
+#include "dialogs/message_hardcopy.h"
 
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "base/message_run.h"
+#include "dialogs/message_run.h"
 
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "base/wait_busy.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "base/dialogs_qt.h"
+#include "dialogs/dialogs_qt.h"
 
-#include "base/message_edit.h"
-#include "base/message_forms.h"
-#include "base/message_wait_window.h"
+#include "dialogs/message_edit.h"
+#include "dialogs/message_forms.h"
+#include "dialogs/message_wait_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "base/wait_window.h"
+#include "dialogs/wait_window.h"
 
 #include "base/wait_busy.h"
-#include "base/wait_meter.h"
+#include "dialogs/wait_meter.h"
 
 #include <QApplication>
 #include <QFontMetrics>

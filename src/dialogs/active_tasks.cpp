@@ -1,4 +1,4 @@
-#include "base/active_tasks.h"
+#include "dialogs/active_tasks.h"
 
 #include <QApplication>
 #include <QWidget>

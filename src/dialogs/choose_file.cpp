@@ -1,4 +1,4 @@
-#include "base/choose_file.h"
+#include "dialogs/choose_file.h"
 
 #include "base/documents.h"
 

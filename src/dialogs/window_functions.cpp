@@ -1,14 +1,14 @@
-#include "base/window_functions.h"
+#include "dialogs/window_functions.h"
 
 #include "base/dialogs_functions.h"
 #include "base/function_registry.h"
-#include "base/message_array.h"
-#include "base/message_edit.h"
-#include "base/message_forms.h"
-#include "base/message_hardcopy.h"
-#include "base/message_notes.h"
-#include "base/wait_meter.h"
-#include "base/wait_window.h"
+#include "dialogs/message_array.h"
+#include "dialogs/message_edit.h"
+#include "dialogs/message_forms.h"
+#include "dialogs/message_hardcopy.h"
+#include "dialogs/message_notes.h"
+#include "dialogs/wait_meter.h"
+#include "dialogs/wait_window.h"
 
 namespace tivra {
 

@@ -1,6 +1,6 @@
-#include "base/error_catching_application.h"
+#include "dialogs/error_catching_application.h"
 
-#include "base/dialogs_qt.h"
+#include "dialogs/dialogs_qt.h"
 #include "base/error_handler.h"
 
 namespace tivra {

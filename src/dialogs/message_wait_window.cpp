@@ -1,4 +1,4 @@
-#include "base/message_wait_window.h"
+#include "dialogs/message_wait_window.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

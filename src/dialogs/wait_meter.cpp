@@ -1,4 +1,4 @@
-#include "base/wait_meter.h"
+#include "dialogs/wait_meter.h"
 
 #include "base/wait_busy.h"
 

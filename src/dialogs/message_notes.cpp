@@ -1,7 +1,7 @@
-#include "base/message_notes.h"
+#include "dialogs/message_notes.h"
 
 #include "base/dialogs.h"
-#include "base/run_modal.h"
+#include "dialogs/run_modal.h"
 #include "base/win_path.h"
 
 #include <QAbstractItemView>

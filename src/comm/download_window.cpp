@@ -9,7 +9,7 @@
 #include "comm/ftp_session_owner.h"
 #include "comm/no_central.h"
 #include "comm/statement_steps.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

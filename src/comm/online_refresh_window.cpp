@@ -8,7 +8,7 @@
 #include "dialogs/run_modal.h"
 #include "comm/import_table.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 
 #include <QCloseEvent>

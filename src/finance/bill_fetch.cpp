@@ -6,7 +6,7 @@
 #include "base/main_form.h"
 #include "dialogs/message_run.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/bill_query.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"

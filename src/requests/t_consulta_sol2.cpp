@@ -8,7 +8,7 @@
 #include "comm/online_refresh_window.h"
 #include "comm/send_window.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 #include "requests/request_actions.h"
 #include "requests/t_visualiza_sol.h"

@@ -4,7 +4,7 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "dialogs/run_modal.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "base/application.h"
 #include "reports/printer.h"
 #include "requests/elided_label.h"

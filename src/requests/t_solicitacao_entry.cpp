@@ -3,7 +3,7 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/request_checks.h"
 #include "requests/request_sender.h"
 #include "requests/request_sql.h"

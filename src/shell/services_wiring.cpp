@@ -14,7 +14,7 @@
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "reports/imp_array.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"

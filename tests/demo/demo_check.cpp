@@ -9,7 +9,7 @@
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
 #include "comm/download_window.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"

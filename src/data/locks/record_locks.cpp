@@ -3,7 +3,7 @@
 #include "base/call_trace.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_error.h"
 #include "data/data_set.h"
 #include "data/db/statement.h"

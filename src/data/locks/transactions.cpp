@@ -4,7 +4,7 @@
 #include "base/error_handler.h"
 #include "base/services.h"
 #include "base/wait_busy.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_error.h"
 #include "data/sql_helpers.h"
 

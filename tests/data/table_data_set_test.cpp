@@ -1,5 +1,5 @@
 #include "data/cursor_order.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data/structure/tw_struct.h"
 #include "data_fixture.h"
 

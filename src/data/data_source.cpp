@@ -1,4 +1,4 @@
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include "data/data_session.h"
 #include "data/db/statement.h"

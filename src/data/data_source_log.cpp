@@ -1,5 +1,5 @@
 // The change log of a data source: what the record sets' updates changed, for display.
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include "data/db/xbase_functions.h"
 

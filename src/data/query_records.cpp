@@ -1,6 +1,6 @@
-#include "data/ads_records.h"
+#include "data/query_records.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/sql/dialect.h"
 
 namespace tivra {

@@ -1,5 +1,5 @@
 #include "base/services.h"
-#include "data/ads_records.h"
+#include "data/query_records.h"
 #include "data_fixture.h"
 
 #include "base/clock.h"

@@ -1,8 +1,8 @@
 // Changing rows through a table cursor: every write names its row by record number.
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/statement.h"
 #include "data/sql/sql_tokens.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 
 namespace tivra {
 

@@ -1,6 +1,6 @@
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_set_area.h"
 #include "data/db/statement.h"
 #include "data/locks/table_locks.h"

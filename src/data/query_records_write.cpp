@@ -1,6 +1,6 @@
 // Writing the edit buffer back to the base table.
-#include "data/ads_data_source.h"
-#include "data/ads_records.h"
+#include "data/data_source.h"
+#include "data/query_records.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
 #include "data/locks/audit_stamp.h"

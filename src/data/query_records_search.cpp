@@ -1,6 +1,6 @@
 // Finding rows of a record set: by an SQL condition (Locate) and by field values (Seek).
-#include "data/ads_data_source.h"
-#include "data/ads_records.h"
+#include "data/data_source.h"
+#include "data/query_records.h"
 #include "data/sql/dialect.h"
 
 #include "data/db/xbase_functions.h"

@@ -9,7 +9,7 @@
 #include "base/application.h"
 #include "bench_support.h"
 #include "best_of.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/agenda_browse.h"
 #include "requests/t_cadastro_produto.h"
 

@@ -4,10 +4,10 @@
 // Run: build/bench/data_access_bench [--benchmark_filter=...].
 #include "bench_support.h"
 #include "best_of.h"
-#include "data/ads_data_source.h"
-#include "data/ads_records.h"
+#include "data/data_source.h"
+#include "data/query_records.h"
 #include "data/db/database.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

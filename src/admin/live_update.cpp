@@ -7,6 +7,7 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "dialogs/run_modal.h"
 
 #include <QFile>
 

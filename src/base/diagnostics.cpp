@@ -12,11 +12,9 @@
 #include "base/value_text.h"
 #include "base/win_path.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace tivra {
 
@@ -139,18 +137,6 @@ QString VERSAOATUAL()
 bool PERMITEALTERARFAST() { return true; }
 
 void BACKUP() { MsgAlert(QStringLiteral("BACKUP"), CNOMEUSU()); }
-
-QList<QPair<qulonglong, QString>> ACTIVETASKS()
-{
-    QList<QPair<qulonglong, QString>> tasks;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return tasks;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->windowTitle().isEmpty())
-            tasks.append({qulonglong(window->winId()), window->windowTitle()});
-    }
-    return tasks;
-}
 
 void registerDiagnosticsFunctions(FunctionRegistry &registry)
 {

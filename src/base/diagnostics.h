@@ -56,9 +56,6 @@ bool PERMITEALTERARFAST();
 // The database tools' data backup is not offered: says "BACKUP" and does nothing else.
 void BACKUP();
 
-// The program's top-level windows that have a title: (window id, title).
-QList<QPair<qulonglong, QString>> ACTIVETASKS();
-
 void registerDiagnosticsFunctions(FunctionRegistry &registry);
 
 } // namespace tivra

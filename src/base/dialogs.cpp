@@ -1,14 +1,23 @@
 #include "base/dialogs.h"
 
-#include "base/dialogs_qt.h"
-
-#include <QDialog>
+#include <QDebug>
 
 namespace tivra {
 
 namespace {
 
 DialogService *installed = nullptr;
+
+// Nobody can see it: a program without windows, or one whose application has not started.
+class UnseenDialogs : public DialogService
+{
+public:
+    DialogReply show(const DialogRequest &request) override
+    {
+        qWarning().noquote() << dialogKindName(request.kind) << request.title << request.text;
+        return {request.kind == DialogKind::YesNoCancel ? -1 : 0, {}};
+    }
+};
 
 DialogReply ask(DialogKind kind, const QString &text, const QString &title)
 {
@@ -42,8 +51,8 @@ QString dialogKindName(DialogKind kind)
 
 DialogService &dialogService()
 {
-    static QtDialogService onScreen;
-    return installed ? *installed : onScreen;
+    static UnseenDialogs unseen;
+    return installed ? *installed : unseen;
 }
 
 DialogService *setDialogService(DialogService *service)
@@ -75,16 +84,6 @@ Answer MsgYesNoCancel(const QString &text, const QString &title)
 {
     const int result = ask(DialogKind::YesNoCancel, text, title).result;
     return result == 1 ? Answer::Yes : result == 0 ? Answer::No : Answer::Cancel;
-}
-
-int runModal(QDialog &window)
-{
-    DialogRequest request;
-    request.kind = DialogKind::Window;
-    request.window = &window;
-    request.title = window.windowTitle();
-    request.text = window.objectName();
-    return dialogService().show(request).result;
 }
 
 } // namespace tivra

@@ -11,8 +11,8 @@ class QDialog;
 // In the program:
 //   MsgAlert(u"Campo não encontrado"_s, CNOMEUSU());
 //   if (MsgNoYes(u"Tem certeza que deseja excluir este cadastro?"_s, CNOMEUSU())) ...
-//   QVariant days = 10;  if (MSGEDIT(days, u"Dias"_s)) ...        (base/message_edit.h)
-//   int result = runModal(window);                                   instead of window.exec()
+//   QVariant days = 10;  if (MSGEDIT(days, u"Dias"_s)) ...        (dialogs/message_edit.h)
+//   int result = runModal(window);    (dialogs/run_modal.h)          instead of window.exec()
 //
 // In tests (tests/support/dialog_script.h), expectations are met in order; a dialog nobody
 // expected, or an expectation never met, fails the test:
@@ -79,7 +79,9 @@ public:
     virtual DialogReply show(const DialogRequest &request) = 0;
 };
 
-// The service in use: the on-screen dialogs unless another one was installed.
+// The service in use: the one installed last. The on-screen dialogs live in the window library
+// (dialogs/dialogs_qt.h) and the program's application installs them at start; without any, a
+// dialog goes to the warning output and is answered "Não" (Cancelar for three choices).
 DialogService &dialogService();
 // Installs a service (null puts the on-screen dialogs back); returns the one it replaces.
 DialogService *setDialogService(DialogService *service);
@@ -97,8 +99,5 @@ bool MsgYesNo(const QString &text, const QString &title = QString());
 bool MsgNoYes(const QString &text, const QString &title = QString());
 enum class Answer { Yes, No, Cancel };
 Answer MsgYesNoCancel(const QString &text, const QString &title = QString());
-
-// Runs a window modally through the service and answers its modal result.
-int runModal(QDialog &window);
 
 } // namespace tivra

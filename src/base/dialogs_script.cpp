@@ -1,7 +1,5 @@
 #include "base/dialogs_script.h"
 
-#include <QDialog>
-
 namespace tivra {
 
 ScriptedDialogs::ScriptedDialogs(Fault fault)

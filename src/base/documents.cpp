@@ -6,9 +6,7 @@
 #include "base/services.h"
 #include "base/xbase_format.h"
 
-#include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -31,9 +29,7 @@ QString chooseFile(const FileChoice &c)
 {
     if (const auto &chooser = services().chooseFile)
         return chooser(c);
-    QString selected = c.filters.value(c.filterIndex);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), c.title, c.folder,
-                                        c.filters.join(QStringLiteral(";;")), &selected);
+    return QString();
 }
 
 } // namespace

@@ -34,8 +34,8 @@ inline QString CGETFILE32(const QString &filter = QStringLiteral("*.*"),
 // Qt's form of a filter: "Texto|*.txt|Todos|*.*" gives {"Texto (*.txt)", "Todos (*)"}.
 QStringList qtFileFilters(const QString &filter);
 
-// What the file-open dialog is asked; Services::openDocument and Services::chooseFile replace
-// the desktop (tests do).
+// What the file-open dialog is asked (Services::chooseFile: the program wires the one on screen,
+// dialogs/choose_file.h; tests answer it themselves).
 struct FileChoice
 {
     QString title, folder;

@@ -10,6 +10,7 @@
 #include "base/value_text.h"
 #include "base/wait_until.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 namespace tivra {
@@ -40,11 +41,6 @@ TraceLevel location(const ErrorObject &error)
 }
 
 } // namespace
-
-bool ErrorCatchingApplication::notify(QObject *receiver, QEvent *event)
-{
-    return dispatchGuarded([&] { return QApplication::notify(receiver, event); });
-}
 
 bool dispatchGuarded(const std::function<bool()> &dispatch)
 {

@@ -1,7 +1,6 @@
 #pragma once
 #include "base/error_object.h"
 
-#include <QApplication>
 #include <QStringList>
 
 #include <exception>
@@ -9,18 +8,10 @@
 #include <optional>
 
 // The global error handler. Every error that escapes an event handler is caught at the event-
-// loop boundary (ErrorCatchingApplication::notify), written to an error log in Feedback, shown
-// in the error form, and the current operation is abandoned; the program goes on. No exception
-// ever crosses Qt's event loop.
+// loop boundary (ErrorCatchingApplication::notify, dialogs/error_catching_application.h),
+// written to an error log in Feedback, shown in the error form, and the current operation is
+// abandoned; the program goes on. No exception ever crosses Qt's event loop.
 namespace tivra {
-
-// The program's QApplication: use it in main() so that errors end in the handler.
-class ErrorCatchingApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override;
-};
 
 // Runs one event dispatch; an error that escapes it goes to the handler and the answer is false.
 bool dispatchGuarded(const std::function<bool()> &dispatch);

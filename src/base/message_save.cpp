@@ -1,9 +1,9 @@
 #include "base/message_save.h"
 
 #include "base/cp1252.h"
+#include "base/services.h"
 #include "base/win_path.h"
 
-#include <QApplication>
 #include <QFile>
 
 namespace tivra {
@@ -17,7 +17,8 @@ bool MSGSAVE(const QString &text, const QString &file, bool fresh)
     if (text.isEmpty() || !out.open(mode)
         || out.write((existed ? QByteArray("\r\n") : QByteArray()) + cp1252::fromUnicode(text)) < 0
         || !out.flush()) {
-        QApplication::beep();
+        if (const auto &beep = services().beep)
+            beep();
         return false;
     }
     return true;

@@ -2,10 +2,26 @@
 
 #include "base/calendar.h"
 #include "base/diagnostics.h"
+#include "base/dialogs.h"
 #include "base/documents.h"
 #include "base/error_log.h"
 
 namespace tivra {
+
+Services::Prompts Services::Prompts::onDialogs()
+{
+    Prompts prompts;
+    prompts.tell = [](Tone tone, const QString &text, const QString &title) {
+        if (tone == Stop)
+            MsgStop(text, title);
+        else
+            MsgAlert(text, title);
+    };
+    prompts.ask = [](const QString &text, const QString &title, bool yesFirst) {
+        return yesFirst ? MsgYesNo(text, title) : MsgNoYes(text, title);
+    };
+    return prompts;
+}
 
 Services &services()
 {

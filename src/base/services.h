@@ -100,6 +100,18 @@ struct Services
 
     // How a failure of the data layer is shown. Empty: it goes to the warning output.
     std::function<void(const QString &text, const QString &title)> dataError;
+    // How the data layer tells the user something or asks a yes/no question on its way (a lock
+    // another station holds, a table to rebuild) without showing anything itself. The defaults
+    // put them through the program's dialogs (base/dialogs.h); a window or a test may put others.
+    struct Prompts
+    {
+        enum Tone { Alert, Stop };
+        std::function<void(Tone tone, const QString &text, const QString &title)> tell;
+        // yesFirst: "Sim" preselected; the answer is true for "Sim".
+        std::function<bool(const QString &text, const QString &title, bool yesFirst)> ask;
+        static Prompts onDialogs();
+    };
+    Prompts prompts = Prompts::onDialogs();
     // The Feriados table, for ISFERIADO called by name. Empty: nothing is a holiday.
     std::function<QList<Holiday>(const Value &dataSource)> holidays;
     // The lock server's lock, taken around a transaction when asked for. Empty: no lock server.
@@ -111,9 +123,11 @@ struct Services
     LockServer lockServer;
 
     // The desktop: opening a document with its program, the file-open dialog, the keyboard.
-    // Empty: the desktop's own.
+    // Empty: the desktop's own; but the file-open dialog and the warning sound are windows'
+    // work (the program wires them), so without them no file is chosen and nothing sounds.
     std::function<bool(const QString &path)> openDocument;
     std::function<QString(const FileChoice &choice)> chooseFile;
+    std::function<void()> beep;
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     // The window's help (F1). Empty: no help.
     std::function<void(QWidget &window)> openHelp;

@@ -10,7 +10,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include <QCoreApplication>
 #include <QDir>

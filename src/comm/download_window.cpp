@@ -2,13 +2,14 @@
 
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "base/wait_busy.h"
 #include "comm/ftp_exchange.h"
 #include "comm/ftp_session_owner.h"
 #include "comm/no_central.h"
 #include "comm/statement_steps.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

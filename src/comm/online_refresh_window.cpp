@@ -5,9 +5,10 @@
 #include "base/diagnostics_log.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "dialogs/run_modal.h"
 #include "comm/import_table.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/ini_file.h"
-#include "base/message_edit.h"
+#include "dialogs/message_edit.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "comm/order_in_flight.h"
 #include "comm/received_number.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 
 #include <QFile>

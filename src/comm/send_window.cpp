@@ -10,7 +10,7 @@
 #include "comm/send_ftp.h"
 #include "comm/send_mail.h"
 #include "comm/send_server.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "base/main_form.h"
 #include "base/server_directory.h"
 #include "base/wait_until.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 
 #include <QCryptographicHash>

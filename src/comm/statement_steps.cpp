@@ -5,7 +5,7 @@
 #include "comm/download_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>

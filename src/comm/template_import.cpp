@@ -4,7 +4,7 @@
 #include "base/diagnostics_log.h"
 #include "base/main_form_functions.h"
 #include "base/pastas.h"
-#include "base/wait_window.h"
+#include "dialogs/wait_window.h"
 #include "data/locks/system_lock.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_entry_name.h"

@@ -14,4 +14,23 @@ void reportDataError(const DataError &error)
         qWarning().noquote() << error.title << error.text;
 }
 
+namespace {
+void tell(Services::Prompts::Tone tone, const QString &text, const QString &title)
+{
+    if (const auto &prompt = services().prompts.tell)
+        prompt(tone, text, title);
+    else
+        qWarning().noquote() << title << text;
+}
+} // namespace
+
+void dataAlert(const QString &text, const QString &title) { tell(Services::Prompts::Alert, text, title); }
+void dataStop(const QString &text, const QString &title) { tell(Services::Prompts::Stop, text, title); }
+
+bool dataAsk(const QString &text, const QString &title, bool yesFirst)
+{
+    const auto &ask = services().prompts.ask;
+    return ask && ask(text, title, yesFirst);
+}
+
 } // namespace tivra

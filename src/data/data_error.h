@@ -23,4 +23,10 @@ using DataErrorSink = std::function<void(const DataError &)>;
 // A data source may carry its own sink; the others report here.
 void reportDataError(const DataError &error);
 
+// What the data layer says to the user, or asks, on its way: through the program's services
+// (Services::prompts). Unanswered questions (no prompts wired) are a "Não".
+void dataAlert(const QString &text, const QString &title = QString());
+void dataStop(const QString &text, const QString &title = QString());
+bool dataAsk(const QString &text, const QString &title, bool yesFirst = true);
+
 } // namespace tivra

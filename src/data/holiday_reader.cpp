@@ -1,6 +1,6 @@
 #include "data/holiday_reader.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/sql/sql_result.h"
 
 namespace tivra {

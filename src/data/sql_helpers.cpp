@@ -1,7 +1,7 @@
 #include "data/sql_helpers.h"
 
 #include "base/services.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
 #include "data/holiday_reader.h"

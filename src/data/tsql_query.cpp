@@ -1,6 +1,6 @@
 #include "data/tsql_query.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/sql/sql_params.h"
 #include "data/sql_helpers.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/ads_records.h"
+#include "data/query_records.h"
 #include "data/data_set.h"
 
 #include "base/value.h"

@@ -5,7 +5,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_reports.h"
 #include "finance/finance_sql.h"

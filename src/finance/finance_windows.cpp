@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
+#include "dialogs/run_modal.h"
 #include "finance/bill_query.h"
 #include "finance/danfe_print.h"
 #include "finance/finance_print_windows.h"

@@ -4,7 +4,7 @@
 #include "base/dialogs.h"
 #include "base/documents.h"
 #include "base/main_form.h"
-#include "base/message_run.h"
+#include "dialogs/message_run.h"
 #include "comm/socket_proposta.h"
 #include "finance/danfe_print.h"
 #include "finance/finance_windows.h"

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/text_cleaning.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/bill_link.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"

@@ -4,7 +4,7 @@
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/date_cell_delegate.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"

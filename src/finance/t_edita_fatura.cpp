@@ -1,7 +1,7 @@
 #include "finance/t_edita_fatura.h"
 
 #include "base/text_cleaning.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/bill_link.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"

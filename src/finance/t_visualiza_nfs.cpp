@@ -1,7 +1,7 @@
 #include "finance/t_visualiza_nfs.h"
 
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "domain/agenda_codes.h"

@@ -1,6 +1,7 @@
 #include "pages/page_preview.h"
 
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 #include "pages/page_painter.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/xbase_format.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_set.h"
 #include "data/sql_helpers.h"
 #include "data/value_variant.h"

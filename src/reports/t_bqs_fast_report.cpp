@@ -7,6 +7,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
+#include "dialogs/run_modal.h"
 #include "base/runtime_error.h"
 #include "base/pastas.h"
 #include "data/sql_helpers.h"

@@ -4,7 +4,7 @@
 #include "base/main_form_functions.h"
 #include "base/main_form.h"
 #include "requests/t_consulta_sol2.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "reports/t_imprime_produto.h"
 #include "requests/t_cadastro_produto.h"
 #include "requests/t_consulta_lista.h"

@@ -2,7 +2,8 @@
 
 #include "base/class_registry.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "dialogs/run_modal.h"
+#include "data/data_source.h"
 #include "domain/agenda_codes.h"
 #include "requests/product_catalogue.h"
 #include "requests/request_sql.h"

@@ -2,7 +2,8 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "dialogs/run_modal.h"
+#include "data/data_source.h"
 #include "reports/list_helpers.h"
 #include "requests/agenda_browse.h"
 #include "requests/t_imprime_pauta.h"

@@ -2,6 +2,7 @@
 
 #include "base/class_registry.h"
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_actions.h"

@@ -100,7 +100,7 @@ void TFmGeralXML::Gerar()
     }
     FileChoice choice;
     choice.title = QStringLiteral("Informe o destino do arquivo");
-    // The documents folder stands for the original's fixed drive folder.
+    // The dialog starts in the user's documents folder, one every desktop has.
     choice.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     choice.filters = qtFileFilters(QStringLiteral("Todos os ficheiros (*.*)|*.XML"));
     const QString file = chooseTarget ? chooseTarget(choice) : desktopSaveDialog(choice);

@@ -2,7 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "reports/list_helpers.h"
 #include "reports/printer.h"
 #include "requests/agenda_browse.h"

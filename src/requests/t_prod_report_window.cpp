@@ -6,7 +6,7 @@
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "reports/list_helpers.h"
 #include "reports/prn_functions.h"
 

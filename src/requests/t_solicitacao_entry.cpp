@@ -1,8 +1,9 @@
+#include "dialogs/run_modal.h"
 #include "requests/t_solicitacao.h"
 
 #include "base/clock.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/request_checks.h"
 #include "requests/request_sender.h"
 #include "requests/request_sql.h"

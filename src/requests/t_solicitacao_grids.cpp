@@ -1,6 +1,6 @@
 #include "requests/t_solicitacao.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
 #include "ui/grid/array_data_set.h"

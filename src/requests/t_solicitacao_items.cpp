@@ -2,7 +2,7 @@
 
 #include "base/decimal_round.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/statement_cache.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"

@@ -3,7 +3,7 @@
 #include "base/main_form.h"
 #include "comm/online_refresh_window.h"
 #include "comm/socket_proposta.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 #include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"

@@ -1,6 +1,6 @@
 #include "shell/program.h"
 
-#include "base/error_handler.h"
+#include "dialogs/error_catching_application.h"
 
 int main(int argc, char **argv)
 {

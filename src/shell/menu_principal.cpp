@@ -11,7 +11,7 @@
 #include "base/server_directory.h"
 #include "base/win_path.h"
 #include "comm/ftp_exchange.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/sql_helpers.h"
 #include "pages/page_preview.h"
 #include "shell/error_context.h"

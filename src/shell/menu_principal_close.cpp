@@ -4,7 +4,7 @@
 #include "base/dialogs.h"
 #include "base/main_form_functions.h"
 #include "base/wait_until.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "shell/shell_tables.h"
 
 #include <QEvent>

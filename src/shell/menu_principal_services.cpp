@@ -1,3 +1,4 @@
+#include "dialogs/run_modal.h"
 #include "shell/menu_principal.h"
 
 #include "base/application.h"
@@ -6,7 +7,7 @@
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "comm/server_directory_refresh.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "shell/shell_tables.h"
 #include "shell/version_history.h"
 

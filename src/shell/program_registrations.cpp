@@ -4,6 +4,7 @@
 #include "base/class_registry.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
+#include "dialogs/window_functions.h"
 #include "comm/database_upload.h"
 #include "comm/zip_helpers.h"
 #include "comm/server_windows.h"
@@ -27,6 +28,7 @@ void registerProgramFunctions()
     static std::once_flag once;
     std::call_once(once, [] {
         registerBaseFunctions();
+        registerWindowFunctions(FunctionRegistry::instance());
         registerPublicClasses(ClassRegistry::instance());
         registerDataFunctions();
         registerLockFunctions();

@@ -2,8 +2,10 @@
 
 #include "admin/live_update.h"
 #include "base/application.h"
+#include "dialogs/choose_file.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 #include "comm/download_window.h"
 #include "comm/mailed_package.h"
 #include "comm/remote_support_package.h"
@@ -12,7 +14,7 @@
 #include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "reports/imp_array.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"
@@ -20,6 +22,7 @@
 #include "shell/menu_principal.h"
 #include "ui/error_form.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 
@@ -88,6 +91,9 @@ Services programServices()
     wireMainWindowWork(services.mainWindow);
     // Data errors are shown as a stop box.
     services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
+    // The desktop's file-open dialog and warning sound.
+    services.chooseFile = chooseFileOnScreen;
+    services.beep = [] { QApplication::beep(); };
     // The error form, and its sending of the error logs over the service line.
     services.errorForm = showErrorForm;
     // MSGARRAY's "Imprimir".

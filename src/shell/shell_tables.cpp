@@ -1,6 +1,6 @@
 #include "shell/shell_tables.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 namespace tivra {
 

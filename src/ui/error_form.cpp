@@ -6,6 +6,7 @@
 #include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "base/pastas.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "base/pastas.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "ui/controls/next_control.h"
 #include "ui/form_layout.h"

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "dialogs/run_modal.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/structure/database_backup.h"
 #include "data/db/database.h"

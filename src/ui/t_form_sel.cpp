@@ -5,6 +5,7 @@
 #include "base/ini_file.h"
 #include "base/pastas.h"
 #include "base/function_registry.h"
+#include "dialogs/run_modal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,8 +28,8 @@ namespace {
 
 QString periodFile()
 {
-    // Named without a folder in the original, which put it wherever the current folder was;
-    // here it is always the program folder's.
+    // The name carries no folder, which would put the file wherever the current folder is;
+    // it is always the program folder's.
     return CURPATH() + QStringLiteral("TIV3.INI");
 }
 

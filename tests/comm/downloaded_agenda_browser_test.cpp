@@ -1,7 +1,7 @@
 #include "comm/download_window.h"
 
 #include "base/application.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/t_consulta_lista.h"
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"

@@ -3,7 +3,7 @@
 #include "base/main_form.h"
 #include "base/server_directory.h"
 #include "comm/ftp_listing.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"
 #include "temp_install.h"

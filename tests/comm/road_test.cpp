@@ -1,6 +1,7 @@
 #include "base/class_registry.h"
 #include "base/main_form.h"
 #include "base/pastas.h"
+#include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "base/wait_until.h"
 #include "comm/download_window.h"

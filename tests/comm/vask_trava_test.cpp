@@ -2,7 +2,7 @@
 #include "base/services.h"
 #include "base/wait_until.h"
 #include "comm/vask_trava.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/sql_helpers.h"
 #include "data/locks/transactions.h"
 #include "dialog_script.h"

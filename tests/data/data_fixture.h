@@ -1,5 +1,5 @@
 #pragma once
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "temp_install.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data/mem_data_set.h"
 #include "data/tsql_query.h"
 #include "data_fixture.h"

@@ -5,11 +5,11 @@
 #include "dialog_script.h"
 
 #include "base/application.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_set.h"
 #include "data/locks/lock_retry.h"
 #include "data/sql_helpers.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 // The audit stamp that record-set writes put on a row, by the fields its table carries.
 #include "base/services.h"
-#include "data/ads_records.h"
+#include "data/query_records.h"
 #include "data_fixture.h"
 
 #include "base/clock.h"

@@ -1,5 +1,5 @@
 #include "data/db/statement_cache.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data_fixture.h"
 
 using namespace tivra;

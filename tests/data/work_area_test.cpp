@@ -1,4 +1,4 @@
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data/work_area.h"
 #include "data_fixture.h"
 

@@ -5,11 +5,11 @@
 // The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
 // was confirmed; `tools/run` then checks that the central holds the order.
 #include "base/dialogs.h"
-#include "base/error_handler.h"
+#include "dialogs/error_catching_application.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
 #include "comm/download_window.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"

@@ -2,7 +2,7 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "temp_install.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/application.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "temp_install.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "base/application.h"
 #include "base/clock.h"
 #include "base/services.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/database.h"
 #include "data/locks/lock_retry.h"
 #include "requests/request_checks.h"

@@ -3,7 +3,7 @@
 
 #include "base/class_registry.h"
 #include "base/clock.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "ui/splash_window.h"
 #include "dialog_script.h"
 

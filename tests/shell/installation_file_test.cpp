@@ -3,7 +3,7 @@
 #include "shell/installation/installation_start.h"
 
 #include "base/cp1252.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "dialog_script.h"
 #include "shell_fixture.h"
 

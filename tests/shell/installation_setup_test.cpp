@@ -6,7 +6,7 @@
 #include "comm/download_window.h"
 #include "comm/send_window.h"
 #include "comm/server_directory_refresh.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "requests/request_windows.h"
 #include "dialog_script.h"
 #include "ftp_central_peer.h"

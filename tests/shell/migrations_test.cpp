@@ -2,7 +2,7 @@
 
 #include "base/ini_file.h"
 #include "base/win_path.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "shell/migrations.h"
 #include "shell/shell_tables.h"
 

@@ -4,7 +4,7 @@
 #include "base/clock.h"
 #include "base/error_log.h"
 #include "base/main_form_functions.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "shell/ticker.h"
 #include "shell/unpacker_install.h"
 #include "shell/version_history.h"

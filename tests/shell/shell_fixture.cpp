@@ -5,7 +5,7 @@
 #include "base/main_form_functions.h"
 #include "base/wait_until.h"
 #include "base/win_path.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/db/connection.h"
 #include "data/db/statement.h"
 

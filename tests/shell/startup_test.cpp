@@ -8,7 +8,7 @@
 #include "base/pastas.h"
 #include "base/runtime_error.h"
 #include "base/server_directory.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "dialog_script.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "browse_typing.h"
-#include "data/ads_data_source.h"
-#include "data/dbf_data_set.h"
+#include "data/data_source.h"
+#include "data/table_data_set.h"
 #include "temp_install.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/data_set_adapter.h"

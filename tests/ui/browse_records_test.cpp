@@ -1,5 +1,5 @@
 #include "browse_typing.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/mem_data_set.h"
 #include "data/tsql_query.h"
 #include "temp_install.h"

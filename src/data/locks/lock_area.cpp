@@ -1,8 +1,8 @@
 #include "data/locks/lock_area.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "data/data_set.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data/locks/table_locks.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"

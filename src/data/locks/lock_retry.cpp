@@ -1,8 +1,8 @@
 #include "data/locks/lock_retry.h"
 
-#include "base/dialogs.h"
 #include "base/services.h"
 #include "base/wait_until.h"
+#include "data/data_error.h"
 
 namespace tivra {
 
@@ -29,7 +29,7 @@ bool retryLock(const LockRetry &policy, const std::function<bool()> &attempt)
                 lockPause(policy.pauseMs);
         }
         if (!policy.question.isEmpty()) {
-            if (!MsgYesNo(policy.question, policy.title))
+            if (!dataAsk(policy.question, policy.title))
                 return false;
         } else if (--silentLeft <= 0) {
             return false;

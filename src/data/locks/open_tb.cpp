@@ -1,7 +1,7 @@
 #include "data/locks/open_tb.h"
 
 #include "data/data_set.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "data/tsql_query.h"
 
 #include <QList>

@@ -3,7 +3,8 @@
 #include "base/call_trace.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
+#include "data/data_error.h"
 #include "data/data_set.h"
 #include "data/db/statement.h"
 #include "data/sql/sql_tokens.h"
@@ -151,7 +152,7 @@ bool NOVOAPPE(QString *fault)
         const QString text = QStringLiteral("ERRO: NOVOAPPE chamada sem área de trabalho aberta e selecionada.");
         if (fault)
             *fault = text;
-        MsgStop(text);
+        dataStop(text);
         return false;
     }
     const qint64 before = area.recno();
@@ -180,12 +181,12 @@ QVariant FIELDREPLACE(const QString &alias, const QString &field, const QVariant
 {
     const LockArea area = lockArea(alias);
     if (alias.trimmed().isEmpty() || !area.valid()) {
-        MsgAlert(QStringLiteral("Nome da área não encontrado"), CNOMEUSU());
+        dataAlert(QStringLiteral("Nome da área não encontrado"), CNOMEUSU());
         return QString();
     }
     const int pos = area.data->FieldPos(field.trimmed());
     if (pos <= 0) {
-        MsgAlert(QStringLiteral("Campo não encontrado"), CNOMEUSU());
+        dataAlert(QStringLiteral("Campo não encontrado"), CNOMEUSU());
         return QString();
     }
     AliasRegistry &areas = area.source->workAreas();

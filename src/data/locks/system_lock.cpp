@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/pastas.h"
+#include "data/data_error.h"
 #include "data/locks/lock_file.h"
 #include "data/locks/lock_retry.h"
 
@@ -38,8 +39,8 @@ bool BLOQUEIASISTEMA(const QString &name, const QString &message, bool quiet, bo
         return true;
     auto file = std::make_shared<LockFile>(systemLockPath(name, dataFolder));
     if (!file->open()) {
-        MsgAlert(QStringLiteral("Não foi possível bloquear sistema para o módulo ")
-                 + QFileInfo(file->path()).absoluteFilePath());
+        dataAlert(QStringLiteral("Não foi possível bloquear sistema para o módulo ")
+                  + QFileInfo(file->path()).absoluteFilePath());
         return false;
     }
     LockRetry policy;
@@ -47,8 +48,8 @@ bool BLOQUEIASISTEMA(const QString &name, const QString &message, bool quiet, bo
     policy.silentSeries = 1;
     const auto kind = exclusive ? LockFile::Kind::Exclusive : LockFile::Kind::Shared;
     if (!retryLock(policy, [&] { return file->tryLock(0, 1, kind); })) {
-        MsgAlert(quiet ? message : QStringLiteral("Não foi possível bloquear sistema para ") + message,
-                 CNOMEUSU());
+        dataAlert(quiet ? message : QStringLiteral("Não foi possível bloquear sistema para ") + message,
+                  CNOMEUSU());
         return false;
     }
     heldLocks().insert(key, file);

@@ -4,7 +4,8 @@
 #include "base/error_handler.h"
 #include "base/services.h"
 #include "base/wait_busy.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
+#include "data/data_error.h"
 #include "data/sql_helpers.h"
 
 namespace tivra {
@@ -68,9 +69,9 @@ bool BQSCLOSETRANSACTION(bool success, const QString &successMessage, const QStr
     releaseLockServer();
     setAppBusy(false);
     if (committed && !successMessage.isEmpty())
-        MsgAlert(successMessage, CNOMEUSU());
+        dataAlert(successMessage, CNOMEUSU());
     else if (!committed && !failureMessage.isEmpty())
-        MsgAlert(failureMessage, CNOMEUSU());
+        dataAlert(failureMessage, CNOMEUSU());
     return committed;
 }
 

@@ -1,6 +1,6 @@
 #include "data/structure/chk_stru.h"
 
-#include "base/dialogs.h"
+#include "data/data_error.h"
 #include "data/db/database.h"
 #include "data/structure/database_backup.h"
 #include "data/structure/stored_structure.h"
@@ -65,16 +65,16 @@ TChkStru::Outcome TChkStru::ChkStruct(db::Connection &db, TWStruct &table)
 bool TChkStru::confirmRebuild(const TWStruct &table, const QString &differences)
 {
     return !developmentMode
-           || MsgNoYes(differences + QStringLiteral("-------------------\r\nDeseja recriar o banco de dados???"),
-                       QStringLiteral("Aconteceram os seguintes erros em: ") + table.cNameDBF);
+           || dataAsk(differences + QStringLiteral("-------------------\r\nDeseja recriar o banco de dados???"),
+                      QStringLiteral("Aconteceram os seguintes erros em: ") + table.cNameDBF, false);
 }
 
 bool TChkStru::confirmIndexes(const TWStruct &table)
 {
     return !developmentMode
-           || MsgYesNo(QStringLiteral("Erro no indice da Tabela: %1 : %2\r\n\r\nDeseja recriá-lo????")
-                           .arg(table.cTitle, table.cNameDBF),
-                       QStringLiteral("BQS"));
+           || dataAsk(QStringLiteral("Erro no indice da Tabela: %1 : %2\r\n\r\nDeseja recriá-lo????")
+                          .arg(table.cTitle, table.cNameDBF),
+                      QStringLiteral("BQS"));
 }
 
 TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
@@ -150,7 +150,7 @@ void TChkStru::report(const QString &text, const QString &title)
     if (alert)
         alert(text, title);
     else
-        MsgAlert(text, title);
+        dataAlert(text, title);
 }
 
 } // namespace tivra

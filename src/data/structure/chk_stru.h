@@ -67,7 +67,7 @@ public:
 
     Progress progress;
     StopCheck stopRequested; // the program passes "Ctrl and Shift are held"
-    Alert alert;             // default: the program's alert box
+    Alert alert;             // default: the alert of Services::prompts
     Backup backup;           // default: a copy beside the database file
 
 private:

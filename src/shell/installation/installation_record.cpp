@@ -2,7 +2,7 @@
 
 #include "base/cnpj.h"
 #include "base/server_directory.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -3,7 +3,7 @@
 #include "base/clock.h"
 #include "base/cnpj.h"
 #include "base/dialogs.h"
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 #include "shell/installation/installation_record.h"
 #include "shell/member_stores/t_edita_lojas.h"
 

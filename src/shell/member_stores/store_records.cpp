@@ -1,6 +1,6 @@
 #include "shell/member_stores/store_records.h"
 
-#include "data/ads_data_source.h"
+#include "data/data_source.h"
 
 namespace tivra {
 

@@ -4,6 +4,7 @@
 #include "base/class_registry.h"
 #include "base/cnpj.h"
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 #include "base/win_path.h"
 #include "ui/controls/t_edit.h"
 

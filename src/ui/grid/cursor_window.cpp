@@ -1,6 +1,6 @@
 #include "ui/grid/cursor_window.h"
 
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 
 namespace tivra {
 

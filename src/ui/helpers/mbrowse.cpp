@@ -1,6 +1,7 @@
 #include "ui/helpers/mbrowse.h"
 
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "ui/helpers/msg_meter.h"
 
 #include "base/dialogs.h"
+#include "dialogs/run_modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

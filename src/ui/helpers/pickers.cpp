@@ -5,7 +5,7 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "base/runtime_error.h"
-#include "data/dbf_data_set.h"
+#include "data/table_data_set.h"
 #include "ui/form.h"
 #include "ui/helpers/exit_handlers.h"
 

@@ -6,7 +6,7 @@
 // each: "inicio <version>", "janela <name>", "caixa <text>", "verificou <result>", "fim <version>
 // <exit code>".
 #include "base/dialogs.h"
-#include "base/error_handler.h"
+#include "dialogs/error_catching_application.h"
 #include "base/main_form.h"
 #include "base/version_resource.h"
 #include "shell/menu_principal.h"

@@ -33,6 +33,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
 function(tivra_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${TIVRA_UNITY}
                         UNITY_BUILD_BATCH_SIZE ${TIVRA_UNITY_BATCH})
+  if(TIVRA_UNITY)
+    # A .cpp included into a batch counts for GCC as a header, so a class of that file holding a
+    # type of its anonymous namespace (a pimpl's Impl) would warn; built alone it never does.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+  endif()
   foreach(source IN LISTS ARGN)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     if(relative IN_LIST TIVRA_UNITY_ALONE)

@@ -3,13 +3,13 @@
 
 #include "base/ini_file.h"
 #include "base/wait_until.h"
-#include "comm/download_window.h"
-#include "comm/send_window.h"
-#include "comm/server_directory_refresh.h"
 #include "data/ads_data_source.h"
-#include "requests/request_windows.h"
 #include "dialog_script.h"
+#include "exchange/download_window.h"
+#include "exchange/send_window.h"
+#include "exchange/server_directory_refresh.h"
 #include "ftp_central_peer.h"
+#include "requests/request_windows.h"
 #include "shell/services_wiring.h"
 #include "shell_fixture.h"
 

@@ -6,8 +6,8 @@
 #include "base/pastas.h"
 #include "base/server_directory.h"
 #include "comm/http_download.h"
-#include "comm/server_directory_refresh.h"
 #include "comm/transfer_failure.h"
+#include "exchange/server_directory_refresh.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -141,8 +141,8 @@ struct Services
     // Opens the printout of the newest agenda (the download window's "Imprimir").
     std::function<void(QWidget *parent)> printAgenda;
 
-    // Sends every unsent request after a save in the request entry; true when they were sent.
-    // Empty: the saved requests wait with status 0.
+    // Takes the place of the send routes (exchange/send_window.h, sendRequests) for every send of
+    // the request windows; true when the requests were sent. Empty: the routes of the central.
     std::function<bool(QWidget *parent)> requestSender;
 
     // What only tests set: a fixed clock and the points where a test stops or watches a run.

@@ -1,7 +1,6 @@
 #include "comm/builtin_endpoints.h"
 
 #include "base/application.h"
-#include "base/dialogs.h"
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
@@ -28,10 +27,11 @@ bool networkDatabaseCentral(const QString &central)
 
 } // namespace
 
-std::optional<QString> STRINGODBC(const QString &central, const QString &settingsFile)
+std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &notice, const QString &settingsFile)
 {
     if (!networkDatabaseCentral(central)) {
-        MsgAlert(QStringLiteral("Identificador da associação não configurado"), QStringLiteral("BQS"));
+        report(notice, Notice::Kind::Alert, QStringLiteral("Identificador da associação não configurado"),
+               QStringLiteral("BQS"));
         return std::nullopt;
     }
     const IniFile settings(resolvePath(settingsFile));

@@ -1,4 +1,6 @@
 #pragma once
+#include "comm/outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,8 +14,8 @@ namespace tivra {
 // the settings file: DSN (server), Database, user and PWD (password). Database and user default
 // to "dtbDemo"; server and password have no default. Only the centrals 001 to 004 have the
 // database, except on a test installation of central 999 that carries the marker
-// "c:\Notebqs.bqs"; any other code: alert and nothing.
-std::optional<QString> STRINGODBC(const QString &central,
+// "c:\Notebqs.bqs"; any other code: an alert through `notice` and nothing.
+std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &notice,
                                   const QString &settingsFile = QStringLiteral(".\\TIV.INI"));
 
 // The trimmed DNS name of the server directory's registration system ("REG"); empty without a

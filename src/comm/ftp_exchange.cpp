@@ -2,7 +2,6 @@
 
 #include "base/application.h"
 #include "base/clock.h"
-#include "base/dialogs.h"
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
@@ -13,10 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QLabel>
-#include <QProgressBar>
-
-#include <climits>
 
 namespace tivra {
 
@@ -24,7 +19,13 @@ namespace {
 const QString kTryAgain = QStringLiteral("Certifique-se de que este computador esteja conectado à Internet e tente novamente.");
 }
 
-TFtpExchange::TFtpExchange(MainForm &main) : main_(main) {}
+TFtpExchange::TFtpExchange(MainForm &main) : main_(main)
+{
+    file_.notice = [this](const Notice &told) {
+        if (notice)
+            notice(told);
+    };
+}
 
 TFtpExchange::~TFtpExchange() = default;
 
@@ -37,7 +38,7 @@ void TFtpExchange::Status(const QString &text, bool newLine)
 void TFtpExchange::debugAlert(const QString &text) const
 {
     if (main_.lDebug)
-        MsgAlert(text);
+        report(notice, Notice::Kind::Alert, text);
 }
 
 QString TFtpExchange::Cod_Central() const { return main_.cID; }
@@ -77,11 +78,11 @@ FtpOptions TFtpExchange::sessionOptions() const
 bool TFtpExchange::FTPConecta()
 {
     if (main_.cID == QLatin1String("XXX")) {
-        MsgInfo(noCentralMessage());
+        report(notice, Notice::Kind::Info, noCentralMessage());
         return false;
     }
     if (main_.FtpConected) {
-        MsgAlert(QStringLiteral("A Internet já está conectada..."));
+        report(notice, Notice::Kind::Alert, QStringLiteral("A Internet já está conectada..."));
         return true;
     }
     ConfiguraServidorFTP();
@@ -90,7 +91,7 @@ bool TFtpExchange::FTPConecta()
     Status(QStringLiteral("Iniciando processamento Internet"));
     if (!ftp_->open()) {
         Status(QStringLiteral("Não foi possível abrir a Internet"), false);
-        MsgAlert(QStringLiteral("Não foi possível abrir uma conexão de Internet\r\n") + kTryAgain);
+        report(notice, Notice::Kind::Alert, QStringLiteral("Não foi possível abrir uma conexão de Internet\r\n") + kTryAgain);
         return false;
     }
     debugAlert(QStringLiteral("Aberto corretamente"));
@@ -110,8 +111,9 @@ bool TFtpExchange::FTPConecta()
     } else {
         Status(QStringLiteral("Não foi possível conectar ao servidor"), false);
         logTransferFailure(ftp_->errorCode(), ftp_->libraryText(), ftp_->address());
-        MsgStop(QStringLiteral("Não foi possível conectar ao servidor ") + main_.FTPSite + QStringLiteral("\r\n")
-                + ftp_->errorText());
+        report(notice, Notice::Kind::Stop,
+               QStringLiteral("Não foi possível conectar ao servidor ") + main_.FTPSite + QStringLiteral("\r\n")
+                   + ftp_->errorText());
     }
     return main_.FtpConected;
 }
@@ -165,29 +167,18 @@ QList<FtpEntry> TFtpExchange::FTPLIST(const QString &mask)
 
 bool TFtpExchange::FTPGetFile(const QString &remote, const QString &local, qint64 size)
 {
-    QProgressBar *bar = main_.Progresso();
-    if (bar) {
-        bar->setMaximum(int(qBound(qint64(0), size, qint64(INT_MAX))));
-        bar->setValue(0);
-    }
-    if (QLabel *label = main_.oLabel8())
-        label->hide();
-    if (QWidget *bevel = main_.oBevel8())
-        bevel->show();
-    file_.bOnGet = [bar](qint64 done) {
-        if (bar)
-            bar->setValue(int(qMin<qint64>(done, bar->maximum())));
-    };
+    if (downloadStarted)
+        downloadStarted(size);
+    file_.bOnGet = downloadProgress;
     // A listed name is one entry of its folder; anything else is not fetched.
     const bool plain = isPlainEntryName(remote.section(QLatin1Char('/'), -1));
     const bool ok = plain && ftp_ && main_.FtpConected && file_.Get(remotePath(remote), local, size);
     file_.bOnGet = nullptr;
     if (!ok)
-        MsgAlert(QStringLiteral("Erro ao baixar o Arquivo  ") + remote + QStringLiteral("\r\n") + QStringLiteral(" em : ") + local);
-    if (QLabel *label = main_.oLabel8())
-        label->show();
-    if (QWidget *bevel = main_.oBevel8())
-        bevel->hide();
+        report(notice, Notice::Kind::Alert,
+               QStringLiteral("Erro ao baixar o Arquivo  ") + remote + QStringLiteral("\r\n") + QStringLiteral(" em : ") + local);
+    if (downloadEnded)
+        downloadEnded();
     return ok;
 }
 

@@ -25,6 +25,13 @@ public:
     // The main window's update check, run by the first connection of a run; a result above 0
     // means an update is pending and the connection is not made. Empty: no check.
     std::function<int()> VeSeTemAtualizacao;
+    // What the user is told of the session and its transfers, in order; empty: nobody.
+    NoticeSink notice;
+    // What the user sees of a download: it begins (its listed size), goes on (bytes done) and
+    // ends. Empty: nothing.
+    std::function<void(qint64 size)> downloadStarted;
+    std::function<void(qint64 done)> downloadProgress;
+    std::function<void()> downloadEnded;
 
     bool FTPConecta();
     void FTPDesconecta();

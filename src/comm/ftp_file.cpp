@@ -1,6 +1,5 @@
 #include "comm/ftp_file.h"
 
-#include "base/dialogs.h"
 #include "comm/ftp_client.h"
 
 namespace tivra {
@@ -26,10 +25,11 @@ bool TFtpFile::Get(const QString &remote, const QString &local, qint64 expectedS
         return true;
     case O::RemoteRefused:
     case O::NoConnection:
-        MsgAlert(QStringLiteral("Não foi possível abrir o arquivo ") + remote + QStringLiteral(" no servidor FTP"));
+        report(notice, Notice::Kind::Alert,
+               QStringLiteral("Não foi possível abrir o arquivo ") + remote + QStringLiteral(" no servidor FTP"));
         return false;
     case O::LocalFile:
-        MsgAlert(QStringLiteral("Não foi possível criar o arquivo"));
+        report(notice, Notice::Kind::Alert, QStringLiteral("Não foi possível criar o arquivo"));
         return false;
     default: // cancelled, broken off or of another size: the caller reports
         return false;
@@ -70,7 +70,7 @@ bool TFtpFile::Send(const QString &local, const QString &remote, bool showErrors
         break;
     }
     if (showErrors)
-        MsgAlert(message);
+        report(notice, Notice::Kind::Alert, message);
     return false;
 }
 

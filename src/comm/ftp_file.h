@@ -1,10 +1,12 @@
 #pragma once
+#include "comm/outcome.h"
+
 #include <QString>
 
 #include <functional>
 
 // Moves one whole file over an open FTP session with progress and cancel, telling the user what
-// went wrong. Used by the downloads, the database upload and the live update.
+// went wrong through `notice`. Used by the downloads, the database upload and the live update.
 namespace tivra {
 
 class FtpClient;
@@ -21,6 +23,7 @@ public:
     std::function<void(qint64 done)> bOnGet;
     std::function<void(qint64 done, qint64 total)> bOnSend;
     std::function<bool()> bOnCancel; // true asks to stop
+    NoticeSink notice;
 
     // True only when the whole file arrived; otherwise nothing is left at `local`.
     // `expectedSize` above 0 (the listed size) must match.

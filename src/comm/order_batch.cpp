@@ -1,6 +1,5 @@
 #include "comm/order_batch.h"
 
-#include "base/dialogs.h"
 #include "comm/import_table.h"
 #include "comm/order_in_flight.h"
 #include "data/db/database.h"
@@ -77,14 +76,6 @@ bool saveFile(const QString &path, const QByteArray &bytes, QString &error)
 
 } // namespace
 
-QList<qint64> OrderBatchFile::recnos() const
-{
-    QList<qint64> out;
-    for (const OrderRequest &r : requests)
-        out.append(r.recno);
-    return out;
-}
-
 bool findStore(db::Connection &c, const QString &code, OrderStore &store)
 {
     db::Statement st(c, QStringLiteral("SELECT CODIGO, CNPJ, RAZAO FROM lojas WHERE CODIGO = ?1 ORDER BY sr_recno LIMIT 1"));
@@ -108,7 +99,7 @@ bool OrderBatch::GeraArquivos(db::Connection &c, const QString &exportFolder, co
             continue;
         }
         if (!findStore(c, first.store, store)) {
-            MsgAlert(QStringLiteral("A Loja ") + first.store + QStringLiteral(" não foi encontrada..."));
+            report(notice, Notice::Kind::Alert, QStringLiteral("A Loja ") + first.store + QStringLiteral(" não foi encontrada..."));
             ++i;
             continue;
         }
@@ -120,12 +111,12 @@ bool OrderBatch::GeraArquivos(db::Connection &c, const QString &exportFolder, co
             const Pending &p = pending.at(i);
             OrderRequest request{p.recno, p.code, p.date, p.total, p.agenda, requestItems(c, p.code)};
             if (request.items.isEmpty())
-                MsgAlert(QStringLiteral("Não foi encontrado nenhum item na solicitação: ") + p.code);
+                report(notice, Notice::Kind::Alert, QStringLiteral("Não foi encontrado nenhum item na solicitação: ") + p.code);
             file.requests.append(request);
         }
         QByteArray bytes;
         if (!writeOrderFile(store, file.requests, version, bytes, error) || !saveFile(file.path, bytes, error)) {
-            MsgStop(error);
+            report(notice, Notice::Kind::Stop, error);
             removeFiles();
             aFiles.clear();
             return false;
@@ -149,8 +140,9 @@ bool OrderBatch::readBack()
             continue;
         }
         local.close();
-        MsgStop(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) \r\n")
-                + (problem.isEmpty() ? QStringLiteral("Não foi possível ler o arquivo ") + file.path : problem));
+        report(notice, Notice::Kind::Stop,
+               QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) \r\n")
+                   + (problem.isEmpty() ? QStringLiteral("Não foi possível ler o arquivo ") + file.path : problem));
         QFile::remove(file.path);
         aFiles.removeAt(i);
         all = false;

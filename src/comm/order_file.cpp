@@ -184,6 +184,14 @@ bool failRead(QString &error, int line, const QString &text)
 
 } // namespace
 
+QList<qint64> OrderBatchFile::recnos() const
+{
+    QList<qint64> out;
+    for (const OrderRequest &r : requests)
+        out.append(r.recno);
+    return out;
+}
+
 QString orderFileName(const QString &store, const QString &firstRequest)
 {
     return store.left(6) + firstRequest.left(10) + QStringLiteral(".PED");

@@ -36,6 +36,17 @@ struct OrderStore
     QString razao;
 };
 
+// One order file of a send, with the requests it carries.
+struct OrderBatchFile
+{
+    QString fileName; // "<store><first request>.PED", without folder
+    QString path;     // in the export folder
+    OrderStore store;
+    QList<OrderRequest> requests; // with their record numbers
+
+    QList<qint64> recnos() const;
+};
+
 // The whole file; false with `error` (in Portuguese, naming the request) when a value does not fit.
 bool writeOrderFile(const OrderStore &store, const QList<OrderRequest> &requests,
                     const QString &version, QByteArray &out, QString &error);

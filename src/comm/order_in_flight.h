@@ -1,5 +1,5 @@
 #pragma once
-#include "comm/order_batch.h"
+#include "comm/order_file.h"
 
 #include <QStringList>
 

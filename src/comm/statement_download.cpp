@@ -1,7 +1,6 @@
 #include "comm/statement_download.h"
 
 #include "base/clock.h"
-#include "base/dialogs.h"
 #include "base/main_form.h"
 #include "comm/ftp_exchange.h"
 #include "data/db/database.h"
@@ -66,15 +65,14 @@ bool TStatementDownload::fetch(const FtpEntry &entry, const QString &statusText)
     return true;
 }
 
-bool TStatementDownload::BuscaExtrato()
+Outcome TStatementDownload::BuscaExtrato()
 {
     const QDateTime start = clock::now();
     main_.Extrato.Hora = start.time().toString(QStringLiteral("hh:mm:ss"));
     main_.Extrato.Data = start.date();
     const QList<StoreStamp> all = stores(conn_);
     if (all.isEmpty()) {
-        MsgAlert(QStringLiteral("Não tem nenhum associado cadastrado"));
-        return false;
+        return Outcome::refused(Notice::Kind::Alert, QStringLiteral("Não tem nenhum associado cadastrado"));
     }
     for (const StoreStamp &store : all) {
         const bool stamped = store.exData.isValid();
@@ -93,7 +91,7 @@ bool TStatementDownload::BuscaExtrato()
         if (!second.isEmpty())
             fetch(second.first(), QStringLiteral("Buscando segundo extrato para "));
     }
-    return !Erro;
+    return Erro ? Outcome{Outcome::Kind::Refused, {}} : Outcome::done();
 }
 
 } // namespace tivra

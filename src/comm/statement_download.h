@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/ftp_listing.h"
+#include "comm/outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -31,8 +32,9 @@ public:
     // Whether Ctrl is held now. Empty: never.
     std::function<bool()> ctrlHeld;
 
-    // BuscaExtrato: fetches into the import folder and lists what came in aExtratos.
-    bool BuscaExtrato();
+    // BuscaExtrato: fetches into the import folder and lists what came in aExtratos. Refused
+    // when there is no store to fetch for (the notice says so) or a transfer failed.
+    Outcome BuscaExtrato();
 
     QList<FtpEntry> aExtratos;
     bool Erro = false;

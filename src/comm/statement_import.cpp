@@ -1,8 +1,7 @@
 #include "comm/statement_import.h"
 
-#include "base/dialogs.h"
-#include "base/xbase_format.h"
 #include "base/cp1252.h"
+#include "base/xbase_format.h"
 #include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
@@ -600,7 +599,7 @@ void TStatementImport::tellCancelled(const QString &store, int filesDone)
             + (filesDone > 0 ? QStringLiteral("; os extratos importados antes dele foram mantidos.")
                              : QStringLiteral("."))
             + QStringLiteral("\r\nBaixe os extratos novamente para completar a importação.");
-    MsgAlert(error);
+    report(notice, Notice::Kind::Alert, error);
 }
 
 bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos)
@@ -634,7 +633,8 @@ bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos
         const QStringList found = folder.entryList({textName}, QDir::Files); // any letter case
         const QString textPath = found.isEmpty() ? QString() : folder.filePath(found.first());
         if (textPath.isEmpty() || QFileInfo(textPath).size() == 0) {
-            MsgAlert(QStringLiteral("O extrato não foi descompactado corretamente\r\nNão será possível importar as "
+            report(notice, Notice::Kind::Alert,
+                   QStringLiteral("O extrato não foi descompactado corretamente\r\nNão será possível importar as "
                                     "informações relativas à Loja: ")
                      + entry.name.left(6));
             Erro = true;
@@ -644,14 +644,14 @@ bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos
         db::Statement st(conn_, QStringLiteral("SELECT FANTASIA FROM lojas WHERE CODIGO = ?1 ORDER BY sr_recno LIMIT 1"));
         st.bind(1, store);
         if (st.step() != db::Statement::Step::Row) {
-            MsgAlert(QStringLiteral("Loja não encontrada"));
+            report(notice, Notice::Kind::Alert, QStringLiteral("Loja não encontrada"));
             Erro = true;
             return false;
         }
         if (pageTitle)
             pageTitle(QStringLiteral("Atualizando informações para ") + st.value(0).toString());
         if (!unpacked) {
-            MsgAlert(QStringLiteral("Erro a descompactar o extrato da Loja: ") + base);
+            report(notice, Notice::Kind::Alert, QStringLiteral("Erro a descompactar o extrato da Loja: ") + base);
             Erro = true;
             continue;
         }
@@ -659,12 +659,13 @@ bool TStatementImport::IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos
             if (cancelled)
                 tellCancelled(store, int(n));
             else
-                MsgAlert(error);
+                report(notice, Notice::Kind::Alert, error);
             Erro = true;
             return false;
         }
         if (!skippedLines.isEmpty())
-            MsgAlert(QStringLiteral("Linhas incompletas foram ignoradas na importação:\r\n")
+            report(notice, Notice::Kind::Alert,
+                   QStringLiteral("Linhas incompletas foram ignoradas na importação:\r\n")
                      + skippedLines.mid(0, 20).join(QStringLiteral("\r\n"))
                      + QStringLiteral("\r\nSe faltar algum dado, peça à central que envie o extrato de novo."));
         if (!(developmentMode && developmentMode())) {

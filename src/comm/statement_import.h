@@ -1,6 +1,7 @@
 #pragma once
 #include "comm/ftp_listing.h"
 #include "comm/line_read.h"
+#include "comm/outcome.h"
 #include "comm/statement_tables.h"
 
 #include <QDate>
@@ -36,6 +37,8 @@ public:
     // the file under way is left out whole.
     std::function<bool()> keepGoing;
     static constexpr int kLinesBetweenChecks = 200;
+    // What the user is told of the files, in order: a file left out, lines skipped, a cancel.
+    NoticeSink notice;
 
     // Unpacks and imports every downloaded file (name, listed date and time) in order.
     bool IniciaImportacaoExtratos(const QList<FtpEntry> &aExtratos);

@@ -1,8 +1,8 @@
-#include "comm/statement_steps.h"
+#include "exchange/statement_steps.h"
 
 #include "base/main_form.h"
 #include "base/pastas.h"
-#include "comm/download_window.h"
+#include "exchange/download_window.h"
 #include "comm/statement_download.h"
 #include "comm/statement_import.h"
 #include "data/data_source.h"

@@ -1,7 +1,6 @@
 #include "comm/vask_trava.h"
 
 #include "base/application.h"
-#include "base/dialogs.h"
 
 #include <QPointer>
 
@@ -59,7 +58,7 @@ void forget()
 
 TVaskTrava *VASKCLIENTE() { return heldClient(); }
 
-bool VASKTRAVA()
+Outcome VASKTRAVA()
 {
     // A lock never given back would otherwise keep its connection, and the lock, for good.
     forget();
@@ -69,28 +68,32 @@ bool VASKTRAVA()
     heldClient() = client;
     if (client->Connect(where.host, where.port) != 0) {
         forget();
-        MsgAlert(QStringLiteral("Porta não localizada"));
-        return false;
+        return Outcome::refused(Notice::Kind::Alert, QStringLiteral("Porta não localizada"));
     }
     if (!client->EsperaConectar()) {
         forget();
-        MsgAlert(QStringLiteral("Não foi possível conectar ao vask. VERIFIQUE SE ELE ESTÁ ATIVADO NO SERVIDOR"));
-        return false;
+        return Outcome::refused(Notice::Kind::Alert,
+                                QStringLiteral("Não foi possível conectar ao vask. VERIFIQUE SE ELE ESTÁ ATIVADO NO SERVIDOR"));
     }
     if (!client->EsperaAutorizar()) {
         forget();
-        return false;
+        return Outcome{Outcome::Kind::Refused, {}};
     }
-    return true;
+    return Outcome::done();
 }
 
 void VASKDESTRAVA() { forget(); }
 
-Services::LockServer vaskLockServer()
+Services::LockServer vaskLockServer(NoticeSink notice)
 {
-    return {[] {
+    return {[notice] {
                 const TApplication *app = currentApplication();
-                return !app || app->VaskPorta.trimmed().isEmpty() || VASKTRAVA();
+                if (!app || app->VaskPorta.trimmed().isEmpty())
+                    return true;
+                const Outcome taken = VASKTRAVA();
+                if (taken.tells() && notice)
+                    notice(taken.notice);
+                return taken.ok();
             },
             VASKDESTRAVA};
 }

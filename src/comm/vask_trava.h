@@ -1,6 +1,7 @@
 #pragma once
 #include "base/services.h"
 #include "comm/bqs_socket.h"
+#include "comm/outcome.h"
 
 #include <QString>
 
@@ -37,15 +38,16 @@ struct VaskEndereco
 };
 VaskEndereco vaskEndereco(const QString &vaskPorta);
 
-// Takes the lock of the lock server that Application:VaskPorta names; true when granted. The
-// client stays open until VASKDESTRAVA.
-bool VASKTRAVA();
+// Takes the lock of the lock server that Application:VaskPorta names; done when granted,
+// refused otherwise (with what the user is told, when anything). The client stays open until
+// VASKDESTRAVA.
+Outcome VASKTRAVA();
 // Gives back the lock held; nothing when none is held.
 void VASKDESTRAVA();
 // The client of the lock held or being taken; null when none.
 TVaskTrava *VASKCLIENTE();
 // The lock server behind the transaction functions: VASKTRAVA when the application names a lock
-// server; without one, transactions run without its lock.
-Services::LockServer vaskLockServer();
+// server; without one, transactions run without its lock. A refusal is told through `notice`.
+Services::LockServer vaskLockServer(NoticeSink notice);
 
 } // namespace tivra

@@ -2,11 +2,12 @@
 
 #include "base/class_registry.h"
 #include "base/dialogs.h"
+#include "base/main_form.h"
 #include "dialogs/run_modal.h"
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
+#include "exchange/send_window.h"
 #include "requests/request_actions.h"
-#include "requests/request_sender.h"
 #include "requests/request_sql.h"
 #include "requests/row_grid.h"
 #include "requests/t_visualiza_sol.h"
@@ -307,7 +308,7 @@ void TConsultaSol1::Enviar()
     }
     if (selectedStatus() != RequestNotSent)
         return;
-    if (!sendSavedRequests(this))
+    if (!sendRequests(mainForm(), this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
     Filtra();
 }

@@ -5,11 +5,13 @@
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "dialogs/run_modal.h"
-#include "comm/online_refresh_window.h"
-#include "comm/send_window.h"
+#include "exchange/online_refresh_window.h"
+#include "exchange/send_window.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
+#include "exchange/online_refresh_window.h"
+#include "exchange/send_window.h"
 #include "requests/request_actions.h"
 #include "requests/t_visualiza_sol.h"
 #include "requests/t_visualiza_sol2.h"
@@ -304,7 +306,7 @@ void TConsultaSol2::enviar()
     }
     if (selected.status != 0)
         return;
-    if (!sendUnsentRequests(main_, this))
+    if (!sendRequests(&main_, this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
     Filtra();
 }

@@ -1,10 +1,11 @@
 #include "requests/t_consulta_solicitacao.h"
 
 #include "base/dialogs.h"
+#include "base/main_form.h"
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
+#include "exchange/send_window.h"
 #include "requests/request_actions.h"
-#include "requests/request_sender.h"
 #include "requests/request_sql.h"
 #include "requests/row_grid.h"
 #include "requests/t_consulta_sol1.h"
@@ -310,7 +311,7 @@ void TConsultaSolicitacao::Enviar()
         }
         status_->button(3)->setChecked(true);
     }
-    if (!sendSavedRequests(this))
+    if (!sendRequests(mainForm(), this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
     Filtra();
 }

@@ -3,9 +3,10 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/main_form.h"
 #include "data/data_source.h"
+#include "exchange/send_window.h"
 #include "requests/request_checks.h"
-#include "requests/request_sender.h"
 #include "requests/request_sql.h"
 #include "requests/save_plan.h"
 #include "requests/save_windows.h"
@@ -220,7 +221,7 @@ void TSolicitacao::Grava()
     }
     AtualizaTotal(); // the save took the rows out of the request in progress
     FiltraItems();
-    if (!sendSavedRequests(this))
+    if (!sendRequests(mainForm(), this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kBqs);
 }
 

@@ -1,10 +1,10 @@
 #include "requests/t_visualiza_sol2.h"
 
 #include "base/main_form.h"
-#include "comm/online_refresh_window.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
+#include "exchange/online_refresh_window.h"
 #include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"
 

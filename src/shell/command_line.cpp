@@ -3,8 +3,8 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
-#include "comm/mailed_package.h"
-#include "comm/server_directory_refresh.h"
+#include "exchange/mailed_package.h"
+#include "exchange/server_directory_refresh.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,6 +13,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
+#include "exchange/ftp_session_view.h"
 #include "pages/page_preview.h"
 #include "shell/error_context.h"
 #include "shell/icons.h"
@@ -74,6 +75,7 @@ void TMenuPrincipal::FormCreate()
     TApplication &app = Application();
     QDir::setCurrent(app.cDirectory);
     oFtp_ = std::make_unique<TFtpExchange>(*this);
+    showOnMainWindow(*oFtp_, *this);
     oFtp_->VeSeTemAtualizacao = [this] { return VeSeTemAtualizacao(); };
     // ".\Tivra.ini" is the application's settings file: one object for both, so that neither
     // overwrites what the other wrote.

@@ -6,8 +6,8 @@
 #include "base/clock.h"
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
-#include "comm/server_directory_refresh.h"
 #include "data/data_source.h"
+#include "exchange/server_directory_refresh.h"
 #include "shell/shell_tables.h"
 #include "shell/version_history.h"
 

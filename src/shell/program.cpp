@@ -2,7 +2,7 @@
 
 #include "base/application.h"
 #include "base/error_handler.h"
-#include "comm/server_directory_refresh.h"
+#include "exchange/server_directory_refresh.h"
 #include "shell/icons.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"

@@ -5,16 +5,17 @@
 #include "dialogs/choose_file.h"
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
-#include "dialogs/run_modal.h"
-#include "comm/download_window.h"
-#include "comm/mailed_package.h"
-#include "comm/remote_support_package.h"
-#include "comm/online_refresh_window.h"
-#include "comm/send_server.h"
-#include "comm/send_window.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
 #include "data/data_source.h"
+#include "dialogs/run_modal.h"
+#include "exchange/download_window.h"
+#include "exchange/mailed_package.h"
+#include "exchange/notices.h"
+#include "exchange/online_refresh_window.h"
+#include "exchange/remote_support_package.h"
+#include "exchange/send_server.h"
+#include "exchange/send_window.h"
 #include "reports/imp_array.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"
@@ -65,7 +66,7 @@ void wireMainWindowWork(Services::MainWindow &work)
     };
     work.importMailedPackage = [](MainForm &main) { AcionaImportacaodoEmail(main); };
     work.detectRemoteSupport = [](bool storesExist) { DETECTAVNC(storesExist); };
-    work.sendRequests = [](MainForm &main) { return sendUnsentRequests(main, main.window()); };
+    work.sendRequests = [](MainForm &main) { return sendRequests(&main, main.window()); };
     work.settleSends = [](MainForm &main) { settleUnconfirmedSends(main); };
     // The update check and the live update; once the unpacker has taken over, the program ends
     // without questions (the main window marks itself for that when this answers true).
@@ -79,8 +80,6 @@ void wireMainWindowWork(Services::MainWindow &work)
     };
     // The centrals with the online agenda refresh and send through the central's server.
     work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
-    setServerSendRoute(EnviaPeloVIRIVAverov);
-    setPurchaseLimitCheck(consultaLimiteCompra);
 }
 
 } // namespace
@@ -106,12 +105,7 @@ Services programServices()
     };
     // Transactions that ask for it run under the lock server's lock when the application names
     // one; without one they run as they are.
-    services.lockServer = vaskLockServer();
-    // A save in the request entry sends at once.
-    services.requestSender = [](QWidget *parent) {
-        MainForm *main = mainForm();
-        return main && sendUnsentRequests(*main, parent);
-    };
+    services.lockServer = vaskLockServer(showNotice);
     return services;
 }
 

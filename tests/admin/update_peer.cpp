@@ -1,7 +1,7 @@
 #include "update_peer.h"
 
 #include "base/application.h"
-#include "comm/server_directory_refresh.h"
+#include "exchange/server_directory_refresh.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -3,6 +3,7 @@
 #include "comm/builtin_endpoints.h"
 #include "dialog_script.h"
 #include "exchange_main_form.h"
+#include "notice_dialogs.h"
 #include "temp_install.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ TEST_F(NetworkDatabase, SettingsReplaceOnlyTheirPartAndNothingSecretIsBuiltIn)
     main.cID = QStringLiteral("001");
     for (const Case &c : cases) {
         install.write(QStringLiteral("TIV.INI"), c.ini);
-        EXPECT_EQ(STRINGODBC(QStringLiteral("002")), QString::fromLatin1(c.text)) << c.ini.constData();
+        EXPECT_EQ(STRINGODBC(QStringLiteral("002"), showAsDialog), QString::fromLatin1(c.text)) << c.ini.constData();
     }
     // The password is a secret from the moment it is read: no log carries it.
     EXPECT_FALSE(maskSecrets(QStringLiteral("falhou com segredo-rede")).contains(QLatin1String("segredo-rede")));
@@ -79,7 +80,7 @@ TEST_F(NetworkDatabase, OtherCentralsOnlyOnATestInstallationOfCentral999WithTheM
         DialogScript dialogs;
         if (!c.accepted)
             dialogs.expect(DialogKind::Alert, QStringLiteral("Identificador da associação não configurado"));
-        EXPECT_EQ(STRINGODBC(QString::fromLatin1(c.asked)).has_value(), c.accepted) << c.own << c.asked << c.marker;
+        EXPECT_EQ(STRINGODBC(QString::fromLatin1(c.asked), showAsDialog).has_value(), c.accepted) << c.own << c.asked << c.marker;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dialog_script.h"
 #include "exchange_main_form.h"
 #include "ftp_central_peer.h"
+#include "notice_dialogs.h"
 #include "temp_install.h"
 
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ TEST(FtpTlsMemory, ACentralThatSpokeTlsIsNeverUsedInClearAgain)
     main.servers = std::make_unique<TLoginXPZ>(plain.file(QStringLiteral("login.xpz")), QByteArray("TIVRAXPZKEY"));
     ASSERT_TRUE(main.servers->Activate());
     TFtpExchange ftp(main);
+    ftp.notice = test::showAsDialog;
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("O servidor 127.0.0.1 já usou conexão segura (TLS) e agora só "
                                                     "aceita conexão sem proteção. Por segurança a conexão foi "

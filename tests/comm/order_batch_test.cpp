@@ -47,9 +47,10 @@ TEST_F(OrderBatchTest, OneFilePerRunOfAStoreAndTheLimitAskedForTheFirstRequestOf
          {QStringLiteral("aaaa000002"), QStringLiteral("aaaa000004"), QStringLiteral("aaaa000001"), QStringLiteral("aaaa000006")}},
     };
     for (const Case &t : cases) {
-        test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("A Loja 000999 não foi encontrada..."));
+        test::DialogScript dialogs; // the engine shows nothing itself
         OrderBatch batch;
+        QList<Notice> told;
+        batch.notice = [&](const Notice &n) { told << n; };
         QStringList asked;
         batch.AVALIALIMITE = [&](const QString &store, double total) {
             db::Statement st(c, QStringLiteral("SELECT CODIGO FROM solicit WHERE CCDFIC = ?1 AND TOTAL = ?2"));
@@ -70,6 +71,9 @@ TEST_F(OrderBatchTest, OneFilePerRunOfAStoreAndTheLimitAskedForTheFirstRequestOf
         }
         EXPECT_EQ(files, t.files);
         EXPECT_EQ(asked, t.asked);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first().kind, Notice::Kind::Alert);
+        EXPECT_EQ(told.first().text, QStringLiteral("A Loja 000999 não foi encontrada..."));
         // Items in their sequence order, whatever order they were stored in.
         EXPECT_EQ(batch.aFiles.first().requests.last().items.first().codlprom, QStringLiteral("0000000001"));
         batch.removeFiles();
@@ -83,10 +87,12 @@ TEST_F(OrderBatchTest, ASendOverAMembersHistoryIsServedByIndexes)
 {
     test::fillRealisticVolume(c);
     c.resetScans();
-    test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("A Loja 000999 não foi encontrada..."));
+    test::DialogScript dialogs; // the engine shows nothing itself
     OrderBatch batch;
+    QStringList told;
+    batch.notice = [&](const Notice &n) { told << n.text; };
     ASSERT_TRUE(batch.GeraArquivos(c, install.file(QStringLiteral("EXPORT/")), QStringLiteral("1.0")));
+    EXPECT_EQ(told, QStringList{QStringLiteral("A Loja 000999 não foi encontrada...")});
     ASSERT_EQ(batch.aFiles.size(), 2);
     for (const OrderBatchFile &file : batch.aFiles) {
         ASSERT_TRUE(recordInFlight(c, file));

@@ -6,6 +6,7 @@
 #include "comm/ftp_exchange.h"
 #include "comm/statement_download.h"
 #include "data/db/database.h"
+#include "notice_dialogs.h"
 #include "platform/unzip_file.h"
 
 #include <QDir>
@@ -122,9 +123,10 @@ void RoadInstall::saveRequest(const QString &store, const QString &code, const Q
 QList<FtpEntry> RoadInstall::downloadStatements()
 {
     TFtpExchange ftp(main);
+    ftp.notice = showAsDialog;
     EXPECT_TRUE(ftp.FTPConecta());
     TStatementDownload download(main, ftp, main.ds.connection(), PASTAIMPORTACAO());
-    EXPECT_TRUE(download.BuscaExtrato());
+    EXPECT_TRUE(download.BuscaExtrato().ok());
     ftp.FTPDesconecta();
     return download.aExtratos;
 }

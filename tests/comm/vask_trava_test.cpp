@@ -5,8 +5,10 @@
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
 #include "data/locks/transactions.h"
+#include "data/sql_helpers.h"
 #include "dialog_script.h"
 #include "ftp_central_peer.h"
+#include "notice_dialogs.h"
 #include "temp_install.h"
 
 #include <QTcpServer>
@@ -30,7 +32,7 @@ protected:
         app.VaskPorta = QStringLiteral("127.0.0.1:") + QString::number(lockPort);
         ASSERT_TRUE(ds.Connect(install.file(QStringLiteral("tivra.db"))));
         setMainDataSource(&ds);
-        services().lockServer = vaskLockServer();
+        services().lockServer = vaskLockServer(test::showAsDialog);
         services().errorForm = [this](const QString &message, const QStringList &, const QString &) {
             errors << message;
             return 1;
@@ -147,7 +149,7 @@ TEST_F(VaskTravaTest, ClosingTheProgramEndsTheWaitForTheGrant)
             setProgramEnding(true);
     });
     poll.start(5);
-    const bool granted = VASKTRAVA();
+    const bool granted = VASKTRAVA().ok();
     poll.stop();
     setProgramEnding(false);
     EXPECT_FALSE(granted);
@@ -182,7 +184,10 @@ TEST_F(VaskTravaTest, ServerAbsentOrUnknownHostIsReported)
         services().tests.elapsedMs = [&seconds] { return ++seconds * 1000; };
         DialogScript dialogs;
         dialogs.expect(DialogKind::Alert, QString::fromUtf8(c.alert));
-        EXPECT_FALSE(VASKTRAVA()) << c.vaskPorta.toStdString();
+        const Outcome taken = VASKTRAVA();
+        if (taken.tells())
+            test::showAsDialog(taken.notice);
+        EXPECT_FALSE(taken.ok()) << c.vaskPorta.toStdString();
         EXPECT_EQ(VASKCLIENTE(), nullptr);
         services().tests.elapsedMs = nullptr;
     }

@@ -8,17 +8,18 @@
 #include "dialogs/error_catching_application.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
-#include "comm/download_window.h"
 #include "data/data_source.h"
+#include "exchange/download_window.h"
 #include "data/db/database.h"
+#include "exchange/download_window.h"
+#include "program_driver.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"
+#include "settle.h"
 #include "shell/menu_principal.h"
 #include "shell/program.h"
-#include "ui/grid/t_db_browse.h"
-#include "program_driver.h"
 #include "typed_keys.h"
-#include "settle.h"
+#include "ui/grid/t_db_browse.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,16 +1,15 @@
 #include "base/clock.h"
 #include "base/services.h"
-#include "requests/request_sender.h"
+#include "dialog_script.h"
+#include "fixed_clock.h"
+#include "request_fixture.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
 #include "requests/work_request.h"
+#include "settle.h"
 #include "ui/grid/frozen_columns.h"
 #include "ui/grid/t_db_browse.h"
-#include "dialog_script.h"
-#include "request_fixture.h"
-#include "settle.h"
-#include "fixed_clock.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,0 +1,226 @@
+#include "exchange/send_server.h"
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "base/main_form.h"
+#include "comm/order_in_flight.h"
+#include "comm/received_number.h"
+#include "comm/socket_proposta.h"
+#include "data/data_source.h"
+#include "data/db/database.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace tivra {
+
+namespace {
+
+QString text(db::Connection &c, const QString &sql, const QVariantList &values = {})
+{
+    db::Statement st(c, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    return st.ok() && st.step() == db::Statement::Step::Row ? st.value(0).toString().trimmed() : QString();
+}
+
+// The central's code of a request that reached the central: status 2 and the import's stamp.
+bool storeCentralCode(db::Connection &c, qint64 recno, const QString &code)
+{
+    const QDateTime now = clock::now();
+    db::Statement st(c, QStringLiteral("UPDATE solicit SET CCDTIV = ?, STATUS = 2, DTIMPORT = ?, HORIMPOR = ?, "
+                                       "USERIMPO = 'tivraserve' WHERE sr_recno = ?"));
+    st.bind(1, code);
+    st.bind(2, now.date().toString(Qt::ISODate));
+    st.bind(3, now.time().toString(QStringLiteral("hh:mm:ss")));
+    st.bind(4, recno);
+    return st.ok() && st.step() == db::Statement::Step::Done;
+}
+
+// Asks the central's code of each request that has none; how many have one now. `answered`
+// turns false when a question got no answer (time-out, error reply): then a request without a
+// code may still be held by the central.
+int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequest> &requests, bool tellMissing,
+                    bool *answered = nullptr)
+{
+    int found = 0;
+    if (answered)
+        *answered = true;
+    for (const OrderRequest &r : requests) {
+        if (!text(c, QStringLiteral("SELECT CCDTIV FROM solicit WHERE sr_recno = ?"), {r.recno}).isEmpty()) {
+            ++found;
+            continue;
+        }
+        if (s.lClose || !s.PegaCodigoTIV(r.code)) {
+            if (answered)
+                *answered = false;
+            return found;
+        }
+        if (!s.codigoTIV.isEmpty()) {
+            ++found;
+            if (!storeCentralCode(c, r.recno, s.codigoTIV))
+                MsgStop(QStringLiteral("Não foi possível gravar o código da central da solicitação ") + r.code
+                        + QStringLiteral(":\r\n") + c.lastError().message);
+        } else if (tellMissing) {
+            MsgInfo(QStringLiteral("Código da solicitação: ") + r.code + QStringLiteral(" não foi localizado"));
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int settleServerInFlight(MainForm &main, bool &settled)
+{
+    settled = true;
+    if (!main.ADS())
+        return 0;
+    db::Connection &c = main.ADS()->connection();
+    const QStringList files = filesInFlight(c);
+    if (files.isEmpty())
+        return 0;
+    settled = false;
+    auto s = AbreConexao(main);
+    if (!s->lConectado || !s->ValidaUsuario()) {
+        s->End();
+        return 0;
+    }
+    // Whatever the central received is imported first: then it knows the requests it holds.
+    if (!s->ImportaSolicitacoes()) {
+        s->End();
+        return 0;
+    }
+    int confirmed = 0;
+    int resolved = 0;
+    for (const QString &file : files) {
+        QList<OrderRequest> requests;
+        db::Statement st(c, QStringLiteral("SELECT s.sr_recno, s.CODIGO FROM pedenvio p JOIN solicit s ON "
+                                           "s.CODIGO = p.ccdsol AND s.CCDFIC = p.ccdfic WHERE p.arquivo = ?"));
+        st.bind(1, file);
+        while (st.ok() && st.step() == db::Statement::Step::Row) {
+            OrderRequest r;
+            r.recno = st.value(0).toLongLong();
+            r.code = st.value(1).toString().trimmed();
+            requests << r;
+        }
+        bool answered = false;
+        const int known = askCentralCodes(*s, c, requests, false, &answered);
+        // Without every answer, no code known does not mean the central lacks the file: it
+        // stays in doubt rather than being sent twice.
+        if (known == 0 && !answered)
+            break;
+        if (known > 0 ? markInFlightSent(c, file) : clearInFlight(c, file)) {
+            ++resolved;
+            confirmed += known > 0 ? 1 : 0;
+        }
+    }
+    s->End();
+    settled = resolved == files.size();
+    return confirmed;
+}
+
+QString limitAmount(double value)
+{
+    if (qRound64(value * 100) == 0)
+        return QString();
+    QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    pt.setNumberOptions(QLocale::DefaultNumberOptions);
+    return pt.toString(value, 'f', 2).trimmed();
+}
+
+bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bool &gateClosed)
+{
+    gateClosed = false;
+    if (!main.ADS())
+        return false;
+    db::Connection &c = main.ADS()->connection();
+    if (main.OnStatus)
+        main.OnStatus(QStringLiteral("Conectando ao servidor"), true);
+    auto s = AbreConexao(main);
+    if (!s->lConectado || !s->ValidaUsuario()) {
+        s->End();
+        return false;
+    }
+    const QString agenda = text(c, QStringLiteral("SELECT CODIGO FROM lista ORDER BY DATAFIM DESC, sr_recno DESC LIMIT 1"));
+    if (s->porteiraFechada(agenda)) {
+        gateClosed = true;
+        s->End();
+        return false;
+    }
+    bool result = false;
+    for (const OrderBatchFile &file : files) {
+        OrderStore store;
+        if (!findStore(c, file.store.code, store)) {
+            MsgAlert(QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada..."));
+            QFile::remove(file.path);
+            continue;
+        }
+        if (main.OnStatus)
+            main.OnStatus(QStringLiteral("Enviando ") + file.fileName, true);
+        // Until the central's answer is seen the file's fate is unknown: recorded first, so a
+        // lost answer leaves its requests out of later sends until the central is asked.
+        if (!recordInFlight(c, file)) {
+            MsgStop(QStringLiteral("Não foi possível registrar o envio do pedido:\r\n") + c.lastError().message);
+            result = false;
+            break;
+        }
+        if (!s->enviaSolicitacao(file.path)) {
+            // The server's refusal settles it. No answer, an error reply or its internal error
+            // leave it in doubt: the file may have been kept, and the next send asks first.
+            if (s->Processado && !s->lError)
+                clearInFlight(c, file.fileName);
+            result = false;
+            MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+            break;
+        }
+        if (!markInFlightSent(c, file.fileName))
+            MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                    + c.lastError().message);
+        result = true;
+        QFile::remove(file.path);
+        if (s->ImportaSolicitacoes())
+            askCentralCodes(*s, c, file.requests, true);
+        if (s->lClose)
+            break;
+    }
+    s->End();
+    return result;
+}
+
+bool consultaLimiteCompra(MainForm &main, const QString &store, double total)
+{
+    if (!main.lPautaOnline)
+        return true;
+    auto s = AbreConexao(main);
+    if (!s->lConectado || !s->ValidaUsuario() || !s->consultaLimite(store)) {
+        s->End();
+        return false;
+    }
+    s->End();
+    bool passes = false;
+    for (const QString &record : s->limites) {
+        const QStringList f = record.split(QChar(0));
+        if (f.size() < 3)
+            continue;
+        const double limit = receivedNumber(QStringView(f.at(0))).value_or(0);
+        const double invoices = receivedNumber(QStringView(f.at(1))).value_or(0);
+        const double requests = receivedNumber(QStringView(f.at(2))).value_or(0);
+        const qint64 limitCents = qRound64(limit * 100);
+        if (limitCents == -100)
+            return true;
+        if (limitCents == 0) {
+            MsgAlert(QStringLiteral("Atenção: Não está definido corretamente seu limite de compra na rede"));
+            passes = false;
+        } else if (qRound64(total * 100) + qRound64(invoices * 100) + qRound64(requests * 100) > limitCents) {
+            MsgAlert(QStringLiteral("O Limite de Compras foi excedido.\r\nLimite R$ ") + limitAmount(limit)
+                     + QStringLiteral("\r\nFATURAS EM ABERTO R$ ") + limitAmount(invoices)
+                     + QStringLiteral("\r\nSOLICITAÇÕES EM ABERTO R$ ") + limitAmount(requests));
+            passes = false;
+        } else {
+            passes = true;
+        }
+    }
+    return passes;
+}
+
+} // namespace tivra

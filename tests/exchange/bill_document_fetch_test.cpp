@@ -1,0 +1,92 @@
+// The bank bill's document from the simulated central: saved as a PDF only when it is one, the
+// bill marked as fetched only when the file was written, and paid bills refused before asking.
+#include "server_fixture.h"
+
+#include "base/dialogs.h"
+#include "dialog_script.h"
+#include "exchange/online_refresh_window.h"
+#include "finance/bill_fetch.h"
+#include "finance/finance_windows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::DialogScript;
+using test::ServerInstall;
+
+int runWindow(QDialog &window) { return window.exec(); }
+
+class BillDocumentFetch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.ready());
+        server.app->oMainForm = &server.main;
+        financeHooks().desktopFolder = [this] { return desktop.path(); };
+        DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+        AtualizaDadosOnLine(server.main, QStringLiteral("CONTAAPAGAR"));
+        const QList<QVariantList> bills =
+            server.rows(QStringLiteral("SELECT codigo, cnosso, ccdfic FROM agrupnos WHERE cnosso <> '' ORDER BY codigo LIMIT 1"));
+        ASSERT_EQ(bills.size(), 1) << server.codes().join(u' ').toStdString();
+        bill = bills.first().at(0).toString();
+        number = bills.first().at(1).toString().trimmed();
+        store = bills.first().at(2).toString();
+    }
+    void TearDown() override
+    {
+        server.app->oMainForm = nullptr;
+        financeHooks().desktopFolder = nullptr;
+    }
+
+    ServerInstall server;
+    QTemporaryDir desktop;
+    QString bill, number, store;
+};
+
+TEST_F(BillDocumentFetch, SavedAsPdfAndMarked)
+{
+    server.sql(QStringLiteral("UPDATE finarec SET csitpg = '', csitap = ''"));
+    server.sql(QStringLiteral("UPDATE agrupnos SET impasso = 0"));
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O arquivo foi salvo na sua área de trabalho.  ") + store
+                                          + QLatin1Char('-') + number + QStringLiteral(".PDF"));
+    EXPECT_TRUE(fetchBillDocument(nullptr, *server.main.ADS(), store, bill));
+    EXPECT_EQ(dialogs.pending(), 0);
+    QFile pdf(QDir(desktop.path()).filePath(store + QLatin1Char('-') + number + QStringLiteral(".PDF")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("\r\n")); // line ends as the central wrote them
+    EXPECT_TRUE(server.value(QStringLiteral("SELECT impasso FROM agrupnos WHERE codigo = ?1"), {bill}).toBool());
+}
+
+TEST_F(BillDocumentFetch, PaidBillsAreRefusedBeforeAnythingIsSent)
+{
+    server.sql(QStringLiteral("INSERT INTO finarec (ccodig, csitpg) VALUES ('P000001', '*')"));
+    server.sql(QStringLiteral("DELETE FROM tbnosso WHERE ccdagrup = ?1"), {bill});
+    server.sql(QStringLiteral("INSERT INTO tbnosso (ccdagrup, ccdarec) VALUES (?1, 'P000001')"), {bill});
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("O boleto já foi pago/liquidado/baixado."));
+    EXPECT_FALSE(fetchBillDocument(nullptr, *server.main.ADS(), store, bill));
+    EXPECT_FALSE(server.codes().contains(QStringLiteral("054")));
+
+    // One paid beside an open one: asked, and "Não" stops.
+    server.sql(QStringLiteral("INSERT INTO finarec (ccodig, csitpg) VALUES ('P000002', '')"));
+    server.sql(QStringLiteral("INSERT INTO tbnosso (ccdagrup, ccdarec) VALUES (?1, 'P000002')"), {bill});
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Aparentemente alguma das contas vinculadas"), 0);
+    EXPECT_FALSE(fetchBillDocument(nullptr, *server.main.ADS(), store, bill));
+    EXPECT_FALSE(server.codes().contains(QStringLiteral("054")));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace
+} // namespace tivra

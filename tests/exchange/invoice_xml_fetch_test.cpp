@@ -1,0 +1,112 @@
+// "Buscar XML na Associação" against the simulated central: the reply's bytes land on the desktop
+// as they were sent, with or without the authorisation wrapper, and feed the DANFE.
+#include "server_fixture.h"
+
+#include "base/dialogs.h"
+#include "dialog_script.h"
+#include "exchange/online_refresh_window.h"
+#include "finance/finance_windows.h"
+#include "finance/nfe_fetch.h"
+#include "finance/nfe_report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tivra {
+namespace {
+
+using test::DialogScript;
+using test::ServerInstall;
+
+int runWindow(QDialog &window) { return window.exec(); }
+
+class InvoiceXmlFetch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.ready());
+        server.app->oMainForm = &server.main;
+        financeHooks().desktopFolder = [this] { return desktop.path(); };
+        DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+        AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
+        ASSERT_GT(server.value(QStringLiteral("SELECT count(*) FROM nfsaida")).toInt(), 1) << server.codes().join(u' ').toStdString();
+    }
+    void TearDown() override
+    {
+        server.app->oMainForm = nullptr;
+        financeHooks().desktopFolder = nullptr;
+    }
+    QByteArray saved(const QString &key) const
+    {
+        QFile f(QDir(desktop.path()).filePath(key + QStringLiteral("-TIVRA.xml")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ServerInstall server;
+    QTemporaryDir desktop;
+};
+
+TEST_F(InvoiceXmlFetch, SavesTheBytesAndReadsWithOrWithoutTheWrapper)
+{
+    const QList<QVariantList> invoices =
+        server.rows(QStringLiteral("SELECT codigo, chavenfe FROM nfsaida ORDER BY codigo LIMIT 4"));
+    ASSERT_GE(invoices.size(), 2);
+    int wrapped = 0;
+    int even = 0;
+    for (const QVariantList &invoice : invoices) {
+        const QString code = invoice.at(0).toString();
+        const QString key = invoice.at(1).toString();
+        SCOPED_TRACE(code.toStdString());
+        DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
+        dialogs.expect(DialogKind::NoYes, QStringLiteral("Imprimir o DANFE?"), 0);
+        fetchInvoiceXml(nullptr, code, key);
+        EXPECT_EQ(dialogs.pending(), 0);
+        const QByteArray xml = saved(key);
+        ASSERT_FALSE(xml.isEmpty());
+        // UTF-8 as the central wrote it: "NAÇÕES" is two bytes a letter, not re-encoded.
+        EXPECT_TRUE(xml.contains(QStringLiteral("NAÇÕES").toUtf8()));
+        const NfeReadResult read = readNfeReport(xml);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        EXPECT_EQ(read.report.key(), key);
+        // The central sends even codes with their authorisation, odd ones bare.
+        const bool authorised = read.report.var(QStringLiteral("infProt"), QStringLiteral("infProt_CSTAT")) == u"100";
+        EXPECT_EQ(authorised, code.toInt() % 2 == 0);
+        wrapped += authorised ? 1 : 0;
+        even += code.toInt() % 2 == 0 ? 1 : 0;
+        EXPECT_EQ(read.report.var(QStringLiteral("enderEmit"), QStringLiteral("enderEmit_XLGR")),
+                  QStringLiteral("AVENIDA DAS NAÇÕES"));
+    }
+    EXPECT_EQ(wrapped, even);
+    EXPECT_EQ(server.codes().count(QStringLiteral("055")), invoices.size());
+}
+
+TEST_F(InvoiceXmlFetch, AnsweringYesShowsTheDanfe)
+{
+    const QList<QVariantList> invoice = server.rows(QStringLiteral("SELECT codigo, chavenfe FROM nfsaida LIMIT 1"));
+    ASSERT_EQ(invoice.size(), 1);
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Imprimir o DANFE?"), 1);
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &) { return 1; });
+    fetchInvoiceXml(nullptr, invoice.first().at(0).toString(), invoice.first().at(1).toString());
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(InvoiceXmlFetch, AKeyThatIsNoKeyNeverBecomesAFileName)
+{
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("não é válida"));
+    fetchInvoiceXml(nullptr, QStringLiteral("000001"), QStringLiteral("../../../../tmp/x"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(QDir(desktop.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(server.codes().contains(QStringLiteral("055")));
+}
+
+} // namespace
+} // namespace tivra

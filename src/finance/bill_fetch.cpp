@@ -5,7 +5,8 @@
 #include "base/documents.h"
 #include "base/main_form.h"
 #include "base/message_run.h"
-#include "comm/socket_proposta.h"
+#include "comm/notice_box.h"
+#include "comm/central/bill.h"
 #include "data/ads_data_source.h"
 #include "finance/bill_query.h"
 #include "finance/finance_sql.h"
@@ -69,11 +70,12 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
         QStringLiteral("Buscando Boleto"), QStringLiteral("Aguarde"),
         [&](QDialog &window, QLabel &text, QLabel &) {
             text.setText(QStringLiteral("Aguarde buscando o boleto 1"));
-            auto s = AbreConexao(*main);
+            auto s = AbreConexao(*main, showNotice);
+            central::Bill fetch(*s);
             if (s->lConectado && !s->lClose && !QCoreApplication::closingDown() && s->ValidaUsuario()
-                && s->BuscaBoleto(store, number)) {
+                && fetch.run(store, number).ok()) {
                 received = true;
-                const QByteArray bytes = cp1252::fromUnicode(s->cPDF);
+                const QByteArray bytes = cp1252::fromUnicode(fetch.cPDF);
                 isPdf = bytes.startsWith("%PDF-");
                 if (isPdf) {
                     QSaveFile file(target);

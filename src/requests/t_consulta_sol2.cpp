@@ -4,9 +4,9 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "comm/central/purchase_requests.h"
 #include "comm/online_refresh_window.h"
 #include "comm/send_window.h"
-#include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 #include "requests/request_actions.h"
@@ -174,7 +174,9 @@ bool TConsultaSol2::BuscaSolicitacoes(TConsultaDadosOnLine &refresh)
     TSocketProposta *session = refresh.Sock();
     if (!session)
         return false;
-    return session->ListaSolicitacoesCompra(loja_->currentData().toString(), dataInicial_->date(), clock::today());
+    return central::PurchaseRequests(*session)
+        .run(loja_->currentData().toString(), dataInicial_->date(), clock::today())
+        .ok();
 }
 
 void TConsultaSol2::OnStarting()

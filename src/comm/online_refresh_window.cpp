@@ -5,12 +5,12 @@
 #include "base/diagnostics_log.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "comm/notice_box.h"
 #include "comm/central/agenda.h"
 #include "comm/central/invoices.h"
 #include "comm/central/payables.h"
 #include "comm/central/products.h"
 #include "comm/import_table.h"
+#include "comm/notice_box.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 

@@ -3,8 +3,8 @@
 
 #include "base/dialogs.h"
 #include "base/wait_until.h"
-#include "comm/central/invoices.h"
 #include "comm/central/import_requests.h"
+#include "comm/central/invoices.h"
 #include "dialog_script.h"
 
 #include <QDir>

@@ -67,6 +67,9 @@ void TSocketProposta::notify(const Notice &notice)
         onNotice(notice);
 }
 
+// The wait's alerts (time-out, error replies, the server's internal error) are notices too.
+void TSocketProposta::showAlert(const QString &text) { notify({Notice::Kind::Alert, text, QStringLiteral("BQS")}); }
+
 void TSocketProposta::OnRead()
 {
     Buffer += Recv();

@@ -111,6 +111,7 @@ public:
 protected:
     void OnRead() override;
     void UpdateWait(qint64 nowMs, qint64 startMs, WaitUntil &wait) override;
+    void showAlert(const QString &text) override;
 
 private:
     void dispatch(const QByteArray &line);

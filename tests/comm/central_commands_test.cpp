@@ -191,5 +191,26 @@ TEST(CentralCommands, NothingReceivedImportsQuietlyAndAnUnknownRequestHasNoCode)
     EXPECT_TRUE(ask.codigoTIV.isEmpty());
 }
 
+// A reply kind the session knows nothing of is a command beside it: here the statistics (999),
+// which need no login.
+class Statistics : public central::Command
+{
+public:
+    using Command::Command;
+    const Outcome &run() { return finish(send(QStringLiteral("999"), QStringLiteral("ESTATISTICA"), 0)); }
+    QStringList texts() const { return reply_.split(NUL); }
+};
+
+TEST(CentralCommands, ACommandOfItsOwnNeedsNothingOfTheSession)
+{
+    ServerInstall server;
+    ASSERT_TRUE(server.ready());
+    auto s = server.session(false);
+    ASSERT_TRUE(s->lConectado);
+    Statistics statistics(*s);
+    EXPECT_TRUE(statistics.run().ok());
+    EXPECT_EQ(statistics.texts().size(), 5);
+}
+
 } // namespace
 } // namespace tivra

@@ -98,9 +98,9 @@ TEST(CentralCommands, ProductsAskedAreStored)
 {
     ServerInstall server;
     ASSERT_TRUE(server.ready());
-    const QList<QVariantList> known = server.rows(QStringLiteral("SELECT CCDPROD, CODUNID FROM itemlst LIMIT 1"));
-    ASSERT_EQ(known.size(), 1);
-    const QString product = known.first().value(0).toString(), unit = known.first().value(1).toString();
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_FALSE(items.isEmpty());
+    const QString product = items.first().product, unit = items.first().unit;
     server.sql(QStringLiteral("DELETE FROM produto"));
     auto s = server.session();
     ASSERT_TRUE(s->UserOK);

@@ -132,8 +132,10 @@ void TSocketEstoque::showAlerts()
     if (programEnding())
         return;
     for (const QString &text : alerts)
-        MsgAlert(text, kTitle);
+        showAlert(text);
 }
+
+void TSocketEstoque::showAlert(const QString &text) { MsgAlert(text, kTitle); }
 
 void TSocketEstoque::processLine(const QByteArray &bytes)
 {

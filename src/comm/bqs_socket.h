@@ -82,6 +82,8 @@ protected:
     void processLine(const QByteArray &line) override;
     void greeting(const QString &line);
     void alert(const QString &text) { pendingAlerts_ << text; }
+    // Shows one collected alert; a session that reports its notices to a sink sends it there.
+    virtual void showAlert(const QString &text);
     // Set by UpdateWait to end the wait as timed out.
     bool forceTimeOut_ = false;
 

@@ -3,10 +3,6 @@
 #include "base/clock.h"
 #include "base/cp1252.h"
 #include "base/date_text.h"
-#include "base/dialogs.h"
-#include "base/ini_file.h"
-#include "base/main_form.h"
-#include "base/server_directory.h"
 #include "base/wait_until.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
@@ -19,18 +15,27 @@ namespace tivra {
 namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("<__ERRO_INTERNO__>");
-const QString kTitle = QStringLiteral("BQS");
-
 QString md5(const QString &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(cp1252::fromUnicode(text), QCryptographicHash::Md5).toHex());
 }
 
-bool isFileCommand(const QString &code)
+const QChar NUL(0);
+
+// A reply read by a function: the login's and Comando's.
+class FunctionReply : public CentralReply
 {
-    return code == QLatin1String("045") || code == QLatin1String("039") || code == QLatin1String("046")
-           || code == QLatin1String("047");
-}
+public:
+    explicit FunctionReply(std::function<void(const QString &, const QString &)> take) : take_(std::move(take)) {}
+    bool take(const QString &code, const QString &payload) override
+    {
+        take_(code, payload);
+        return true;
+    }
+
+private:
+    std::function<void(const QString &, const QString &)> take_;
+};
 
 } // namespace
 
@@ -50,6 +55,21 @@ void TSocketProposta::setMessage(const QString &text)
     if (onMessage)
         onMessage(text);
 }
+
+void TSocketProposta::setProgress(int done, int total)
+{
+    if (onProgress)
+        onProgress(done, total);
+}
+
+void TSocketProposta::notify(const Notice &notice)
+{
+    if (onNotice)
+        onNotice(notice);
+}
+
+// The wait's alerts (time-out, error replies, the server's internal error) are notices too.
+void TSocketProposta::showAlert(const QString &text) { notify({Notice::Kind::Alert, text, QStringLiteral("BQS")}); }
 
 void TSocketProposta::OnRead()
 {
@@ -72,10 +92,10 @@ void TSocketProposta::OnRead()
                     return;
                 }
                 if (oFile->write(Buffer.constData(), take) != take) {
+                    const QString why = oFile->errorString();
                     dropFile();
                     lError = true;
-                    alert(QStringLiteral("Não foi possível gravar a resposta do servidor na pasta temporária: ")
-                          + oFile->errorString());
+                    alert(QStringLiteral("Não foi possível gravar a resposta do servidor na pasta temporária: ") + why);
                     End();
                     return;
                 }
@@ -86,7 +106,9 @@ void TSocketProposta::OnRead()
                 return;
             }
             Buffer.remove(0, end + 2);
-            endFile();
+            fileMode_ = false;
+            oFile->flush();
+            Processado = true;
             continue;
         }
         const qsizetype end = Buffer.indexOf("\r\n");
@@ -131,29 +153,29 @@ void TSocketProposta::dispatch(const QByteArray &bytes)
             alert(msgResult);
         return;
     }
-    // The file replies announce their content line with a header.
-    if ((code == QLatin1String("039") && line.startsWith(QLatin1String("039 ")) && cmdEnvio == code)
-        || (line == QLatin1String("045") && cmdEnvio == code)) {
-        startFile(code);
+    // A file reply announces its content line with a header.
+    if (active_ && code == cmdEnvio && active_->announcesFile(line)) {
+        startFile();
         return;
     }
     if (line.size() >= 3 && (line.size() == 3 || line.at(3) == u' ')) {
         if (code == QLatin1String("040")) {
-            const QStringList f = line.mid(4).split(QChar(0));
+            const QStringList f = line.mid(4).split(NUL);
             codigoLista = f.value(0).trimmed();
             DataValida = QDate::fromString(f.value(3).trimmed(), QStringLiteral("dd/MM/yyyy"));
             return;
         }
         // Only the reply to the command awaited is taken: anything else is stale.
-        if (code == cmdEnvio || (code == QLatin1String("037") && cmdEnvio == QLatin1String("037"))) {
-            reply(code, line.mid(4));
+        if (code == cmdEnvio) {
+            if (active_ && active_->take(code, line.mid(4)))
+                Processado = true;
             return;
         }
     }
     TSocketEstoque::Processa(QString(), line);
 }
 
-bool TSocketProposta::startFile(const QString &code)
+bool TSocketProposta::startFile()
 {
     dropFile();
     oFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tivra-")
@@ -168,17 +190,8 @@ bool TSocketProposta::startFile(const QString &code)
         return false;
     }
     fileMode_ = true;
-    fileCode_ = code;
     nLenRecebido = 0;
     return true;
-}
-
-void TSocketProposta::endFile()
-{
-    fileMode_ = false;
-    oFile->flush();
-    lRecebeuArq = true;
-    Processado = true;
 }
 
 void TSocketProposta::dropFile()
@@ -189,7 +202,7 @@ void TSocketProposta::dropFile()
 
 void TSocketProposta::UpdateWait(qint64 nowMs, qint64 startMs, WaitUntil &wait)
 {
-    if (!isFileCommand(cmdEnvio))
+    if (!active_ || !active_->longTransfer())
         return;
     if (nLenRecebido == nLenRecebidoAnterior) {
         if (nLenRecebido > 0) {
@@ -216,7 +229,7 @@ void TSocketProposta::UpdateWait(qint64 nowMs, qint64 startMs, WaitUntil &wait)
     }
 }
 
-bool TSocketProposta::send(const QString &code, const QString &payload, int timeoutSeconds)
+bool TSocketProposta::send(CentralReply &reply, const QString &code, const QString &payload, int timeoutSeconds)
 {
     if (timeoutSeconds > 0)
         nTimeOut = timeoutSeconds;
@@ -228,14 +241,21 @@ bool TSocketProposta::send(const QString &code, const QString &payload, int time
     cmdEnvio = code;
     nLenRecebido = nLenRecebidoAnterior = 0;
     lastProgressMs_ = lastDataMs_ = clock::elapsedMs();
-    if (!SendCmd(payload.isNull() ? code : code + u' ' + payload))
-        return false;
-    return Wait();
+    // The reply may come while the command is still being written.
+    active_ = &reply;
+    const bool ok = SendCmd(payload.isNull() ? code : code + u' ' + payload) && Wait();
+    active_ = nullptr;
+    return ok;
 }
 
 bool TSocketProposta::Comando(const QString &code, const QString &payload, int timeoutSeconds)
 {
-    return send(code, payload, timeoutSeconds);
+    FunctionReply reply([this](const QString &c, const QString &text) {
+        reply_ = text;
+        if (c == QLatin1String("036") || c == QLatin1String("053") || c == QLatin1String("999"))
+            msgResult = text;
+    });
+    return send(reply, code, payload, timeoutSeconds);
 }
 
 bool TSocketProposta::ValidaUsuario()
@@ -251,76 +271,29 @@ bool TSocketProposta::ValidaUsuario()
     const QString today = clock::today().toString(QStringLiteral("yyyyMMdd"));
     chaveUsuario = md5(codigoUsuario + today + loginSalt);
     UserOK = false;
-    send(QStringLiteral("037"), codigoUsuario + QChar(0) + chaveUsuario, 600);
+    FunctionReply login([this](const QString &, const QString &payload) {
+        const QStringList f = payload.split(NUL);
+        if (f.size() == 2) {
+            msgResult = f.at(0);
+            UserOK = md5(chaveUsuario) == f.at(0).trimmed();
+            chaveServidor = f.at(1);
+        }
+    });
+    send(login, QStringLiteral("037"), codigoUsuario + NUL + chaveUsuario, 600);
     if (!UserOK && !lClose && !programEnding()) {
         QString stores = codigoUsuario;
-        MsgStop(QStringLiteral("ATENÇÃO: Não foi possível acessar Lojas:  ") + stores.replace(u',', QStringLiteral("  ")));
+        notify({Notice::Kind::Stop,
+                QStringLiteral("ATENÇÃO: Não foi possível acessar Lojas:  ") + stores.replace(u',', QStringLiteral("  ")),
+                {}});
     }
     if (UserOK && !lClose) {
         const QTime now = clock::now().time();
         const QString t = QString::number(now.msecsSinceStartOfDay() / 1000.0, 'f', 2);
         codigoCripto = md5(today + loginSalt + t + chaveServidor);
         chaveCripto.clear();
-        SendCripto(QStringLiteral("038 ") + t + QChar(0) + codigoCripto + QChar(0) + chaveCripto);
+        SendCripto(QStringLiteral("038 ") + t + NUL + codigoCripto + NUL + chaveCripto);
     }
     return UserOK && lConectado && !lError && !lClose && !programEnding();
-}
-
-QString centralServerHost(MainForm &main)
-{
-    const QString configured = main.oIni().value(QStringLiteral("ESTOQUE"), QStringLiteral("Servidor50"), QString()).trimmed();
-    if (!configured.isEmpty())
-        return configured;
-    QString host;
-    if (TLoginXPZ *servers = main.oServers())
-        host = servers->Get(QStringLiteral("QVM"), main.cID, clock::today()).Servidor->Dns.trimmed();
-    if (host.toUpper().startsWith(QLatin1String("FTP.")))
-        host = host.mid(4);
-    return host;
-}
-
-std::unique_ptr<TSocketProposta> AbreConexao(MainForm &main)
-{
-    auto session = std::make_unique<TSocketProposta>();
-    IniFile &ini = main.oIni();
-    const QString section = QStringLiteral("ESTOQUE");
-    session->loginSalt = ini.value(section, QStringLiteral("ChaveLogin"), QString());
-    const int port = ini.value(section, QStringLiteral("Porta50"), QString()).trimmed().toInt();
-    const qint64 limitMb = ini.value(section, QStringLiteral("LimiteRespostaMB"), QString()).trimmed().toLongLong();
-    if (limitMb > 0)
-        session->maxFileBytes = session->maxLineBytes = limitMb * 1024 * 1024;
-    if (main.ADS())
-        session->connection = &main.ADS()->connection();
-    const QString host = centralServerHost(main);
-    const quint16 portNumber = port > 0 && port < 65536 ? quint16(port) : TSocketProposta::defaultPort;
-    session->lConectando = true;
-    const bool started = session->Connect(host, portNumber) == 0;
-    if (started) {
-        WaitUntil wait(10000);
-        wait.wakeOn(session.get(), &TSocket::activity);
-        wait.run([&] {
-            session->readNow();
-            return session->lConectado || session->lError || session->lClose || !session->lConectando;
-        });
-    }
-    if (!session->lConectado && !programEnding()) {
-        session->lError = true;
-        if (started && !session->lConectando && !session->msgResultado.isEmpty())
-            MsgAlert(session->msgResultado, kTitle);
-        else
-            MsgAlert(QStringLiteral("Não foi possível conectar ao servidor em \"") + host
-                         + QStringLiteral("\" porta ") + QString::number(portNumber)
-                         + QStringLiteral(".\r\n\r\nA CONEXÃO FALHA QUANDO: \r\n - O servidor VIRIVAVEROV não estiver "
-                                          "ativo na Associação; \r\n - Se a conexão de internet na Associação estiver fora "
-                                          "ou oscilando muito;\r\n - Se a sua conexão de internet estiver fora ou "
-                                          "oscilando muito ;\r\n - Se o seu firewall/antivírus estiver bloqueando a "
-                                          "porta ")
-                         + QString::number(portNumber) + u'.',
-                     kTitle);
-    }
-    if (programEnding() || session->lClose || !session->lConectado)
-        session->End();
-    return session;
 }
 
 } // namespace tivra

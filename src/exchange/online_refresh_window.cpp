@@ -5,10 +5,15 @@
 #include "base/dialogs.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
-#include "dialogs/run_modal.h"
+#include "comm/central/agenda.h"
+#include "comm/central/invoices.h"
+#include "comm/central/payables.h"
+#include "comm/central/products.h"
 #include "comm/import_table.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
+#include "dialogs/run_modal.h"
+#include "exchange/notices.h"
 #include "data/db/database.h"
 
 #include <QCloseEvent>
@@ -99,7 +104,7 @@ void TConsultaDadosOnLine::reject()
 
 bool TConsultaDadosOnLine::BuscaItems(const QList<QPair<QString, QString>> &keys)
 {
-    return sock_ && sock_->BuscaProdutosCadastro(keys);
+    return sock_ && central::Products(*sock_).run(keys).ok();
 }
 
 void TConsultaDadosOnLine::run()
@@ -107,7 +112,7 @@ void TConsultaDadosOnLine::run()
     Concluiu = false;
     int result = 0;
     Msg(QStringLiteral("Aguarde conectando..."));
-    sock_ = AbreConexao(main_);
+    sock_ = AbreConexao(main_, showNotice);
     sock_->onMessage = [this](const QString &text) { Msg(text); };
     sock_->onProgress = [this](int done, int total) {
         if (total < 0) {
@@ -148,7 +153,7 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
     db::Connection &c = main_.ADS()->connection();
     IniFile &ini = main_.oIni();
     Msg(QStringLiteral("Carregando dados..."));
-    sock_->QtdeNotas = 0;
+    central::Invoices fetch(*sock_);
     for (const QString &store : stores) {
         if (sock_->lClose)
             return;
@@ -160,8 +165,8 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
             since = QDate();
         const QList<QVariantList> last = rows(c, QStringLiteral("SELECT CODIGO FROM NFSaida WHERE CCDFIC = ? ORDER BY CODIGO DESC LIMIT 1"), {store}, 1);
         Msg(QStringLiteral("Solicitando documentos mais recentes..."));
-        if (sock_->BuscaNFSaida(store, last.isEmpty() ? QString() : last.first().value(0).toString().trimmed(), since)
-            && sock_->importOk) {
+        if (fetch.run(store, last.isEmpty() ? QString() : last.first().value(0).toString().trimmed(), since).ok()
+            && fetch.importOk) {
             ini.setValue(store, QStringLiteral("DataUltimaConsulta"), clock::today().toString(kDate));
             ini.save();
         }
@@ -171,7 +176,7 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
                                                      "GROUP BY a.ccdprod, a.codunid"),
                                    {}, 2));
     if (!missing.isEmpty() && !sock_->lClose)
-        sock_->BuscaProdutosCadastro(missing);
+        central::Products(*sock_).run(missing);
 }
 
 void TConsultaDadosOnLine::payables(const QStringList &stores)
@@ -187,7 +192,7 @@ void TConsultaDadosOnLine::payables(const QStringList &stores)
             since = since.addDays(-1);
         if (!exists(c, QStringLiteral("SELECT 1 FROM finARec WHERE CCDFIC = ? LIMIT 1"), {store}))
             since = QDate();
-        if (sock_->BuscaContaAPagar(store, since)) {
+        if (central::Payables(*sock_).run(store, since).ok()) {
             ini.setValue(store, QStringLiteral("ContaDataUltimaConsulta"), clock::today().toString(kDate));
             ini.save();
         }
@@ -197,7 +202,12 @@ void TConsultaDadosOnLine::payables(const QStringList &stores)
 int TConsultaDadosOnLine::agenda(const QStringList &stores)
 {
     db::Connection &c = main_.ADS()->connection();
-    if (!sock_->BuscaPauta(stores)) {
+    central::Agenda fetch(*sock_);
+    const bool fetched = fetch.run(stores).ok();
+    // A notice that came with the agenda is shown by the main window.
+    if (fetch.notice.lRecebeuEdital)
+        main_.LoadEdital();
+    if (!fetched) {
         if (sock_->lError)
             return 2;
         debugLog(QStringLiteral("Não foi possível buscar pauta no servidor da rede"));
@@ -213,7 +223,7 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
         for (const QVariantList &r : missing)
             if (!wanted.contains(qMakePair(r.value(0).toString(), r.value(1).toString())))
                 wanted.append({r.value(0).toString(), r.value(1).toString()});
-        sock_->BuscaProdutosCadastro(wanted);
+        central::Products(*sock_).run(wanted);
         Msg(QStringLiteral("Atualizando o items na pauta"));
         db::Transaction tx(c, db::TxMode::Immediate);
         db::Statement update(c, QStringLiteral("UPDATE itemlst SET DESCRI = (SELECT SUBSTR(DESCR, 1, 80) FROM produto p "
@@ -237,13 +247,13 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
             MsgAlert(QStringLiteral("Não foi possível completar os itens da pauta: ") + c.lastError().message);
         bar_->hide();
     }
-    if (sock_->lRecebeuMarcas) {
+    if (fetch.brands.lRecebeuMarcas) {
         Msg(QStringLiteral("Atualizando marcas"));
         db::Transaction tx(c, db::TxMode::Immediate);
         ImportTable brands(c, QStringLiteral("Marcas"), QStringLiteral("001"), {QStringLiteral("CODIGO")}, {},
                            {QStringLiteral("DESCRI")});
         bool ok = tx.ok() && brands.ok();
-        for (const auto &b : sock_->aMarcas)
+        for (const auto &b : fetch.brands.aMarcas)
             ok = ok && brands.put({b.first}, {b.second});
         if (!ok || !tx.commit())
             MsgAlert(QStringLiteral("Não foi possível gravar as marcas recebidas: ")

@@ -3,6 +3,12 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "comm/central/gate.h"
+#include "comm/central/import_requests.h"
+#include "comm/central/purchase_limit.h"
+#include "comm/central/request_code.h"
+#include "comm/central/send_request.h"
+#include "exchange/notices.h"
 #include "comm/order_in_flight.h"
 #include "comm/received_number.h"
 #include "comm/socket_proposta.h"
@@ -51,14 +57,15 @@ int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequ
             ++found;
             continue;
         }
-        if (s.lClose || !s.PegaCodigoTIV(r.code)) {
+        central::CentralCode ask(s);
+        if (s.lClose || !ask.run(r.code).ok()) {
             if (answered)
                 *answered = false;
             return found;
         }
-        if (!s.codigoTIV.isEmpty()) {
+        if (!ask.codigoTIV.isEmpty()) {
             ++found;
-            if (!storeCentralCode(c, r.recno, s.codigoTIV))
+            if (!storeCentralCode(c, r.recno, ask.codigoTIV))
                 MsgStop(QStringLiteral("Não foi possível gravar o código da central da solicitação ") + r.code
                         + QStringLiteral(":\r\n") + c.lastError().message);
         } else if (tellMissing) {
@@ -80,13 +87,13 @@ int settleServerInFlight(MainForm &main, bool &settled)
     if (files.isEmpty())
         return 0;
     settled = false;
-    auto s = AbreConexao(main);
+    auto s = AbreConexao(main, showNotice);
     if (!s->lConectado || !s->ValidaUsuario()) {
         s->End();
         return 0;
     }
     // Whatever the central received is imported first: then it knows the requests it holds.
-    if (!s->ImportaSolicitacoes()) {
+    if (!central::ImportRequests(*s).run().ok()) {
         s->End();
         return 0;
     }
@@ -136,13 +143,13 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
     db::Connection &c = main.ADS()->connection();
     if (main.OnStatus)
         main.OnStatus(QStringLiteral("Conectando ao servidor"), true);
-    auto s = AbreConexao(main);
+    auto s = AbreConexao(main, showNotice);
     if (!s->lConectado || !s->ValidaUsuario()) {
         s->End();
         return false;
     }
     const QString agenda = text(c, QStringLiteral("SELECT CODIGO FROM lista ORDER BY DATAFIM DESC, sr_recno DESC LIMIT 1"));
-    if (s->porteiraFechada(agenda)) {
+    if (!central::Gate(*s).run(agenda).ok()) {
         gateClosed = true;
         s->End();
         return false;
@@ -164,7 +171,7 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             result = false;
             break;
         }
-        if (!s->enviaSolicitacao(file.path)) {
+        if (!central::SendRequestFile(*s).run(file.path).ok()) {
             // The server's refusal settles it. No answer, an error reply or its internal error
             // leave it in doubt: the file may have been kept, and the next send asks first.
             if (s->Processado && !s->lError)
@@ -178,7 +185,7 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
                     + c.lastError().message);
         result = true;
         QFile::remove(file.path);
-        if (s->ImportaSolicitacoes())
+        if (central::ImportRequests(*s).run().ok())
             askCentralCodes(*s, c, file.requests, true);
         if (s->lClose)
             break;
@@ -191,14 +198,15 @@ bool consultaLimiteCompra(MainForm &main, const QString &store, double total)
 {
     if (!main.lPautaOnline)
         return true;
-    auto s = AbreConexao(main);
-    if (!s->lConectado || !s->ValidaUsuario() || !s->consultaLimite(store)) {
+    auto s = AbreConexao(main, showNotice);
+    central::PurchaseLimit ask(*s);
+    if (!s->lConectado || !s->ValidaUsuario() || !ask.run(store).ok()) {
         s->End();
         return false;
     }
     s->End();
     bool passes = false;
-    for (const QString &record : s->limites) {
+    for (const QString &record : ask.limites) {
         const QStringList f = record.split(QChar(0));
         if (f.size() < 3)
             continue;

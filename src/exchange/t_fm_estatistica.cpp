@@ -2,6 +2,7 @@
 
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
+#include "exchange/notices.h"
 #include "comm/socket_proposta.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ namespace tivra {
 EstatisticaServidor buscaEstatistica(MainForm &main)
 {
     EstatisticaServidor answer;
-    const std::unique_ptr<TSocketProposta> session = AbreConexao(main);
+    const std::unique_ptr<TSocketProposta> session = AbreConexao(main, showNotice);
     if (!session->lConectado || session->lClose) {
         MsgAlert(QStringLiteral("Não foi possível conectar ao VIRIVAverov "));
         return answer;

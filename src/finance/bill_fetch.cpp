@@ -4,9 +4,11 @@
 #include "base/dialogs.h"
 #include "base/documents.h"
 #include "base/main_form.h"
-#include "dialogs/message_run.h"
+#include "comm/central/bill.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
+#include "dialogs/message_run.h"
+#include "exchange/notices.h"
 #include "finance/bill_query.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
@@ -69,11 +71,12 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
         QStringLiteral("Buscando Boleto"), QStringLiteral("Aguarde"),
         [&](QDialog &window, QLabel &text, QLabel &) {
             text.setText(QStringLiteral("Aguarde buscando o boleto 1"));
-            auto s = AbreConexao(*main);
+            auto s = AbreConexao(*main, showNotice);
+            central::Bill fetch(*s);
             if (s->lConectado && !s->lClose && !QCoreApplication::closingDown() && s->ValidaUsuario()
-                && s->BuscaBoleto(store, number)) {
+                && fetch.run(store, number).ok()) {
                 received = true;
-                const QByteArray bytes = cp1252::fromUnicode(s->cPDF);
+                const QByteArray bytes = cp1252::fromUnicode(fetch.cPDF);
                 isPdf = bytes.startsWith("%PDF-");
                 if (isPdf) {
                     QSaveFile file(target);

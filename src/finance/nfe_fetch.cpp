@@ -4,8 +4,10 @@
 #include "base/dialogs.h"
 #include "base/documents.h"
 #include "base/main_form.h"
-#include "dialogs/message_run.h"
+#include "comm/central/invoice_xml.h"
 #include "comm/socket_proposta.h"
+#include "dialogs/message_run.h"
+#include "exchange/notices.h"
 #include "finance/danfe_print.h"
 #include "finance/finance_windows.h"
 #include "finance/nfe_key_format.h"
@@ -47,11 +49,12 @@ void fetchInvoiceXml(QWidget *parent, const QString &invoice, const QString &key
     MSGRUN(
         QStringLiteral("Buscando XML da NF-e"), QStringLiteral("Aguarde"),
         [&](QDialog &window, QLabel &, QLabel &) {
-            auto s = AbreConexao(*main);
+            auto s = AbreConexao(*main, showNotice);
+            central::InvoiceXml fetch(*s);
             if (s->lConectado && !s->lClose && !QCoreApplication::closingDown() && s->ValidaUsuario()
-                && s->BuscaXMLNFe(invoice) && !s->cPDF.isEmpty()) {
+                && fetch.run(invoice).ok() && !fetch.cPDF.isEmpty()) {
                 received = true;
-                xml = cp1252::fromUnicode(s->cPDF);
+                xml = cp1252::fromUnicode(fetch.cPDF);
                 written = writeRaw(target, xml);
             }
             s->End();

@@ -4,11 +4,12 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "comm/central/purchase_requests.h"
+#include "comm/socket_proposta.h"
+#include "data/data_source.h"
 #include "dialogs/run_modal.h"
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
-#include "comm/socket_proposta.h"
-#include "data/data_source.h"
 #include "data/db/database.h"
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
@@ -177,7 +178,9 @@ bool TConsultaSol2::BuscaSolicitacoes(TConsultaDadosOnLine &refresh)
     TSocketProposta *session = refresh.Sock();
     if (!session)
         return false;
-    return session->ListaSolicitacoesCompra(loja_->currentData().toString(), dataInicial_->date(), clock::today());
+    return central::PurchaseRequests(*session)
+        .run(loja_->currentData().toString(), dataInicial_->date(), clock::today())
+        .ok();
 }
 
 void TConsultaSol2::OnStarting()

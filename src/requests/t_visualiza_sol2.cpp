@@ -1,8 +1,10 @@
 #include "requests/t_visualiza_sol2.h"
 
 #include "base/main_form.h"
+#include "comm/central/request_items.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
+#include "exchange/online_refresh_window.h"
 #include "data/db/database.h"
 #include "exchange/online_refresh_window.h"
 #include "requests/t_visualiza_sol.h"
@@ -146,7 +148,7 @@ bool TVisualizaSOL2::CarregaItemSol(TConsultaDadosOnLine &refresh)
         if (shown)
             shown(text);
     };
-    const bool arrived = session->CarregaItemSol(ccdtiv_);
+    const bool arrived = central::RequestItems(*session).run(ccdtiv_).ok();
     session->onMessage = shown;
     return arrived;
 }

@@ -3,6 +3,15 @@
 #include "server_fixture.h"
 
 #include "base/dialogs.h"
+#include "comm/central/campaigns.h"
+#include "comm/central/delete_purchase.h"
+#include "comm/central/gate.h"
+#include "comm/central/invoices.h"
+#include "comm/central/payables.h"
+#include "comm/central/proposals.h"
+#include "comm/central/purchase_requests.h"
+#include "comm/central/request_items.h"
+#include "comm/central/save_purchase.h"
 #include "dialog_script.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +49,9 @@ TEST(CentralReplies, TheGateLetsTheSendGoOnlyOnLiberado)
         if (!c.shown.isEmpty())
             dialogs.expect(DialogKind::Alert, c.shown);
         FastClock fast(40);
-        EXPECT_EQ(s->porteiraFechada(QStringLiteral("0000000002")), c.closed);
-        EXPECT_EQ(s->PorteiraOK, !c.closed);
+        central::Gate gate(*s);
+        EXPECT_EQ(!gate.run(QStringLiteral("0000000002")).ok(), c.closed);
+        EXPECT_EQ(gate.PorteiraOK, !c.closed);
     }
 }
 
@@ -63,9 +73,10 @@ TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
         server.peer.setFaults(c.faults);
         auto s = server.session();
         ASSERT_TRUE(s->UserOK);
-        ASSERT_TRUE(s->BuscaNFSaida(QStringLiteral("000101"), QString(), QDate()));
-        EXPECT_TRUE(s->importOk);
-        EXPECT_GT(s->QtdeNotas, 0);
+        central::Invoices fetch(*s);
+        ASSERT_TRUE(fetch.run(QStringLiteral("000101"), QString(), QDate()).ok());
+        EXPECT_TRUE(fetch.importOk);
+        EXPECT_GT(fetch.QtdeNotas, 0);
         if (stored.isEmpty())
             stored = server.rows(QStringLiteral("SELECT CODIGO FROM NFSaida WHERE CCDFIC = '000101'"));
         ASSERT_FALSE(stored.isEmpty());
@@ -100,7 +111,7 @@ TEST(CentralReplies, PayablesMarkedTDeleteAndChangeNothingWhenUnknown)
             server.peer.setFaults(step.faults);
             auto s = server.session();
             ASSERT_TRUE(s->UserOK);
-            ASSERT_TRUE(s->BuscaContaAPagar(QStringLiteral("000101"), QDate()));
+            ASSERT_TRUE(central::Payables(*s).run(QStringLiteral("000101"), QDate()).ok());
             const int receivables = server.value(QStringLiteral("SELECT count(*) FROM finARec")).toInt();
             EXPECT_EQ(receivables > 0, step.receivables > 0);
             if (step.receivables == 0) {
@@ -118,16 +129,16 @@ TEST(CentralReplies, RequestItemsOfARequestMissingLocallyStopTheImport)
     ASSERT_TRUE(server.ready());
     auto s = server.session();
     ASSERT_TRUE(s->UserOK);
-    ASSERT_TRUE(s->ListaSolicitacoesCompra(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)));
+    ASSERT_TRUE(central::PurchaseRequests(*s).run(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)).ok());
     const QList<QVariantList> requests =
         server.rows(QStringLiteral("SELECT CODIGO, CCDTIV FROM solicit WHERE CCDTIV <> '' ORDER BY CCDTIV"));
     ASSERT_FALSE(requests.isEmpty());
     // The same list again updates the same requests.
-    ASSERT_TRUE(s->ListaSolicitacoesCompra(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)));
+    ASSERT_TRUE(central::PurchaseRequests(*s).run(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)).ok());
     EXPECT_EQ(server.rows(QStringLiteral("SELECT CODIGO, CCDTIV FROM solicit WHERE CCDTIV <> '' ORDER BY CCDTIV")), requests);
 
     const QString central = requests.first().value(1).toString();
-    ASSERT_TRUE(s->CarregaItemSol(central));
+    ASSERT_TRUE(central::RequestItems(*s).run(central).ok());
     EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM itemsol WHERE CCDTIV = ?"), {central}).toInt(), 0);
 
     server.sql(QStringLiteral("DELETE FROM itemsol"));
@@ -135,7 +146,9 @@ TEST(CentralReplies, RequestItemsOfARequestMissingLocallyStopTheImport)
     server.sql(QStringLiteral("DELETE FROM solicit WHERE CCDTIV = ?"), {central});
     DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("solicitação não localizada"));
-    EXPECT_FALSE(s->CarregaItemSol(central));
+    const Outcome refused = central::RequestItems(*s).run(central);
+    EXPECT_EQ(refused.kind, Outcome::Kind::Refused);
+    EXPECT_EQ(refused.notice.text, QStringLiteral("solicitação não localizada"));
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemsol")).toInt(), 0);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemAna")).toInt(), 0);
 }
@@ -159,37 +172,40 @@ TEST(CentralReplies, ProposalsCampaignsAndStatisticsFillTheirHolders)
     }
     auto s = server.session();
     ASSERT_TRUE(s->UserOK);
-    ASSERT_TRUE(s->Comando(QStringLiteral("033"), QStringLiteral("1")));
-    EXPECT_TRUE(s->lRecebeuPropostas);
-    EXPECT_FALSE(s->aTipoCotacao.isEmpty());
-    ASSERT_TRUE(s->Comando(QStringLiteral("133")));
-    const qsizetype types = s->aTipoCotacao.size();
+    central::Proposals proposals(*s);
+    ASSERT_TRUE(proposals.run(QStringLiteral("033"), QStringLiteral("1")).ok());
+    EXPECT_TRUE(proposals.lRecebeuPropostas);
+    EXPECT_FALSE(proposals.aTipoCotacao.isEmpty());
+    ASSERT_TRUE(proposals.run(QStringLiteral("133")).ok());
+    const qsizetype types = proposals.aTipoCotacao.size();
     EXPECT_GT(types, 0);
-    ASSERT_TRUE(s->Comando(QStringLiteral("133")));
-    EXPECT_EQ(s->aTipoCotacao.size(), types); // emptied before each reply
+    ASSERT_TRUE(proposals.run(QStringLiteral("133")).ok());
+    EXPECT_EQ(proposals.aTipoCotacao.size(), types); // emptied before each reply
 
-    ASSERT_TRUE(s->BuscaCampanhas(kStores, true));
+    central::Campaigns campaigns(*s);
+    ASSERT_TRUE(campaigns.run(kStores, true).ok());
     QString partner;
-    for (const QStringList &r : s->records)
+    for (const QStringList &r : campaigns.records)
         if (r.value(0) == QLatin1String("02") && partner.isEmpty())
             partner = r.value(1);
     ASSERT_FALSE(partner.isEmpty());
 
-    ASSERT_TRUE(s->GravaCompra(0, partner, QStringLiteral("000101"), QDate::currentDate(), 10.5, QStringLiteral("nota")));
-    const qint64 id = s->idRegistro;
+    central::SavePurchase save(*s);
+    ASSERT_TRUE(save.run(0, partner, QStringLiteral("000101"), QDate::currentDate(), 10.5, QStringLiteral("nota")).ok());
+    const qint64 id = save.idRegistro;
     EXPECT_GT(id, 0);
     // The amount goes rounded once, half away from zero, as typed: 1.005 is 1.01.
-    ASSERT_TRUE(s->GravaCompra(0, partner, QStringLiteral("000101"), QDate::currentDate(), 1.005, QStringLiteral("nota")));
-    EXPECT_TRUE(s->ExcluirCompra(s->idRegistro));
+    ASSERT_TRUE(save.run(0, partner, QStringLiteral("000101"), QDate::currentDate(), 1.005, QStringLiteral("nota")).ok());
+    EXPECT_TRUE(central::DeletePurchase(*s).run(save.idRegistro).ok());
     QStringList amounts;
     for (const auto &[code, payload] : server.commands())
         if (code == QLatin1String("059"))
             amounts << payload.split(QChar(0)).value(4);
     EXPECT_EQ(amounts, (QStringList{QStringLiteral("10.50"), QStringLiteral("1.01")}));
-    EXPECT_TRUE(s->ExcluirCompra(id));
+    EXPECT_TRUE(central::DeletePurchase(*s).run(id).ok());
     DialogScript dialogs;
     dialogs.expect(DialogKind::Info, QStringLiteral("NÃO ENCONTRADO"));
-    EXPECT_FALSE(s->ExcluirCompra(id));
+    EXPECT_FALSE(central::DeletePurchase(*s).run(id).ok());
 }
 
 } // namespace

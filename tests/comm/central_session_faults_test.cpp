@@ -3,6 +3,8 @@
 
 #include "base/dialogs.h"
 #include "base/wait_until.h"
+#include "comm/central/import_requests.h"
+#include "comm/central/invoices.h"
 #include "dialog_script.h"
 
 #include <QDir>
@@ -67,7 +69,7 @@ TEST(CentralSessionFaults, TheTemporaryFileOfAFileReplyIsRemovedOnEveryPath)
             });
             ending.start();
         }
-        EXPECT_EQ(s->BuscaNFSaida(QStringLiteral("000101"), QString(), QDate()), c.received);
+        EXPECT_EQ(central::Invoices(*s).run(QStringLiteral("000101"), QString(), QDate()).ok(), c.received);
         setProgramEnding(false);
         if (c.endProgram) {
             EXPECT_TRUE(partReceived);
@@ -96,7 +98,7 @@ TEST(CentralSessionFaults, AWaitKeepsTheLoopRunningAndEndsWhenTheProgramCloses)
     });
     tick.start();
     DialogScript dialogs; // no message: the program is closing
-    EXPECT_FALSE(s->ImportaSolicitacoes());
+    EXPECT_FALSE(central::ImportRequests(*s).run().ok());
     setProgramEnding(false);
     EXPECT_GE(ticks, 10);
     EXPECT_TRUE(s->lTempoExcedido);

@@ -4,11 +4,14 @@
 #include "server_fixture.h"
 
 #include "base/dialogs.h"
+#include "base/wait_until.h"
+#include "comm/central/agenda.h"
+#include "comm/central/gate.h"
+#include "comm/central/request_code.h"
 #include "dialog_script.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@ TEST(CentralSession, LogsInWithTheStoresProofAndIsRefusedWithAWrongOne)
         EXPECT_TRUE(s->ValidaUsuario());
         EXPECT_TRUE(s->UserOK);
         // Logged in: a command that needs the login is answered.
-        EXPECT_FALSE(s->porteiraFechada(QStringLiteral("0000000002")));
+        EXPECT_TRUE(central::Gate(*s).run(QStringLiteral("0000000002")).ok());
         s->End();
         s->End(); // ending twice is harmless
     }
@@ -64,7 +67,7 @@ TEST(CentralSession, SplitAndMergedLinesAreFramedWhole)
         ASSERT_TRUE(server.ready());
         auto s = server.session();
         ASSERT_TRUE(s->UserOK);
-        EXPECT_FALSE(s->porteiraFechada(QStringLiteral("0000000002")));
+        EXPECT_TRUE(central::Gate(*s).run(QStringLiteral("0000000002")).ok());
         EXPECT_EQ(s->msgResult, QStringLiteral("LIBERADO"));
         if (QLatin1String(fault) == QLatin1String("merge-lines")) {
             EXPECT_EQ(s->codigoLista, QStringLiteral("0000000002"));
@@ -95,10 +98,11 @@ TEST(CentralSession, ErrorRepliesAndTheInternalErrorMarkerEndTheWaitWithTheServe
         ASSERT_TRUE(s->UserOK);
         DialogScript dialogs;
         dialogs.expect(DialogKind::Alert, c.shown);
-        EXPECT_FALSE(s->PegaCodigoTIV(QStringLiteral("abcd000001")));
+        central::CentralCode ask(*s);
+        EXPECT_EQ(ask.run(QStringLiteral("abcd000001")).kind, Outcome::Kind::InDoubt);
         EXPECT_TRUE(s->lError);
         EXPECT_EQ(s->msgResult, c.result);
-        EXPECT_TRUE(s->codigoTIV.isEmpty());
+        EXPECT_TRUE(ask.codigoTIV.isEmpty());
     }
 }
 
@@ -111,18 +115,20 @@ TEST(CentralSession, AReplyAfterTheTimeOutChangesNothing)
     ASSERT_TRUE(server.ready());
     auto s = server.session();
     ASSERT_TRUE(s->UserOK);
+    central::Gate gate(*s);
     {
         FastClock fast(40); // the 10-second wait ends after a quarter of a real second
         DialogScript dialogs;
         dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
-        EXPECT_TRUE(s->porteiraFechada(QStringLiteral("0000000002")));
+        EXPECT_EQ(gate.run(QStringLiteral("0000000002")).kind, Outcome::Kind::InDoubt);
     }
     EXPECT_TRUE(s->lTempoExcedido);
     EXPECT_TRUE(s->lClose);
     // The session is over: nothing more is sent on it, and the late "LIBERADO" is not taken.
-    EXPECT_FALSE(s->PegaCodigoTIV(QStringLiteral("abcd000001")));
-    EXPECT_FALSE(s->PorteiraOK);
-    EXPECT_TRUE(s->codigoTIV.isEmpty());
+    central::CentralCode ask(*s);
+    EXPECT_FALSE(ask.run(QStringLiteral("abcd000001")).ok());
+    EXPECT_FALSE(gate.PorteiraOK);
+    EXPECT_TRUE(ask.codigoTIV.isEmpty());
 }
 
 TEST(CentralSession, AReplyLongerThanTheLimitEndsTheSessionWithAMessage)
@@ -135,7 +141,7 @@ TEST(CentralSession, AReplyLongerThanTheLimitEndsTheSessionWithAMessage)
     ASSERT_TRUE(s->UserOK);
     DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("passou do tamanho permitido"));
-    EXPECT_FALSE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+    EXPECT_FALSE(central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok());
     EXPECT_TRUE(s->lClose);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst")).toInt(), 0);
 }
@@ -154,14 +160,18 @@ TEST(CentralSession, An040ReadDuringTheAgendaImportLeavesItsItemsWhereTheyBelong
     bool waited = false;
     s->onProgress = [](int, int) {};
     s->onMessage = [&](const QString &text) {
-        // The first progress of the records: long enough for the 040 to be on its way.
+        // At the first progress of the records, the events run until the 040 has been read.
         if (!waited && text.contains(QStringLiteral("importando registros"))) {
-            waited = true;
-            QThread::msleep(1000);
+            WaitUntil wait(10000);
+            wait.wakeOn(s.get(), &TSocket::activity);
+            waited = wait.run([&] {
+                s->readNow();
+                return s->codigoLista == QLatin1String("9999999999");
+            }) == WaitEnd::Done;
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    ASSERT_TRUE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+    ASSERT_TRUE(central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok());
     ASSERT_TRUE(waited);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt(), 2000);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS <> '0000000002'")).toInt(), 0);
@@ -182,7 +192,7 @@ TEST(CentralSession, AMultiMegabyteAgendaKeepsProgressingAndImports)
     {
         FastClock fast(20); // the reply takes a minute of the wait's clock
         s->nTimeOut = 600;
-        ASSERT_TRUE(s->BuscaPauta({QStringLiteral("000101"), QStringLiteral("000102")}));
+        ASSERT_TRUE(central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok());
     }
     EXPECT_FALSE(s->lTempoExcedido);
     // Progress was shown while the bytes kept coming, up to megabytes.

@@ -1,6 +1,7 @@
 #include "server_fixture.h"
 
 #include "base/ini_file.h"
+#include "notice_dialogs.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -37,7 +38,7 @@ void ServerInstall::setSetting(const QString &key, const QString &value)
 
 std::unique_ptr<TSocketProposta> ServerInstall::session(bool login)
 {
-    auto s = AbreConexao(main);
+    auto s = AbreConexao(main, test::showAsDialog);
     if (login && s->lConectado)
         s->ValidaUsuario();
     return s;

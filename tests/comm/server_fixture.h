@@ -19,7 +19,8 @@ class ServerInstall : public RoadInstall
 public:
     explicit ServerInstall(const QStringList &centralArguments = {}, bool seedAgenda = true);
 
-    // A session opened as the program opens it, logged in unless told otherwise.
+    // A session opened as the program opens it (its notices shown as message boxes), logged in
+    // unless told otherwise.
     std::unique_ptr<TSocketProposta> session(bool login = true);
     // Every command the server received, in order: code and payload.
     QList<QPair<QString, QString>> commands() const;

@@ -1,21 +1,12 @@
-#include "comm/socket_proposta.h"
+#include "comm/central/agenda.h"
 
-#include "base/dialogs.h"
 #include "comm/import_table.h"
 #include "comm/reply_records.h"
 #include "data/db/database.h"
 
-namespace tivra {
+namespace tivra::central {
 
 namespace {
-
-QStringList names(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *n : list)
-        out << QString::fromLatin1(n);
-    return out;
-}
 
 // "hhmm" as "hh:mm"; a time that has its colon already stays.
 QString clockTime(const QString &text)
@@ -37,61 +28,72 @@ QPair<QString, QString> productKey(const QString &coduc)
 
 } // namespace
 
-bool TSocketProposta::importAgenda()
+bool Agenda::announcesFile(const QString &line) const { return line.startsWith(QLatin1String("039 ")); }
+
+const Outcome &Agenda::run(const QStringList &stores)
 {
-    if (!connection || !oFile)
+    lojas = stores;
+    lRecebeuArq = false;
+    session_.setMessage(QStringLiteral("Inicializando busca de pautas: enviando comando ao servidor"));
+    if (!fetch(QStringLiteral("039"), QStringLiteral("")))
+        return finish(false);
+    lRecebeuArq = true;
+    const bool imported = import();
+    session_.dropFile();
+    if (!imported)
+        return finish(false);
+    if (!session_.lClose)
+        brands.run();
+    if (!session_.lClose)
+        notice.runAgenda();
+    return finish(lRecebeuArq);
+}
+
+bool Agenda::import()
+{
+    if (!session_.connection)
         return false;
-    db::Connection &c = *connection;
-    ReplyFile file(oFile->fileName());
-    if (!file.open()) {
-        MsgAlert(QStringLiteral("Não foi possível ler a pauta recebida: ") + file.errorString());
+    db::Connection &c = *session_.connection;
+    ReplyFile file(session_.receivedFile()->fileName());
+    if (!open(file, QStringLiteral("Não foi possível ler a pauta recebida: "),
+              QStringLiteral("Pauta recebida...iniciando importação dos registros")))
         return false;
-    }
     const int total = file.total();
-    setMessage(QStringLiteral("Pauta recebida...iniciando importação dos registros"));
-    if (onProgress)
-        onProgress(0, total);
 
     db::Transaction tx(c, db::TxMode::Immediate);
-    if (!tx.ok()) {
-        MsgAlert(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
-        return false;
-    }
-    ImportTable header(c, QStringLiteral("Lista"), QStringLiteral("001"), names({"CODIGO"}), {},
-                       names({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM", "DATAINI", "HORAINI"}));
-    ImportTable shortHeader(c, QStringLiteral("Lista"), QStringLiteral("001"), names({"CODIGO"}), {},
-                            names({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM"}));
-    ImportTable quantities(c, QStringLiteral("DefCnd"), QStringLiteral("001"), names({"CODIGO"}), {},
-                           names({"CCDFIC", "CCDLIS", "CODLPROM", "QTDE", "PARTIC"}));
-    ImportTable conditions(c, QStringLiteral("bCndFor"), QStringLiteral("001"), names({"CODIGO"}), {},
-                           names({"CODFORN", "PRAZO", "OBSER", "VALIDA", "LOTE", "ENTREGA"}));
-    ImportTable classes(c, QStringLiteral("cotClas"), QStringLiteral("001"), names({"CODIGO"}), {},
-                        names({"CODIDENT", "DESCRI"}));
+    if (!tx.ok())
+        return refuse(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
+    ImportTable header(c, QStringLiteral("Lista"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                       fieldNames({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM", "DATAINI", "HORAINI"}));
+    ImportTable shortHeader(c, QStringLiteral("Lista"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                            fieldNames({"DATACR", "HORACR", "DATAFIM", "DESCRI", "HORAFIM"}));
+    ImportTable quantities(c, QStringLiteral("DefCnd"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                           fieldNames({"CCDFIC", "CCDLIS", "CODLPROM", "QTDE", "PARTIC"}));
+    ImportTable conditions(c, QStringLiteral("bCndFor"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                           fieldNames({"CODFORN", "PRAZO", "OBSER", "VALIDA", "LOTE", "ENTREGA"}));
+    ImportTable classes(c, QStringLiteral("cotClas"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                        fieldNames({"CODIDENT", "DESCRI"}));
     // Items are appended as they come: the header before them cleared the agenda's items.
-    ImportTable items(c, QStringLiteral("ItemLST"), QStringLiteral("001"), names({"CODIGO"}), names({"CCDLIS"}),
-                      names({"CODUC", "CCDPROD", "CODUNID", "NUMDIAS", "PRECO", "PRECONF", "FRETE", "LOTE", "OBSER",
-                             "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
+    ImportTable items(c, QStringLiteral("ItemLST"), QStringLiteral("001"), fieldNames({"CODIGO"}), fieldNames({"CCDLIS"}),
+                      fieldNames({"CODUC", "CCDPROD", "CODUNID", "NUMDIAS", "PRECO", "PRECONF", "FRETE", "LOTE", "OBSER",
+                                  "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
     db::Statement brand(c, QStringLiteral("SELECT CCDMARCA FROM Produto WHERE CCDPROD = ? AND CODUNID = ? LIMIT 1"));
     db::Statement hasItems(c, QStringLiteral("SELECT 1 FROM ItemLST WHERE CCDLIS = ? LIMIT 1"));
     db::Statement clearItems(c, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?"));
     db::Statement oldRequest(c, QStringLiteral("SELECT 1 FROM tmpSol WHERE CCDLIS <> ? LIMIT 1"));
     db::Statement dropOldRequest(c, QStringLiteral("DELETE FROM tmpSol WHERE CCDLIS <> ?"));
     for (const ImportTable *t : {&header, &shortHeader, &items, &quantities, &conditions, &classes})
-        if (!t->ok()) {
-            MsgAlert(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + t->error());
-            return false;
-        }
+        if (!t->ok())
+            return refuse(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + t->error());
     for (const db::Statement *st : {&brand, &hasItems, &clearItems, &oldRequest, &dropOldRequest})
-        if (!st->ok()) {
-            MsgAlert(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + c.lastError().message);
-            return false;
-        }
+        if (!st->ok())
+            return refuse(QStringLiteral("Nao foi possivel  abrir tabelas.\r\n") + c.lastError().message);
 
     QString fault;
     bool droppedOld = false;
     // The agenda of the records that follow its header. Not codigoLista: an unsolicited 040
     // read while the progress is shown sets that, and must not move items to its agenda.
-    QString agenda = codigoLista;
+    QString agenda = session_.codigoLista;
     const auto run = [&](db::Statement &st, const QVariantList &values) {
         st.reset();
         for (int i = 0; i < values.size(); ++i)
@@ -104,11 +106,11 @@ bool TSocketProposta::importAgenda()
     };
     QStringList fields;
     int done = 0;
-    while (fault.isEmpty() && !lError && file.next(fields)) {
+    while (fault.isEmpty() && !session_.lError && file.next(fields)) {
         ++done;
-        if (onProgress && (done % 500 == 0 || done == total)) {
-            onProgress(done, total);
-            setMessage(QStringLiteral("Pauta recebida...importando registros [%1 de %2]").arg(done).arg(total));
+        if (done % 500 == 0 || done == total) {
+            session_.setProgress(done, total);
+            session_.setMessage(QStringLiteral("Pauta recebida...importando registros [%1 de %2]").arg(done).arg(total));
         }
         if (fields.size() < 2)
             continue;
@@ -158,22 +160,18 @@ bool TSocketProposta::importAgenda()
                 fault = classes.error();
         }
     }
-    if (onProgress)
-        onProgress(-1, -1);
-    if (!fault.isEmpty() || lError) {
-        if (!fault.isEmpty())
-            MsgAlert(QStringLiteral("Não foi possível importar a pauta recebida; nada foi gravado.\r\n") + fault);
+    session_.setProgress(-1, -1);
+    if (!fault.isEmpty())
+        return refuse(QStringLiteral("Não foi possível importar a pauta recebida; nada foi gravado.\r\n") + fault);
+    if (session_.lError)
         return false;
-    }
-    if (!tx.commit()) {
-        MsgAlert(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
-        return false;
-    }
-    codigoLista = agenda;
+    if (!tx.commit())
+        return refuse(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
+    session_.codigoLista = agenda;
     if (droppedOld)
-        MsgAlert(QStringLiteral("TINHA UMA SOLICITAÇÃO TEMPORARIA AINDA NÃO FINALIZADA PARA UMA PAUTA ANTERIOR. SERÁ "
-                                "DESCARTADA AUTOMATICAMENTE"));
+        alert(QStringLiteral("TINHA UMA SOLICITAÇÃO TEMPORARIA AINDA NÃO FINALIZADA PARA UMA PAUTA ANTERIOR. SERÁ "
+                             "DESCARTADA AUTOMATICAMENTE"));
     return true;
 }
 
-} // namespace tivra
+} // namespace tivra::central

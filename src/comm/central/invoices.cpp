@@ -1,0 +1,123 @@
+#include "comm/central/invoices.h"
+
+#include "comm/central/payables_writer.h"
+
+namespace tivra::central {
+
+bool Invoices::announcesFile(const QString &line) const { return line == QLatin1String("045"); }
+
+const Outcome &Invoices::run(const QString &store, const QString &lastInvoice, const QDate &since)
+{
+    lRecebeuArq = false;
+    importOk = false;
+    if (!fetch(QStringLiteral("045"), store + NUL + lastInvoice + NUL + dateText(since)))
+        return finish(false);
+    lRecebeuArq = true;
+    importOk = import();
+    session_.dropFile();
+    return finish(lRecebeuArq);
+}
+
+bool Invoices::import()
+{
+    if (!session_.connection)
+        return false;
+    db::Connection &c = *session_.connection;
+    ReplyFile file(session_.receivedFile()->fileName());
+    if (!open(file, QStringLiteral("Não foi possível ler as notas recebidas: "),
+              QStringLiteral("Notas recebidas...importando documentos")))
+        return false;
+    const int total = file.total();
+    db::Transaction tx(c, db::TxMode::Immediate);
+    PayablesWriter writer(c);
+    ImportTable invoices(c, QStringLiteral("NFSaida"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                         fieldNames({"CCDFIC", "DATA", "CCDCFOP", "DOCUM", "DTEMI", "BASEICMS", "VLRICMS", "BASEICMSS",
+                                     "VLRICMSS", "VLRPROD", "VLRFRETE", "VLRSEGUR", "VLROUTRA", "VLRIPI", "VLRDESCO",
+                                     "VLRTOTAL", "DataRet", "PESOBRUTO", "chaveNFe"}));
+    ImportTable items(c, QStringLiteral("itemnfs"), QStringLiteral("001"), fieldNames({"ccdNf", "ItemSEq"}), {},
+                      fieldNames({"ccdProd", "codUnid", "Qtde", "Preco", "IPI", "Icms", "Reducao", "Situa", "Verba", "Recup",
+                                  "CCDCFOP"}));
+    db::Statement dropItems(c, QStringLiteral("DELETE FROM itemnfs WHERE ccdNf = ?"));
+    db::Statement dropInvoice(c, QStringLiteral("DELETE FROM NFSaida WHERE CODIGO = ?"));
+    QString fault = tx.ok() ? writer.fault() : c.lastError().message;
+    if (fault.isEmpty())
+        fault = !invoices.ok() ? invoices.error() : !items.ok() ? items.error() : QString();
+    if (fault.isEmpty() && (!dropItems.ok() || !dropInvoice.ok()))
+        fault = c.lastError().message;
+    const auto run = [&](db::Statement &st, const QString &key) {
+        st.reset();
+        st.bind(1, key);
+        if (st.step() != db::Statement::Step::Done && fault.isEmpty())
+            fault = c.lastError().message;
+        st.reset();
+    };
+    QStringList fields;
+    int done = 0;
+    // Whether the invoice of the items that follow it is kept here, known from its own record.
+    QString lastInvoice;
+    bool lastKept = false;
+    while (fault.isEmpty() && !session_.lError && file.next(fields)) {
+        ++done;
+        if (done % 1000 == 0 || done == total)
+            session_.setProgress(done, total);
+        if (fields.size() < 2)
+            continue;
+        const ReplyFields f(fields, &fault);
+        const QString type = f.key(1);
+        const QString key = f.key(2);
+        if (type == QLatin1String("1")) {
+            ++QtdeNotas;
+            lastInvoice.clear();
+            if (key.isEmpty())
+                continue;
+            const qint64 recno = invoices.find({key});
+            if (recno < 0) {
+                fault = invoices.error();
+            } else if (recno > 0) {
+                if (f.key(6).isEmpty() || !f.key(21).isEmpty()) {
+                    run(dropItems, key);
+                    run(dropInvoice, key);
+                }
+            } else if (!f.key(6).isEmpty() && f.key(21).isEmpty()) {
+                if (!invoices.add({key}, {f.key(3), f.date(4), f.key(5), f.key(6), f.date(7), f.number(8), f.number(9),
+                                          f.number(10), f.number(11), f.number(12), f.number(13), f.number(14),
+                                          f.number(15), f.number(16), f.number(17), f.number(18), f.date(19),
+                                          f.number(20), f.key(22)}))
+                    fault = invoices.error();
+            }
+        } else if (type == QLatin1String("2")) {
+            // Items of an invoice the installation does not keep (cancelled, or never valid)
+            // would be orphans: they follow their invoice or nothing.
+            if (key != lastInvoice) {
+                lastInvoice = key;
+                lastKept = !key.isEmpty() && invoices.find({key}) > 0;
+            }
+            if (!lastKept)
+                continue;
+            const QVariantList match = {key, f.key(3)};
+            const qint64 recno = items.find(match);
+            if (recno < 0)
+                fault = items.error();
+            else if (recno == 0
+                     && !items.add(match, {f.key(4), f.key(5), f.number(6), f.number(7), f.number(8), f.number(9),
+                                           f.number(10), f.key(11), f.number(12), f.number(13), f.key(14)}))
+                fault = items.error();
+        } else if (type == QLatin1String("3") || type == QLatin1String("4")) {
+            QString error;
+            if (!writer.write(f, error) && fault.isEmpty())
+                fault = error;
+        } else if (type == QLatin1String("6")) {
+            lastInvoice.clear();
+            if (!key.isEmpty())
+                run(dropInvoice, key);
+        }
+    }
+    session_.setProgress(-1, -1);
+    if (fault.isEmpty() && !session_.lError && !tx.commit())
+        fault = c.lastError().message;
+    if (!fault.isEmpty())
+        return refuse(QStringLiteral("Não foi possível importar as notas recebidas; nada foi gravado.\r\n") + fault);
+    return !session_.lError;
+}
+
+} // namespace tivra::central

@@ -1,0 +1,125 @@
+#include "comm/central/request_items.h"
+
+#include "comm/import_table.h"
+#include "comm/reply_records.h"
+#include "data/db/database.h"
+
+namespace tivra::central {
+
+const Outcome &RequestItems::run(const QString &centralRequest)
+{
+    lRecebeuListaSol = false;
+    if (!send(QStringLiteral("057"), centralRequest, 20))
+        return finish(false);
+    lRecebeuListaSol = import(reply_, centralRequest);
+    return finish(lRecebeuListaSol);
+}
+
+bool RequestItems::import(const QString &payload, const QString &centralRequest)
+{
+    if (payload.trimmed().isEmpty())
+        return true;
+    if (!session_.connection)
+        return false;
+    db::Connection &c = *session_.connection;
+    bool missing = false;
+    {
+        db::Transaction tx(c, db::TxMode::Immediate);
+        ImportTable items(c, QStringLiteral("itemsol"), QStringLiteral("004"), fieldNames({"CCDTIV", "CCDITIV"}), {},
+                          fieldNames({"QTDEPED", "PRECO", "PRAZO", "CCDANA", "CODLPROM", "FCODLPROM", "CCDCND"}));
+        ImportTable bySequence(c, QStringLiteral("itemsol"), QStringLiteral("001"),
+                               fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}), {}, {});
+        ImportTable newItem(c, QStringLiteral("itemsol"), QStringLiteral("001"), fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}),
+                            {}, fieldNames({"CCDTIV", "CCDITIV", "CCDPROD", "CODUNID"}));
+        ImportTable moveItem(c, QStringLiteral("itemsol"), QStringLiteral("001"),
+                             fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}), {}, fieldNames({"CCDTIV", "CCDITIV"}));
+        ImportTable events(c, QStringLiteral("itemAna"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
+                           fieldNames({"TIPO_REG", "QTDE", "CCDANA", "CCDNFE", "CCDNFS", "CCDSOL", "CCDISOL", "CCDFICT",
+                                       "CDOCUM", "DTALTER", "HORALTER"}));
+        db::Statement request(c, QStringLiteral("SELECT CODIGO FROM solicit WHERE CCDTIV = ? ORDER BY sr_recno LIMIT 1"));
+        db::Statement dropItem(c, QStringLiteral("DELETE FROM itemsol WHERE CCDTIV = ? AND CCDITIV = ?"));
+        db::Statement dropEvent(c, QStringLiteral("DELETE FROM itemAna WHERE CODIGO = ?"));
+        QString fault = tx.ok() ? QString() : c.lastError().message;
+        for (const ImportTable *t : {&items, &bySequence, &newItem, &moveItem, &events})
+            if (fault.isEmpty() && !t->ok())
+                fault = t->error();
+        if (fault.isEmpty() && (!request.ok() || !dropItem.ok() || !dropEvent.ok()))
+            fault = c.lastError().message;
+        if (!fault.isEmpty())
+            return refuse(QStringLiteral("Erro ao abrir items da análise\r\n") + fault);
+        const auto run = [&](db::Statement &st, const QVariantList &values) {
+            st.reset();
+            for (int i = 0; i < values.size(); ++i)
+                st.bind(i + 1, values.at(i));
+            if (st.step() != db::Statement::Step::Done && fault.isEmpty())
+                fault = c.lastError().message;
+            st.reset();
+        };
+        for (const QStringList &record : replyRecords(payload, BEL)) {
+            if (record.size() < 2)
+                continue;
+            const ReplyFields f(record, &fault);
+            const QString type = f.key(1);
+            if (type == QLatin1String("01")) {
+                const QString central = f.key(18);
+                QString code;
+                request.reset();
+                request.bind(1, central);
+                if (!central.isEmpty() && request.step() == db::Statement::Step::Row)
+                    code = request.value(0).toString().trimmed();
+                request.reset();
+                if (code.isEmpty()) {
+                    missing = true;
+                    break;
+                }
+                const QVariantList key = {central, f.key(2)};
+                qint64 recno = items.find(key);
+                const QString reference = f.key(15);
+                if (recno == 0 && !reference.isEmpty()) {
+                    const QVariantList local = {code, reference.left(3), reference.mid(3, 4)};
+                    if (bySequence.find(local) > 0 && moveItem.put(local, key))
+                        recno = items.find(key);
+                }
+                if (recno == 0
+                    && !newItem.put({code, reference.left(3), reference.mid(3)}, {central, f.key(2), f.key(3), f.key(4)}))
+                    fault = newItem.error();
+                if (fault.isEmpty()
+                    && !items.put(key, {f.number(6), f.number(9), f.number(11), f.key(12), f.key(16), f.key(17), central}))
+                    fault = items.error();
+            } else if (type == QLatin1String("02")) {
+                if (!f.key(2).isEmpty())
+                    run(dropItem, {f.key(2), f.key(3)});
+            } else if (type == QLatin1String("03")) {
+                const QString key = f.key(4);
+                if (!key.isEmpty() && events.find({key}) == 0
+                    && !events.put({key}, {f.key(2), f.number(3), f.key(5), f.key(6), f.key(7), f.key(8), f.key(9),
+                                           f.key(10), f.key(11), f.date(12), f.key(13)}))
+                    fault = events.error();
+            } else if (type == QLatin1String("04")) {
+                if (!f.key(4).isEmpty())
+                    run(dropEvent, {f.key(4)});
+            }
+            if (!fault.isEmpty())
+                break;
+        }
+        if (missing)
+            return refuse(QStringLiteral("solicitação não localizada"));
+        if (fault.isEmpty() && !tx.commit())
+            fault = c.lastError().message;
+        if (!fault.isEmpty())
+            return refuse(QStringLiteral("Não foi possível gravar os itens da solicitação; nada foi gravado.\r\n") + fault);
+    }
+    // The products of the request's items that the installation does not know yet.
+    QList<QPair<QString, QString>> keys;
+    {
+        db::Statement st(c, QStringLiteral("SELECT DISTINCT CCDPROD, CODUNID FROM itemsol WHERE CCDTIV = ?"));
+        st.bind(1, centralRequest.trimmed());
+        while (st.ok() && st.step() == db::Statement::Step::Row)
+            keys.append({st.value(0).toString(), st.value(1).toString()});
+    }
+    if (!keys.isEmpty() && !session_.lClose && !products.run(keys).ok())
+        alert(QStringLiteral("Não foi possível carregar produtos..."));
+    return true;
+}
+
+} // namespace tivra::central

@@ -1,14 +1,13 @@
 #include "base/dialogs.h"
 
 #include "base/dialogs_qt.h"
+#include "base/services.h"
 
 #include <QDialog>
 
 namespace tivra {
 
 namespace {
-
-DialogService *installed = nullptr;
 
 DialogReply ask(DialogKind kind, const QString &text, const QString &title)
 {
@@ -43,14 +42,8 @@ QString dialogKindName(DialogKind kind)
 DialogService &dialogService()
 {
     static QtDialogService onScreen;
+    DialogService *installed = services().dialogs;
     return installed ? *installed : onScreen;
-}
-
-DialogService *setDialogService(DialogService *service)
-{
-    DialogService *previous = installed;
-    installed = service;
-    return previous;
 }
 
 QString CNOMEUSU() { return QStringLiteral("BQS"); }

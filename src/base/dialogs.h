@@ -79,10 +79,8 @@ public:
     virtual DialogReply show(const DialogRequest &request) = 0;
 };
 
-// The service in use: the on-screen dialogs unless another one was installed.
+// The service in use: Services::dialogs, or the on-screen dialogs when it is null.
 DialogService &dialogService();
-// Installs a service (null puts the on-screen dialogs back); returns the one it replaces.
-DialogService *setDialogService(DialogService *service);
 
 // The fixed text that titles almost every message box of the program.
 QString CNOMEUSU();

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "base/diagnostics.h"
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "comm/server_directory_refresh.h"
@@ -13,7 +14,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTime>
@@ -32,12 +32,6 @@ const QString kNotYet = QStringLiteral("Esta opção ainda não está disponíve
 } // namespace
 
 bool TMenuPrincipal::developmentMode() const { return services_.developmentMode && services_.developmentMode(); }
-
-bool TMenuPrincipal::ctrlHeld() const
-{
-    return services_.ctrlHeld ? services_.ctrlHeld()
-                           : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
 
 bool TMenuPrincipal::trayUsable() const
 {
@@ -85,7 +79,7 @@ bool TMenuPrincipal::TemQueAtualizarExtratos()
         const QTime last = QTime::fromString(Extrato.Hora.trimmed(), QStringLiteral("hh:mm:ss"));
         const bool recent = Extrato.Data == now.date() && last.isValid() && !Extrato.Hora.trimmed().isEmpty()
                             && last.secsTo(now.time()) < 600;
-        answer = !(recent && !ctrlHeld());
+        answer = !(recent && !VKCONTROL());
     }
     return answer;
 }

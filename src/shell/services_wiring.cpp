@@ -13,7 +13,9 @@
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
 #include "data/ads_data_source.h"
+#include "data/holiday_reader.h"
 #include "reports/imp_array.h"
+#include "reports/t_bqs_fast_report.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"
 #include "shell/installation/installation_start.h"
@@ -82,9 +84,8 @@ void wireMainWindowWork(Services::MainWindow &work)
 
 } // namespace
 
-Services programServices()
+void wireServices(Services &services)
 {
-    Services services;
     wireMainWindowWork(services.mainWindow);
     // Data errors are shown as a stop box.
     services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
@@ -106,7 +107,11 @@ Services programServices()
         MainForm *main = mainForm();
         return main && sendUnsentRequests(*main, parent);
     };
-    return services;
+    // ISFERIADO called by name reads the holidays of the main data source.
+    services.holidays = [](const Value &) { return mainSourceHolidays(); };
+    // Windows get the report component; the print preview offers "PDF".
+    services.reports.forWindow = TBqsFastReport::forWindow;
+    services.reports.pdfExport = true;
 }
 
 void wireMainWindow(Services &services, TMenuPrincipal &window)

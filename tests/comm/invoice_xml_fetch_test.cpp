@@ -3,9 +3,9 @@
 #include "server_fixture.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "comm/online_refresh_window.h"
 #include "dialog_script.h"
-#include "finance/finance_windows.h"
 #include "finance/nfe_fetch.h"
 #include "finance/nfe_report.h"
 
@@ -30,7 +30,7 @@ protected:
     {
         ASSERT_TRUE(server.ready());
         server.app->oMainForm = &server.main;
-        financeHooks().desktopFolder = [this] { return desktop.path(); };
+        services().finance.desktopFolder = [this] { return desktop.path(); };
         DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
         AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         server.app->oMainForm = nullptr;
-        financeHooks().desktopFolder = nullptr;
+        services().finance.desktopFolder = nullptr;
     }
     QByteArray saved(const QString &key) const
     {

@@ -125,6 +125,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
 
     // The entry as the main window opens it, with the program's sender behind "Gravar e Enviar".
     road.app->oMainForm = &road.main;
+    services().mainDataSource = &road.main.ds;
     registerRequestWindows();
     services().requestSender = [](QWidget *parent) {
         MainForm *main = mainForm();
@@ -166,6 +167,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         delete entry;
     }
     services().requestSender = nullptr;
+    services().mainDataSource = nullptr;
 
     // One request per store, sent: its file left the export folder for the central.
     const QList<QVariantList> requests =

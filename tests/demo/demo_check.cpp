@@ -11,6 +11,7 @@
 #include "comm/download_window.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
+#include "data/sql_helpers.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"
 #include "shell/menu_principal.h"
@@ -202,7 +203,7 @@ private:
     // "code:status/central's code" of every request.
     QString requestStatuses() const
     {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         if (!ds)
             return {};
         db::Statement st(ds->connection(), QStringLiteral("SELECT group_concat(CODIGO || ':' || STATUS || '/' || "
@@ -213,7 +214,7 @@ private:
     // A description of the newest agenda that only one of its items has.
     QString uniqueDescription() const
     {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         if (!ds)
             return {};
         db::Statement st(ds->connection(),

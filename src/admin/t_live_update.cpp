@@ -4,6 +4,7 @@
 #include "admin/verifica_versao.h"
 #include "base/application.h"
 #include "base/clock.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/services.h"
 #include "base/win_path.h"
@@ -114,7 +115,7 @@ bool TLiveUpdate::download(QString &why)
     const QString id = Sistema.toUpper();
     const QString remote = QStringLiteral("atualiza/") + id + QLatin1Char('/') + id + QStringLiteral(".att");
     const auto suffix = [] {
-        return updateRoute().index == 1 ? QStringLiteral("?") + updateStampWithColons(clock::now()) : QString();
+        return services().updateServer.entry == 1 ? QStringLiteral("?") + updateStampWithColons(clock::now()) : QString();
     };
     const QString local = updatePackagePath(Sistema);
     const auto cancelled = [this] { return lCancel; };
@@ -123,7 +124,8 @@ bool TLiveUpdate::download(QString &why)
     if (lCancel)
         return false;
     // The other entry, once.
-    updateRoute().index = updateRoute().index == 1 ? 2 : 1;
+    int &entry = services().updateServer.entry;
+    entry = entry == 1 ? 2 : 1;
     return PEGAARQUIVONET(remote + suffix(), local, oProgresso, cancelled, lAvisa, &why);
 }
 
@@ -133,10 +135,7 @@ void TLiveUpdate::IniciaInternet()
     oProgresso->setVisible(true);
     btnCancelar->setVisible(!lObrigatorio);
     Set(QStringLiteral("Fazendo download do pacote de atualizações"));
-    const bool ctrl = ctrlHeld                        ? ctrlHeld()
-                      : services().mainWindow.ctrlHeld ? services().mainWindow.ctrlHeld()
-                                                       : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    updateRoute().index = ctrl ? 2 : 1;
+    services().updateServer.entry = VKCONTROL() ? 2 : 1;
 
     QString why;
     bool ok = download(why);

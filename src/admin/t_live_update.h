@@ -34,8 +34,6 @@ public:
     void Set(const QString &text, bool show = false);
     QString status() const;
 
-    // Whether Ctrl is held when the download starts. Empty: asked from the system.
-    std::function<bool()> ctrlHeld;
     // Starts the unpacker (program, arguments, working folder) without waiting; false when it
     // could not be started. Empty: a detached process.
     std::function<bool(const QString &, const QStringList &, const QString &)> launcher;

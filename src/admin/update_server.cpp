@@ -5,6 +5,7 @@
 #include "base/ini_file.h"
 #include "base/pastas.h"
 #include "base/server_directory.h"
+#include "base/services.h"
 #include "comm/http_download.h"
 #include "comm/transfer_failure.h"
 #include "exchange/server_directory_refresh.h"
@@ -51,12 +52,6 @@ void writeFailureLog(const QString &text)
 
 } // namespace
 
-UpdateRoute &updateRoute()
-{
-    static UpdateRoute route;
-    return route;
-}
-
 GHTSofts GETVERSOES(int index)
 {
     if (index != 2)
@@ -66,8 +61,8 @@ GHTSofts GETVERSOES(int index)
         return entry;
     // A directory without the second entry may be an old one: the newest is asked for once.
     AtualizaXPZ(Application());
-    if (updateRoute().fallbacks == 0) {
-        ++updateRoute().fallbacks;
+    if (services().updateServer.fallbacks == 0) {
+        ++services().updateServer.fallbacks;
         return entryNamed(QStringLiteral("VERSOES"));
     }
     return entryNamed(QStringLiteral("ATUALIZA"));
@@ -101,7 +96,7 @@ QString updateAddress(const QString &remote)
 {
     if (remote.contains(QLatin1String("://")))
         return remote;
-    const QString base = updateBaseAddress(GETVERSOES(updateRoute().index));
+    const QString base = updateBaseAddress(GETVERSOES(services().updateServer.entry));
     if (base.isEmpty())
         return {};
     QString name = remote;

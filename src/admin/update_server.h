@@ -7,19 +7,10 @@ class QProgressBar;
 
 // The update server: where the version history and the update package are fetched from, and
 // the download both use. The server directory names it twice, "VERSOES" (first choice) and
-// "ATUALIZA"; a run keeps using the entry that last worked.
+// "ATUALIZA"; a run keeps using the entry that last worked (Services::updateServer).
 namespace tivra {
 
 struct GHTSofts;
-
-// The current entry (1 "VERSOES", 2 "ATUALIZA") and the one switch from an empty "ATUALIZA"
-// to "VERSOES" a run allows. They live as long as the program.
-struct UpdateRoute
-{
-    int index = 1;
-    int fallbacks = 0;
-};
-UpdateRoute &updateRoute();
 
 // The "VERSOES" entry for 1, the "ATUALIZA" entry for 2 (see above).
 GHTSofts GETVERSOES(int index = 1);

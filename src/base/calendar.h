@@ -43,8 +43,8 @@ struct Holiday
     int npadrao = 0; // 2: of the year `ano` only; anything else: every year
 };
 bool ISFERIADO(const QDate &date, const QList<Holiday> &holidays);
-// ISFERIADO called by name reads the Feriados table through Services::holidays (filled by the
-// data layer); without it nothing is a holiday.
+// ISFERIADO called by name reads the Feriados table through Services::holidays (the program
+// wires the main data source's, data/holiday_reader.h); without it nothing is a holiday.
 
 void registerCalendarFunctions(FunctionRegistry &registry);
 

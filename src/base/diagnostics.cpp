@@ -7,6 +7,7 @@
 #include "base/diagnostics_machine.h"
 #include "base/dialogs.h"
 #include "base/dialogs_functions.h"
+#include "base/keyboard.h"
 #include "base/process_functions.h"
 #include "base/services.h"
 #include "base/value_text.h"
@@ -19,12 +20,6 @@
 namespace tivra {
 
 namespace {
-
-Qt::KeyboardModifiers modifiersNow()
-{
-    const auto &query = services().keyboardModifiers;
-    return query ? query() : QGuiApplication::queryKeyboardModifiers();
-}
 
 QClipboard *clipboard()
 {
@@ -107,9 +102,9 @@ Value RUNFSCRIPT(const QString &file, const ValueList &arguments)
     return run.result;
 }
 
-bool VKCONTROL() { return modifiersNow() & Qt::ControlModifier; }
-bool VKALT() { return modifiersNow() & Qt::AltModifier; }
-bool VKSHIFT() { return modifiersNow() & Qt::ShiftModifier; }
+bool VKCONTROL() { return heldModifiers() & Qt::ControlModifier; }
+bool VKALT() { return heldModifiers() & Qt::AltModifier; }
+bool VKSHIFT() { return heldModifiers() & Qt::ShiftModifier; }
 
 bool ZCOPYTOCLIPBOARD(const QString &text)
 {

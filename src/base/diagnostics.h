@@ -38,7 +38,8 @@ struct ScriptRun
 };
 Value RUNFSCRIPT(const QString &file, const ValueList &arguments = {});
 
-// Whether Ctrl, Alt or Shift is held now (Services::keyboardModifiers, or the system).
+// Whether Ctrl, Alt or Shift is held now (heldModifiers(), base/keyboard.h): the way every part
+// of the program asks for the Ctrl key.
 bool VKCONTROL();
 bool VKALT();
 bool VKSHIFT();

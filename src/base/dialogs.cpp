@@ -1,12 +1,12 @@
 #include "base/dialogs.h"
 
+#include "base/services.h"
 #include <QDebug>
+#include <QDialog>
 
 namespace tivra {
 
 namespace {
-
-DialogService *installed = nullptr;
 
 // Nobody can see it: a program without windows, or one whose application has not started.
 class UnseenDialogs : public DialogService
@@ -52,14 +52,8 @@ QString dialogKindName(DialogKind kind)
 DialogService &dialogService()
 {
     static UnseenDialogs unseen;
+    DialogService *installed = services().dialogs;
     return installed ? *installed : unseen;
-}
-
-DialogService *setDialogService(DialogService *service)
-{
-    DialogService *previous = installed;
-    installed = service;
-    return previous;
 }
 
 QString CNOMEUSU() { return QStringLiteral("BQS"); }

@@ -79,12 +79,10 @@ public:
     virtual DialogReply show(const DialogRequest &request) = 0;
 };
 
-// The service in use: the one installed last. The on-screen dialogs live in the window library
+// The service in use: Services::dialogs. The on-screen dialogs live in the window library
 // (dialogs/dialogs_qt.h) and the program's application installs them at start; without any, a
 // dialog goes to the warning output and is answered "Não" (Cancelar for three choices).
 DialogService &dialogService();
-// Installs a service (null puts the on-screen dialogs back); returns the one it replaces.
-DialogService *setDialogService(DialogService *service);
 
 // The fixed text that titles almost every message box of the program.
 QString CNOMEUSU();

@@ -1,15 +1,18 @@
 #include "base/dialogs_script.h"
 
+#include "base/services.h"
+#include <QDialog>
+#include <utility>
 namespace tivra {
 
 ScriptedDialogs::ScriptedDialogs(Fault fault)
-    : fault_(std::move(fault)), previous_(setDialogService(this))
+    : fault_(std::move(fault)), previous_(std::exchange(services().dialogs, this))
 {
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    setDialogService(previous_);
+    services().dialogs = previous_;
     for (const Expectation &left : expected_)
         fault_(QStringLiteral("expected dialog never shown: %1 \"%2\"")
                    .arg(dialogKindName(left.kind), left.part));

@@ -63,7 +63,8 @@ public:
 
     virtual QWidget *window() = 0;
     virtual IniFile &oIni() = 0;
-    // The local SQL data source (DS); null until the start-up has opened it.
+    // The local SQL data source (DS); null until the start-up has opened it. Windows reach it
+    // through MDATASOURCE() (data/sql_helpers.h), not through here.
     virtual TBQSADSDataSource *ADS() = 0;
     virtual TLoginXPZ *oServers() = 0;
 

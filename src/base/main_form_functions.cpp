@@ -28,12 +28,6 @@ bool USAPROPOSTA()
            || central == QLatin1String("001");
 }
 
-TBQSADSDataSource *GETADS()
-{
-    MainForm *form = mainForm();
-    return form ? form->ADS() : nullptr;
-}
-
 QString CSISTEMA() { return QStringLiteral("TIVRA"); }
 
 QString NOMELOJA(const QString &store)

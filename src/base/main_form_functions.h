@@ -5,13 +5,9 @@
 // Each answers as for a central without any switch while there is no main window.
 namespace tivra {
 
-class TBQSADSDataSource;
-
 QString COD_CENTRAL();
 bool PAUTAONLINE(const QString &central);
 bool USAPROPOSTA();
-// The main window's data source (MDATASOURCE, in the data layer, answers the same).
-TBQSADSDataSource *GETADS();
 QString CSISTEMA();
 QString NOMELOJA(const QString &store);
 QString CNPJEMPRESA();

@@ -7,12 +7,15 @@
 
 #include <functional>
 
+class QPrinter;
+class QUrl;
 class QWidget;
 
 // Every piece of work a library calls but does not own, in one object: the main window's start-
 // up steps, the other halves of the error form, the sender behind request entry, and the like.
-// The program fills it once at start (shell/services_wiring.cpp is where every wiring is found);
-// an empty member means the owner is not in this build, and each caller says what it does then.
+// The program fills it once at start (wireServices in shell/services_wiring.cpp is where every
+// wiring is found; what needs the main window follows there once it is up); an empty member
+// means the owner is not in this build, and each caller says what it does then.
 //
 // The main window receives it as a constructor argument. The rest of the program reaches the
 // same object through services(): the clock, the data layer's error reports and the error
@@ -20,8 +23,12 @@ class QWidget;
 // make them clearer. Tests set the members they need and put them back when done.
 namespace tivra {
 
+class DialogService;
 class MainForm;
+class PageDocument;
 class TBQSADSDataSource;
+class TBqsFastReport;
+class TForm;
 struct ErrorContext;
 struct FileChoice;
 struct Holiday;
@@ -73,13 +80,22 @@ struct Services
         std::function<QByteArray(MainForm &)> fetchVersionHistory;
         // Shows the update-check window with the news; mandatory shows only "OK". Modal result.
         std::function<int(MainForm &, const QString &news, bool mandatory)> showUpdateCheck;
-        // Whether the Ctrl key is held now, whether the development mode is on, whether the
-        // desktop has a notification area. Empty: asked from the system.
-        std::function<bool()> ctrlHeld;
+        // Whether the development mode is on, whether the desktop has a notification area.
+        // Empty: asked from the system. (The Ctrl key: keyboardModifiers below.)
         std::function<bool()> developmentMode;
         std::function<bool()> trayAvailable;
     };
     MainWindow mainWindow;
+
+    // Every message box, question and modal window goes through this service (base/dialogs.h);
+    // tests install a scripted one. The program's application installs the on-screen dialogs
+    // (dialogs/dialogs_qt.h) at start. Null: nobody sees them (see dialogService()).
+    DialogService *dialogs = nullptr;
+
+    // The main window's local data source while it is open. Windows reach the database through
+    // MDATASOURCE() (data/sql_helpers.h), which answers this; engine code takes the
+    // db::Connection& its caller gives it. Null: no database is open (queries answer empty).
+    TBQSADSDataSource *mainDataSource = nullptr;
 
     // The error form (message, the choices offered, the error log's path; the modal result).
     // Empty: nothing is shown.
@@ -97,6 +113,8 @@ struct Services
         sendErrorLogs;
     std::function<void()> updateProgram;
     std::function<void()> callSupport;
+    // Whether the error form sent the logs in this run: it sends them once per run.
+    bool errorLogsSent = false;
 
     // How a failure of the data layer is shown. Empty: it goes to the warning output.
     std::function<void(const QString &text, const QString &title)> dataError;
@@ -124,7 +142,9 @@ struct Services
 
     // The desktop: opening a document with its program, the file-open dialog, the keyboard.
     // Empty: the desktop's own; but the file-open dialog and the warning sound are windows'
-    // work (the program wires them), so without them no file is chosen and nothing sounds.
+    // work (the program wires them), so without them no file is chosen and nothing sounds. The
+    // keyboard is read only through heldModifiers() (base/keyboard.h) and VKCONTROL(), never
+    // asked of the system elsewhere.
     std::function<bool(const QString &path)> openDocument;
     std::function<QString(const FileChoice &choice)> chooseFile;
     std::function<void()> beep;
@@ -140,6 +160,46 @@ struct Services
         printArray;
     // Opens the printout of the newest agenda (the download window's "Imprimir").
     std::function<void(QWidget *parent)> printAgenda;
+
+    // The report component, its designer and print step, and the print preview's questions.
+    struct Reports
+    {
+        // The program's report component, cleared and bound to a window (TForm::FastReport).
+        // Empty: the report library is not in this build, and windows get no component.
+        std::function<TBqsFastReport *(TForm &window)> forWindow;
+        // The template designer for a run in design mode. Empty: the designer window.
+        std::function<void(TBqsFastReport &report, const QString &file)> design;
+        // Prints a run shown without preview. Empty: the printer the run names.
+        std::function<bool(const PageDocument &doc, bool showDialog, const QString &printer, int copies)> print;
+        // Whether the print preview offers "PDF" (false: the button is hidden).
+        bool pdfExport = false;
+        // The preview's PDF file to write (a suggested name is given; "" cancels). Empty: the
+        // file dialog.
+        std::function<QString(QWidget *parent, const QString &suggested)> pdfFile;
+        // The preview's print dialog over `printer`; false cancels. Empty: the system's.
+        std::function<bool(QWidget *parent, QPrinter &printer)> printDialog;
+    };
+    Reports reports;
+
+    // What the invoice and bill windows hand to the desktop.
+    struct Finance
+    {
+        // Opens an address; false when it could not. Empty: the user's browser.
+        std::function<bool(const QUrl &url)> openUrl;
+        // Where fetched invoice and bill documents are saved. Empty: the user's desktop folder.
+        std::function<QString()> desktopFolder;
+    };
+    Finance finance;
+
+    // The update server's entry in use (1 "VERSOES", 2 "ATUALIZA") and the one switch from an
+    // empty "ATUALIZA" to "VERSOES" a run allows (admin/update_server.h). Not a seam: the state
+    // the update check and the live update share for the whole run.
+    struct UpdateServer
+    {
+        int entry = 1;
+        int fallbacks = 0;
+    };
+    UpdateServer updateServer;
 
     // Takes the place of the send routes (exchange/send_window.h, sendRequests) for every send of
     // the request windows; true when the requests were sent. Empty: the routes of the central.

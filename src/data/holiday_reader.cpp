@@ -2,6 +2,7 @@
 
 #include "data/data_source.h"
 #include "data/sql/sql_result.h"
+#include "data/sql_helpers.h"
 
 namespace tivra {
 
@@ -20,5 +21,7 @@ QList<Holiday> readHolidays(TBQSADSDataSource *ds)
     }
     return holidays;
 }
+
+QList<Holiday> mainSourceHolidays() { return readHolidays(MDATASOURCE()); }
 
 } // namespace tivra

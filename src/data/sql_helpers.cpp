@@ -4,7 +4,6 @@
 #include "data/data_source.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
-#include "data/holiday_reader.h"
 #include "data/sql/sql_tokens.h"
 #include "data/sql_cursor_area.h"
 #include "data/tsql_query.h"
@@ -16,11 +15,9 @@ namespace tivra {
 
 namespace {
 
-TBQSADSDataSource *g_main = nullptr;
-
 TBQSADSDataSource *source(TBQSADSDataSource *ds)
 {
-    return ds ? ds : g_main;
+    return ds ? ds : MDATASOURCE();
 }
 
 // Converts the parameters; a marker left without one is reported and stops the statement.
@@ -61,17 +58,7 @@ QString declaredType(const sql::Column &c)
 
 TBQSADSDataSource *MDATASOURCE()
 {
-    return g_main;
-}
-
-void setMainDataSource(TBQSADSDataSource *dataSource)
-{
-    g_main = dataSource;
-    // ISFERIADO called by name reads the holidays of the main source.
-    if (dataSource)
-        services().holidays = [](const Value &) { return readHolidays(MDATASOURCE()); };
-    else
-        services().holidays = nullptr;
+    return services().mainDataSource;
 }
 
 std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params, TBQSADSDataSource *ds)

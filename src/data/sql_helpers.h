@@ -16,9 +16,10 @@ namespace tivra {
 class TBQSADSDataSource;
 class TSQLQuery;
 
-// The main window's data source; set once at start.
+// The main window's data source (Services::mainDataSource), null while none is open. This is
+// the one way windows reach the local database: a window opened by name is given it, a function
+// without a source of its own uses it. Engine code takes the db::Connection& its caller gives.
 TBQSADSDataSource *MDATASOURCE();
-void setMainDataSource(TBQSADSDataSource *dataSource);
 
 // An opened query (not open when the statement failed: the source reported it).
 std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &params = {},

@@ -1,5 +1,7 @@
 #include "dialogs/dialogs_qt.h"
 
+#include "base/services.h"
+
 #include "dialogs/message_edit.h"
 #include "dialogs/message_forms.h"
 #include "dialogs/message_wait_window.h"
@@ -78,7 +80,7 @@ DialogReply QtDialogService::show(const DialogRequest &request)
 void useScreenDialogs()
 {
     static QtDialogService screen;
-    setDialogService(&screen);
+    services().dialogs = &screen;
 }
 
 } // namespace tivra

@@ -65,7 +65,7 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
         break;
     }
     const QString name = store.trimmed() + QLatin1Char('-') + number + QStringLiteral(".PDF");
-    const QString target = QDir(financeHooks().desktopFolder()).filePath(name);
+    const QString target = QDir(financeDesktopFolder()).filePath(name);
     bool received = false, isPdf = false, written = false;
     MSGRUN(
         QStringLiteral("Buscando Boleto"), QStringLiteral("Aguarde"),

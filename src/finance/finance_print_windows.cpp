@@ -6,6 +6,7 @@
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
 #include "data/data_source.h"
+#include "data/sql_helpers.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_reports.h"
 #include "finance/finance_sql.h"
@@ -219,7 +220,7 @@ void registerFinancePrintWindows()
          {FinancePrintWindow::Kind::Invoices, FinancePrintWindow::Kind::InvoiceCopy, FinancePrintWindow::Kind::Payables,
           FinancePrintWindow::Kind::Paid, FinancePrintWindow::Kind::Bills})
         registry.addWindow(classOf(kind), [kind](QWidget *parent) -> QWidget * {
-            TBQSADSDataSource *ds = GETADS();
+            TBQSADSDataSource *ds = MDATASOURCE();
             return ds ? new FinancePrintWindow(kind, *ds, parent) : nullptr;
         });
 }

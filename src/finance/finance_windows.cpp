@@ -4,6 +4,8 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
+#include "base/services.h"
+#include "data/sql_helpers.h"
 #include "dialogs/run_modal.h"
 #include "finance/bill_query.h"
 #include "finance/danfe_print.h"
@@ -18,14 +20,20 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace tivra {
 
-FinanceHooks &financeHooks()
+bool openFinanceUrl(const QUrl &url)
 {
-    static FinanceHooks hooks{[](const QUrl &url) { return QDesktopServices::openUrl(url); },
-                              [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }};
-    return hooks;
+    const auto &open = services().finance.openUrl;
+    return open ? open(url) : QDesktopServices::openUrl(url);
+}
+
+QString financeDesktopFolder()
+{
+    const auto &folder = services().finance.desktopFolder;
+    return folder ? folder() : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 void openFinanceWindow(const QString &className, QWidget *opener, const QString &code)
@@ -56,36 +64,36 @@ void registerFinanceWindows()
 {
     ClassRegistry &registry = ClassRegistry::instance();
     registry.addWindow(QStringLiteral("TConsultaNFSaida"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TConsultaNFSaida(*ds, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TVisualizaNFS"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TVisualizaNFS(*ds, {}, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TEditaFatura"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TEditaFatura(*ds, {}, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TContasPagar"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TContasPagar(*ds, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TBoletos"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TBoletos(*ds, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TFmMostraCancelados"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TFmMostraCancelados(*ds, parent) : nullptr;
     });
     // "TContaspagas" and "TContasPagas1" differ only in the digit, not in letter case.
     registry.addWindow(QStringLiteral("TContaspagas"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TContaspagas(*ds, parent) : nullptr;
     });
     registry.addWindow(QStringLiteral("TContasPagas1"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? new TContasPagas1(*ds, parent) : nullptr;
     });
     registerFinancePrintWindows();

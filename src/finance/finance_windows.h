@@ -1,20 +1,16 @@
 #pragma once
 #include <QString>
-#include <QUrl>
 
-#include <functional>
-
+class QUrl;
 class QWidget;
 
-// The invoice and finance windows, made openable by name, and the seams tests replace.
+// The invoice and finance windows, made openable by name, and what they hand to the desktop.
 namespace tivra {
 
-struct FinanceHooks
-{
-    std::function<bool(const QUrl &url)> openUrl; // the user's browser by default
-    std::function<QString()> desktopFolder;      // where fetched documents are saved
-};
-FinanceHooks &financeHooks();
+// Opens an address through Services::finance.openUrl, else in the user's browser.
+bool openFinanceUrl(const QUrl &url);
+// Where fetched documents are saved: Services::finance.desktopFolder, else the user's desktop.
+QString financeDesktopFolder();
 
 // Opens a registered window modally with its "codigo" property set (and the opener's
 // "tbNfsaida"/"tbFinArec" for the views that read it); says so when it is not in this version.

@@ -42,7 +42,7 @@ void fetchInvoiceXml(QWidget *parent, const QString &invoice, const QString &key
         MsgAlert(QStringLiteral("A chave da NF-e desta nota não é válida; não é possível buscar o XML."), CNOMEUSU());
         return;
     }
-    const QString target = QDir(financeHooks().desktopFolder()).filePath(key + QStringLiteral("-TIVRA.xml"));
+    const QString target = QDir(financeDesktopFolder()).filePath(key + QStringLiteral("-TIVRA.xml"));
     QByteArray xml;
     bool written = false;
     bool received = false;

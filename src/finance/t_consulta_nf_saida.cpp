@@ -504,7 +504,7 @@ void TConsultaNFSaida::ConsultaPortal()
         portal = main->oIni().value(QStringLiteral("NFE"), QStringLiteral("Portal"), kPortal).trimmed();
     QUrl url(portal);
     url.setQuery(QStringLiteral("tipoConsulta=completa&tipoConteudo=XbSeqxE8pl8=&nfe=") + key);
-    financeHooks().openUrl(url);
+    openFinanceUrl(url);
 }
 
 void TConsultaNFSaida::BuscaXML()

@@ -1,6 +1,7 @@
 #include "pages/page_preview.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "dialogs/run_modal.h"
 #include "pages/page_painter.h"
 
@@ -17,26 +18,6 @@
 #include <QVBoxLayout>
 
 namespace tivra {
-
-TPagePreview::Hooks &TPagePreview::hooks()
-{
-    static Hooks hooks;
-    return hooks;
-}
-
-namespace {
-
-bool &pdfExportSwitch()
-{
-    static bool on = false;
-    return on;
-}
-
-} // namespace
-
-void TPagePreview::setPdfExport(bool on) { pdfExportSwitch() = on; }
-
-bool TPagePreview::pdfExport() { return pdfExportSwitch(); }
 
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     : QDialog(parent), document_(document), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -69,7 +50,7 @@ TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     };
     QPushButton *print = button("imprimir", QStringLiteral("&Imprimir"));
     QPushButton *pdf = button("pdf", QStringLiteral("&PDF"));
-    pdf->setVisible(pdfExport());
+    pdf->setVisible(services().reports.pdfExport);
     QPushButton *close = button("fechar", QStringLiteral("&Fechar"));
     connect(print, &QPushButton::clicked, this, [this] { printPages(); });
     connect(pdf, &QPushButton::clicked, this, [this] { savePdf(); });
@@ -93,7 +74,8 @@ bool TPagePreview::printPages()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document_.title());
-    const bool chosen = hooks().printDialog ? hooks().printDialog(this, printer) : [&] {
+    const auto &printDialog = services().reports.printDialog;
+    const bool chosen = printDialog ? printDialog(this, printer) : [&] {
         QPrintDialog dialog(&printer, this);
         return runModal(dialog) == QDialog::Accepted;
     }();
@@ -109,14 +91,15 @@ bool TPagePreview::printPages()
 
 bool TPagePreview::savePdf()
 {
-    if (!pdfExport())
+    if (!services().reports.pdfExport)
         return false;
     QString suggested = document_.title().trimmed();
     suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     suggested = QDir::home().filePath((suggested.isEmpty() ? QStringLiteral("relatorio") : suggested)
                                       + QStringLiteral(".pdf"));
-    const QString file = hooks().pdfFile
-                             ? hooks().pdfFile(this, suggested)
+    const auto &pdfFile = services().reports.pdfFile;
+    const QString file = pdfFile
+                             ? pdfFile(this, suggested)
                              : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), suggested,
                                                             QStringLiteral("Arquivos PDF (*.pdf)"));
     if (file.isEmpty())

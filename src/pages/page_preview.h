@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QPointF>
 
-#include <functional>
 
 class QPrinter;
 class QPrintPreviewWidget;
@@ -13,26 +12,15 @@ class QPushButton;
 // The print preview of every printout: the pages of a document in a modal, maximised window with
 // "Imprimir", "PDF" and "Fechar" (object names "imprimir", "pdf", "fechar"; the pages are in
 // "paginas"). Pages print from the printer's printable corner, as drawn: printouts that follow the
-// installation's printer margins drew their pages already moved by them.
+// installation's printer margins drew their pages already moved by them. "PDF" shows when
+// Services::reports.pdfExport is on; the user's answers come from Services::reports (pdfFile,
+// printDialog) when set.
 namespace tivra {
 
 class TPagePreview : public QDialog
 {
     Q_OBJECT
 public:
-    // Where the user's answers come from; tests replace them.
-    struct Hooks
-    {
-        // The PDF file to write (a suggested name is given); "" cancels.
-        std::function<QString(QWidget *parent, const QString &suggested)> pdfFile;
-        // The print dialog over `printer`; false cancels.
-        std::function<bool(QWidget *parent, QPrinter &printer)> printDialog;
-    };
-    static Hooks &hooks();
-    // Whether the preview offers "PDF"; the main window switches it on at start.
-    static void setPdfExport(bool on);
-    static bool pdfExport();
-
     explicit TPagePreview(const PageDocument &document, QWidget *parent = nullptr);
     ~TPagePreview() override;
 

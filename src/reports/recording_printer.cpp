@@ -1,11 +1,10 @@
 #include "reports/recording_printer.h"
 
-#include "base/services.h"
+#include "base/diagnostics.h"
 #include "pages/page_painter.h"
 #include "pages/page_preview.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPrinter>
 
@@ -15,13 +14,6 @@ namespace {
 
 // The replay works in the page model's tenths of a millimetre.
 constexpr double kTenthsPerCm = 100;
-
-bool ctrlHeldNow()
-{
-    if (const auto &modifiers = services().keyboardModifiers)
-        return modifiers() & Qt::ControlModifier;
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-}
 
 // The frame sides named in a frame-type text such as "[ftLeft,ftTop]".
 void drawFrame(Page &page, const QRectF &box, const QString &frame)
@@ -118,7 +110,7 @@ PageDocument XFRTPrinter::ManualBuild()
     aReport.clear();
     if (aborted_)
         return doc;
-    const bool showText = (ctrlHeld ? ctrlHeld() : ctrlHeldNow());
+    const bool showText = VKCONTROL();
     double top = 0, left = 0;
     PageFont font{QStringLiteral("Arial"), 8};
     QString frame;

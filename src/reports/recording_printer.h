@@ -93,11 +93,9 @@ public:
     QString title;
     // Shows the replayed pages; empty: the preview window. Tests look at the pages here instead.
     std::function<void(const PageDocument &)> presenter;
-    // Prints the replayed pages; empty: the default printer.
+    // Prints the replayed pages; empty: the default printer. Barcodes show their text when Ctrl
+    // is held during the replay (VKCONTROL).
     std::function<bool(const PageDocument &)> printer;
-    // Whether Ctrl is held during the replay (barcodes then show their text). Empty: asked from
-    // the program's keyboard.
-    std::function<bool()> ctrlHeld;
 
 private:
     std::unique_ptr<TFRPrinterCanvas> oCanvas;

@@ -2,18 +2,6 @@
 
 namespace tivra {
 
-namespace {
-
-QString &footer()
-{
-    static QString text = QStringLiteral("Tivra - Sistema de Compras da Rede");
-    return text;
-}
-
-} // namespace
-
-QString reportFooterText() { return footer(); }
-
-void setReportFooterText(const QString &text) { footer() = text; }
+QString reportFooterText() { return QStringLiteral("Tivra - Sistema de Compras da Rede"); }
 
 } // namespace tivra

@@ -5,6 +5,5 @@
 namespace tivra {
 
 QString reportFooterText();
-void setReportFooterText(const QString &text);
 
 } // namespace tivra

@@ -116,12 +116,6 @@ void registerReportFunctions()
     if (done)
         return;
     done = true;
-    TForm::fastReportHook() = [](TForm &window) {
-        TBqsFastReport &report = TBqsFastReport::instance();
-        report.Clean();
-        report.oForm = &window;
-        return &report;
-    };
     using R = FunctionRegistry::Reach;
     FunctionRegistry &f = FunctionRegistry::instance();
     f.add(QStringLiteral("FORMATAVLR"), [](const Args &a) {

@@ -10,6 +10,7 @@
 #include "dialogs/run_modal.h"
 #include "base/runtime_error.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
@@ -20,6 +21,7 @@
 #include "reports/report_functions.h"
 #include "reports/template_designer.h"
 #include "reports/template_renderer.h"
+#include "ui/form.h"
 #include "ui/t_form_sel.h"
 
 #include <QApplication>
@@ -102,14 +104,12 @@ TBqsFastReport &TBqsFastReport::instance()
     return report;
 }
 
-TBqsFastReport::Hooks &TBqsFastReport::hooks()
+TBqsFastReport *TBqsFastReport::forWindow(TForm &window)
 {
-    static Hooks h{[](TBqsFastReport &report, const QString &file) {
-                       TTemplateDesigner designer(report, file, QApplication::activeWindow());
-                       runModal(designer);
-                   },
-                   defaultPrint};
-    return h;
+    TBqsFastReport &report = instance();
+    report.Clean();
+    report.oForm = &window;
+    return &report;
 }
 
 TBqsFastReport::TBqsFastReport() = default;
@@ -389,7 +389,12 @@ bool TBqsFastReport::runSteps()
     if (ArquivoSaida.isEmpty() && nMode == 4)
         runMode_ = VKCONTROL() ? 2 : 0;
     if (ArquivoSaida.isEmpty() && runMode_ == 2) {
-        hooks().design(*this, path);
+        if (const auto &design = services().reports.design) {
+            design(*this, path);
+        } else {
+            TTemplateDesigner designer(*this, path, QApplication::activeWindow());
+            runModal(designer);
+        }
         return true;
     }
     pages_ = prepare();
@@ -403,7 +408,8 @@ bool TBqsFastReport::runSteps()
 bool TBqsFastReport::show(const PageDocument &doc)
 {
     if (!preview)
-        return hooks().print(doc, ShowDialog, Impressora, Copias);
+        return services().reports.print ? services().reports.print(doc, ShowDialog, Impressora, Copias)
+                                        : defaultPrint(doc, ShowDialog, Impressora, Copias);
     QWidget *main = currentApplication() && Application().oMainForm ? Application().oMainForm->window() : nullptr;
     const bool hide = lHideMain && main && main->isVisible();
     const Qt::WindowStates state = main ? main->windowState() : Qt::WindowNoState;

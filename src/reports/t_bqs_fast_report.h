@@ -25,6 +25,8 @@
 // folders, and variables reach them as values, never as code.
 namespace tivra {
 
+class TForm;
+
 class TBqsFastReport
 {
 public:
@@ -92,13 +94,9 @@ public:
     // Lays the template text out with the run's datasets and variables (the designer's preview).
     std::optional<PageDocument> layOut(const QByteArray &xml, QString *error) const;
 
-    // Seams: the designer and the print step, which tests and the preview replace.
-    struct Hooks
-    {
-        std::function<void(TBqsFastReport &report, const QString &file)> design;
-        std::function<bool(const PageDocument &doc, bool showDialog, const QString &printer, int copies)> print;
-    };
-    static Hooks &hooks();
+    // The program's component cleared and bound to a window, as Services::reports.forWindow
+    // gives it to windows.
+    static TBqsFastReport *forWindow(TForm &window);
 
 private:
     bool runSteps();

@@ -3,6 +3,7 @@
 #include "base/class_registry.h"
 #include "base/main_form_functions.h"
 #include "base/main_form.h"
+#include "data/sql_helpers.h"
 #include "requests/t_consulta_sol2.h"
 #include "data/data_source.h"
 #include "reports/t_imprime_produto.h"
@@ -28,7 +29,7 @@ template <typename Make>
 void addDataWindow(const char *name, Make make)
 {
     ClassRegistry::instance().addWindow(QString::fromLatin1(name), [make](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         return ds ? make(*ds, parent) : nullptr;
     });
 }
@@ -45,7 +46,7 @@ void registerRequestWindows()
     // The online request list: nothing in the program opens it, scripts may by its name.
     ClassRegistry::instance().addWindow(QStringLiteral("TConsultaSol2"), [](QWidget *parent) -> QWidget * {
         MainForm *main = mainForm();
-        return main && main->ADS() ? new TConsultaSol2(*main, parent) : nullptr;
+        return main && MDATASOURCE() ? new TConsultaSol2(*main, parent) : nullptr;
     });
     addDataWindow("TImprimePauta", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TImprimePauta(ds, parent); });
     addDataWindow("TConsultaSol1", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {

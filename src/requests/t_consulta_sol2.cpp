@@ -11,6 +11,7 @@
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
 #include "data/db/database.h"
+#include "data/sql_helpers.h"
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
 #include "requests/request_actions.h"
@@ -98,7 +99,7 @@ TConsultaSol2::TConsultaSol2(MainForm &main, QWidget *parent) : TForm(QStringLit
     marca_->setObjectName(QStringLiteral("cmbMarca"));
 
     NaoFiltra = true;
-    if (TBQSADSDataSource *ds = main_.ADS()) {
+    if (TBQSADSDataSource *ds = MDATASOURCE()) {
         for (const QVariantList &r : query(ds->connection(), QStringLiteral("SELECT codigo, fantasia FROM lojas"), {}))
             loja_->addItem(r.value(1).toString().trimmed(), r.value(0).toString().trimmed());
         marca_->addItem(QStringLiteral("Todas"), QString());
@@ -206,7 +207,7 @@ void TConsultaSol2::Filtra()
     enviar_->setText(resend ? QStringLiteral("Re-Enviar") : QStringLiteral("Enviar"));
     enviar_->setToolTip(resend ? QStringLiteral("Enviar novamente a solicitação selecionada")
                                : QStringLiteral("Enviar a solicitação selecionada"));
-    TBQSADSDataSource *ds = main_.ADS();
+    TBQSADSDataSource *ds = MDATASOURCE();
     if (!ds)
         return;
     QString sql = QStringLiteral(
@@ -300,7 +301,7 @@ void TConsultaSol2::enviar()
         if (!MsgNoYes(QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), kTitle))
             return;
         // Only a sent request goes back to unsent; one changed meanwhile is left as it is.
-        if (!markForResend(main_.ADS()->connection(), selected.codigo)) {
+        if (!markForResend(MDATASOURCE()->connection(), selected.codigo)) {
             Filtra();
             return;
         }
@@ -323,7 +324,7 @@ void TConsultaSol2::excluir()
         return;
     // Items and request go together, only while the request is unsent and its order file is not
     // waiting for the central's answer.
-    if (const QString message = deleteOutcomeMessage(deleteUnsentRequest(main_.ADS()->connection(), selected.codigo));
+    if (const QString message = deleteOutcomeMessage(deleteUnsentRequest(MDATASOURCE()->connection(), selected.codigo));
         !message.isEmpty())
         MsgAlert(message, kTitle);
     Filtra();
@@ -341,7 +342,7 @@ void TConsultaSol2::visualiza()
 void TConsultaSol2::imprimir()
 {
     const Selecao selected = selecionada();
-    TBQSADSDataSource *ds = main_.ADS();
+    TBQSADSDataSource *ds = MDATASOURCE();
     if (selected.codigo.isEmpty() || !ds)
         return;
     printRequestSheet(ds->connection(), selected.codigo, this);

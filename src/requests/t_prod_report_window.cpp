@@ -7,6 +7,7 @@
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
 #include "data/data_source.h"
+#include "data/sql_helpers.h"
 #include "reports/list_helpers.h"
 #include "reports/prn_functions.h"
 
@@ -210,7 +211,7 @@ void registerProductReportWindows()
     for (const auto &[name, kind] : windows) {
         const QString className = QString::fromLatin1(name);
         ClassRegistry::instance().addWindow(className, [className, kind](QWidget *parent) -> QWidget * {
-            TBQSADSDataSource *ds = GETADS();
+            TBQSADSDataSource *ds = MDATASOURCE();
             return ds ? new TProdReportWindow(ds->connection(), kind, className, parent) : nullptr;
         });
     }

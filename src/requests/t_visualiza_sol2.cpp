@@ -6,6 +6,7 @@
 #include "data/data_source.h"
 #include "exchange/online_refresh_window.h"
 #include "data/db/database.h"
+#include "data/sql_helpers.h"
 #include "exchange/online_refresh_window.h"
 #include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"
@@ -106,7 +107,7 @@ TVisualizaSOL2::TVisualizaSOL2(MainForm &main, const QString &ccdtiv, const QStr
     connect(retorna, &QPushButton::clicked, this, [this] { done(1); });
     // The sheet is the local request view's, with the products named.
     connect(imprimir, &QPushButton::clicked, this, [this] {
-        if (TBQSADSDataSource *ds = main_.ADS(); ds && !codigo_.isEmpty())
+        if (TBQSADSDataSource *ds = MDATASOURCE(); ds && !codigo_.isEmpty())
             printRequestSheet(ds->connection(), codigo_, this);
     });
     leSolicitacao(ccdtiv, codigo);
@@ -114,7 +115,7 @@ TVisualizaSOL2::TVisualizaSOL2(MainForm &main, const QString &ccdtiv, const QStr
 
 void TVisualizaSOL2::leSolicitacao(const QString &ccdtiv, const QString &codigo)
 {
-    TBQSADSDataSource *ds = main_.ADS();
+    TBQSADSDataSource *ds = MDATASOURCE();
     if (!ds)
         return;
     const bool byCentral = !ccdtiv.trimmed().isEmpty();
@@ -173,7 +174,7 @@ void TVisualizaSOL2::OnStarting()
 
 void TVisualizaSOL2::carregaItens()
 {
-    TBQSADSDataSource *ds = main_.ADS();
+    TBQSADSDataSource *ds = MDATASOURCE();
     if (!ds || codigo_.isEmpty())
         return;
     db::Statement st(ds->connection(),

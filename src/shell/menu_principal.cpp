@@ -2,6 +2,7 @@
 
 #include "base/application.h"
 #include "base/clock.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "base/ini_file.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QShortcut>
 #include <QSystemTrayIcon>
@@ -65,8 +65,8 @@ TMenuPrincipal::~TMenuPrincipal()
         oFtp_->FTPDesconecta();
     if (TApplication *app = currentApplication(); app && app->oMainForm == this)
         app->oMainForm = nullptr;
-    if (MDATASOURCE() == DS.get())
-        setMainDataSource(nullptr);
+    if (services().mainDataSource == DS.get())
+        services().mainDataSource = nullptr;
     services().errorContext = nullptr;
 }
 
@@ -92,7 +92,7 @@ void TMenuPrincipal::FormCreate()
     DS = std::make_unique<TBQSADSDataSource>();
     DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
     DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
-    setMainDataSource(DS.get());
+    services().mainDataSource = DS.get();
     services().errorContext = [this] { return installationErrorContext(DS->connection()); };
     tables_ = std::make_unique<ShellTables>(*DS);
     if (services_.checkTables)
@@ -164,7 +164,6 @@ void TMenuPrincipal::FormInitialize()
     checkConfiguracoes();
     step([&app] { DETECTAKAVROP(app.cDirectory); });
     edital_->setFocus();
-    TPagePreview::setPdfExport(true);
     step([this, fresh] { Ajustes(fresh); });
     refreshStatementGrid(); // a migration may have cleared statement dates
 
@@ -176,9 +175,7 @@ void TMenuPrincipal::FormInitialize()
         else
             openWindow(QStringLiteral("TFmSQLConsole"));
     });
-    const bool ctrl = services_.ctrlHeld ? services_.ctrlHeld()
-                                      : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    if (ctrl)
+    if (VKCONTROL())
         step([this] { openWindow(QStringLiteral("TFmConfiguraServidores")); });
     step([this] { MostraCancelados(); });
 }

@@ -132,7 +132,6 @@ private:
     void forceAgendaDownload();
     bool trayUsable() const;
     bool developmentMode() const;
-    bool ctrlHeld() const;
 
     const Services::MainWindow &services_; // the main window's work that other parts do
     std::unique_ptr<TFtpExchange> oFtp_;

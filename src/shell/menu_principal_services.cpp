@@ -4,6 +4,7 @@
 #include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
+#include "base/diagnostics.h"
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
 #include "data/data_source.h"
@@ -14,7 +15,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTime>
@@ -33,12 +33,6 @@ const QString kNotYet = QStringLiteral("Esta opção ainda não está disponíve
 } // namespace
 
 bool TMenuPrincipal::developmentMode() const { return services_.developmentMode && services_.developmentMode(); }
-
-bool TMenuPrincipal::ctrlHeld() const
-{
-    return services_.ctrlHeld ? services_.ctrlHeld()
-                           : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
 
 bool TMenuPrincipal::trayUsable() const
 {
@@ -86,7 +80,7 @@ bool TMenuPrincipal::TemQueAtualizarExtratos()
         const QTime last = QTime::fromString(Extrato.Hora.trimmed(), QStringLiteral("hh:mm:ss"));
         const bool recent = Extrato.Data == now.date() && last.isValid() && !Extrato.Hora.trimmed().isEmpty()
                             && last.secsTo(now.time()) < 600;
-        answer = !(recent && !ctrlHeld());
+        answer = !(recent && !VKCONTROL());
     }
     return answer;
 }

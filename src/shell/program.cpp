@@ -51,7 +51,7 @@ int MAIN(QApplication &qapp)
     qapp.setQuitOnLastWindowClosed(false);
     registerProgramFunctions();
     // Before the start-up: an error in one of its steps shows the error form too.
-    services() = programServices();
+    wireServices(services());
     loadServerDirectory(app);
 
     TMenuPrincipal window(services());

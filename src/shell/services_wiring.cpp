@@ -8,6 +8,7 @@
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
 #include "data/data_source.h"
+#include "data/holiday_reader.h"
 #include "dialogs/run_modal.h"
 #include "exchange/download_window.h"
 #include "exchange/mailed_package.h"
@@ -17,6 +18,7 @@
 #include "exchange/send_server.h"
 #include "exchange/send_window.h"
 #include "reports/imp_array.h"
+#include "reports/t_bqs_fast_report.h"
 #include "ui/splash_window.h"
 #include "shell/command_line.h"
 #include "shell/installation/installation_start.h"
@@ -84,9 +86,8 @@ void wireMainWindowWork(Services::MainWindow &work)
 
 } // namespace
 
-Services programServices()
+void wireServices(Services &services)
 {
-    Services services;
     wireMainWindowWork(services.mainWindow);
     // Data errors are shown as a stop box.
     services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
@@ -106,7 +107,11 @@ Services programServices()
     // Transactions that ask for it run under the lock server's lock when the application names
     // one; without one they run as they are.
     services.lockServer = vaskLockServer(showNotice);
-    return services;
+    // ISFERIADO called by name reads the holidays of the main data source.
+    services.holidays = [](const Value &) { return mainSourceHolidays(); };
+    // Windows get the report component; the print preview offers "PDF".
+    services.reports.forWindow = TBqsFastReport::forWindow;
+    services.reports.pdfExport = true;
 }
 
 void wireMainWindow(Services &services, TMenuPrincipal &window)

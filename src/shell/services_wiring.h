@@ -7,8 +7,10 @@ namespace tivra {
 
 class TMenuPrincipal;
 
-// The services of the parts present in this build, for the start-up.
-Services programServices();
+// Gives the services their owners among the parts present in this build, for the start-up.
+// Members nobody owns here (what tests or a driver installed, the main data source the main
+// window opens) are left as they are.
+void wireServices(Services &services);
 // The services that need the main window, once its start-up has ended.
 void wireMainWindow(Services &services, TMenuPrincipal &window);
 

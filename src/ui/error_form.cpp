@@ -24,8 +24,6 @@ namespace tivra {
 
 namespace {
 
-bool sentThisRun = false;
-
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -117,9 +115,6 @@ TFmErro::TFmErro(const QString &message, const QStringList &options, const QStri
     });
 }
 
-bool TFmErro::logsSent() { return sentThisRun; }
-void TFmErro::setLogsSent(bool sent) { sentThisRun = sent; }
-
 void TFmErro::copyLog()
 {
     log_->selectAll();
@@ -131,9 +126,9 @@ void TFmErro::copyLog()
 
 void TFmErro::EnviarLogs()
 {
-    if (sentThisRun)
+    if (services().errorLogsSent)
         return;
-    sentThisRun = true;
+    services().errorLogsSent = true;
     const QString folder = PATHFEEDBACK();
     const QStringList files =
         QDir(folder).entryList({QStringLiteral("*.LOG")}, QDir::Files, QDir::Name);
@@ -157,7 +152,7 @@ void TFmErro::EnviarLogs()
 
 bool TFmErro::OnClose()
 {
-    if (sentThisRun
+    if (services().errorLogsSent
         || !MsgYesNo(QStringLiteral("Ajude-nos a aprimorar este software, envie o log do erro para que "
                                     "possamos analisar e corrigir a falha.\r\n\r\nDeseja enviar agora o "
                                     "log do erro?"),

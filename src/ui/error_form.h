@@ -27,13 +27,9 @@ public:
     QStringList aOptions;
     QString cFile;
 
-    // Sends the "*.LOG" files of the Feedback folder (once per run), showing progress, then
-    // closes the form.
+    // Sends the "*.LOG" files of the Feedback folder (once per run: Services::errorLogsSent),
+    // showing progress, then closes the form.
     void EnviarLogs();
-
-    // Whether the logs were sent in this run (tests reset it).
-    static bool logsSent();
-    static void setLogsSent(bool sent);
 
 protected:
     bool OnClose() override;

@@ -307,13 +307,8 @@ void TForm::resizeEvent(QResizeEvent *event)
 
 TBqsFastReport *TForm::FastReport()
 {
-    return fastReportHook() ? fastReportHook()(*this) : nullptr;
-}
-
-std::function<TBqsFastReport *(TForm &window)> &TForm::fastReportHook()
-{
-    static std::function<TBqsFastReport *(TForm &)> hook;
-    return hook;
+    const auto &forWindow = services().reports.forWindow;
+    return forWindow ? forWindow(*this) : nullptr;
 }
 
 } // namespace tivra

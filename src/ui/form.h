@@ -78,10 +78,9 @@ public:
     // With now false the refresh runs after the current event.
     void RequestState(bool now = true);
 
-    // The program's report component, cleared and bound to this window for a new run; null
-    // while the report library has not installed it.
+    // The program's report component, cleared and bound to this window for a new run
+    // (Services::reports.forWindow); null without the report library.
     TBqsFastReport *FastReport();
-    static std::function<TBqsFastReport *(TForm &window)> &fastReportHook();
 
     QString GetNameSchema() const;
     QString gridSchemaName(const QString &member, const QString &suffix) const;

@@ -4,6 +4,7 @@
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
 #include "base/ini_file.h"
+#include "base/keyboard.h"
 #include "base/main_form.h"
 #include "dialogs/run_modal.h"
 #include "data/catalogue/local_catalogue.h"
@@ -47,7 +48,7 @@ QString versionText()
 // Ctrl and Shift held together stop the check after the table under way.
 bool ctrlShiftHeld()
 {
-    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers held = heldModifiers();
     return held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier);
 }
 

@@ -1,6 +1,7 @@
 #include "unpacker/kavrop_main.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "unpacker/t_fm_kavrop.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 namespace tivra::kavrop {
@@ -74,14 +76,14 @@ int MAIN(QApplication &app)
     ShownDialogs shown(working, dialogService());
     const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen")
                         && QGuiApplication::platformName() != QLatin1String("minimal");
-    DialogService *previous = setDialogService(screen ? static_cast<DialogService *>(&shown) : &logged);
+    DialogService *previous = std::exchange(services().dialogs, screen ? static_cast<DialogService *>(&shown) : &logged);
 
     TFmKavrop window(app.arguments().mid(1), working, own);
     window.show();
     QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
     app.exec();
     logMessage(working, QStringLiteral("kavrop: ") + window.outcome());
-    setDialogService(previous);
+    services().dialogs = previous;
     return 0;
 }
 

@@ -4,8 +4,10 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "base/server_directory.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "fixed_clock.h"
+#include "held_keys.h"
 #include "update_peer.h"
 #include "zip_builder.h"
 
@@ -164,7 +166,7 @@ void readyForUpdate(test::UpdatePeer &peer, const QByteArray &body)
     peer.install.write(QStringLiteral("kavrop"), "descompactador");
     for (const char *entry : {"v1/", "v2/"})
         peer.publish(QString::fromLatin1(entry) + kPackage, body);
-    updateRoute() = {};
+    services().updateServer = {};
 }
 
 struct LiveRun
@@ -180,8 +182,8 @@ struct LiveRun
 LiveRun runLiveUpdate(bool ctrl, const std::function<void(TLiveUpdate &)> &whileDownloading = {}, bool launches = true)
 {
     LiveRun run;
+    test::HeldKeys held(ctrl ? Qt::ControlModifier : Qt::NoModifier);
     TLiveUpdate window;
-    window.ctrlHeld = [ctrl] { return ctrl; };
     window.launcher = [&run, launches](const QString &program, const QStringList &arguments, const QString &folder) {
         if (launches)
             run.launched << program << arguments << folder;
@@ -221,7 +223,7 @@ TEST(LiveUpdate, TakesThePackageAndHandsItToTheUnpacker)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(path(requests.at(0)), QStringLiteral("/v1/") + kPackage);
     EXPECT_EQ(query(requests.at(0)), QStringLiteral("09032026" "08:05:07"));
-    EXPECT_EQ(updateRoute().index, 1);
+    EXPECT_EQ(services().updateServer.entry, 1);
 }
 
 // The first entry fails: the other one is tried once, and the run keeps using it. With Ctrl held
@@ -255,7 +257,7 @@ TEST(LiveUpdate, FallsBackToTheOtherEntryOnce)
         } else if (*c.broken) {
             peer.fault(QString::fromLatin1(c.broken) + kPackage, QStringLiteral("404"));
         }
-        updateRoute() = {};
+        services().updateServer = {};
         test::DialogScript dialogs;
         if (!c.atualizou)
             dialogs.expect(DialogKind::Info, QStringLiteral("Não foi possível baixar pacote de atualizações...\r\n"
@@ -271,7 +273,7 @@ TEST(LiveUpdate, FallsBackToTheOtherEntryOnce)
         }
         EXPECT_EQ(paths, c.paths);
         EXPECT_EQ(queries, c.queries);
-        EXPECT_EQ(updateRoute().index, c.index);
+        EXPECT_EQ(services().updateServer.entry, c.index);
     }
 }
 
@@ -376,7 +378,7 @@ TEST(UpdateServer, SecondEntryFallsBackToTheFirstOncePerRun)
                              QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
     peer.app->oServers->aSofts.removeIf([](const GHTSofts &s) { return s.NomeSoft.trimmed() == QLatin1String("ATUALIZA"); });
-    updateRoute() = {};
+    services().updateServer = {};
     for (const char *expected : {"VERSOES", ""}) {
         SCOPED_TRACE(expected);
         test::DialogScript dialogs;
@@ -387,6 +389,6 @@ TEST(UpdateServer, SecondEntryFallsBackToTheFirstOncePerRun)
         const GHTSofts entry = GETVERSOES(2);
         EXPECT_EQ(entry.NomeSoft.trimmed(), QString::fromLatin1(expected));
     }
-    EXPECT_EQ(updateRoute().fallbacks, 1);
+    EXPECT_EQ(services().updateServer.fallbacks, 1);
     EXPECT_EQ(GETVERSOES(1).NomeSoft.trimmed(), QStringLiteral("VERSOES"));
 }

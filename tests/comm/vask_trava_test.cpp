@@ -31,7 +31,7 @@ protected:
         ASSERT_GT(lockPort, 0);
         app.VaskPorta = QStringLiteral("127.0.0.1:") + QString::number(lockPort);
         ASSERT_TRUE(ds.Connect(install.file(QStringLiteral("tivra.db"))));
-        setMainDataSource(&ds);
+        services().mainDataSource = &ds;
         services().lockServer = vaskLockServer(test::showAsDialog);
         services().errorForm = [this](const QString &message, const QStringList &, const QString &) {
             errors << message;
@@ -44,7 +44,7 @@ protected:
         services().lockServer = {};
         services().errorForm = nullptr;
         services().tests.elapsedMs = nullptr;
-        setMainDataSource(nullptr);
+        services().mainDataSource = nullptr;
     }
     // Another station's client, holding the lock once this returns true.
     bool otherStationTakes(TVaskTrava &other)

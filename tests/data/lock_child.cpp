@@ -26,7 +26,7 @@ TEST(LockChild, Run)
         connected = ds.Connect(QString::fromLocal8Bit(qgetenv("TIVRA_LOCK_DB")));
     ASSERT_TRUE(connected);
     ds.errorSink = {};
-    setMainDataSource(&ds);
+    services().mainDataSource = &ds;
     auto table = openTableArea(ds, QStringLiteral("T"), QStringLiteral("t"));
 
     if (mode == QStringLiteral("hold")) {
@@ -53,7 +53,7 @@ TEST(LockChild, Run)
         }
         say(QStringLiteral("done"));
     }
-    setMainDataSource(nullptr);
+    services().mainDataSource = nullptr;
 }
 
 } // namespace

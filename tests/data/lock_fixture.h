@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         DataFixture::SetUp();
-        setMainDataSource(&ds);
+        services().mainDataSource = &ds;
         services().tests.lockPause = [this](int) {
             ++pauses;
             if (onPause)
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         services().tests.lockPause = nullptr;
-        setMainDataSource(nullptr);
+        services().mainDataSource = nullptr;
     }
     QVariant value(const QString &sql) { return ds.QueryValue(sql); }
 

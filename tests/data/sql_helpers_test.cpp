@@ -1,4 +1,5 @@
 #include "data/data_functions.h"
+#include "data/holiday_reader.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 #include "data_fixture.h"
@@ -6,6 +7,7 @@
 #include "base/base_functions.h"
 #include "base/function_registry.h"
 #include "base/runtime_error.h"
+#include "base/services.h"
 
 #include <QDate>
 
@@ -90,13 +92,17 @@ protected:
     void SetUp() override
     {
         DataFixture::SetUp();
-        setMainDataSource(&ds);
+        services().mainDataSource = &ds;
         exec(QStringLiteral("CREATE TABLE lojas(sr_recno INTEGER PRIMARY KEY, codigo CHAR(4), nome CHAR(10),"
                             " limite NUMERIC(8,2) NOT NULL DEFAULT 0, dtcad DATE);"
                             "INSERT INTO lojas(codigo, nome, limite, dtcad) VALUES ('0001', 'CENTRO', 10, '2024-01-31'),"
                             " ('0002', 'BAIRRO', 0, NULL);"));
     }
-    void TearDown() override { setMainDataSource(nullptr); }
+    void TearDown() override
+    {
+        services().mainDataSource = nullptr;
+        services().holidays = nullptr;
+    }
 };
 
 TEST_F(HelpersTest, QueriesOnTheMainDataSource)
@@ -198,6 +204,7 @@ TEST_F(HelpersTest, ScriptsCallTheHelpersByName)
 TEST_F(HelpersTest, HolidaysComeFromTheMainSource)
 {
     registerBaseFunctions();
+    services().holidays = [](const Value &) { return mainSourceHolidays(); }; // as the program wires it
     FunctionRegistry &f = FunctionRegistry::instance();
     const auto holiday = [&](const QDate &d) { return f.call(QStringLiteral("ISFERIADO"), {Value(d)}).toBool(); };
     EXPECT_FALSE(holiday(QDate(2024, 12, 25)));
@@ -217,7 +224,7 @@ TEST_F(HelpersTest, HolidaysComeFromTheMainSource)
     };
     for (const auto &c : cases)
         EXPECT_EQ(holiday(c.date), c.expected) << c.date.toString(Qt::ISODate).toStdString();
-    setMainDataSource(nullptr);
+    services().mainDataSource = nullptr;
     EXPECT_FALSE(holiday(QDate(2024, 12, 25)));
 }
 

@@ -11,6 +11,7 @@
 #include "data/data_source.h"
 #include "exchange/download_window.h"
 #include "data/db/database.h"
+#include "data/sql_helpers.h"
 #include "exchange/download_window.h"
 #include "program_driver.h"
 #include "requests/t_edit_qtde_multi.h"
@@ -203,7 +204,7 @@ private:
     // "code:status/central's code" of every request.
     QString requestStatuses() const
     {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         if (!ds)
             return {};
         db::Statement st(ds->connection(), QStringLiteral("SELECT group_concat(CODIGO || ':' || STATUS || '/' || "
@@ -214,7 +215,7 @@ private:
     // A description of the newest agenda that only one of its items has.
     QString uniqueDescription() const
     {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         if (!ds)
             return {};
         db::Statement st(ds->connection(),

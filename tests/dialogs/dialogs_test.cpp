@@ -2,6 +2,7 @@
 #include "base/dialogs_script.h"
 #include "base/base_functions.h"
 #include "base/function_registry.h"
+#include "base/services.h"
 #include "dialogs/message_edit.h"
 #include "dialogs/run_modal.h"
 #include "dialogs/window_functions.h"
@@ -25,6 +26,24 @@ struct RecordingScript
 };
 
 } // namespace
+
+// The service in use is the one in Services: a script sits there while it lives and puts back the
+// one it replaced, so scripts nest.
+TEST(DialogService, IsTheServicesMemberWhileAScriptLives)
+{
+    DialogService *before = services().dialogs;
+    {
+        RecordingScript outer;
+        EXPECT_EQ(services().dialogs, &outer.script);
+        EXPECT_EQ(&dialogService(), &outer.script);
+        {
+            RecordingScript inner;
+            EXPECT_EQ(&dialogService(), &inner.script);
+        }
+        EXPECT_EQ(&dialogService(), &outer.script);
+    }
+    EXPECT_EQ(services().dialogs, before);
+}
 
 TEST(DialogService, AnswersInOrderAndReportsWhatWasShown)
 {

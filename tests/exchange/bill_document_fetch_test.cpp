@@ -3,10 +3,11 @@
 #include "server_fixture.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
+#include "exchange/online_refresh_window.h"
 #include "dialog_script.h"
 #include "exchange/online_refresh_window.h"
 #include "finance/bill_fetch.h"
-#include "finance/finance_windows.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ protected:
     {
         ASSERT_TRUE(server.ready());
         server.app->oMainForm = &server.main;
-        financeHooks().desktopFolder = [this] { return desktop.path(); };
+        services().finance.desktopFolder = [this] { return desktop.path(); };
         DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
         AtualizaDadosOnLine(server.main, QStringLiteral("CONTAAPAGAR"));
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         server.app->oMainForm = nullptr;
-        financeHooks().desktopFolder = nullptr;
+        services().finance.desktopFolder = nullptr;
     }
 
     ServerInstall server;

@@ -3,6 +3,7 @@
 #include "server_fixture.h"
 
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "exchange/online_refresh_window.h"
 #include "finance/finance_windows.h"
@@ -30,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(server.ready());
         server.app->oMainForm = &server.main;
-        financeHooks().desktopFolder = [this] { return desktop.path(); };
+        services().finance.desktopFolder = [this] { return desktop.path(); };
         DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
         AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
@@ -39,7 +40,7 @@ protected:
     void TearDown() override
     {
         server.app->oMainForm = nullptr;
-        financeHooks().desktopFolder = nullptr;
+        services().finance.desktopFolder = nullptr;
     }
     QByteArray saved(const QString &key) const
     {

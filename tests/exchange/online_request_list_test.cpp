@@ -1,6 +1,7 @@
 #include "base/application.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "exchange/send_server.h"
 #include "exchange/send_window.h"
@@ -49,9 +50,11 @@ struct OnlineRequests : ::testing::Test
     {
         ASSERT_TRUE(road.ready());
         road.app->oMainForm = &road.main;
+        services().mainDataSource = &road.main.ds; // as the main window opens it
     }
     void TearDown() override
     {
+        services().mainDataSource = nullptr;
         if (road.app)
             road.app->oMainForm = nullptr;
     }

@@ -126,6 +126,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
 
     // The entry as the main window opens it: "Gravar e Enviar" sends by the central's route.
     road.app->oMainForm = &road.main;
+    services().mainDataSource = &road.main.ds;
     registerRequestWindows();
     dialogs.expectWindow(QStringLiteral("TSolicitacao"), [&](QDialog &dialog) {
         auto &entry = static_cast<TSolicitacao &>(dialog);
@@ -162,6 +163,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
         runModal(*entry);
         delete entry;
     }
+    services().mainDataSource = nullptr;
 
     // One request per store, sent: its file left the export folder for the central.
     const QList<QVariantList> requests =

@@ -1,6 +1,6 @@
 #include "base/dialogs.h"
+#include "base/services.h"
 #include "finance/danfe_print.h"
-#include "finance/finance_windows.h"
 #include "data/db/connection.h"
 #include "domain/agenda_codes.h"
 #include "finance/receipt_date.h"
@@ -336,7 +336,8 @@ TEST_F(InvoiceList, KeyStripCopiesAndOpensThePortalWithAValidKeyOnly)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("35260612345678000195550010000012341102030403"));
 
     QList<QUrl> opened;
-    financeHooks().openUrl = [&](const QUrl &url) {
+    const auto previous = services().finance.openUrl;
+    services().finance.openUrl = [&](const QUrl &url) {
         opened << url;
         return true;
     };
@@ -351,7 +352,7 @@ TEST_F(InvoiceList, KeyStripCopiesAndOpensThePortalWithAValidKeyOnly)
     dialogs.expect(DialogKind::Alert, QStringLiteral("não é válida"));
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btPortal")), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);
-    financeHooks().openUrl = [](const QUrl &) { return false; };
+    services().finance.openUrl = previous;
 }
 
 TEST(DanfePrint, SaysWhatWasWrongWithTheXml)

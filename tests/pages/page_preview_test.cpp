@@ -1,3 +1,4 @@
+#include "base/services.h"
 #include "dialog_script.h"
 #include "page_tools.h"
 #include "pages/page_painter.h"
@@ -20,13 +21,8 @@ namespace {
 // Puts the preview's answers back as they were when the test ends.
 struct HooksGuard
 {
-    TPagePreview::Hooks saved = TPagePreview::hooks();
-    bool pdf = TPagePreview::pdfExport();
-    ~HooksGuard()
-    {
-        TPagePreview::hooks() = saved;
-        TPagePreview::setPdfExport(pdf);
-    }
+    Services::Reports saved = services().reports;
+    ~HooksGuard() { services().reports = saved; }
 };
 
 PageDocument twoPages()
@@ -40,16 +36,16 @@ PageDocument twoPages()
 TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
 {
     HooksGuard guard;
-    TPagePreview::setPdfExport(true); // as the main window does at start
+    services().reports.pdfExport = true; // as the program wires it
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("saida.pdf"));
     QString suggested;
-    TPagePreview::hooks().pdfFile = [&](QWidget *, const QString &name) {
+    services().reports.pdfFile = [&](QWidget *, const QString &name) {
         suggested = name;
         return pdf;
     };
     int printed = 0;
-    TPagePreview::hooks().printDialog = [&](QWidget *, QPrinter &) {
+    services().reports.printDialog = [&](QWidget *, QPrinter &) {
         ++printed;
         return false; // the user cancels the print dialog
     };
@@ -84,12 +80,12 @@ TEST(PagePreview, PdfIsOfferedOnlyOnceSwitchedOn)
 {
     HooksGuard guard;
     int asked = 0;
-    TPagePreview::hooks().pdfFile = [&asked](QWidget *, const QString &) {
+    services().reports.pdfFile = [&asked](QWidget *, const QString &) {
         ++asked;
         return QString(); // the user cancels the file choice
     };
     for (const bool on : {false, true}) {
-        TPagePreview::setPdfExport(on);
+        services().reports.pdfExport = on;
         test::DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TPagePreview"), [on](QDialog &w) {
             w.show();

@@ -1,3 +1,4 @@
+#include "held_keys.h"
 #include "page_tools.h"
 #include "pages/page_painter.h"
 #include "qt_print.h"
@@ -14,11 +15,12 @@ namespace {
 
 struct Recording : XFRTPrinter
 {
-    Recording()
+    // Ctrl is held during the replay only when the keys say so.
+    explicit Recording(Qt::KeyboardModifiers keys = Qt::NoModifier) : held(keys)
     {
         presenter = [this](const PageDocument &doc) { shown << doc; };
-        ctrlHeld = [] { return false; };
     }
+    test::HeldKeys held;
     QList<PageDocument> shown;
 };
 
@@ -106,8 +108,7 @@ TEST(RecordingPrinter, TextPrintingFunctionsRegisterFonts)
 TEST(RecordingPrinter, BarcodesAreTwoOfFiveAndDecode)
 {
     for (const bool ctrl : {false, true}) {
-        Recording r;
-        r.ctrlHeld = [ctrl] { return ctrl; };
+        Recording r(ctrl ? Qt::ControlModifier : Qt::NoModifier);
         r.StartDoc();
         r.StartPage();
         r.canvas().BarCode(2, 2, QStringLiteral("0123456789"), 8, 1.5);

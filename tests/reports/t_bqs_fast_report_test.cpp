@@ -89,7 +89,7 @@ protected:
     void TearDown() override
     {
         services().keyboardModifiers = nullptr;
-        TBqsFastReport::hooks() = saved;
+        services().reports = saved;
         report.Clean();
     }
 
@@ -112,7 +112,7 @@ protected:
     TMemDataSet dados;
     TBqsFastReport report;
     QTemporaryDir out;
-    TBqsFastReport::Hooks saved = TBqsFastReport::hooks();
+    Services::Reports saved = services().reports;
 };
 
 TEST_F(FastReportTest, AMissingTemplateIsCreatedFromTheBaseAndListsEveryFieldOfDados)
@@ -256,7 +256,7 @@ TEST_F(FastReportTest, CtrlHeldInModeFourOpensTheDesignerInsteadOfThePreview)
     install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
     services().keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
     QString designed;
-    TBqsFastReport::hooks().design = [&](TBqsFastReport &r, const QString &file) {
+    services().reports.design = [&](TBqsFastReport &r, const QString &file) {
         designed = file;
         EXPECT_EQ(r.currentMode(), 2);
     };
@@ -398,7 +398,7 @@ TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)
 {
     install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
     int printed = 0;
-    TBqsFastReport::hooks().print = [&](const PageDocument &doc, bool dialog, const QString &printer, int copies) {
+    services().reports.print = [&](const PageDocument &doc, bool dialog, const QString &printer, int copies) {
         ++printed;
         EXPECT_FALSE(dialog);
         EXPECT_EQ(printer, QStringLiteral("Balcao"));
@@ -424,6 +424,7 @@ TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)
 TEST_F(FastReportTest, AWindowGetsTheComponentClearedAndBoundToIt)
 {
     registerReportFunctions();
+    services().reports.forWindow = TBqsFastReport::forWindow; // as the program wires it
     TBqsFastReport &shared = TBqsFastReport::instance();
     shared.Titulo = QStringLiteral("de antes");
     shared.AddPublic(QStringLiteral("Geral"), QStringLiteral("x"), Value(1));

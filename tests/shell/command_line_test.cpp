@@ -12,7 +12,6 @@
 #include "exchange_main_form.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_file.h"
-#include "shell/services_wiring.h"
 #include "shell_fixture.h"
 #include "temp_install.h"
 #include "ui/splash_window.h"
@@ -157,7 +156,7 @@ TEST(CommandLine, TheProgramStartsInTheNotificationAreaWhenAsked)
     shell.app->aArguments = {QStringLiteral("/TRAY")};
     shell.services.mainWindow.trayAvailable = [] { return true; };
     // The program's own table check: in a tray start its splash shows nothing.
-    shell.services.mainWindow.checkTables = programServices().mainWindow.checkTables;
+    shell.services.mainWindow.checkTables = programMainWindowWork().checkTables;
     shell.services.mainWindow.readCommandLine = [](MainForm &main) {
         CarregaParametros(main, Application().aArguments);
     };

@@ -58,7 +58,7 @@ protected:
         registerInstallationWindows();
         registerRequestWindows();
         // The program's own download window and send.
-        shell.services.mainWindow.downloadAndImport = programServices().mainWindow.downloadAndImport;
+        shell.services.mainWindow.downloadAndImport = test::programMainWindowWork().downloadAndImport;
         QFile list(peer.file(QStringLiteral("root/lojas.txt")));
         ASSERT_TRUE(list.open(QIODevice::ReadOnly));
         for (const QByteArray &line : list.readAll().split('\n')) {
@@ -193,7 +193,7 @@ TEST_F(NewInstallation, IsSetUpFromAnInstallationFileOnTheCommandLineThenDownloa
     file.close();
     // As the program wires it: the file named relative to the folder the program starts in.
     shell.app->aArguments = {QStringLiteral("--instalacao=") + QDir::current().relativeFilePath(path)};
-    shell.services.mainWindow.setUpInstallation = programServices().mainWindow.setUpInstallation;
+    shell.services.mainWindow.setUpInstallation = test::programMainWindowWork().setUpInstallation;
     dialogs.expect(DialogKind::Info, QStringLiteral("Instalação configurada para a central 003 - REDE TRES, com 2"));
     TMenuPrincipal &w = shell.open();
     ASSERT_FALSE(w.startupEnded());

@@ -8,9 +8,12 @@
 #include "data/data_source.h"
 #include "data/db/connection.h"
 #include "data/db/statement.h"
+#include "shell/services_wiring.h"
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace tivra::test {
@@ -43,7 +46,9 @@ ShellInstall::ShellInstall()
 {
     registerMainFormFunctions();
     QFile::copy(emptyDatabase(), database(install));
-    services.mainWindow.ctrlHeld = [this] { return ctrl; };
+    previousKeys_ = std::exchange(tivra::services().keyboardModifiers, [this] {
+        return ctrl ? Qt::KeyboardModifiers(Qt::ControlModifier) : Qt::KeyboardModifiers(Qt::NoModifier);
+    });
     services.mainWindow.developmentMode = [this] { return development; };
     services.mainWindow.trayAvailable = [] { return false; };
 }
@@ -53,6 +58,7 @@ ShellInstall::~ShellInstall()
     window.reset();
     app.reset();
     setProgramEnding(false); // closing the window marked the program as ending
+    tivra::services().keyboardModifiers = previousKeys_;
 }
 
 void ShellInstall::sql(const QStringList &statements)
@@ -90,6 +96,13 @@ void ShellInstall::show()
 {
     window->show();
     QCoreApplication::processEvents();
+}
+
+Services::MainWindow programMainWindowWork()
+{
+    Services wired;
+    wireServices(wired);
+    return wired.mainWindow;
 }
 
 QString storeRow(const QString &codigo, const QString &fantasia, const QString &cnpj, const QString &exdata)

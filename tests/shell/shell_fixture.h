@@ -34,10 +34,17 @@ public:
     std::unique_ptr<TApplication> app;
     Services services; // the main window reads its part (mainWindow)
     std::unique_ptr<TMenuPrincipal> window;
-    // What the services answer: the Ctrl key and the development mode.
+    // What the services answer: the Ctrl key (the program's keyboard, while this lives) and
+    // the development mode.
     bool ctrl = false;
     bool development = false;
+
+private:
+    std::function<Qt::KeyboardModifiers()> previousKeys_;
 };
+
+// The main window's work as the program wires it (wireServices, shell/services_wiring.h).
+Services::MainWindow programMainWindowWork();
 
 // Test rows.
 QString storeRow(const QString &codigo, const QString &fantasia, const QString &cnpj,

@@ -1,4 +1,5 @@
 #include "base/services.h"
+#include "data/sql_helpers.h"
 #include "shell_fixture.h"
 
 #include "base/class_registry.h"
@@ -52,7 +53,7 @@ TEST(Startup, CreatesFoldersReadsSettingsAndRunsWithoutACentral)
     EXPECT_EQ(w.cID, QStringLiteral("XXX"));
     EXPECT_EQ(COD_CENTRAL(), QStringLiteral("XXX"));
     EXPECT_EQ(shell.app->oMainForm, &w);
-    EXPECT_EQ(GETADS(), w.DS.get());
+    EXPECT_EQ(MDATASOURCE(), w.DS.get());
     EXPECT_EQ(shell.app->Pastas->PathFast, shell.app->cDirectory);
     EXPECT_EQ(w.statementGrid()->rowCount(), 1);
 }
@@ -132,7 +133,7 @@ TEST(Startup, FirstStartWithoutStoresOpensTheStoreWindowsOrEnds)
     test::DialogScript dialogs;
     dialogs.expectWindow(QStringLiteral("TAvisaNaoCadastrada"), [](QDialog &) { return 1; });
     dialogs.expectWindow(QStringLiteral("TCadLojas"), [](QDialog &) {
-        GETADS()->RunDirect(storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Novo"), QStringLiteral("1")));
+        MDATASOURCE()->RunDirect(storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Novo"), QStringLiteral("1")));
         return 1;
     });
     TMenuPrincipal &w = shell.open();

@@ -1,12 +1,14 @@
 #pragma once
 #include "base/dialogs.h"
 #include "base/main_form.h"
+#include "base/services.h"
 #include "shell/menu_principal.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 
 // A user stand-in attached to the program's own start-up (drivers built into a copy of the
 // program): it answers the program's dialogs while it lives, works the main window once that is
@@ -17,7 +19,7 @@ namespace tivra::test {
 class ProgramDriver : public DialogService
 {
 public:
-    explicit ProgramDriver(int patienceMs) : previous_(setDialogService(this))
+    explicit ProgramDriver(int patienceMs) : previous_(std::exchange(services().dialogs, this))
     {
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
@@ -34,7 +36,7 @@ public:
         });
         watchdog_.start(patienceMs);
     }
-    ~ProgramDriver() override { setDialogService(previous_); }
+    ~ProgramDriver() override { services().dialogs = previous_; }
     ProgramDriver(const ProgramDriver &) = delete;
     ProgramDriver &operator=(const ProgramDriver &) = delete;
 

@@ -25,7 +25,7 @@ struct ErrorFormTest : ::testing::Test
     QList<QStringList> uploads;
     ErrorFormTest()
     {
-        TFmErro::setLogsSent(false);
+        services().errorLogsSent = false;
         install.write(QStringLiteral("Feedback/99990.LOG"), "Data do Erro: 21/11/2024\r\n  MAIN (7)\r\n");
         install.write(QStringLiteral("Feedback/99991.LOG"), "outro");
         services().sendErrorLogs = [this](const QStringList &files, const QString &,
@@ -41,7 +41,7 @@ struct ErrorFormTest : ::testing::Test
     {
         services().errorForm = nullptr;
         services().sendErrorLogs = nullptr;
-        TFmErro::setLogsSent(false);
+        services().errorLogsSent = false;
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(ErrorFormTest, ClosingAsksToSendTheLogs)
         int uploads;
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}}) {
-        TFmErro::setLogsSent(false);
+        services().errorLogsSent = false;
         uploads.clear();
         test::DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TFmErro"), [](QDialog &w) {

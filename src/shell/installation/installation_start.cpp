@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/main_form_functions.h"
+#include "data/sql_helpers.h"
 #include "shell/installation/installation_file.h"
 #include "shell/installation/installation_record.h"
 #include "shell/installation/t_config_email.h"
@@ -59,7 +60,7 @@ void registerInstallationWindows()
 {
     ClassRegistry &registry = ClassRegistry::instance();
     registry.addWindow(QStringLiteral("TConfiguraInstalacao"), [](QWidget *parent) -> QWidget * {
-        TBQSADSDataSource *ds = GETADS();
+        TBQSADSDataSource *ds = MDATASOURCE();
         const TApplication *app = currentApplication();
         return ds ? new TConfiguraInstalacao(*ds, app ? app->oServers.get() : nullptr, parent) : nullptr;
     });

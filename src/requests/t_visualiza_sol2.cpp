@@ -5,6 +5,7 @@
 #include "comm/socket_proposta.h"
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
+#include "data/db/stored_date.h"
 #include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"
 
@@ -126,7 +127,7 @@ void TVisualizaSOL2::leSolicitacao(const QString &ccdtiv, const QString &codigo)
         return;
     ccdtiv_ = st.value(0).toString().trimmed();
     codigo_ = st.value(5).toString().trimmed();
-    const QDate date = QDate::fromString(st.value(1).toString().left(10), Qt::ISODate);
+    const QDate date = storedDate(st.value(1));
     campos_[0]->setText(ccdtiv_);
     campos_[1]->setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     campos_[2]->setText(QString::number(st.value(2).toInt()));

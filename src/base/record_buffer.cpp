@@ -1,6 +1,7 @@
 #include "base/record_buffer.h"
 
 #include "base/date_text.h"
+#include "base/xbase_format.h"
 
 #include <QRegularExpression>
 
@@ -12,13 +13,7 @@ QDate pieceDate(const QString &piece)
     const QString t = piece.trimmed();
     if (t.size() == 8 && !t.contains(u'/'))
         return STOD(t);
-    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        d = QDate::fromString(t, QStringLiteral("dd/MM/yy"));
-        if (d.isValid() && d.year() < 1920)
-            d = d.addYears(100);
-    }
-    return d;
+    return textToDate(t);
 }
 
 double pieceNumber(const QString &piece)

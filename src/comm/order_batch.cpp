@@ -5,6 +5,7 @@
 #include "data/db/database.h"
 #include "data/structure/key_expression.h"
 #include "data/structure/tw_struct.h"
+#include "domain/request_status.h"
 
 #include <QFile>
 
@@ -38,8 +39,10 @@ QList<Pending> unsentRequests(db::Connection &c)
         return QStringLiteral("STR(STATUS, 1, 0)");
     }();
     db::Statement st(c, QStringLiteral("SELECT sr_recno, CODIGO, CCDFIC, CCDLIS, TOTAL, DATA FROM solicit WHERE ")
-                            + byStatus + QStringLiteral(" >= '0' AND ") + byStatus + QStringLiteral(" < '1' AND ")
+                            + byStatus + QStringLiteral(" >= ?1 AND ") + byStatus + QStringLiteral(" < ?2 AND ")
                             + notInFlightCondition() + QStringLiteral(" ORDER BY CCDFIC, sr_recno"));
+    if (!st.bindAll({QString::number(RequestNotSent), QString::number(RequestSent)}))
+        return out;
     while (st.step() == db::Statement::Step::Row)
         out.append({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
                     st.value(3).toString(), st.value(4).toDouble(),
@@ -159,12 +162,12 @@ void OrderBatch::removeFiles() const
 bool markRequestsSent(db::Connection &c, const QList<qint64> &recnos)
 {
     db::Transaction tx(c, db::TxMode::Immediate);
-    db::Statement st(c, QStringLiteral("UPDATE solicit SET STATUS = 1 WHERE sr_recno = ?1 AND STATUS < 1"));
+    db::Statement st(c, QStringLiteral("UPDATE solicit SET STATUS = ?2 WHERE sr_recno = ?1 AND STATUS < ?2"));
     if (!tx.ok() || !st.ok())
         return false;
     for (qint64 recno : recnos) {
         st.reset();
-        if (!st.bind(1, recno) || !st.exec())
+        if (!st.bindAll({recno, int(RequestSent)}) || !st.exec())
             return false;
     }
     return tx.commit();

@@ -3,27 +3,19 @@
 #include "base/clock.h"
 #include "comm/ftp_client.h"
 #include "comm/ftp_exchange.h"
+#include "data/db/bound_sql.h"
 #include "data/db/database.h"
+#include "domain/request_status.h"
 
 #include <QFile>
 
 namespace tivra {
 
-namespace {
-
-bool exec(db::Connection &c, const QString &sql, const QVariantList &values = {})
-{
-    db::Statement st(c, sql);
-    return st.ok() && st.bindAll(values) && st.exec();
-}
-
-} // namespace
-
 bool ensureInFlightTable(db::Connection &c)
 {
-    return exec(c, QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo TEXT NOT NULL, ccdsol TEXT NOT NULL, "
-                                  "ccdfic TEXT NOT NULL, PRIMARY KEY (arquivo, ccdsol))"))
-           && exec(c, QStringLiteral("CREATE INDEX IF NOT EXISTS pedenvio_ccdsol ON pedenvio (ccdsol)"));
+    return bound_sql::run(c, QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo TEXT NOT NULL, ccdsol TEXT NOT NULL, "
+                                            "ccdfic TEXT NOT NULL, PRIMARY KEY (arquivo, ccdsol))"))
+           && bound_sql::run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS pedenvio_ccdsol ON pedenvio (ccdsol)"));
 }
 
 QString notInFlightCondition()
@@ -36,7 +28,7 @@ bool recordInFlight(db::Connection &c, const OrderBatchFile &file)
     if (!ensureInFlightTable(c))
         return false;
     db::Transaction tx(c, db::TxMode::Immediate);
-    if (!tx.ok() || !exec(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {file.fileName}))
+    if (!tx.ok() || !bound_sql::run(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {file.fileName}))
         return false;
     db::Statement st(c, QStringLiteral("INSERT INTO pedenvio (arquivo, ccdsol, ccdfic) VALUES (?1, ?2, ?3)"));
     if (!st.ok())
@@ -51,7 +43,7 @@ bool recordInFlight(db::Connection &c, const OrderBatchFile &file)
 
 bool clearInFlight(db::Connection &c, const QString &fileName)
 {
-    return ensureInFlightTable(c) && exec(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {fileName});
+    return ensureInFlightTable(c) && bound_sql::run(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {fileName});
 }
 
 bool markInFlightSent(db::Connection &c, const QString &fileName)
@@ -60,10 +52,10 @@ bool markInFlightSent(db::Connection &c, const QString &fileName)
         return false;
     db::Transaction tx(c, db::TxMode::Immediate);
     return tx.ok()
-           && exec(c, QStringLiteral("UPDATE solicit SET STATUS = 1 WHERE STATUS < 1 AND (CODIGO, CCDFIC) IN "
-                                     "(SELECT ccdsol, ccdfic FROM pedenvio WHERE arquivo = ?1)"),
-                   {fileName})
-           && exec(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {fileName}) && tx.commit();
+           && bound_sql::run(c, QStringLiteral("UPDATE solicit SET STATUS = ?2 WHERE STATUS < ?2 AND (CODIGO, CCDFIC) IN "
+                                               "(SELECT ccdsol, ccdfic FROM pedenvio WHERE arquivo = ?1)"),
+                             {fileName, int(RequestSent)})
+           && bound_sql::run(c, QStringLiteral("DELETE FROM pedenvio WHERE arquivo = ?1"), {fileName}) && tx.commit();
 }
 
 QStringList filesInFlight(db::Connection &c)

@@ -90,20 +90,6 @@ QString eventKey(const QString &type) { return type.trimmed().toUpper(); }
 
 } // namespace
 
-QString requestStatusQueryText(int status)
-{
-    return pick({QStringLiteral("Não enviadas"), QStringLiteral("Enviadas"),
-                 QStringLiteral("Implantadas")},
-                status);
-}
-
-QString requestStatusSheetText(int status)
-{
-    return pick({QStringLiteral("Pendente"), QStringLiteral("Enviada"),
-                 QStringLiteral("Implantada")},
-                status);
-}
-
 QStringList requestOriginTexts()
 {
     return {QStringLiteral("Mercado"), QStringLiteral("TIV"), QStringLiteral("Análise"),

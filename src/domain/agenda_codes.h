@@ -1,4 +1,6 @@
 #pragma once
+#include "domain/request_status.h"
+
 #include <QList>
 #include <QPair>
 #include <QRandomGenerator>
@@ -6,19 +8,13 @@
 
 #include <functional>
 
-// The codes of the buying cycle and what they mean: request statuses and origins, item
+// The codes of the buying cycle and what they mean (a request's status has its own header):
+// request origins, item
 // statuses, priorities, pre-approval statuses, analysis events, the product key's display
 // forms and the request code. Every window, import and report takes its texts from here.
 namespace tivra {
 
 class FunctionRegistry;
-
-// STATUS of solicit.Dbf.
-enum RequestStatus { RequestNotSent = 0, RequestSent = 1, RequestImported = 2 };
-// "Não enviadas", "Enviadas", "Implantadas"; empty for an unknown code.
-QString requestStatusQueryText(int status);
-// "Pendente", "Enviada", "Implantada"; empty for an unknown code.
-QString requestStatusSheetText(int status);
 
 // ORIGEM of solicit.Dbf: 0 is a request typed here; the central states the others.
 enum RequestOrigin { OriginStore = 0 };

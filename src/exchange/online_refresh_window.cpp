@@ -12,6 +12,7 @@
 #include "comm/import_table.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
+#include "data/db/bound_sql.h"
 #include "dialogs/run_modal.h"
 #include "exchange/notices.h"
 #include "data/db/database.h"
@@ -28,26 +29,6 @@ namespace tivra {
 namespace {
 
 const QString kDate = QStringLiteral("dd/MM/yyyy");
-
-QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantList &values, int columns)
-{
-    QList<QVariantList> out;
-    db::Statement st(c, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
-    while (st.ok() && st.step() == db::Statement::Step::Row) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << st.value(i);
-        out << row;
-    }
-    return out;
-}
-
-bool exists(db::Connection &c, const QString &sql, const QVariantList &values)
-{
-    return !rows(c, sql, values, 1).isEmpty();
-}
 
 QList<QPair<QString, QString>> keys(const QList<QVariantList> &found)
 {
@@ -125,7 +106,7 @@ void TConsultaDadosOnLine::run()
     };
     if (sock_->lConectado && sock_->ValidaUsuario() && main_.ADS()) {
         QStringList stores;
-        for (const QVariantList &r : rows(main_.ADS()->connection(), QStringLiteral("SELECT CODIGO FROM lojas ORDER BY sr_recno"), {}, 1))
+        for (const QVariantList &r : bound_sql::rows(main_.ADS()->connection(), QStringLiteral("SELECT CODIGO FROM lojas ORDER BY sr_recno")))
             stores << r.value(0).toString().trimmed();
         if (stores.isEmpty()) {
             MsgAlert(QStringLiteral("Você não cadastrou nenhuma loja no sistema ainda"));
@@ -161,9 +142,9 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
         if (since.isValid())
             since = since.addDays(-10);
         // Without a local invoice the store asks for everything.
-        if (!exists(c, QStringLiteral("SELECT 1 FROM NFSaida WHERE CCDFIC = ? LIMIT 1"), {store}))
+        if (!bound_sql::value(c, QStringLiteral("SELECT 1 FROM NFSaida WHERE CCDFIC = ? LIMIT 1"), {store}).isValid())
             since = QDate();
-        const QList<QVariantList> last = rows(c, QStringLiteral("SELECT CODIGO FROM NFSaida WHERE CCDFIC = ? ORDER BY CODIGO DESC LIMIT 1"), {store}, 1);
+        const QList<QVariantList> last = bound_sql::rows(c, QStringLiteral("SELECT CODIGO FROM NFSaida WHERE CCDFIC = ? ORDER BY CODIGO DESC LIMIT 1"), {store});
         Msg(QStringLiteral("Solicitando documentos mais recentes..."));
         if (fetch.run(store, last.isEmpty() ? QString() : last.first().value(0).toString().trimmed(), since).ok()
             && fetch.importOk) {
@@ -171,10 +152,10 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
             ini.save();
         }
     }
-    const auto missing = keys(rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid FROM itemNfs a LEFT JOIN produto b ON "
+    const auto missing = keys(bound_sql::rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid FROM itemNfs a LEFT JOIN produto b ON "
                                                      "(b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE b.ccdprod IS NULL "
                                                      "GROUP BY a.ccdprod, a.codunid"),
-                                   {}, 2));
+                                   {}));
     if (!missing.isEmpty() && !sock_->lClose)
         central::Products(*sock_).run(missing);
 }
@@ -190,7 +171,7 @@ void TConsultaDadosOnLine::payables(const QStringList &stores)
         QDate since = QDate::fromString(ini.value(store, QStringLiteral("ContaDataUltimaConsulta"), QString()).trimmed(), kDate);
         if (since.isValid())
             since = since.addDays(-1);
-        if (!exists(c, QStringLiteral("SELECT 1 FROM finARec WHERE CCDFIC = ? LIMIT 1"), {store}))
+        if (!bound_sql::value(c, QStringLiteral("SELECT 1 FROM finARec WHERE CCDFIC = ? LIMIT 1"), {store}).isValid())
             since = QDate();
         if (central::Payables(*sock_).run(store, since).ok()) {
             ini.setValue(store, QStringLiteral("ContaDataUltimaConsulta"), clock::today().toString(kDate));
@@ -214,9 +195,9 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
         return 0;
     }
     const QList<QVariantList> missing =
-        rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid, a.codigo FROM itemlst a LEFT JOIN produto b ON "
+        bound_sql::rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid, a.codigo FROM itemlst a LEFT JOIN produto b ON "
                                "(b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE a.ccdlis = ? AND b.ccdprod IS NULL"),
-             {sock_->codigoLista}, 3);
+             {sock_->codigoLista});
     if (!missing.isEmpty()) {
         Msg(QStringLiteral("Atualizando o cadastro de produtos"));
         QList<QPair<QString, QString>> wanted;

@@ -1,6 +1,7 @@
 #include "exchange/send_server.h"
 
 #include "base/clock.h"
+#include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "comm/central/gate.h"
@@ -14,6 +15,7 @@
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
+#include "domain/request_status.h"
 
 #include <QFile>
 #include <QLocale>
@@ -34,12 +36,13 @@ QString text(db::Connection &c, const QString &sql, const QVariantList &values =
 bool storeCentralCode(db::Connection &c, qint64 recno, const QString &code)
 {
     const QDateTime now = clock::now();
-    db::Statement st(c, QStringLiteral("UPDATE solicit SET CCDTIV = ?, STATUS = 2, DTIMPORT = ?, HORIMPOR = ?, "
+    db::Statement st(c, QStringLiteral("UPDATE solicit SET CCDTIV = ?, STATUS = ?, DTIMPORT = ?, HORIMPOR = ?, "
                                        "USERIMPO = 'tivraserve' WHERE sr_recno = ?"));
     st.bind(1, code);
-    st.bind(2, now.date().toString(Qt::ISODate));
-    st.bind(3, now.time().toString(QStringLiteral("hh:mm:ss")));
-    st.bind(4, recno);
+    st.bind(2, int(RequestImported));
+    st.bind(3, now.date().toString(Qt::ISODate));
+    st.bind(4, now.time().toString(QStringLiteral("hh:mm:ss")));
+    st.bind(5, recno);
     return st.ok() && st.step() == db::Statement::Step::Done;
 }
 
@@ -128,7 +131,7 @@ int settleServerInFlight(MainForm &main, bool &settled)
 
 QString limitAmount(double value)
 {
-    if (qRound64(value * 100) == 0)
+    if (roundedUnits(value, 2) == 0)
         return QString();
     QLocale pt(QLocale::Portuguese, QLocale::Brazil);
     pt.setNumberOptions(QLocale::DefaultNumberOptions);
@@ -213,13 +216,13 @@ bool consultaLimiteCompra(MainForm &main, const QString &store, double total)
         const double limit = receivedNumber(QStringView(f.at(0))).value_or(0);
         const double invoices = receivedNumber(QStringView(f.at(1))).value_or(0);
         const double requests = receivedNumber(QStringView(f.at(2))).value_or(0);
-        const qint64 limitCents = qRound64(limit * 100);
+        const qint64 limitCents = roundedUnits(limit, 2);
         if (limitCents == -100)
             return true;
         if (limitCents == 0) {
             MsgAlert(QStringLiteral("Atenção: Não está definido corretamente seu limite de compra na rede"));
             passes = false;
-        } else if (qRound64(total * 100) + qRound64(invoices * 100) + qRound64(requests * 100) > limitCents) {
+        } else if (roundedUnits(total, 2) + roundedUnits(invoices, 2) + roundedUnits(requests, 2) > limitCents) {
             MsgAlert(QStringLiteral("O Limite de Compras foi excedido.\r\nLimite R$ ") + limitAmount(limit)
                      + QStringLiteral("\r\nFATURAS EM ABERTO R$ ") + limitAmount(invoices)
                      + QStringLiteral("\r\nSOLICITAÇÕES EM ABERTO R$ ") + limitAmount(requests));

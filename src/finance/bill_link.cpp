@@ -1,5 +1,6 @@
 #include "finance/bill_link.h"
 
+#include "data/db/stored_date.h"
 #include "finance/finance_sql.h"
 
 namespace tivra {
@@ -32,7 +33,7 @@ BillLink billOfAccount(db::Connection &c, const QString &account)
         return link;
     link.state = BillLink::State::Found;
     link.number = found.first().at(0).toString();
-    link.due = QDate::fromString(found.first().at(1).toString(), Qt::ISODate);
+    link.due = storedDate(found.first().at(1));
     link.amount = found.first().at(2).toDouble();
     return link;
 }

@@ -2,6 +2,7 @@
 
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "finance/finance_printout.h"
 #include "finance/finance_sql.h"
@@ -13,11 +14,6 @@ namespace {
 
 using F = FinancePrintout;
 
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString(), Qt::ISODate);
-}
-
 QString dmy(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
@@ -27,7 +23,7 @@ QString stampOf(db::Connection &c, const QString &store)
 {
     const QList<QVariantList> r =
         finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
-    return r.isEmpty() ? QStringLiteral(" às ") : dmy(dateOf(r.first().at(0))) + QStringLiteral(" às ") + r.first().at(1).toString();
+    return r.isEmpty() ? QStringLiteral(" às ") : dmy(storedDate(r.first().at(0))) + QStringLiteral(" às ") + r.first().at(1).toString();
 }
 
 // Sums kept in cents, so a group of amounts adding up to nothing is exactly nothing.
@@ -83,7 +79,7 @@ void printPayables(TPrinter &printer, db::Connection &c, const ReportPeriod &per
         out.advance(10);
     };
     for (const QVariantList &r : finance_sql::rows(c, sql + QStringLiteral(" ORDER BY ddtdoc, sr_recno"), params)) {
-        const QDate due = dateOf(r.at(0));
+        const QDate due = storedDate(r.at(0));
         if (!g.started || due != g.current) {
             closeGroup();
             g.started = true;
@@ -181,11 +177,11 @@ void printPaid(TPrinter &printer, db::Connection &c, const ReportPeriod &period)
     }
     DateGroups g;
     for (const QVariantList &r : finance_sql::rows(c, sql + QStringLiteral(" ORDER BY b.ddtmov, b.sr_recno"), params)) {
-        const QDate paidOn = dateOf(r.at(0));
+        const QDate paidOn = storedDate(r.at(0));
         if (!g.started || paidOn != g.current)
             openPaidGroup(out, g, paidOn);
         const double paid = r.at(1).toDouble() + r.at(2).toDouble() - r.at(3).toDouble();
-        out.text(70, dmy(dateOf(r.at(4))), F::font("Arial", 8));
+        out.text(70, dmy(storedDate(r.at(4))), F::font("Arial", 8));
         out.text(250,
                  QString(r.at(5).toString().trimmed() + QStringLiteral(" - ") + r.at(6).toString().trimmed()).left(42),
                  F::font("Arial", 8));
@@ -236,7 +232,7 @@ void printBills(TPrinter &printer, db::Connection &c, const ReportPeriod &period
         const bool paid = !r.at(4).toString().trimmed().isEmpty();
         if ((choice == BillChoice::Open && paid) || (choice == BillChoice::Paid && !paid))
             continue;
-        const QDate due = dateOf(r.at(0));
+        const QDate due = storedDate(r.at(0));
         if (!g.started || due != g.current)
             openPaidGroup(out, g, due);
         out.text(70, TIRAZEROESQ(r.at(1).toString()), F::font("Arial", 8));
@@ -248,7 +244,7 @@ void printBills(TPrinter &printer, db::Connection &c, const ReportPeriod &period
                      QStringLiteral("SELECT b.ddtdoc, b.cdocum, b.cdescr, b.nvalor FROM tbnosso a JOIN finarec b "
                                     "ON b.ccodig = a.ccdarec WHERE a.ccdagrup = ?1 ORDER BY a.sr_recno"),
                      {r.at(3)})) {
-                out.text(90, dmy(dateOf(a.at(0))), F::font("Courier New", 8));
+                out.text(90, dmy(storedDate(a.at(0))), F::font("Courier New", 8));
                 out.text(290, a.at(1).toString().trimmed() + QStringLiteral(" / ") + a.at(2).toString().trimmed(),
                          F::font("Courier New", 8));
                 out.text(1150, money(a.at(3).toDouble(), QStringLiteral("@E 9,999,999.99")), F::font("Courier New", 8));
@@ -289,7 +285,7 @@ void printInvoices(TPrinter &printer, db::Connection &c, const ReportPeriod &per
     for (const QVariantList &r : finance_sql::rows(c, sql + QStringLiteral(" ORDER BY ccdfic, sr_recno"), params)) {
         out.text(70, r.at(0).toString(), F::font("Arial", 9));
         out.text(300, r.at(1).toString(), F::font("Arial", 8));
-        out.text(480, dmy(dateOf(r.at(2))), F::font("Courier New", 8));
+        out.text(480, dmy(storedDate(r.at(2))), F::font("Courier New", 8));
         out.text(770, money(r.at(3).toDouble(), QStringLiteral("@E999,999,999.99")), F::font("Courier New", 8));
         out.text(1080, r.at(4).toString(), F::font("MS Sans Serif", 8));
         out.advance(40);
@@ -335,7 +331,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
     const QVariantList &n = found.first();
     F out(printer, QStringLiteral("ESPELHO DA NOTA FISCAL"), 120, 170);
     out.onHeader = [&](F &f) {
-        f.text(50, QStringLiteral("DOCUMENTO: ") + n.at(0).toString() + QStringLiteral("       DATA: ") + dmy(dateOf(n.at(1)))
+        f.text(50, QStringLiteral("DOCUMENTO: ") + n.at(0).toString() + QStringLiteral("       DATA: ") + dmy(storedDate(n.at(1)))
                        + QStringLiteral("   CFOP: ") + n.at(2).toString(),
                F::font("Times New Roman", 10));
         f.y += 40;
@@ -357,7 +353,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
         out.advance();
         out.rule(50, 2000);
         for (const QVariantList &a : accounts) {
-            out.text(50, dmy(dateOf(a.at(0))), courier);
+            out.text(50, dmy(storedDate(a.at(0))), courier);
             out.text(250, money(a.at(1).toDouble(), QStringLiteral("@E 9,999,999.99")), courier);
             out.text(600, a.at(2).toString().trimmed() + QStringLiteral(" - ") + a.at(3).toString(), F::font("MS Sans Serif", 8));
             out.text(1500,

@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "base/text_cleaning.h"
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
 #include "finance/bill_link.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
@@ -31,11 +32,6 @@ namespace {
 
 const QString kSum = QStringLiteral("@E 9,999,999.99");
 const QString kAmountZ = QStringLiteral("@EZ 999,999,999.99");
-
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString(), Qt::ISODate);
-}
 
 QString dateText(const QDate &d)
 {
@@ -278,7 +274,7 @@ void PayablesWindow::Filtra()
     const QList<QVariantList> stamp =
         finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
     lbExtrato_->setText(stamp.isEmpty() ? QString()
-                                        : dateText(dateOf(stamp.first().at(0))) + QLatin1Char(' ')
+                                        : dateText(storedDate(stamp.first().at(0))) + QLatin1Char(' ')
                                               + stamp.first().at(1).toString());
     PayableFilter f = filter();
     if (!f.anySet(list_ != PayableList::PaidByPayment))
@@ -297,7 +293,7 @@ void PayablesWindow::Filtra()
                                       + QStringLiteral(" ORDER BY ddtmov DESC, sr_recno"),
                                   where.params);
         for (QVariantList &r : found) {
-            r[0] = dateOf(r.at(0));
+            r[0] = storedDate(r.at(0));
             summary.add(r.at(0).toDate(), r.at(4).toDouble(), today);
         }
     } else {
@@ -306,7 +302,7 @@ void PayablesWindow::Filtra()
                                       + QStringLiteral(" ORDER BY ddtdoc DESC, sr_recno"),
                                   where.params);
         for (QVariantList &r : found) {
-            r[0] = dateOf(r.at(0));
+            r[0] = storedDate(r.at(0));
             summary.add(r.at(0).toDate(), r.at(1).toDouble(), today);
         }
     }
@@ -343,7 +339,7 @@ void PayablesWindow::showAccount(const QString &code)
     const bool known = !found.isEmpty();
     if (known)
         account_ = found.first().at(4).toString();
-    labels_.value(QStringLiteral("lbVencimento"))->setText(known ? dateText(dateOf(found.first().at(0))) : QString());
+    labels_.value(QStringLiteral("lbVencimento"))->setText(known ? dateText(storedDate(found.first().at(0))) : QString());
     labels_.value(QStringLiteral("lbValor"))
         ->setText(known ? transform(found.first().at(1).toDouble(), QStringLiteral("@E 999,999,999.99")) : QString());
     labels_.value(QStringLiteral("lbDocum"))->setText(known ? found.first().at(2).toString() : QString());
@@ -356,7 +352,7 @@ void PayablesWindow::showAccount(const QString &code)
                                       {account_})
                   : QList<QVariantList>();
         for (QVariantList &r : paid)
-            r[0] = dateOf(r.at(0));
+            r[0] = storedDate(r.at(0));
         payments_->setRows(paid);
     }
     const BillLink bill = billOfAccount(c, account_);

@@ -4,6 +4,7 @@
 #include "base/dialogs.h"
 #include "base/text_cleaning.h"
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
 #include "finance/bill_fetch.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
@@ -32,11 +33,6 @@ using namespace finance_ui;
 namespace {
 
 const QString kAmount = QStringLiteral("@E 999,999,999.99");
-
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString(), Qt::ISODate);
-}
 
 enum BillField { bCodigo, bVencto, bNosso, bValor, bImpresso, bSituacao, bStatus, bBanco, bStatusNumber };
 
@@ -245,7 +241,7 @@ void TBoletos::Filtra()
     const QList<QVariantList> stamp =
         finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
     lbExtrato_->setText(stamp.isEmpty() ? QString()
-                                        : dateOf(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
+                                        : storedDate(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
                                               + QLatin1Char(' ') + stamp.first().at(1).toString());
     const BoundCondition query = billQuery(store, filter());
     const QStringList statuses = GETASTATUSBOLETO();
@@ -254,7 +250,7 @@ void TBoletos::Filtra()
     const QDate today = clock::today();
     for (const QVariantList &r : finance_sql::rows(c, query.where, query.params)) {
         const int status = r.at(7).toInt();
-        const QDate due = dateOf(r.at(1));
+        const QDate due = storedDate(r.at(1));
         rows << QVariantList{r.at(0),
                              due,
                              TIRAZEROESQ(r.at(2).toString()),
@@ -295,7 +291,7 @@ void TBoletos::billMoved()
                        "FROM tbnosso a JOIN finarec b ON b.ccodig = a.ccdarec WHERE a.ccdagrup = ?1 ORDER BY a.sr_recno"),
         {currentBill()});
     for (QVariantList &r : rows) {
-        r[0] = dateOf(r.at(0));
+        r[0] = storedDate(r.at(0));
         r[3] = billSituation(r.at(3).toString(), r.at(7).toString());
     }
     accounts_->setRows(currentBill().isEmpty() ? QList<QVariantList>() : rows);
@@ -316,7 +312,7 @@ void TBoletos::accountMoved()
         QStringLiteral("SELECT ddtmov, nvalor + nacres - ndecre FROM bolsa WHERE cdconta = ?1 ORDER BY sr_recno"),
         {currentAccount()});
     for (QVariantList &r : rows)
-        r[0] = dateOf(r.at(0));
+        r[0] = storedDate(r.at(0));
     payments_->setRows(currentAccount().isEmpty() ? QList<QVariantList>() : rows);
 }
 
@@ -458,7 +454,7 @@ void TFmMostraCancelados::reload()
         ds_.connection(),
         QStringLiteral("SELECT cnosso, vencto, nvalor, sr_recno FROM agrupnos WHERE status = 2 AND revisar ORDER BY sr_recno"));
     for (QVariantList &r : rows)
-        r[1] = dateOf(r.at(1));
+        r[1] = storedDate(r.at(1));
     rows_->setRows(rows);
     rows_->setCurrentRow(rows.isEmpty() ? -1 : 0);
 }

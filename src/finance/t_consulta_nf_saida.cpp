@@ -5,6 +5,7 @@
 #include "base/ini_file.h"
 #include "base/main_form.h"
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
 #include "finance/date_cell_delegate.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
@@ -44,11 +45,6 @@ const QString kMoney = QStringLiteral("@E 9,999,999.99");
 const QString kMoneyZ = QStringLiteral("@Ez 9,999,999.99");
 // The national portal's public consultation page, unless the settings name another.
 const QString kPortal = QStringLiteral("https://www.nfe.fazenda.gov.br/portal/consultaRecaptcha.aspx");
-
-QDate dateOf(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
-}
 
 QString invoiceSql(bool byStore, bool byBrand)
 {
@@ -339,13 +335,13 @@ void TConsultaNFSaida::Filtra()
     QList<QVariantList> found = rows(ds_.connection(), invoiceSql(byStore, byBrand), params);
     for (QVariantList &r : found)
         for (int f : {fDtEmi, fDataRet, fDtRetirada, fData})
-            r[f] = dateOf(r.at(f));
+            r[f] = storedDate(r.at(f));
     invoices_->setRows(found);
     if (byStore) {
         const QList<QVariantList> stamp =
             rows(ds_.connection(), QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
         lbExtrato_->setText(stamp.isEmpty() ? QString()
-                                            : dateOf(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
+                                            : storedDate(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
                                                   + QLatin1Char(' ') + stamp.first().at(1).toString());
     }
     invoices_->setCurrentRow(found.isEmpty() ? -1 : 0);
@@ -378,7 +374,7 @@ void TConsultaNFSaida::loadAccounts()
                                                     "FROM finarec WHERE codmov = ?1 ORDER BY sr_recno"),
                                      QVariantList{QString(QStringLiteral("X") + currentInvoice())});
     for (QVariantList &r : found)
-        r[0] = dateOf(r.at(0));
+        r[0] = storedDate(r.at(0));
     accounts_->setRows(currentInvoice().isEmpty() ? QList<QVariantList>() : found);
     accounts_->setCurrentRow(accounts_->rowCount() > 0 ? 0 : -1);
 }
@@ -429,7 +425,7 @@ void TConsultaNFSaida::itemMoved()
     if (request.isEmpty())
         return;
     lbSolCodigo_->setText(request.first().at(0).toString());
-    lbSolData_->setText(dateOf(request.first().at(1)).toString(QStringLiteral("dd/MM/yyyy")));
+    lbSolData_->setText(storedDate(request.first().at(1)).toString(QStringLiteral("dd/MM/yyyy")));
     const QList<QVariantList> item = rows(c,
                                           QStringLiteral("SELECT qtdeped, preco FROM itemsol WHERE ccdtiv = ?1 AND "
                                                          "ccditiv = ?2 ORDER BY sr_recno LIMIT 1"),

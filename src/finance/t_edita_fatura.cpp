@@ -2,6 +2,7 @@
 
 #include "base/text_cleaning.h"
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
 #include "finance/bill_link.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
@@ -22,11 +23,6 @@ using namespace finance_ui;
 namespace {
 
 const QString kAmount = QStringLiteral("@E 999,999.99");
-
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString(), Qt::ISODate);
-}
 
 } // namespace
 
@@ -100,7 +96,7 @@ void TEditaFatura::load(const QString &code)
         c, QStringLiteral("SELECT ddtdoc, nvalor, cdocum, cdescr, ccdfic FROM finarec WHERE ccodig = ?1 ORDER BY sr_recno LIMIT 1"),
         {code});
     if (!found.isEmpty()) {
-        const QDate due = dateOf(found.first().at(0));
+        const QDate due = storedDate(found.first().at(0));
         labels_.value(QStringLiteral("lbVencto"))->setText(due.isValid() ? due.toString(QStringLiteral("dd/MM/yyyy")) : QString());
         labels_.value(QStringLiteral("lbValor"))->setText(transform(found.first().at(1).toDouble(), kAmount));
         labels_.value(QStringLiteral("lbDocum"))->setText(found.first().at(2).toString());
@@ -110,7 +106,7 @@ void TEditaFatura::load(const QString &code)
     QList<QVariantList> paid = finance_sql::rows(
         c, QStringLiteral("SELECT ddtmov, nvalor, nacres, ndecre FROM bolsa WHERE cdconta = ?1 ORDER BY sr_recno"), {code});
     for (QVariantList &r : paid)
-        r[0] = dateOf(r.at(0));
+        r[0] = storedDate(r.at(0));
     payments_->setRows(paid);
     const BillLink bill = billOfAccount(c, found.isEmpty() ? QString() : code);
     QLabel *composicao = labels_.value(QStringLiteral("lbComposicao"));

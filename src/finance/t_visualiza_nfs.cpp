@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "domain/agenda_codes.h"
@@ -31,11 +32,6 @@ const QList<std::pair<const char *, const char *>> &totals()
         {"Seguro", "VLRSEGUR"},          {"Outras Despesas", "VLROUTRA"}, {"IPI", "VLRIPI"},
         {"Total da Nota", "VLRTOTAL"}};
     return t;
-}
-
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString(), Qt::ISODate);
 }
 
 } // namespace
@@ -137,7 +133,7 @@ void TVisualizaNFS::load(const QString &code)
     }
     const QVariantList &r = invoice.first();
     values_.value(QStringLiteral("DOCUM"))->setText(r.at(0).toString());
-    values_.value(QStringLiteral("DTEMI"))->setText(dateOf(r.at(1)).toString(QStringLiteral("dd/MM/yyyy")));
+    values_.value(QStringLiteral("DTEMI"))->setText(storedDate(r.at(1)).toString(QStringLiteral("dd/MM/yyyy")));
     values_.value(QStringLiteral("CCDFIC"))->setText(r.at(2).toString());
     values_.value(QStringLiteral("CCDCFOP"))->setText(r.at(3).toString());
     for (int i = 0; i < totals().size(); ++i)
@@ -158,7 +154,7 @@ void TVisualizaNFS::load(const QString &code)
                           "ORDER BY sr_recno"),
         QVariantList{QString(QStringLiteral("X") + code)});
     for (QVariantList &a : accounts)
-        a[0] = dateOf(a.at(0));
+        a[0] = storedDate(a.at(0));
     accounts_->setRows(accounts);
 }
 

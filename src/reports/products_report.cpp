@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/cp1252.h"
+#include "data/db/bound_sql.h"
 #include "data/db/database.h"
 #include "domain/agenda_codes.h"
 #include "reports/printer.h"
@@ -15,32 +16,6 @@ namespace {
 
 const PagePen kBlack{1};
 constexpr double kBottom = 2770;
-
-QList<QVariantList> rows(db::Connection &c, const QString &sql, const QVariantList &params)
-{
-    QList<QVariantList> out;
-    db::Statement st(c, sql);
-    if (!st.ok() || !st.bindAll(params))
-        return out;
-    while (st.step() == db::Statement::Step::Row) {
-        QVariantList r;
-        for (int i = 0; i < st.columnCount(); ++i)
-            r << st.value(i);
-        out << r;
-    }
-    return out;
-}
-
-QString likeContains(const QString &text)
-{
-    QString escaped;
-    for (QChar ch : cp1252::toUpper(text.trimmed())) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_')
-            escaped += u'\\';
-        escaped += ch;
-    }
-    return u'%' + escaped + u'%';
-}
 
 QString date(const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -64,12 +39,12 @@ public:
         }
         if (!o_.text.trimmed().isEmpty()) {
             where << QStringLiteral("UPPER(p.descr) LIKE ? ESCAPE '\\'");
-            params << likeContains(o_.text);
+            params << bound_sql::containsPattern(cp1252::toUpper(o_.text.trimmed()));
         }
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += o_.brand.isEmpty() ? QStringLiteral(" ORDER BY p.ccdmarca, p.descr") : QStringLiteral(" ORDER BY p.descr");
-        const QList<QVariantList> products = rows(c_, sql, params);
+        const QList<QVariantList> products = bound_sql::rows(c_, sql, params);
         bool cancel = false;
         QString previousBrand;
         bool firstBrand = true;
@@ -92,8 +67,8 @@ public:
                     POELINE(p_.canvas(), nLine_, 50, 2050, kBlack);
                     AvancaLinha(10);
                 }
-                const auto brand = rows(c_, QStringLiteral("SELECT descri FROM marcas WHERE codigo = ? LIMIT 1"),
-                                        {product.value(3)});
+                const auto brand = bound_sql::rows(
+                    c_, QStringLiteral("SELECT descri FROM marcas WHERE codigo = ? LIMIT 1"), {product.value(3)});
                 say(70, brand.isEmpty() ? QString() : brand.first().value(0).toString().trimmed());
                 AvancaLinha(40);
                 previousBrand = product.value(3).toString();
@@ -148,17 +123,19 @@ public:
 private:
     QList<QVariantList> requestLines(const QString &code, const QString &unit)
     {
-        return rows(c_, QStringLiteral("SELECT s.data, i.ccdsol, i.qtdeped, i.preco, i.status FROM itemsol i "
-                                       "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE i.ccdprod = ? AND i.codunid = ? "
-                                       "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
-                    {code, unit});
+        return bound_sql::rows(c_,
+                               QStringLiteral("SELECT s.data, i.ccdsol, i.qtdeped, i.preco, i.status FROM itemsol i "
+                                              "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE i.ccdprod = ? AND i.codunid = ? "
+                                              "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
+                               {code, unit});
     }
     QList<QVariantList> invoiceLines(const QString &code, const QString &unit)
     {
-        return rows(c_, QStringLiteral("SELECT n.dtemi, n.docum, t.qtde, t.preco FROM itemnfs t "
-                                       "LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) WHERE t.ccdprod = ? AND t.codunid = ? "
-                                       "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
-                    {code, unit});
+        return bound_sql::rows(c_,
+                               QStringLiteral("SELECT n.dtemi, n.docum, t.qtde, t.preco FROM itemnfs t "
+                                              "LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) WHERE t.ccdprod = ? AND t.codunid = ? "
+                                              "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
+                               {code, unit});
     }
     bool inPeriod(const QVariant &v) const
     {

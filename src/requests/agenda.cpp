@@ -1,5 +1,6 @@
 #include "requests/agenda.h"
 
+#include "data/db/stored_date.h"
 #include "requests/request_sql.h"
 
 namespace tivra {
@@ -41,9 +42,9 @@ Agenda newestAgenda(db::Connection &c)
     const QVariantList &r = found.first();
     agenda.code = r.at(0).toString().trimmed();
     agenda.name = r.at(1).toString().trimmed();
-    agenda.start = QDate::fromString(r.at(2).toString(), Qt::ISODate);
+    agenda.start = storedDate(r.at(2));
     agenda.startHour = r.at(3).toString().trimmed();
-    agenda.end = QDate::fromString(r.at(4).toString(), Qt::ISODate);
+    agenda.end = storedDate(r.at(4));
     agenda.endHour = r.at(5).toString().trimmed();
     return agenda;
 }

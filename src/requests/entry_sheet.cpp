@@ -1,6 +1,7 @@
 #include "requests/entry_sheet.h"
 
 #include "base/clock.h"
+#include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "domain/agenda_codes.h"
 #include "reports/printer.h"
@@ -94,7 +95,7 @@ public:
         }
         POELINE(p_.canvas(), y, 50, kRight, kBlack);
         if (o_.qtde == 1) {
-            PRNSAY(50, y, QStringLiteral("Total R$: ") + transform(qRound64(total * 100) / 100.0, QStringLiteral("@E 9,999,999.99")), &p_);
+            PRNSAY(50, y, QStringLiteral("Total R$: ") + transform(roundHalfAway(total, 2), QStringLiteral("@E 9,999,999.99")), &p_);
             y += 45;
         }
         font(QStringLiteral("Times New Roman"), 7, false);

@@ -1,7 +1,9 @@
 #include "requests/follow_up.h"
 
 #include "base/xbase_format.h"
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
+#include "domain/request_status.h"
 #include "requests/request_sql.h"
 #include "ui/controls/picture.h"
 
@@ -9,8 +11,7 @@ namespace tivra {
 
 int followUpStatus(int statusChoice)
 {
-    // "Implantadas" 2, "Enviadas" 1, "Não enviadas" 0.
-    return statusChoice >= 1 && statusChoice <= 3 ? 3 - statusChoice : -1;
+    return requestStatusOfChoice(statusChoice);
 }
 
 int followUpOrigin(int originChoice)
@@ -29,14 +30,15 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
     FollowUpQuery q;
     q.sql = QStringLiteral(
         "SELECT s.CODIGO, s.CCDTIV, s.CCDFIC, s.DATA, s.TOTAL, s.NITEMS, s.NITEMSA, s.OBSERV, s.DTIMPORT, "
-        "s.HORIMPOR, s.USERIMPO, IFNULL(s.ORIGEM, 0), IFNULL(s.STATUS, 0), IFNULL(s.SITUACAO, 0), l.FANTASIA "
-        "FROM solicit s JOIN lojas l ON l.CODIGO = s.CCDFIC WHERE 1 = 1");
+        "s.HORIMPOR, s.USERIMPO, IFNULL(s.ORIGEM, 0), ")
+        + requestStatusSql(QStringLiteral("s"))
+        + QStringLiteral(", IFNULL(s.SITUACAO, 0), l.FANTASIA FROM solicit s JOIN lojas l ON l.CODIGO = s.CCDFIC WHERE 1 = 1");
     if (!filter.store.isEmpty()) {
         q.sql += QStringLiteral(" AND s.CCDFIC = ?");
         q.params << filter.store;
     }
     if (const int status = followUpStatus(filter.statusChoice); status >= 0) {
-        q.sql += QStringLiteral(" AND IFNULL(s.STATUS, 0) = ?");
+        q.sql += QStringLiteral(" AND ") + requestStatusIs(QStringLiteral("s"));
         q.params << status;
     }
     if (const int origin = followUpOrigin(filter.originChoice); origin >= 0) {
@@ -48,7 +50,8 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
                                 "AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = s.CODIGO AND p.CCDMARCA = ?)");
         q.params << filter.brand;
     }
-    q.sql += QStringLiteral(" ORDER BY s.DATA DESC, s.sr_recno DESC");
+    q.sql += filter.newestCentralFirst ? QStringLiteral(" ORDER BY s.CCDTIV DESC, s.sr_recno DESC")
+                                       : QStringLiteral(" ORDER BY s.DATA DESC, s.sr_recno DESC");
     return q;
 }
 
@@ -89,7 +92,7 @@ QList<FollowUpEvent> itemEvents(db::Connection &c, const QString &centralRequest
         FollowUpEvent e;
         e.type = r.at(0).toString();
         e.text = TIPODESCRICAO(e.type, r.at(1).toInt());
-        e.date = QDate::fromString(r.at(2).toString(), Qt::ISODate);
+        e.date = storedDate(r.at(2));
         e.time = r.at(3).toString();
         e.quantity = r.at(4).toDouble();
         e.inInvoice = r.at(5).toString();
@@ -128,7 +131,7 @@ QList<InvoiceChoice> itemInvoices(db::Connection &c, const QString &store, const
         if (found.isEmpty())
             continue;
         out << InvoiceChoice{found.first().at(0).toString().trimmed(),
-                             QDate::fromString(found.first().at(1).toString(), Qt::ISODate),
+                             storedDate(found.first().at(1)),
                              found.first().at(2).toString().trimmed()};
     }
     return out;

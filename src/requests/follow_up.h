@@ -21,6 +21,7 @@ struct FollowUpFilter
     int originChoice = 0; // 0 "Todas", then the origin filter's entries in order
     QString brand;        // empty: every brand
     int itemChoice = 0;   // 0 "-- Todos", then statuses 0 to 9
+    bool newestCentralFirst = false; // requests by central code, not by date
 };
 
 // The request status a status choice selects; -1 for "Todas".
@@ -37,7 +38,7 @@ struct FollowUpQuery
 };
 
 // Columns: CODIGO, CCDTIV, CCDFIC, DATA, TOTAL, NITEMS, NITEMSA, OBSERV, DTIMPORT, HORIMPOR,
-// USERIMPO, ORIGEM, STATUS, SITUACAO, loja; newest first.
+// USERIMPO, ORIGEM, STATUS, SITUACAO, loja; newest first (by date, or by central code).
 FollowUpQuery requestListQuery(const FollowUpFilter &filter);
 enum FollowUpRequestColumn { RqCodigo, RqCcdtiv, RqCcdfic, RqData, RqTotal, RqNitems, RqNitemsa, RqObserv,
                      RqDtimport, RqHorimpor, RqUserimpo, RqOrigem, RqStatus, RqSituacao, RqLoja };

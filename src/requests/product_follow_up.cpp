@@ -1,6 +1,7 @@
 #include "requests/product_follow_up.h"
 
 #include "base/decimal_round.h"
+#include "data/db/stored_date.h"
 #include "reports/list_helpers.h"
 #include "reports/t_m_report.h"
 #include "requests/request_sql.h"
@@ -10,8 +11,6 @@
 namespace tivra {
 
 namespace {
-
-QDate isoDate(const QVariant &v) { return QDate::fromString(v.toString(), Qt::ISODate); }
 
 const QString kInvoiceItems = QStringLiteral(
     "SELECT n.DOCUM, n.DATA, p.DESCR, IFNULL(it.QTDE, 0), IFNULL(it.PRECO, 0), PADR(it.CCDNF, 6) || it.ITEMSEQ "
@@ -44,7 +43,7 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
                 + extra + QStringLiteral(" ORDER BY ") + order,
             {first, last, choice.store});
         for (const QVariantList &r : rows)
-            out << ProductReportRow{(code ? r.at(0) : r.at(1)).toString().trimmed(), isoDate(r.at(2)),
+            out << ProductReportRow{(code ? r.at(0) : r.at(1)).toString().trimmed(), storedDate(r.at(2)),
                                     r.at(3).toString().trimmed(), r.at(4).toDouble(), r.at(5).toDouble(), r.at(6).toInt(), {}};
     };
     switch (kind) {
@@ -64,7 +63,7 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
         const bool answered = kind == ProductReport::ReceivedForRequest;
         const auto rows = read(kInvoiceItems.arg(answered ? QString() : QStringLiteral("NOT")), {first, last, choice.store});
         for (const QVariantList &r : rows) {
-            ProductReportRow row{r.at(0).toString().trimmed(), isoDate(r.at(1)), r.at(2).toString().trimmed(),
+            ProductReportRow row{r.at(0).toString().trimmed(), storedDate(r.at(1)), r.at(2).toString().trimmed(),
                                  r.at(3).toDouble(), r.at(4).toDouble(), 0, {}};
             if (answered) {
                 const auto events = read(
@@ -77,7 +76,7 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
                     ProductReportEvent event;
                     event.found = !e.at(0).isNull();
                     if (event.found)
-                        event = {e.at(1).toString().trimmed(), isoDate(e.at(2)), e.at(3).toDouble(), e.at(4).toDouble(), true};
+                        event = {e.at(1).toString().trimmed(), storedDate(e.at(2)), e.at(3).toDouble(), e.at(4).toDouble(), true};
                     row.events << event;
                 }
             }

@@ -1,5 +1,6 @@
 #include "requests/product_status_query.h"
 
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
 
@@ -47,7 +48,7 @@ QList<ProductRequestRow> productRequestRows(db::Connection &c, const QString &pr
                        "ORDER BY i.CCDPROD, i.CODUNID, i.CCDSOL"),
         {product, unit, status});
     for (const QVariantList &r : rows)
-        out << ProductRequestRow{QDate::fromString(r.at(0).toString(), Qt::ISODate), r.at(1).toString().trimmed(),
+        out << ProductRequestRow{storedDate(r.at(0)), r.at(1).toString().trimmed(),
                                  r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toInt(), r.at(5).toString().trimmed(),
                                  r.at(6).toString().trimmed()};
     return out;

@@ -2,13 +2,18 @@
 
 #include "comm/order_in_flight.h"
 #include "data/db/database.h"
+#include "domain/request_status.h"
 #include "requests/request_sql.h"
 
 namespace tivra {
 
 namespace {
 
-const QString kUnsentHere = QStringLiteral("IFNULL(solicit.STATUS, 0) = 0 AND ");
+// "An unsent request and ": RequestNotSent is bound to its marker.
+QString unsentHere()
+{
+    return requestStatusIs(QStringLiteral("solicit")) + QStringLiteral(" AND ");
+}
 
 } // namespace
 
@@ -20,15 +25,15 @@ DeleteOutcome deleteUnsentRequest(db::Connection &c, const QString &code)
     if (!tx.ok())
         return DeleteOutcome::Failed;
     const QVariant status = requests_sql::value(
-        c, QStringLiteral("SELECT IFNULL(STATUS, 0) FROM solicit WHERE CODIGO = ?"), {code});
-    if (!status.isValid() || status.toInt() != 0)
+        c, QStringLiteral("SELECT ") + requestStatusSql() + QStringLiteral(" FROM solicit WHERE CODIGO = ?"), {code});
+    if (!status.isValid() || status.toInt() != RequestNotSent)
         return DeleteOutcome::NotUnsent;
     if (requests_sql::value(c, QStringLiteral("SELECT 1 FROM pedenvio WHERE ccdsol = ?"), {code}).isValid())
         return DeleteOutcome::InFlight;
     if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL = ?"), {code})
-        || !requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE CODIGO = ? AND ") + kUnsentHere
+        || !requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE CODIGO = ? AND ") + unsentHere()
                                      + notInFlightCondition(),
-                              {code})
+                              {code, int(RequestNotSent)})
         || c.changes() < 1 || !tx.commit())
         return DeleteOutcome::Failed;
     return DeleteOutcome::Deleted;
@@ -53,7 +58,8 @@ bool markForResend(db::Connection &c, const QString &code)
 {
     db::Transaction tx(c, db::TxMode::Immediate);
     return tx.ok()
-           && requests_sql::run(c, QStringLiteral("UPDATE solicit SET STATUS = 0 WHERE CODIGO = ? AND STATUS = 1"), {code})
+           && requests_sql::run(c, QStringLiteral("UPDATE solicit SET STATUS = ? WHERE CODIGO = ? AND STATUS = ?"),
+                                {int(RequestNotSent), code, int(RequestSent)})
            && c.changes() == 1 && tx.commit();
 }
 
@@ -64,10 +70,11 @@ int deleteAllUnsent(db::Connection &c)
     db::Transaction tx(c, db::TxMode::Immediate);
     if (!tx.ok())
         return -1;
-    const QString unsent = QStringLiteral("SELECT CODIGO FROM solicit WHERE ") + kUnsentHere + notInFlightCondition();
-    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL IN (") + unsent + u')'))
+    const QString unsent = QStringLiteral("SELECT CODIGO FROM solicit WHERE ") + unsentHere() + notInFlightCondition();
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL IN (") + unsent + u')', {int(RequestNotSent)}))
         return -1;
-    if (!requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE ") + kUnsentHere + notInFlightCondition()))
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE ") + unsentHere() + notInFlightCondition(),
+                           {int(RequestNotSent)}))
         return -1;
     const int gone = c.changes();
     return tx.commit() ? gone : -1;

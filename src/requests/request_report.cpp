@@ -4,6 +4,7 @@
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
 #include "base/xbase_format.h"
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "reports/list_helpers.h"
 #include "reports/printer.h"
@@ -185,7 +186,7 @@ QList<RequestReportRequest> requestReportRows(db::Connection &c, const RequestRe
     for (const QVariantList &r : requests_sql::rows(c, sql, params)) {
         RequestReportRequest request;
         request.code = r.at(0).toString().trimmed();
-        request.date = QDate::fromString(r.at(1).toString(), Qt::ISODate);
+        request.date = storedDate(r.at(1));
         request.total = r.at(2).toDouble();
         request.origin = r.at(3).toInt();
         if (choice.withItems) {

@@ -4,6 +4,7 @@
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
 #include "base/xbase_format.h"
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
@@ -13,8 +14,6 @@
 namespace tivra {
 
 namespace {
-
-QDate isoDate(const QVariant &v) { return QDate::fromString(v.toString(), Qt::ISODate); }
 
 void font(PrinterBase &printer, const QString &name, double points, bool bold = false)
 {
@@ -64,8 +63,8 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
     SavedRequest r;
     const auto head = requests_sql::rows(
         c,
-        QStringLiteral("SELECT CODIGO, CCDTIV, CCDFIC, CCDLIS, DATA, IFNULL(ORIGEM, 0), IFNULL(STATUS, 0), "
-                       "IFNULL(NITEMS, 0), IFNULL(NITEMSA, 0), IFNULL(TOTAL, 0) FROM solicit WHERE CODIGO = ?"),
+        QStringLiteral("SELECT CODIGO, CCDTIV, CCDFIC, CCDLIS, DATA, IFNULL(ORIGEM, 0), ") + requestStatusSql()
+            + QStringLiteral(", IFNULL(NITEMS, 0), IFNULL(NITEMSA, 0), IFNULL(TOTAL, 0) FROM solicit WHERE CODIGO = ?"),
         {code});
     if (head.isEmpty())
         return r;
@@ -75,7 +74,7 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
     r.centralCode = h.at(1).toString().trimmed();
     r.store = h.at(2).toString().trimmed();
     r.agenda = h.at(3).toString().trimmed();
-    r.date = isoDate(h.at(4));
+    r.date = storedDate(h.at(4));
     r.origin = h.at(5).toInt();
     r.status = h.at(6).toInt();
     r.items = h.at(7).toInt();
@@ -92,7 +91,7 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
                                            {r.agenda});
     if (!agenda.isEmpty()) {
         r.agendaName = agenda.first().at(0).toString().trimmed();
-        r.agendaEnd = isoDate(agenda.first().at(1));
+        r.agendaEnd = storedDate(agenda.first().at(1));
     }
     const auto items = requests_sql::rows(
         c,

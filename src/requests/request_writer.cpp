@@ -20,9 +20,9 @@ bool writeRequest(db::Connection &c, const QList<EntryRow> &rows, const PlannedR
 {
     if (!run(c,
              QStringLiteral("INSERT INTO solicit (codigo, ccdfic, data, ccdlis, nitems, total, origem, status, "
-                            "nitemsa, situacao, ccdtiv) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, '')"),
+                            "nitemsa, situacao, ccdtiv) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, '')"),
              {code, request.store, now.date(), agenda, int(request.items.size()),
-              roundHalfAway(request.total, 2)}))
+              roundHalfAway(request.total, 2), int(RequestNotSent)}))
         return false;
     int k = 0;
     for (const PlannedItem &item : request.items) {

@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 #include "base/date_text.h"
 #include "base/xbase_format.h"
+#include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
 
@@ -61,7 +62,7 @@ QByteArray requestXml(db::Connection &c, const QString &store, const QDate &firs
         const QString code = trimmedText(request.at(0));
         bare("<solicitacao>");
         line(QStringLiteral("codigo"), code);
-        line(QStringLiteral("data"), dateToText(QDate::fromString(request.at(1).toString(), Qt::ISODate)));
+        line(QStringLiteral("data"), dateToText(storedDate(request.at(1))));
         // As stored: 14 characters, blanks included.
         line(QStringLiteral("cnpj"), cnpj.toString().leftJustified(14, u' '));
         line(QStringLiteral("total"), numberToText(request.at(2).toDouble(), 18, 2));

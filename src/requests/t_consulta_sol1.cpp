@@ -1,16 +1,6 @@
 #include "requests/t_consulta_sol1.h"
 
-#include "base/class_registry.h"
-#include "base/dialogs.h"
-#include "base/main_form.h"
-#include "dialogs/run_modal.h"
-#include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
-#include "exchange/send_window.h"
-#include "requests/request_actions.h"
-#include "requests/request_sql.h"
-#include "requests/row_grid.h"
-#include "requests/t_visualiza_sol.h"
 #include "ui/controls/picture.h"
 
 #include <QApplication>
@@ -26,8 +16,6 @@ namespace tivra {
 
 namespace {
 
-const QString kTitle = QStringLiteral("BQS");
-
 QComboBox *combo(const QString &name, const QStringList &texts, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -36,26 +24,12 @@ QComboBox *combo(const QString &name, const QStringList &texts, QWidget *parent)
     return box;
 }
 
-QPushButton *button(const QString &name, const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QString dateText(const QVariant &v)
-{
-    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
-    return d.isValid() ? dateToText(d) : QString();
-}
-
 } // namespace
 
 TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
-    : TForm(QStringLiteral("TConsultaSol1"), parent), c_(c)
+    : FollowUpForm(QStringLiteral("TConsultaSol1"), c, ItCcditiv, ItSequencia, parent)
 {
+    sendsSelected_ = true;
     setWindowTitle(QStringLiteral("Consulta das Solicitações de Compra"));
     setWindowIcon(QApplication::windowIcon());
     auto *layout = new QVBoxLayout(this);
@@ -100,12 +74,7 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
                           QStringLiteral("Análise"), QStringLiteral("Sequencia")},
                          this);
     items_->setRightAligned({2, 3, 4, 5});
-    events_ = new RowGrid(QStringLiteral("oBrwEventos"),
-                          {QStringLiteral("Ocorrências"), QStringLiteral("em"), QStringLiteral("às"), QStringLiteral("Qtde"),
-                           QStringLiteral("NF Entrada"), QStringLiteral("NF Saída"), QStringLiteral("Docto"),
-                           QStringLiteral("Destino")},
-                          this);
-    events_->setRightAligned({3});
+    createEvents()->setRightAligned({3});
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(requests_);
@@ -127,18 +96,13 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
     eventsLayout->addWidget(events_);
     split->addWidget(eventsPane);
 
-    send_ = button(QStringLiteral("btnEnviar"), QStringLiteral("Enviar"), QStringLiteral("Enviar a solicitação selecionada"), this);
-    delete_ = button(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"),
-                     QStringLiteral("Excluir a solicitação de compra (somente as que ainda não foram enviadas)"), this);
-    view_ = button(QStringLiteral("btnVisualiza"), QStringLiteral("Visualiza\nSolicitação"), QString(), this);
-    print_ = button(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QString(), this);
-    invoice_ = button(QStringLiteral("btnNota"), QStringLiteral("Visualiza Nota Fiscal"), QString(), this);
+    const QList<QPushButton *> actions = createActions();
     auto *back = button(QStringLiteral("btnRetornar"), QStringLiteral("Retornar"),
                         QStringLiteral("Retorna ao menu principal do TIVRA"), this);
     auto *body = new QHBoxLayout;
     body->addWidget(split, 1);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {send_, delete_, view_, print_, invoice_})
+    for (QPushButton *b : actions)
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(back);
@@ -147,8 +111,7 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
 
     // The store list: trade name, code in the item's data.
     NaoFiltra = true;
-    for (const QVariantList &s : requests_sql::rows(c_, QStringLiteral("SELECT CODIGO, FANTASIA FROM lojas ORDER BY sr_recno")))
-        cmbLoja_->addItem(s.at(1).toString().trimmed(), s.at(0).toString().trimmed());
+    addStores(cmbLoja_);
     const bool single = cmbLoja_->count() == 1;
     cmbLoja_->setVisible(!single);
     lbLojas_->setVisible(!single);
@@ -162,24 +125,11 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
     connect(oStatus_, &QComboBox::currentIndexChanged, this, refilter);
     connect(oOrigem_, &QComboBox::currentIndexChanged, this, refilter);
     connect(cmbMarcas_, &QComboBox::currentIndexChanged, this, [this] {
-        if (cmbMarcas_->currentData().toString() != lastBrand_)
+        if (cmbMarcas_->currentData().toString() != listed_.brand)
             Filtra();
     });
     connect(oSituacao_, &QComboBox::currentIndexChanged, this, [this] { FiltraItem(); });
-    connect(requests_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous)
-            FiltraItem();
-    });
-    connect(items_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous)
-            loadEvents();
-    });
-    requests_->onEnter = [this] { Visualiza(); };
-    connect(send_, &QPushButton::clicked, this, [this] { Enviar(); });
-    connect(delete_, &QPushButton::clicked, this, [this] { Excluir(); });
-    connect(view_, &QPushButton::clicked, this, [this] { Visualiza(); });
-    connect(print_, &QPushButton::clicked, this, [this] { Imprimir(); });
-    connect(invoice_, &QPushButton::clicked, this, [this] { VisualizaNota(); });
+    connectGrids();
     connect(back, &QPushButton::clicked, this, [this] { done(1); });
 
     Filtra();
@@ -196,215 +146,40 @@ FollowUpFilter TConsultaSol1::filter() const
     return f;
 }
 
-QString TConsultaSol1::selectedRequest() const
+RowGrid::Row TConsultaSol1::requestRow(const QVariantList &r) const
 {
-    const int row = requests_->current();
-    return row >= 0 ? requestRows_.at(row).at(RqCodigo).toString().trimmed() : QString();
+    RowGrid::Row row;
+    row.cells = {r.at(RqCcdtiv).toString().trimmed(),
+                 r.at(RqCcdfic).toString().trimmed(),
+                 dateText(r.at(RqData)),
+                 transform(r.at(RqTotal).toDouble(), QStringLiteral("@E 9,999,999.99")),
+                 QString::number(r.at(RqNitems).toInt()),
+                 QString::number(r.at(RqNitemsa).toInt()),
+                 r.at(RqObserv).toString().trimmed(),
+                 dateText(r.at(RqDtimport)),
+                 r.at(RqHorimpor).toString().trimmed(),
+                 r.at(RqUserimpo).toString().trimmed(),
+                 QString::number(r.at(RqOrigem).toInt()),
+                 QString::number(r.at(RqStatus).toInt())};
+    // A request the central marks with a situation is red whatever its status.
+    if (r.at(RqSituacao).toInt() > 0)
+        row.background = Qt::red;
+    return row;
 }
 
-int TConsultaSol1::selectedStatus() const
+bool TConsultaSol1::anyToSend() const
 {
-    const int row = requests_->current();
-    return row >= 0 ? requestRows_.at(row).at(RqStatus).toInt() : -1;
+    return requests_->rowCount() > 0;
 }
 
-void TConsultaSol1::Filtra()
+void TConsultaSol1::chooseNotSent()
 {
-    if (NaoFiltra)
-        return;
-    const FollowUpFilter f = filter();
-    lastBrand_ = f.brand;
-    const FollowUpQuery q = requestListQuery(f);
-    requestRows_ = requests_sql::rows(c_, q.sql, q.params);
-    QList<RowGrid::Row> rows;
-    for (const QVariantList &r : requestRows_) {
-        const int status = r.at(RqStatus).toInt();
-        RowGrid::Row row;
-        row.cells = {r.at(RqCcdtiv).toString().trimmed(),
-                     r.at(RqCcdfic).toString().trimmed(),
-                     dateText(r.at(RqData)),
-                     transform(r.at(RqTotal).toDouble(), QStringLiteral("@E 9,999,999.99")),
-                     QString::number(r.at(RqNitems).toInt()),
-                     QString::number(r.at(RqNitemsa).toInt()),
-                     r.at(RqObserv).toString().trimmed(),
-                     dateText(r.at(RqDtimport)),
-                     r.at(RqHorimpor).toString().trimmed(),
-                     r.at(RqUserimpo).toString().trimmed(),
-                     QString::number(r.at(RqOrigem).toInt()),
-                     QString::number(status)};
-        row.text = status == 0 ? QColor(Qt::red) : status == 1 ? QColor(0, 128, 0) : QColor(Qt::black);
-        if (r.at(RqSituacao).toInt() > 0)
-            row.background = Qt::red;
-        rows << row;
-    }
-    requests_->setRows(rows);
-    const bool again = f.statusChoice == 2;
-    send_->setText(again ? QStringLiteral("Re-Enviar") : QStringLiteral("Enviar"));
-    send_->setToolTip(again ? QStringLiteral("Enviar novamente a solicitação selecionada")
-                            : QStringLiteral("Enviar a solicitação selecionada"));
-    FiltraItem();
+    oStatus_->setCurrentIndex(ChoiceNotSent);
 }
 
-void TConsultaSol1::FiltraItem()
+QString TConsultaSol1::invoiceStore() const
 {
-    const QString request = selectedRequest();
-    itemRows_.clear();
-    if (!request.isEmpty()) {
-        const FollowUpQuery q = itemListQuery(request, filter());
-        itemRows_ = requests_sql::rows(c_, q.sql, q.params);
-    }
-    QList<RowGrid::Row> rows;
-    for (const QVariantList &r : itemRows_)
-        rows << RowGrid::Row{followUpItemCells(r, ItCcditiv, ItSequencia), {}, {}};
-    items_->setRows(rows);
-    loadEvents();
-}
-
-void TConsultaSol1::loadEvents()
-{
-    const int row = items_->current();
-    QList<FollowUpEvent> events;
-    if (row >= 0)
-        events = itemEvents(c_, itemRows_.at(row).at(ItCcdtiv).toString().trimmed(),
-                            itemRows_.at(row).at(ItCcditiv).toString().trimmed());
-    TemNota = false;
-    QList<RowGrid::Row> rows;
-    for (const FollowUpEvent &e : events) {
-        TemNota = TemNota || e.type.trimmed().compare(QLatin1String("VE"), Qt::CaseInsensitive) == 0;
-        rows << RowGrid::Row{followUpEventCells(e, e.text), {}, {}};
-    }
-    events_->setRows(rows);
-    updateButtons();
-}
-
-void TConsultaSol1::updateButtons()
-{
-    const int choice = oStatus_->currentIndex();
-    const int status = selectedStatus();
-    send_->setEnabled((choice == 2 && status == RequestSent) || (choice == 3 && requests_->rowCount() > 0));
-    delete_->setEnabled(status == RequestNotSent);
-    invoice_->setEnabled(TemNota);
-}
-
-void TConsultaSol1::Enviar()
-{
-    if (!send_->isEnabled())
-        return;
-    if (oStatus_->currentIndex() == 2) {
-        const QString code = selectedRequest();
-        if (code.isEmpty()
-            || !MsgNoYes(QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), kTitle))
-            return;
-        if (!markForResend(c_, code)) {
-            MsgAlert(QStringLiteral("Não foi possível marcar a solicitação para envio. Tente novamente."), kTitle);
-            Filtra();
-            return;
-        }
-        oStatus_->setCurrentIndex(3); // "Não enviadas", which lists it again
-        for (int r = 0; r < requestRows_.size(); ++r) {
-            if (requestRows_.at(r).at(RqCodigo).toString().trimmed() == code)
-                requests_->setCurrentCell(r, 0);
-        }
-    }
-    if (selectedStatus() != RequestNotSent)
-        return;
-    if (!sendRequests(mainForm(), this))
-        MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
-    Filtra();
-}
-
-void TConsultaSol1::Excluir()
-{
-    const QString code = selectedRequest();
-    if (code.isEmpty() || selectedStatus() != RequestNotSent)
-        return;
-    if (!MsgNoYes(QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), kTitle))
-        return;
-    if (const QString message = deleteOutcomeMessage(deleteUnsentRequest(c_, code)); !message.isEmpty())
-        MsgAlert(message, kTitle);
-    Filtra();
-}
-
-void TConsultaSol1::Visualiza()
-{
-    const QString code = selectedRequest();
-    if (code.isEmpty())
-        return;
-    setProperty("tbSolicit", code);
-    showRequestView(c_, code, this);
-}
-
-void TConsultaSol1::Imprimir()
-{
-    const QString code = selectedRequest();
-    if (!code.isEmpty())
-        printRequestSheet(c_, code, this);
-}
-
-void TConsultaSol1::VisualizaNota()
-{
-    const int row = items_->current();
-    if (!TemNota || row < 0)
-        return;
-    const QList<InvoiceChoice> found =
-        itemInvoices(c_, filter().store, itemRows_.at(row).at(ItCcdtiv).toString().trimmed(),
-                     itemRows_.at(row).at(ItCcditiv).toString().trimmed());
-    if (found.isEmpty()) {
-        MsgAlert(QStringLiteral("Nota fiscal de saída não encontrada..."), kTitle);
-        return;
-    }
-    const QString invoice = found.size() == 1 ? found.first().code : chooseInvoice(found, this);
-    if (!invoice.isEmpty())
-        showInvoiceView(invoice, this);
-}
-
-QString chooseInvoice(const QList<InvoiceChoice> &choices, QWidget *parent)
-{
-    TForm window(QStringLiteral("TEscolheNFS"), parent);
-    window.setWindowTitle(QStringLiteral("Escolha uma das NFS para visualizar"));
-    auto *layout = new QVBoxLayout(&window);
-    auto *grid = new RowGrid(QStringLiteral("oBrwNotas"), {QStringLiteral("Documento"), QStringLiteral("Data"), QStringLiteral("Código")},
-                             &window);
-    QList<RowGrid::Row> rows;
-    for (const InvoiceChoice &c : choices)
-        rows << RowGrid::Row{{c.document, c.date.isValid() ? dateToText(c.date) : QString(), c.code}, {}, {}};
-    grid->setRows(rows);
-    layout->addWidget(grid);
-    auto *ok = button(QStringLiteral("btnOk"), QStringLiteral("Ok"), QString(), &window);
-    auto *cancel = button(QStringLiteral("btnCancela"), QStringLiteral("Cancela"), QString(), &window);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, &window, [&window] { window.done(1); });
-    QObject::connect(cancel, &QPushButton::clicked, &window, [&window] { window.done(2); });
-    grid->onEnter = [&window] { window.done(1); };
-    if (window.ShowModal() != 1 || grid->current() < 0)
-        return QString();
-    return choices.at(grid->current()).code;
-}
-
-void showInvoiceView(const QString &invoice, QWidget *opener)
-{
-    const QString name = QStringLiteral("TVisualizaNFS");
-    ClassRegistry &registry = ClassRegistry::instance();
-    if (!registry.hasWindow(name)) {
-        MsgInfo(QStringLiteral("A visualização da nota fiscal ainda não está disponível nesta versão do TIVRA."), kTitle);
-        return;
-    }
-    opener->setProperty("tbNfsaida", invoice);
-    QWidget *window = registry.createWindow(name, opener);
-    if (window)
-        window->setProperty("codigo", invoice);
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        runModal(*dialog);
-        delete dialog;
-    } else if (window) {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    }
-    opener->setProperty("tbNfsaida", QVariant());
+    return filter().store;
 }
 
 } // namespace tivra

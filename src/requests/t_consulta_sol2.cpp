@@ -11,9 +11,13 @@
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
 #include "data/db/database.h"
+#include "data/db/stored_date.h"
 #include "data/sql_helpers.h"
+#include "domain/agenda_codes.h"
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
+#include "requests/follow_up.h"
+#include "requests/request_sql.h"
 #include "requests/request_actions.h"
 #include "requests/t_visualiza_sol.h"
 #include "requests/t_visualiza_sol2.h"
@@ -36,28 +40,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("BQS");
 
+// The grid's columns.
 enum Column { Codigo, Data, Total, NItems, Analisados, Observacoes, DataImport, Hora, Usuario, Origem, Status };
-// Where the query's columns land in a row: the grid's eleven, then the situation and own code.
-enum Extra { Situacao = Status + 1, CodigoProprio };
 
-QList<QVariantList> query(db::Connection &c, const QString &sql, const QVariantList &values)
+QString dateText(const QVariant &stored)
 {
-    QList<QVariantList> out;
-    db::Statement st(c, sql);
-    if (!st.ok() || !st.bindAll(values))
-        return out;
-    while (st.step() == db::Statement::Step::Row) {
-        QVariantList row;
-        for (int i = 0; i < st.columnCount(); ++i)
-            row.append(st.value(i));
-        out.append(row);
-    }
-    return out;
-}
-
-QString dateText(const QVariant &iso)
-{
-    const QDate date = QDate::fromString(iso.toString().left(10), Qt::ISODate);
+    const QDate date = storedDate(stored);
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
@@ -92,19 +80,19 @@ TConsultaSol2::TConsultaSol2(MainForm &main, QWidget *parent) : TForm(QStringLit
                          QStringLiteral("Não enviadas")});
     origem_ = new QComboBox(this);
     origem_->setObjectName(QStringLiteral("cmbOrigem"));
-    origem_->addItems({QStringLiteral("Todas"), QStringLiteral("0-Associado (TIVRA)"),
-                       QStringLiteral("1-Digitadas na Associação"), QStringLiteral("3-Geradas por análise"),
-                       QStringLiteral("4-Pré-Aprovadas")});
+    origem_->addItem(QStringLiteral("Todas"));
+    for (const auto &origin : requestOriginFilter())
+        origem_->addItem(origin.second);
     marca_ = new QComboBox(this);
     marca_->setObjectName(QStringLiteral("cmbMarca"));
 
     NaoFiltra = true;
     if (TBQSADSDataSource *ds = MDATASOURCE()) {
-        for (const QVariantList &r : query(ds->connection(), QStringLiteral("SELECT codigo, fantasia FROM lojas"), {}))
+        for (const QVariantList &r : requests_sql::rows(ds->connection(), QStringLiteral("SELECT codigo, fantasia FROM lojas")))
             loja_->addItem(r.value(1).toString().trimmed(), r.value(0).toString().trimmed());
         marca_->addItem(QStringLiteral("Todas"), QString());
         for (const QVariantList &r :
-             query(ds->connection(), QStringLiteral("SELECT CODIGO, DESCRI FROM Marcas ORDER BY sr_recno"), {}))
+             requests_sql::rows(ds->connection(), QStringLiteral("SELECT CODIGO, DESCRI FROM Marcas ORDER BY sr_recno")))
             marca_->addItem(r.value(1).toString().trimmed(), r.value(0).toString().trimmed());
     }
     NaoFiltra = false;
@@ -203,37 +191,23 @@ void TConsultaSol2::Filtra()
 {
     if (NaoFiltra)
         return;
-    const bool resend = situacao_->currentIndex() == 2;
+    const bool resend = situacao_->currentIndex() == ChoiceSent;
     enviar_->setText(resend ? QStringLiteral("Re-Enviar") : QStringLiteral("Enviar"));
     enviar_->setToolTip(resend ? QStringLiteral("Enviar novamente a solicitação selecionada")
                                : QStringLiteral("Enviar a solicitação selecionada"));
     TBQSADSDataSource *ds = MDATASOURCE();
     if (!ds)
         return;
-    QString sql = QStringLiteral(
-        "SELECT a.CCDTIV, a.DATA, a.TOTAL, a.NITEMS, a.NITEMSA, a.OBSERV, a.DTIMPORT, a.HORIMPOR, a.USERIMPO, "
-        "a.ORIGEM, a.STATUS, a.SITUACAO, a.CODIGO, b.FANTASIA AS loja FROM solicit a "
-        "INNER JOIN lojas b ON b.CODIGO = a.CCDFIC WHERE COALESCE(a.CCDFIC, '') <> ''");
-    QVariantList values;
-    if (loja_->currentIndex() >= 0) {
-        sql += QStringLiteral(" AND a.CCDFIC = ?");
-        values << loja_->currentData().toString();
-    }
-    if (situacao_->currentIndex() > 0) {
-        sql += QStringLiteral(" AND a.STATUS = ?");
-        values << 4 - (situacao_->currentIndex() + 1);
-    }
-    if (origem_->currentIndex() > 0) {
-        sql += QStringLiteral(" AND a.ORIGEM = ?");
-        values << origem_->currentText().left(1).toInt();
-    }
-    if (marca_->currentIndex() > 0) {
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemsol i INNER JOIN produto p ON p.CCDPROD = i.CCDPROD "
-                              "AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = a.CODIGO AND p.CCDMARCA = ?)");
-        values << marca_->currentData().toString();
-    }
-    sql += QStringLiteral(" ORDER BY a.DATA DESC, a.sr_recno DESC");
-    rows_ = query(ds->connection(), sql, values);
+    // The follow-up's own query: the same choices select the same requests.
+    FollowUpFilter filter;
+    if (loja_->currentIndex() >= 0)
+        filter.store = loja_->currentData().toString();
+    filter.statusChoice = situacao_->currentIndex();
+    filter.originChoice = origem_->currentIndex();
+    if (marca_->currentIndex() > 0)
+        filter.brand = marca_->currentData().toString();
+    const FollowUpQuery q = requestListQuery(filter);
+    rows_ = requests_sql::rows(ds->connection(), q.sql, q.params);
 
     mSolicitacao_->setRowCount(int(rows_.size()));
     QFont dateFont(QStringLiteral("MS Sans Serif"), 10);
@@ -241,19 +215,19 @@ void TConsultaSol2::Filtra()
     bold.setBold(true);
     for (int row = 0; row < rows_.size(); ++row) {
         const QVariantList &r = rows_.at(row);
-        const int status = r.value(Status).toInt();
-        const QColor text = status == 0 ? QColor(Qt::red) : status == 1 ? QColor(0, 128, 0) : QColor(Qt::black);
-        const bool situation = r.value(Situacao).toInt() > 0;
-        const QStringList cells = {r.value(Codigo).toString().trimmed(),
-                                   dateText(r.value(Data)),
-                                   transform(r.value(Total).toDouble(), QStringLiteral("@E 9,999,999.99")),
-                                   QString::number(r.value(NItems).toInt()),
-                                   QString::number(r.value(Analisados).toInt()),
-                                   r.value(Observacoes).toString(),
-                                   dateText(r.value(DataImport)),
-                                   r.value(Hora).toString().trimmed(),
-                                   r.value(Usuario).toString().trimmed(),
-                                   QString::number(r.value(Origem).toInt()),
+        const int status = r.value(RqStatus).toInt();
+        const QColor text = requestStatusColour(status);
+        const bool situation = r.value(RqSituacao).toInt() > 0;
+        const QStringList cells = {r.value(RqCcdtiv).toString().trimmed(),
+                                   dateText(r.value(RqData)),
+                                   transform(r.value(RqTotal).toDouble(), QStringLiteral("@E 9,999,999.99")),
+                                   QString::number(r.value(RqNitems).toInt()),
+                                   QString::number(r.value(RqNitemsa).toInt()),
+                                   r.value(RqObserv).toString(),
+                                   dateText(r.value(RqDtimport)),
+                                   r.value(RqHorimpor).toString().trimmed(),
+                                   r.value(RqUserimpo).toString().trimmed(),
+                                   QString::number(r.value(RqOrigem).toInt()),
                                    QString::number(status)};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));
@@ -280,7 +254,7 @@ TConsultaSol2::Selecao TConsultaSol2::selecionada() const
     if (row < 0 || row >= rows_.size() || mSolicitacao_->selectedItems().isEmpty())
         return {};
     const QVariantList &r = rows_.at(row);
-    return {r.value(CodigoProprio).toString().trimmed(), r.value(Codigo).toString().trimmed(), r.value(Status).toInt()};
+    return {r.value(RqCodigo).toString().trimmed(), r.value(RqCcdtiv).toString().trimmed(), r.value(RqStatus).toInt()};
 }
 
 void TConsultaSol2::UpdateState()
@@ -288,8 +262,9 @@ void TConsultaSol2::UpdateState()
     const Selecao selected = selecionada();
     const bool any = !selected.codigo.isEmpty();
     const int choice = situacao_->currentIndex();
-    enviar_->setEnabled((choice == 2 && selected.status == 1) || (choice == 3 && !rows_.isEmpty()));
-    excluir_->setEnabled(any && selected.status == 0);
+    enviar_->setEnabled((choice == ChoiceSent && selected.status == RequestSent)
+                        || (choice == ChoiceNotSent && !rows_.isEmpty()));
+    excluir_->setEnabled(any && selected.status == RequestNotSent);
     visualiza_->setEnabled(any);
     imprimir_->setEnabled(any);
 }
@@ -297,7 +272,7 @@ void TConsultaSol2::UpdateState()
 void TConsultaSol2::enviar()
 {
     Selecao selected = selecionada();
-    if (situacao_->currentIndex() == 2 && !selected.codigo.isEmpty()) {
+    if (situacao_->currentIndex() == ChoiceSent && !selected.codigo.isEmpty()) {
         if (!MsgNoYes(QStringLiteral("Deseja enviar novamente a solicitação de compra selecionada?"), kTitle))
             return;
         // Only a sent request goes back to unsent; one changed meanwhile is left as it is.
@@ -305,10 +280,10 @@ void TConsultaSol2::enviar()
             Filtra();
             return;
         }
-        selected.status = 0;
-        situacao_->setCurrentIndex(3);
+        selected.status = RequestNotSent;
+        situacao_->setCurrentIndex(ChoiceNotSent);
     }
-    if (selected.status != 0)
+    if (selected.status != RequestNotSent)
         return;
     if (!sendRequests(&main_, this))
         MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
@@ -318,7 +293,7 @@ void TConsultaSol2::enviar()
 void TConsultaSol2::excluir()
 {
     const Selecao selected = selecionada();
-    if (selected.codigo.isEmpty() || selected.status != 0)
+    if (selected.codigo.isEmpty() || selected.status != RequestNotSent)
         return;
     if (!MsgNoYes(QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), kTitle))
         return;

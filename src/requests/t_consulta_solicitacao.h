@@ -1,53 +1,33 @@
 #pragma once
-#include "requests/follow_up.h"
-#include "ui/form.h"
+#include "requests/follow_up_form.h"
 
 class QButtonGroup;
 class QComboBox;
-class QPushButton;
 
 // The earlier form of the request follow-up, with radio groups for its choices and no brand
 // choice. Opened by name only.
 namespace tivra {
 
-class RowGrid;
-
-class TConsultaSolicitacao : public TForm
+class TConsultaSolicitacao : public FollowUpForm
 {
 public:
     explicit TConsultaSolicitacao(db::Connection &c, QWidget *parent = nullptr);
 
-    bool TemNota = false;
-    bool NaoFiltra = false;
+    FollowUpFilter filter() const override;
 
-    void Filtra();
-    void FiltraItem();
-    FollowUpFilter filter() const;
-    QString selectedRequest() const;
-
-    // The event text this window shows: every type beginning "CA" reads as not defined.
-    static QString eventText(const FollowUpEvent &event);
+protected:
+    RowGrid::Row requestRow(const QVariantList &request) const override;
+    // Every type beginning "CA" reads as not defined here.
+    QString eventText(const FollowUpEvent &event) const override;
+    bool anyToSend() const override;
+    void chooseNotSent() override;
+    QString invoiceStore() const override;
 
 private:
-    void loadEvents();
-    void updateButtons();
-    int selectedStatus() const;
-    void Enviar();
-    void Excluir();
-
-    db::Connection &c_;
     QComboBox *cmbLoja_ = nullptr;
     QButtonGroup *status_ = nullptr;
     QButtonGroup *origin_ = nullptr;
     QButtonGroup *itemStatus_ = nullptr;
-    RowGrid *requests_ = nullptr;
-    RowGrid *items_ = nullptr;
-    RowGrid *events_ = nullptr;
-    QPushButton *send_ = nullptr;
-    QPushButton *delete_ = nullptr;
-    QPushButton *invoice_ = nullptr;
-    QList<QVariantList> requestRows_;
-    QList<QVariantList> itemRows_;
 };
 
 } // namespace tivra

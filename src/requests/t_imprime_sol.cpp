@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/ini_file.h"
 #include "base/main_form.h"
+#include "data/db/stored_date.h"
 #include "reports/list_helpers.h"
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
@@ -130,7 +131,7 @@ void TImprimeSol::Imprimir()
         header.storeText = cmbLoja_->currentText();
     const auto store = requests_sql::rows(c_, QStringLiteral("SELECT EXDATA, EXHORA FROM lojas WHERE CODIGO = ?"), {c.store});
     if (!store.isEmpty()) {
-        header.statementDate = QDate::fromString(store.first().at(0).toString(), Qt::ISODate);
+        header.statementDate = storedDate(store.first().at(0));
         header.statementTime = store.first().at(1).toString().trimmed();
     }
     printRequestReport(c, requestReportRows(c_, c), header, printer ? *printer : Printer());

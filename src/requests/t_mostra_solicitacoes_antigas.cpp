@@ -3,6 +3,8 @@
 #include "base/dialogs.h"
 #include "base/xbase_format.h"
 #include "comm/order_in_flight.h"
+#include "data/db/stored_date.h"
+#include "domain/request_status.h"
 #include "requests/request_actions.h"
 #include "requests/request_sql.h"
 #include "requests/row_grid.h"
@@ -42,12 +44,14 @@ TMostraSolicitacoesAntigas::TMostraSolicitacoesAntigas(db::Connection &c, QWidge
     ensureInFlightTable(c_);
     const auto rows = requests_sql::rows(
         c_, QStringLiteral("SELECT CCDTIV, CODIGO, CCDLIS, IFNULL(TOTAL, 0), DATA, IFNULL(ORIGEM, 0), IFNULL(NITEMS, 0) "
-                           "FROM solicit WHERE IFNULL(STATUS, 0) = 0 AND ")
-                + notInFlightCondition() + QStringLiteral(" ORDER BY STATUS, CCDFIC, sr_recno"));
+                           "FROM solicit WHERE ")
+                + requestStatusIs() + QStringLiteral(" AND ") + notInFlightCondition()
+                + QStringLiteral(" ORDER BY STATUS, CCDFIC, sr_recno"),
+        {int(RequestNotSent)});
     QList<RowGrid::Row> shown;
     for (const QVariantList &r : rows) {
         codes_ << r.at(1).toString().trimmed();
-        const QDate date = QDate::fromString(r.at(4).toString(), Qt::ISODate);
+        const QDate date = storedDate(r.at(4));
         shown << RowGrid::Row{{r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toString().trimmed(),
                                transform(r.at(3).toDouble(), QStringLiteral("@E 999,999,999.99")),
                                date.isValid() ? dateToText(date) : QString(), QString::number(r.at(5).toInt()),

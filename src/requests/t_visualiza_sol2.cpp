@@ -6,6 +6,7 @@
 #include "data/data_source.h"
 #include "exchange/online_refresh_window.h"
 #include "data/db/database.h"
+#include "data/db/stored_date.h"
 #include "data/sql_helpers.h"
 #include "exchange/online_refresh_window.h"
 #include "requests/t_visualiza_sol.h"
@@ -129,7 +130,7 @@ void TVisualizaSOL2::leSolicitacao(const QString &ccdtiv, const QString &codigo)
         return;
     ccdtiv_ = st.value(0).toString().trimmed();
     codigo_ = st.value(5).toString().trimmed();
-    const QDate date = QDate::fromString(st.value(1).toString().left(10), Qt::ISODate);
+    const QDate date = storedDate(st.value(1));
     campos_[0]->setText(ccdtiv_);
     campos_[1]->setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     campos_[2]->setText(QString::number(st.value(2).toInt()));

@@ -1,6 +1,8 @@
 #include "shell/shell_tables.h"
 
 #include "data/data_source.h"
+#include "data/db/stored_date.h"
+#include "domain/request_status.h"
 
 namespace tivra {
 
@@ -17,8 +19,7 @@ QDate date(const sql::Result &r, const QVariantList &row, const char *name)
     const int i = r.columnIndex(QString::fromLatin1(name));
     if (i < 0)
         return {};
-    const QVariant v = row.at(i);
-    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+    return storedDate(row.at(i));
 }
 
 } // namespace
@@ -68,7 +69,9 @@ int ShellTables::requestInProgressRows()
 
 bool ShellTables::hasUnsentRequests()
 {
-    return ds_.QueryValue(QStringLiteral("SELECT count(*) FROM solicit WHERE coalesce(status, 0) = 0")).toInt() > 0;
+    return ds_.QueryValue(QStringLiteral("SELECT count(*) FROM solicit WHERE ") + requestStatusIs(), {int(RequestNotSent)})
+               .toInt()
+           > 0;
 }
 
 bool ShellTables::hasCancelledBills()

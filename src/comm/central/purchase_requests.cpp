@@ -3,6 +3,7 @@
 #include "comm/import_table.h"
 #include "comm/reply_records.h"
 #include "data/db/database.h"
+#include "domain/agenda_codes.h"
 
 #include <QRandomGenerator>
 
@@ -10,16 +11,12 @@ namespace tivra::central {
 
 namespace {
 
-// Four random lowercase letters no request of the installation has yet.
-QString newRequestCode(ImportTable &requests)
+// Four letters no request of the installation has yet, drawn as a statement draws them: the
+// same store and central code always give the same letters.
+QString newRequestCode(ImportTable &requests, const QString &store, const QString &central)
 {
-    for (;;) {
-        QString code;
-        for (int i = 0; i < 4; ++i)
-            code += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-        if (requests.find({code}) == 0)
-            return code;
-    }
+    QRandomGenerator draw = statementCodeDraw(store, central);
+    return drawRequestCode(draw, QString(), [&requests](const QString &code) { return requests.find({code}) != 0; });
 }
 
 } // namespace
@@ -68,7 +65,7 @@ bool PurchaseRequests::import(const QString &payload)
                 code = byCentral.value(0).toString().trimmed();
             byCentral.reset();
             if (code.isEmpty())
-                code = newRequestCode(newRow);
+                code = newRequestCode(newRow, f.key(3), central);
         }
         const qint64 recno = byCode.find({code});
         if (recno == 0 && !newRow.put({code}, {central}))

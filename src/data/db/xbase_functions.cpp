@@ -109,13 +109,8 @@ void fnDtoc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnCtod(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const QString text = isNull(argv[0]) ? QString() : argText(argv[0]).trimmed();
-    QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        d = QDate::fromString(text, QStringLiteral("dd/MM/yy"));
-        if (d.isValid() && d.year() < 1920)
-            d = d.addYears(100);
-    }
+    // The same reading as CTOD in templates and scripts.
+    const QDate d = isNull(argv[0]) ? QDate() : textToDate(argText(argv[0]));
     if (d.isValid())
         resultText(ctx, d.toString(Qt::ISODate));
     else

@@ -1,5 +1,6 @@
 #include "data/sql/grid_filter.h"
 
+#include "base/xbase_format.h"
 #include "data/sql/sql_tokens.h"
 
 #include <QDate>
@@ -21,18 +22,6 @@ QString takeOperator(QString &text)
         }
     }
     return QString();
-}
-
-QDate parseTypedDate(QString text)
-{
-    text.replace(u'-', u'/');
-    QDate d = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (!d.isValid()) {
-        d = QDate::fromString(text, QStringLiteral("d/M/yy"));
-        if (d.isValid() && d.year() < 1920)
-            d = d.addYears(100); // two-digit years fall in the window from 1920
-    }
-    return d;
 }
 
 // Typed text as a LIKE pattern that matches itself only: its wildcards and the escape character
@@ -124,7 +113,7 @@ QString columnCondition(const GridFilterColumn &c, QVariantList &params)
     if (c.type == QLatin1StringView("D")) {
         QString op = takeOperator(text);
         if (!op.isEmpty()) {
-            const QDate d = parseTypedDate(text);
+            const QDate d = textToDate(text);
             if (!d.isValid())
                 return kNothing;
             params << d;
@@ -132,7 +121,7 @@ QString columnCondition(const GridFilterColumn &c, QVariantList &params)
         }
         if (text.size() < 3)
             text += u'/';
-        const QDate d = parseTypedDate(text);
+        const QDate d = textToDate(text);
         if (!d.isValid())
             return name + QStringLiteral(" IS NULL");
         params << d;

@@ -1,5 +1,6 @@
 #include "data/structure/field_conversion.h"
 
+#include "data/db/stored_date.h"
 #include "data/db/xbase_functions.h"
 #include "data/structure/tw_struct.h"
 
@@ -39,11 +40,6 @@ QVariant emptyFieldValue(QChar type)
 }
 
 namespace {
-
-QDate storedDate(const QVariant &v)
-{
-    return v.isNull() ? QDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 QString dateText(const QDate &d)
 {

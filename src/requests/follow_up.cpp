@@ -3,7 +3,7 @@
 #include "base/xbase_format.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 namespace tivra {
 

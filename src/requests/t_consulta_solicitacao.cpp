@@ -9,7 +9,7 @@
 #include "requests/row_grid.h"
 #include "requests/t_consulta_sol1.h"
 #include "requests/t_visualiza_sol.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "data/ads_data_source.h"
 #include "data/db/database.h"
 #include "requests/t_visualiza_sol.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,9 +1,12 @@
 #include "base/decimal_round.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace tivra {
@@ -15,37 +18,65 @@ constexpr int kMostDecimals = 340;
 constexpr int kSumDecimals = 20;
 constexpr int kReadDecimals = 6;
 
+// A number as its significant digits: digits × 10^scale. The first digit is '0' only for zero.
+struct Digits
+{
+    const char *digits;
+    int count;
+    int scale;
+    bool negative;
+};
+
 // A rounded number as decimal text, built on the stack: grids and imports round many numbers.
+// Only a long decimal text needs more room than a double ever does.
 struct Rounded
 {
-    char text[1024];
+    char stack[1024];
+    std::unique_ptr<char[]> heap;
+    char *text = stack;
     int size = 0;
     bool negative = false;
     int units = 0;  // where the count of 10^-decimals starts in text
     bool zero = true;
+
+    void reserve(std::size_t room)
+    {
+        if (room > sizeof stack) {
+            heap = std::make_unique<char[]>(room);
+            text = heap.get();
+        }
+    }
 };
 
-// The rounded count of 10^-decimals as digits (no leading zeros, "0" for none) from text[units]
-// on, and whether the number is negative. `number` is finite.
-void roundDigits(double number, int decimals, Rounded &out)
+// The shortest digits of a finite double. `buffer` holds them.
+Digits shortestDigits(double number, char (&buffer)[40])
 {
-    char buffer[40];
     // Scientific shortest form: d[.ddd]e±xx, the fewest digits that read back as the number.
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific).ptr;
-    const char *p = buffer;
-    out.negative = *p == '-';
+    char *p = buffer;
+    Digits out{buffer, 0, 0, *p == '-'};
     if (out.negative)
         ++p;
-    char digits[20];
-    int count = 0;
+    char *digits = buffer;
     for (; p < end && *p != 'e'; ++p)
         if (*p != '.')
-            digits[count++] = *p;
+            digits[out.count++] = *p;
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    out.scale = exponent - out.count + 1;
+    return out;
+}
 
-    // number = digits × 10^(exponent - count + 1); the wanted count is number × 10^decimals.
-    const int shift = exponent - count + 1 + decimals;
+// The rounded count of 10^-decimals as digits (no leading zeros, "0" for none) from text[units]
+// on, and whether the number is negative. Every rounding of this file comes here: the digits
+// are cut at the wanted place and a first dropped digit of 5 or more carries up.
+void roundDigits(const Digits &number, int decimals, Rounded &out)
+{
+    const char *digits = number.digits;
+    const int count = number.count;
+    // number = digits × 10^scale; the wanted count is number × 10^decimals.
+    const int shift = number.scale + decimals;
+    out.negative = number.negative;
     // Room in front for the sign and the zeros before the point.
     out.units = kMostDecimals + 4;
     char *u = out.text + out.units;
@@ -81,8 +112,15 @@ void roundDigits(double number, int decimals, Rounded &out)
     out.size = out.units + size;
 }
 
+void roundDigits(double number, int decimals, Rounded &out)
+{
+    char buffer[40];
+    roundDigits(shortestDigits(number, buffer), decimals, out);
+}
+
 // The rounded text in out.text[first, out.size); the same rules as roundedText.
-int roundedString(double number, int decimals, Rounded &out)
+template<typename Number>
+int roundedString(const Number &number, int decimals, Rounded &out)
 {
     decimals = std::clamp(decimals, -kMostDecimals, kMostDecimals);
     roundDigits(number, decimals, out);
@@ -144,6 +182,39 @@ QString roundedText(double number, int decimals)
     if (std::isinf(number))
         return number < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
     Rounded r;
+    const int first = roundedString(number, decimals, r);
+    return QString::fromLatin1(r.text + first, r.size - first);
+}
+
+QString roundedDecimalText(QStringView decimal, int decimals)
+{
+    decimal = decimal.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < decimal.size() && decimal[i] == u'-';
+    if (negative)
+        ++i;
+    QVarLengthArray<char, 64> digits;
+    const auto readDigits = [&] {
+        const qsizetype first = i;
+        for (; i < decimal.size() && decimal[i] >= u'0' && decimal[i] <= u'9'; ++i)
+            if (!digits.empty() || decimal[i] != u'0')
+                digits.push_back(char(decimal[i].unicode()));
+        return int(i - first);
+    };
+    readDigits();
+    int fraction = 0;
+    if (i < decimal.size() && (decimal[i] == u'.' || decimal[i] == u',')) {
+        ++i;
+        fraction = readDigits();
+    }
+    if (decimal.isEmpty() || i < decimal.size())
+        return {};
+    if (digits.empty())
+        digits.push_back('0');
+    const Digits number{digits.data(), int(digits.size()), -fraction, negative};
+    Rounded r;
+    // Room for the sign and zeros in front, every digit, and the places padded or scaled behind.
+    r.reserve(size_t(kMostDecimals) * 3 + 8 + digits.size());
     const int first = roundedString(number, decimals, r);
     return QString::fromLatin1(r.text + first, r.size - first);
 }

@@ -13,6 +13,11 @@ namespace tivra {
 // is "0.00". "nan", "inf" and "-inf" come back as such.
 QString roundedText(double number, int decimals);
 
+// A number written in decimals ("-1205.5", "0,005": a point or a comma, digits on either side,
+// no exponent) rounded on its own digits, as received, in the same fixed text as roundedText;
+// an empty text when `decimal` is no such number. For amounts that arrive as text.
+QString roundedDecimalText(QStringView decimal, int decimals);
+
 // The same digits read back as a double (0 is never -0); not-a-number and infinities unchanged.
 double roundHalfAway(double number, int decimals);
 

@@ -2,7 +2,7 @@
 #include <QString>
 
 // Amounts received as text ("1205.5", "120.5000000000") shown without passing through binary
-// floating point: rounded half away from zero to the places shown, with the Brazilian
+// floating point: rounded half away from zero on their own digits by the one rounding, with the Brazilian
 // thousands point and decimal comma.
 namespace tivra {
 

@@ -4,7 +4,7 @@
 #include "base/main_form.h"
 #include "reports/printer.h"
 #include "reports/report_footer.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 namespace tivra {
 

@@ -10,7 +10,7 @@
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
 #include "finance/payables_window.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/controls/t_db_date_edit.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"

@@ -16,7 +16,7 @@
 #include "finance/receipt_rows.h"
 #include "finance/t_nota_retirada.h"
 #include "finance/t_visualiza_nfs.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>

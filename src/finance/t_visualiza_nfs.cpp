@@ -6,7 +6,7 @@
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "domain/agenda_codes.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 

@@ -13,7 +13,7 @@
 #include "data/work_area.h"
 #include "reports/t_bqs_fast_report.h"
 #include "reports/template_renderer.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/form.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "reports/t_colunas_prn.h"
 
 #include "reports/prn_functions.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 namespace tivra {
 

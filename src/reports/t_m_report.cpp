@@ -8,7 +8,7 @@
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
 #include "reports/report_footer.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "base/decimal_round.h"
 #include "base/xbase_format.h"
 #include "data/value_variant.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "xbase/expression.h"
 #include "xbase/expression_error.h"
 

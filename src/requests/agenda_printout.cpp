@@ -6,7 +6,7 @@
 #include "reports/prn_functions.h"
 #include "reports/report_footer.h"
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <algorithm>
 

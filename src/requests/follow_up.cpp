@@ -5,7 +5,7 @@
 #include "domain/agenda_codes.h"
 #include "domain/request_status.h"
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 namespace tivra {
 

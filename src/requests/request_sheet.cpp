@@ -9,7 +9,7 @@
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 namespace tivra {
 

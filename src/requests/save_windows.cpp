@@ -1,6 +1,6 @@
 #include "requests/save_windows.h"
 
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/xbase_format.h"
 #include "requests/row_grid.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "base/xbase_format.h"
 #include "requests/request_sql.h"
 #include "requests/row_grid.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,11 @@
 #include "requests/t_consulta_sol1.h"
 
 #include "domain/agenda_codes.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
+#include "requests/request_actions.h"
+#include "requests/request_sql.h"
+#include "requests/row_grid.h"
+#include "requests/t_visualiza_sol.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -21,7 +21,7 @@
 #include "requests/request_actions.h"
 #include "requests/t_visualiza_sol.h"
 #include "requests/t_visualiza_sol2.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

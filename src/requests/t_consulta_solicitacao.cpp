@@ -2,7 +2,10 @@
 
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
+#include "requests/row_grid.h"
+#include "requests/t_consulta_sol1.h"
+#include "requests/t_visualiza_sol.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

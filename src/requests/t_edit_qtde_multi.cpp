@@ -2,7 +2,7 @@
 
 #include "requests/quote_group.h"
 #include "requests/store_quantities.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/controls/quantity_edit.h"
 #include "ui/grid/t_db_browse.h"
 

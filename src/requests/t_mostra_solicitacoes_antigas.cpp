@@ -9,7 +9,7 @@
 #include "requests/request_sql.h"
 #include "requests/row_grid.h"
 #include "requests/t_visualiza_sol.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

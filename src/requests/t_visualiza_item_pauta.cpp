@@ -1,7 +1,7 @@
 #include "requests/t_visualiza_item_pauta.h"
 
 #include "requests/request_sql.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "domain/agenda_codes.h"
 #include "reports/printer.h"
 #include "requests/row_grid.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -10,7 +10,7 @@
 #include "data/sql_helpers.h"
 #include "exchange/online_refresh_window.h"
 #include "requests/t_visualiza_sol.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"
 #include "request_fixture.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QFile>
 #include <QRandomGenerator>

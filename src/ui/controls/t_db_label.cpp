@@ -1,6 +1,6 @@
 #include "ui/controls/t_db_label.h"
 
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/controls/t_edit_btn.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/controls/data_link.h"
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/grid/browse_model.h"
 
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "ui/controls/t_db_label.h"
 
 #include <QFont>

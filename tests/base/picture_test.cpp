@@ -1,4 +1,4 @@
-#include "ui/controls/picture.h"
+#include "base/picture.h"
 #include "case_name.h"
 
 #include <QDate>

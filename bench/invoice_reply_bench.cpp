@@ -4,6 +4,7 @@
 // the same schema in one transaction: goal 2x.
 // Run: build/bench/invoice_reply_bench. TIVRA_BENCH_INVOICES changes the 20,000.
 #include "bench_support.h"
+#include "comm/central/invoices.h"
 #include "comm/socket_proposta.h"
 
 #include <QCoreApplication>
@@ -135,7 +136,8 @@ double receive(const QString &target, benchmark::State &state)
     s.Espera(s.lConectado, 10);
     QElapsedTimer t;
     t.start();
-    if (!s.BuscaNFSaida(QStringLiteral("000101"), QString(), QDate()) || !s.importOk)
+    central::Invoices fetch(s);
+    if (!fetch.run(QStringLiteral("000101"), QString(), QDate()).ok() || !fetch.importOk)
         state.SkipWithError("the reply was not imported");
     const double ms = t.nsecsElapsed() / 1e6;
     s.End();

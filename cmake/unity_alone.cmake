@@ -4,19 +4,30 @@
 # exists is harmless. A new "redefinition of ‘tivra::{anonymous}::…’" in a batch: add the file
 # here, or give the helper a name of its own.
 set(TIVRA_UNITY_ALONE
+    tests/comm/online_request_codes_test.cpp
+    src/domain/request_status.cpp
     src/admin/update_server.cpp
     src/base/error_log.cpp
     src/base/log_file.cpp
     src/base/value_text.cpp
     src/comm/download_imports.cpp
+    src/exchange/download_imports.cpp
     src/comm/download_steps.cpp
+    src/exchange/download_steps.cpp
     src/comm/http_fetch.cpp
+    src/exchange/http_fetch.cpp
     src/comm/online_agenda_import.cpp
+    src/exchange/online_agenda_import.cpp
     src/comm/online_finance_import.cpp
+    src/exchange/online_finance_import.cpp
     src/comm/online_requests_import.cpp
+    src/exchange/online_requests_import.cpp
     src/comm/server_directory_refresh.cpp
+    src/exchange/server_directory_refresh.cpp
     src/comm/socket_proposta.cpp
+    src/exchange/socket_proposta.cpp
     src/comm/t_fm_configura_servidores.cpp
+    src/exchange/t_fm_configura_servidores.cpp
     src/data/structure/start_check.cpp
     src/finance/finance_reports.cpp
     src/finance/payables_window.cpp
@@ -44,15 +55,25 @@ set(TIVRA_UNITY_ALONE
     src/shell/member_stores/t_edita_lojas.cpp
     src/shell/menu_principal_services.cpp
     tests/comm/downloaded_agenda_browser_test.cpp
+    tests/exchange/downloaded_agenda_browser_test.cpp
     tests/comm/ftp_tls_test.cpp
+    tests/exchange/ftp_tls_test.cpp
     tests/comm/invoice_xml_fetch_test.cpp
+    tests/exchange/invoice_xml_fetch_test.cpp
     tests/comm/online_refresh_test.cpp
+    tests/exchange/online_refresh_test.cpp
     tests/comm/online_road_test.cpp
+    tests/exchange/online_road_test.cpp
     tests/comm/secret_files_test.cpp
+    tests/exchange/secret_files_test.cpp
     tests/comm/send_window_test.cpp
+    tests/exchange/send_window_test.cpp
     tests/comm/server_directory_refresh_test.cpp
+    tests/exchange/server_directory_refresh_test.cpp
     tests/comm/server_windows_test.cpp
+    tests/exchange/server_windows_test.cpp
     tests/comm/statement_lines_test.cpp
+    tests/exchange/statement_lines_test.cpp
     tests/platform/zip_round_trip_test.cpp
     tests/requests/products_report_test.cpp
     tests/requests/request_entry_window_test.cpp

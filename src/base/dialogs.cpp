@@ -2,7 +2,6 @@
 
 #include "base/services.h"
 #include <QDebug>
-#include <QDialog>
 
 namespace tivra {
 

@@ -1,7 +1,6 @@
 #include "base/dialogs_script.h"
 
 #include "base/services.h"
-#include <QDialog>
 #include <utility>
 namespace tivra {
 

@@ -3,7 +3,6 @@
 #include "base/clock.h"
 #include "base/cp1252.h"
 #include "base/dev_mode.h"
-#include "base/dialogs.h"
 #include "base/log_file.h"
 #include "base/wait_busy.h"
 #include "base/wait_until.h"
@@ -135,7 +134,7 @@ void TSocketEstoque::showAlerts()
         showAlert(text);
 }
 
-void TSocketEstoque::showAlert(const QString &text) { MsgAlert(text, kTitle); }
+void TSocketEstoque::showAlert(const QString &text) { report(notice, Notice::Kind::Alert, text, kTitle); }
 
 void TSocketEstoque::processLine(const QByteArray &bytes)
 {

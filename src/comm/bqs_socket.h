@@ -1,4 +1,5 @@
 #pragma once
+#include "comm/outcome.h"
 #include "comm/t_socket.h"
 
 #include <QDate>
@@ -60,9 +61,11 @@ public:
     // time-out the connection is ended: a reply that comes later must not be taken for the
     // answer to another command.
     bool Wait();
-    // Alerts collected while data was being processed, shown once the wait is over (never a
-    // message box from inside a socket handler).
+    // Alerts collected while data was being processed, told once the wait is over (never from
+    // inside a socket handler).
     void showAlerts();
+    // Whoever opened the connection shows the alerts; empty: nobody is told.
+    NoticeSink notice;
 
     int nTimeOut = 600;
     bool lConectando = false;

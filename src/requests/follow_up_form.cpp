@@ -1,13 +1,13 @@
 #include "requests/follow_up_form.h"
 
-#include "base/main_form.h"
-#include "exchange/send_window.h"
-
 #include "base/class_registry.h"
 #include "base/dialogs.h"
+#include "base/main_form.h"
 #include "base/xbase_format.h"
 #include "data/db/stored_date.h"
+#include "dialogs/run_modal.h"
 #include "domain/request_status.h"
+#include "exchange/send_window.h"
 #include "requests/request_actions.h"
 #include "requests/request_sql.h"
 #include "requests/t_visualiza_sol.h"

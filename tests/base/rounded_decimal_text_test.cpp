@@ -70,7 +70,7 @@ TEST(RoundedDecimalText, ReadsTheTextsAnAmountArrivesIn)
 TEST(RoundedDecimalText, KeepsEveryDigitOfALongText)
 {
     const QString whole = QString(1500, u'9');
-    EXPECT_EQ(roundedDecimalText(whole + QStringLiteral(".5"), 0), QStringLiteral("1") + QString(1500, u'0'));
-    EXPECT_EQ(roundedDecimalText(QStringLiteral("0.") + QString(1500, u'0') + QStringLiteral("5"), 2),
+    EXPECT_EQ(roundedDecimalText(QString(whole + QStringLiteral(".5")), 0), QStringLiteral("1") + QString(1500, u'0'));
+    EXPECT_EQ(roundedDecimalText(QString(QStringLiteral("0.") + QString(1500, u'0') + QStringLiteral("5")), 2),
               QStringLiteral("0.00"));
 }

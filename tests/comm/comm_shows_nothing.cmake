@@ -1,21 +1,14 @@
 # The exchange engine shows no window and no message: a dialog call, a widget, or a link to a
 # window library in src/comm fails this check. Run by CTest:
 #   cmake -DCOMM_DIR=<src/comm> -DCOMM_LINKS=<a,b,...> -P comm_shows_nothing.cmake
-# TSocketProposta's files (socket_proposta*, its importers online_*_import.cpp and its base
-# bqs_socket.cpp) are being split into a session and one object per reply; they are left out
-# until that split takes their messages out too.
-set(left_out "^socket_proposta|^online_[a-z]+_import\\.cpp$|^bqs_socket\\.cpp$")
 
 set(calls "MsgAlert|MsgInfo|MsgStop|MsgYesNo|MsgNoYes|MsgYesNoCancel|runModal|MSGEDIT|MSGWAIT|MSGOPTIONS|MSGMEMO|MSGDATE|MSGARRAY|WAITON|WAITOFF|WaitScope|dialogService")
 set(widgets "QWidget|QDialog|QMainWindow|QLabel|QProgressBar|QPushButton|QMessageBox|QApplication|QGuiApplication|QtWidgets")
-set(headers "base/message_edit\\.h|base/wait_window\\.h|ui/[^\"]*|exchange/[^\"]*")
+set(headers "dialogs/[^\"]*|ui/[^\"]*|exchange/[^\"]*")
 
 set(found "")
-file(GLOB files RELATIVE ${COMM_DIR} ${COMM_DIR}/*.cpp ${COMM_DIR}/*.h)
+file(GLOB_RECURSE files RELATIVE ${COMM_DIR} ${COMM_DIR}/*.cpp ${COMM_DIR}/*.h)
 foreach(name IN LISTS files)
-  if(name MATCHES "${left_out}")
-    continue()
-  endif()
   file(STRINGS ${COMM_DIR}/${name} lines)
   set(number 0)
   foreach(line IN LISTS lines)

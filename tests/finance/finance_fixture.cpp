@@ -1,6 +1,7 @@
 #include "finance_fixture.h"
 #include "local_tables.h"
 
+#include "base/services.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
 
@@ -15,6 +16,8 @@ FinanceInstall::FinanceInstall()
     EXPECT_TRUE(createLocalTables(ds.connection()));
     main = std::make_unique<FinanceMain>(ds, install.file(QStringLiteral("Tivra.ini")));
     app->oMainForm = main.get();
+    // As the main window does while it is open.
+    services().mainDataSource = &ds;
     registerFinanceWindows();
     sql({
         "INSERT INTO lojas (codigo, fantasia, exdata, exhora) VALUES ('000001', 'LOJA UM', '2026-12-10', '08:15:00'), "
@@ -43,6 +46,7 @@ FinanceInstall::FinanceInstall()
 
 FinanceInstall::~FinanceInstall()
 {
+    services().mainDataSource = nullptr;
     app->oMainForm = nullptr;
 }
 

@@ -311,40 +311,40 @@ bool isNfeDecimal(const QString &text)
     return decimal.match(text).hasMatch();
 }
 
-NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
+namespace {
+
+// Where the invoice's parts stand: infNFe, and the nfeProc around it when it came with its protocol.
+struct NfeParts
 {
-    NfeReadResult result;
+    const NfeElement *proc = nullptr;
+    const NfeElement *infNFe = nullptr;
+    bool wrapped = false;
     QString error;
-    const std::optional<NfeElement> root = readNfeXml(xml, &error);
-    if (!root) {
-        result.error = error.isEmpty() ? QStringLiteral("Não parece ser um XML de Nota Fiscal Eletronica") : error;
-        return result;
-    }
-    const NfeElement *proc = root->name.compare(u"nfeProc", Qt::CaseInsensitive) == 0
-                                 ? &*root
-                                 : XMLLOCATE(*root, QStringLiteral("nfeProc"));
-    const NfeElement *nfe = proc ? proc->child(QStringLiteral("NFe")) : nullptr;
-    const bool wrapped = nfe && !nfe->children.isEmpty();
-    if (!wrapped)
-        nfe = root->name.compare(u"NFe", Qt::CaseInsensitive) == 0 ? &*root : XMLLOCATE(*root, QStringLiteral("NFe"));
+};
+
+NfeParts locateParts(const NfeElement &root)
+{
+    NfeParts parts;
+    parts.proc = root.name.compare(u"nfeProc", Qt::CaseInsensitive) == 0 ? &root
+                                                                         : XMLLOCATE(root, QStringLiteral("nfeProc"));
+    const NfeElement *nfe = parts.proc ? parts.proc->child(QStringLiteral("NFe")) : nullptr;
+    parts.wrapped = nfe && !nfe->children.isEmpty();
+    if (!parts.wrapped)
+        nfe = root.name.compare(u"NFe", Qt::CaseInsensitive) == 0 ? &root : XMLLOCATE(root, QStringLiteral("NFe"));
     if (!nfe || nfe->children.isEmpty()) {
-        result.error = QStringLiteral("Não parece ser um XML de Nota Fiscal Eletronica");
-        return result;
+        parts.error = QStringLiteral("Não parece ser um XML de Nota Fiscal Eletronica");
+        return parts;
     }
-    const NfeElement *infNFeElement = nfe->child(QStringLiteral("infNFe"));
-    if (!infNFeElement) {
-        result.error = QStringLiteral("ERRO: NÃO FOI POSSIVEL CARREGAR INFNFE");
-        return result;
-    }
+    parts.infNFe = nfe->child(QStringLiteral("infNFe"));
+    if (!parts.infNFe)
+        parts.error = QStringLiteral("ERRO: NÃO FOI POSSIVEL CARREGAR INFNFE");
+    return parts;
+}
 
-    NfeReport &report = result.report;
-    report.id = infNFeElement->attribute(QStringLiteral("Id"));
-    report.references = references(*infNFeElement);
-    const std::shared_ptr<NfeTree> inf = NfeTree::from(*infNFeElement);
-    Collector add(report.variables);
-
-    // ide: the dates of the older layout stay when the date-and-time forms are absent.
-    const std::shared_ptr<NfeTree> ide = inf->check(QStringLiteral("ide"), {}, true);
+// ide: the dates of the older layout stay when the date-and-time forms are absent.
+void addIde(Collector &add, NfeTree &inf, const NfeOptions &options)
+{
+    const std::shared_ptr<NfeTree> ide = inf.check(QStringLiteral("ide"), {}, true);
     QHash<QString, NfeValue> idePrepared;
     for (const auto &[dated, plain] : {std::pair{u"DHEMI"_s, u"DEMI"_s}, std::pair{u"DHSAIENT"_s, u"DSAIENT"_s}}) {
         const QString source = !ide->text(dated).trimmed().isEmpty() ? ide->text(dated) : ide->text(plain);
@@ -362,8 +362,12 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
     add.group(QStringLiteral("IDE"), ide, idePrepared);
     add.single(QStringLiteral("IDE"), QStringLiteral("FromParam"),
                NfeValue::ofText(options.fromParam ? QStringLiteral("Sim") : QStringLiteral("Não")));
+}
 
-    const std::shared_ptr<NfeTree> emit = inf->check(QStringLiteral("emit"), {}, true);
+// The issuer, the addressee, the totals and the delivery place; the issuer comes back for the title.
+std::shared_ptr<NfeTree> addParties(Collector &add, NfeTree &inf)
+{
+    const std::shared_ptr<NfeTree> emit = inf.check(QStringLiteral("emit"), {}, true);
     emit->check(QStringLiteral("IEST"));
     ensure(emit, {u"CPF", u"CNPJ"}, QStringLiteral("-"));
     add.group(QStringLiteral("Emit"), emit);
@@ -373,7 +377,7 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
                        u"IE", u"IEST", u"IM", u"CNAE"});
     add.group(QStringLiteral("enderEmit"), enderEmit);
 
-    const std::shared_ptr<NfeTree> dest = inf->check(QStringLiteral("dest"), {}, true);
+    const std::shared_ptr<NfeTree> dest = inf.check(QStringLiteral("dest"), {}, true);
     ensure(dest, {u"CPF", u"CNPJ", u"IE", u"idestrangeiro"});
     add.group(QStringLiteral("Dest"), dest);
     const std::shared_ptr<NfeTree> enderDest = dest->check(QStringLiteral("enderDest"), {}, true);
@@ -381,14 +385,18 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
                        u"ISUF"});
     add.group(QStringLiteral("enderDest"), enderDest);
 
-    const std::shared_ptr<NfeTree> total = inf->tree(QStringLiteral("total"));
+    const std::shared_ptr<NfeTree> total = inf.tree(QStringLiteral("total"));
     add.group(QStringLiteral("Total"), total ? total->tree(QStringLiteral("ICMSTot")) : nullptr);
 
-    const std::shared_ptr<NfeTree> entrega = inf->check(QStringLiteral("entrega"), {}, true);
+    const std::shared_ptr<NfeTree> entrega = inf.check(QStringLiteral("entrega"), {}, true);
     ensure(entrega, {u"CNPJ", u"CPF", u"xLgr", u"nro", u"xCpl", u"xBairro", u"cMun", u"xMun", u"UF"});
     add.group(QStringLiteral("endEntrega"), entrega);
+    return emit;
+}
 
-    const std::shared_ptr<NfeTree> transp = inf->check(QStringLiteral("transp"), {}, true);
+void addTransport(Collector &add, NfeTree &inf)
+{
+    const std::shared_ptr<NfeTree> transp = inf.check(QStringLiteral("transp"), {}, true);
     add.group(QStringLiteral("Transp"), transp);
     const std::shared_ptr<NfeTree> carrier = transp->check(QStringLiteral("transporta"), {}, true);
     ensure(carrier, {u"CNPJ", u"CPF", u"xNome", u"IE", u"xEnder", u"xMun", u"UF"});
@@ -406,17 +414,21 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
         ensure(vehicle, {u"placa", u"UF", u"RNTC"});
         add.group(category, vehicle);
     }
+}
 
-    const std::shared_ptr<NfeTree> infAdic = inf->check(QStringLiteral("infAdic"), {}, true);
+// The additional information, with the referenced invoices listed after the complementary text.
+void addAdditional(Collector &add, NfeTree &inf, const QStringList &references)
+{
+    const std::shared_ptr<NfeTree> infAdic = inf.check(QStringLiteral("infAdic"), {}, true);
     infAdic->check(QStringLiteral("infAdFisco"));
     infAdic->check(QStringLiteral("infCpl"));
     QString complement = infAdic->text(QStringLiteral("infCpl"));
-    if (!report.references.isEmpty()) {
+    if (!references.isEmpty()) {
         // On a line of its own, not glued to the last word of the complementary text.
         if (!complement.trimmed().isEmpty() && !complement.endsWith(QLatin1Char(';')))
             complement += kBreak;
         complement += QStringLiteral("NF(s) referenciadas") + kBreak;
-        for (const QString &ref : std::as_const(report.references))
+        for (const QString &ref : references)
             complement += ref + kBreak;
     }
     infAdic->setText(QStringLiteral("infCpl"), complement.replace(QLatin1Char(';'), kBreak));
@@ -427,30 +439,30 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
         ensure(obs, {u"xCampo", u"xtexto"});
         add.group(category, obs);
     }
+}
 
-    const std::shared_ptr<NfeTree> issqn =
-        inf->check(QStringLiteral("total"), {}, true)->check(QStringLiteral("ISSQNtot"), {}, true);
-    ensure(issqn, {u"vServ", u"vBC", u"vISS", u"Vpis", u"VCofins"});
-    add.group(QStringLiteral("ISSQN"), issqn);
-
+void addProtocol(Collector &add, const NfeParts &parts)
+{
     const NfeElement *protocol = nullptr;
-    if (wrapped)
-        if (const NfeElement *prot = proc->child(QStringLiteral("protNFe")))
+    if (parts.wrapped)
+        if (const NfeElement *prot = parts.proc->child(QStringLiteral("protNFe")))
             protocol = prot->child(QStringLiteral("infProt"));
-    if (protocol) {
-        const std::shared_ptr<NfeTree> prot = NfeTree::from(*protocol);
-        ensure(prot, {u"dhRecbto", u"nProt", u"cStat", u"xMotivo"});
-        const QString received = prot->text(QStringLiteral("dhRecbto")).trimmed();
-        if (!received.isEmpty())
-            prot->setText(QStringLiteral("dhRecbto"),
-                          nfeDate(received).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + received.mid(11, 8));
-        add.group(QStringLiteral("infProt"), prot);
-    } else {
+    if (!protocol) {
         add.single(QStringLiteral("infProt"), QString(), NfeValue{});
+        return;
     }
+    const std::shared_ptr<NfeTree> prot = NfeTree::from(*protocol);
+    ensure(prot, {u"dhRecbto", u"nProt", u"cStat", u"xMotivo"});
+    const QString received = prot->text(QStringLiteral("dhRecbto")).trimmed();
+    if (!received.isEmpty())
+        prot->setText(QStringLiteral("dhRecbto"),
+                      nfeDate(received).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + received.mid(11, 8));
+    add.group(QStringLiteral("infProt"), prot);
+}
 
-    const int products = loadItems(report, *infNFeElement);
-    const QString key = report.key();
+// The count of products, the key and the printing options, then the first duplicate's number.
+void addSummary(Collector &add, NfeTree &inf, const QString &key, int products, const NfeOptions &options)
+{
     add.single(QStringLiteral("IDE"), QStringLiteral("TotalRegistro"), NfeValue::ofNumber(QString::number(products)));
     add.single(QStringLiteral("IDE"), QStringLiteral("chaveNFE"), NfeValue::ofText(key));
     add.single(QStringLiteral("IDE"), QStringLiteral("ChaveMask"), NfeValue::ofText(nfeKeyMasked(key)));
@@ -461,9 +473,45 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
     add.single(QStringLiteral("IDE"), QStringLiteral("GerarIdentificacaoEmitente"),
                NfeValue::ofLogical(options.gerarIdentificacaoEmitente));
     const std::shared_ptr<NfeTree> dup =
-        inf->check(QStringLiteral("cobr"), {}, true)->check(QStringLiteral("dup"), {}, true);
+        inf.check(QStringLiteral("cobr"), {}, true)->check(QStringLiteral("dup"), {}, true);
     dup->check(QStringLiteral("nDup"));
     add.single(QStringLiteral("cobr"), QStringLiteral("dup"), NfeValue::ofText(dup->text(QStringLiteral("nDup"))));
+}
+
+} // namespace
+
+NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
+{
+    NfeReadResult result;
+    QString error;
+    const std::optional<NfeElement> root = readNfeXml(xml, &error);
+    if (!root) {
+        result.error = error.isEmpty() ? QStringLiteral("Não parece ser um XML de Nota Fiscal Eletronica") : error;
+        return result;
+    }
+    const NfeParts parts = locateParts(*root);
+    if (!parts.infNFe) {
+        result.error = parts.error;
+        return result;
+    }
+
+    NfeReport &report = result.report;
+    report.id = parts.infNFe->attribute(QStringLiteral("Id"));
+    report.references = references(*parts.infNFe);
+    const std::shared_ptr<NfeTree> inf = NfeTree::from(*parts.infNFe);
+    Collector add(report.variables);
+    // The groups in the order the template's variables list them.
+    addIde(add, *inf, options);
+    const std::shared_ptr<NfeTree> emit = addParties(add, *inf);
+    addTransport(add, *inf);
+    addAdditional(add, *inf, report.references);
+    const std::shared_ptr<NfeTree> issqn =
+        inf->check(QStringLiteral("total"), {}, true)->check(QStringLiteral("ISSQNtot"), {}, true);
+    ensure(issqn, {u"vServ", u"vBC", u"vISS", u"Vpis", u"VCofins"});
+    add.group(QStringLiteral("ISSQN"), issqn);
+    addProtocol(add, parts);
+    const int products = loadItems(report, *parts.infNFe);
+    addSummary(add, *inf, report.key(), products, options);
 
     report.title = QStringLiteral("DANFE ") + report.id + QStringLiteral(" Emitente ") + emit->text(QStringLiteral("xNome"));
     result.ok = true;

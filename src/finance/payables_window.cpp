@@ -9,8 +9,8 @@
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
+#include "finance/list_frame.h"
 #include "base/picture.h"
-#include "ui/controls/t_db_date_edit.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -30,7 +30,6 @@ using namespace finance_ui;
 
 namespace {
 
-const QString kSum = QStringLiteral("@E 9,999,999.99");
 const QString kAmountZ = QStringLiteral("@EZ 999,999,999.99");
 
 QString dateText(const QDate &d)
@@ -38,27 +37,7 @@ QString dateText(const QDate &d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString count(int n)
-{
-    return QStringLiteral("%1").arg(n, 5);
-}
-
-QString cents(qint64 c)
-{
-    return transform(double(c) / 100, kSum);
-}
-
 } // namespace
-
-double typedAmount(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
 
 PayablesWindow::PayablesWindow(const QString &className, PayableList list, TBQSADSDataSource &ds, QWidget *parent)
     : TForm(className, parent), list_(list), ds_(ds)
@@ -72,6 +51,13 @@ PayablesWindow::PayablesWindow(const QString &className, PayableList list, TBQSA
     Filtra();
 }
 
+QList<SummaryLine> PayablesWindow::summaryLines() const
+{
+    const bool open = list_ == PayableList::Open;
+    return {{open ? "Vencidas" : "Anteriores", "Vencidas"}, {"Hoje", "Hoje"},
+            {open ? "A vencer" : "Futuras", "Futuras"}, {"Total", "Total"}};
+}
+
 void PayablesWindow::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
@@ -80,24 +66,47 @@ void PayablesWindow::buildControls()
                                 list_ == PayableList::PaidByDue ? QStringLiteral("Consulta por Data de Vencimento")
                                                                 : QStringLiteral("Consulta pela data de Pagamento"),
                                 this));
-    auto *top = new QHBoxLayout;
-    btVisualiza_ = button("btVisualiza", QStringLiteral("Visualiza"), this);
-    btImprimir_ = button("btImprimir", QStringLiteral("Imprimir"), this);
-    btFiltrar_ = button("btFiltrar", QStringLiteral("Filtrar"), this);
+    const ListBar bar = listBar(this);
+    btVisualiza_ = bar.visualiza;
+    btImprimir_ = bar.imprimir;
+    btFiltrar_ = bar.filtrar;
     btFiltrar_->setToolTip(QStringLiteral("Filtra "));
-    cbLoja_ = new QComboBox(this);
-    cbLoja_->setObjectName(QStringLiteral("cmbLoja"));
-    lbLoja_ = label("lbLoja", QStringLiteral("Associado"), this);
-    auto *btRetorna = button("btRetorna", QStringLiteral("&Retorna"), this);
-    for (QWidget *w : {static_cast<QWidget *>(btVisualiza_), static_cast<QWidget *>(btImprimir_),
-                       static_cast<QWidget *>(btFiltrar_), static_cast<QWidget *>(lbLoja_)})
-        top->addWidget(w);
-    top->addWidget(cbLoja_, 1);
-    top->addWidget(btRetorna);
-    layout->addLayout(top);
+    cbLoja_ = bar.store;
+    lbLoja_ = bar.storeCaption;
+    layout->addLayout(bar.layout);
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
+    pages_->addWidget(buildListPage());
+    pages_->addWidget(buildFilterPage());
+    layout->addWidget(pages_, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(buildDetails(), 2);
+    bottom->addWidget(buildBillBox(), 1);
+    summary_ = summaryBox(list_ == PayableList::Open ? QStringLiteral("Resumo") : QStringLiteral("Resumo (Pagas)"),
+                          summaryLines(), labels_, this);
+    bottom->addWidget(summary_, 1);
+    layout->addLayout(bottom);
+    auto *stamp = new QHBoxLayout;
+    stamp->addStretch();
+    stamp->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
+    lbExtrato_ = label("lbExtrato", QString(), this);
+    stamp->addWidget(lbExtrato_);
+    layout->addLayout(stamp);
+
+    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
+    connect(btVisualiza_, &QPushButton::clicked, this, [this] { openAccount(); });
+    connect(btImprimir_, &QPushButton::clicked, this, [this] { print(); });
+    connect(bar.retorna, &QPushButton::clicked, this, [this] { done(1); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { openAccount(); });
+    connect(rows_, &BoundDataSet::currentRowChanged, this, [this] { rowMoved(); });
+    filterPage_->setList(pages_, grid_, {btFiltrar_, details_, summary_, billBox_}, {btVisualiza_, btImprimir_});
+    updateFilterButtons();
+}
+
+QWidget *PayablesWindow::buildListPage()
+{
     auto *listPage = new QWidget(pages_);
     auto *listLayout = new QVBoxLayout(listPage);
     rows_ = new ArrayDataSet(this);
@@ -116,69 +125,46 @@ void PayablesWindow::buildControls()
     grid_ = grid("oBrw", rows_, columns, this);
     grid_->installEventFilter(this);
     listLayout->addWidget(grid_);
-    pages_->addWidget(listPage);
+    return listPage;
+}
 
-    auto *filterPage = new QWidget(pages_);
-    auto *f = new QGridLayout(filterPage);
-    auto *heading = new QLabel(QStringLiteral(" Filtrar"), filterPage);
-    heading->setStyleSheet(QStringLiteral("background: red; color: yellow; font-weight: bold"));
-    f->addWidget(heading, 0, 0, 1, 4);
-    edInicio_ = new TDBDateEdit(filterPage);
-    edInicio_->setObjectName(QStringLiteral("edInicio"));
-    edFim_ = new TDBDateEdit(filterPage);
-    edFim_->setObjectName(QStringLiteral("edFim"));
-    f->addWidget(new QLabel(list_ == PayableList::PaidByPayment ? QStringLiteral("Pagas de")
-                                                                : QStringLiteral("Vencidas entre"),
-                            filterPage),
-                 1, 0);
-    f->addWidget(edInicio_, 1, 1);
-    f->addWidget(new QLabel(QStringLiteral("a"), filterPage), 1, 2);
-    f->addWidget(edFim_, 1, 3);
-    edMin_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
-    edMin_->setObjectName(QStringLiteral("edMin"));
-    edMax_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
-    edMax_->setObjectName(QStringLiteral("edMax"));
-    f->addWidget(new QLabel(QStringLiteral("Valor:"), filterPage), 2, 0);
-    f->addWidget(new QLabel(QStringLiteral("Min:"), filterPage), 3, 0);
-    f->addWidget(edMin_, 3, 1);
-    f->addWidget(new QLabel(QStringLiteral("Máx:"), filterPage), 3, 2);
-    f->addWidget(edMax_, 3, 3);
-    edTexto_ = new QLineEdit(filterPage);
-    edTexto_->setObjectName(QStringLiteral("edTexto"));
-    if (list_ != PayableList::PaidByPayment) {
-        f->addWidget(new QLabel(QStringLiteral("Contendo o texto:"), filterPage), 4, 0);
-        f->addWidget(edTexto_, 4, 1, 1, 3);
-    } else {
+QWidget *PayablesWindow::buildFilterPage()
+{
+    const bool byPayment = list_ == PayableList::PaidByPayment;
+    filterPage_ = new FilterPage(byPayment ? QStringLiteral("Pagas de") : QStringLiteral("Vencidas entre"),
+                                 byPayment ? QList<FilterPage::TextBox>()
+                                           : QList<FilterPage::TextBox>{{"edTexto", QStringLiteral("Contendo o texto:")}},
+                                 pages_);
+    filterPage_->heading()->setStyleSheet(QStringLiteral("background: red; color: yellow; font-weight: bold"));
+    if (byPayment) {
+        // Payments have no text to look for: the box stays, out of sight.
+        edTexto_ = new QLineEdit(filterPage_);
+        edTexto_->setObjectName(QStringLiteral("edTexto"));
         edTexto_->hide();
+    } else {
+        edTexto_ = filterPage_->textEdit(0);
     }
-    btAplica_ = button("btAplica", QStringLiteral("FILTRAR"), filterPage);
-    btAplica_->setToolTip(QStringLiteral("Clique aqui para ativar o filtro"));
-    auto *btCancela = button("btCancela", QStringLiteral("Cancela"), filterPage);
-    btLimpa_ = button("btLimpa", QStringLiteral("Limpa o Filltro"), filterPage);
-    f->addWidget(btAplica_, 5, 0);
-    f->addWidget(btCancela, 5, 1);
-    f->addWidget(btLimpa_, 5, 2);
-    pages_->addWidget(filterPage);
-    layout->addWidget(pages_, 1);
+    connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
+    connect(filterPage_, &FilterPage::cancelClicked, this, [this] { showListPage(); });
+    connect(filterPage_, &FilterPage::clearClicked, this, [this] { clearFilter(); });
+    connect(filterPage_, &FilterPage::edited, this, [this] { updateFilterButtons(); });
+    return filterPage_;
+}
 
-    auto *bottom = new QHBoxLayout;
+QWidget *PayablesWindow::buildDetails()
+{
     details_ = new QGroupBox(list_ == PayableList::PaidByDue
                                  ? QStringLiteral(" Informações referentes à baixa do docto selecionado acima")
                              : list_ == PayableList::PaidByPayment ? QStringLiteral(" Informações referentes ao docto pago")
                                                                    : QString(),
                              this);
     auto *d = new QGridLayout(details_);
-    const auto value = [this](const char *name, QWidget *parent) {
-        QLabel *l = label(name, QString(), parent);
-        labels_.insert(QString::fromLatin1(name), l);
-        return l;
-    };
     d->addWidget(new QLabel(QStringLiteral("Vencimento"), details_), 0, 0);
-    d->addWidget(value("lbVencimento", details_), 0, 1);
+    d->addWidget(valueLabel("lbVencimento", details_), 0, 1);
     d->addWidget(new QLabel(QStringLiteral("R$"), details_), 0, 2);
-    d->addWidget(value("lbValor", details_), 0, 3);
-    d->addWidget(value("lbDocum", details_), 1, 0, 1, 2);
-    d->addWidget(value("lbDescr", details_), 1, 2, 1, 2);
+    d->addWidget(valueLabel("lbValor", details_), 0, 3);
+    d->addWidget(valueLabel("lbDocum", details_), 1, 0, 1, 2);
+    d->addWidget(valueLabel("lbDescr", details_), 1, 2, 1, 2);
     if (list_ == PayableList::PaidByDue) {
         payments_ = new ArrayDataSet(this);
         d->addWidget(grid("oBrwBolsa", payments_,
@@ -189,57 +175,31 @@ void PayablesWindow::buildControls()
                           details_),
                      2, 0, 1, 4);
     }
-    bottom->addWidget(details_, 2);
+    return details_;
+}
 
+QWidget *PayablesWindow::buildBillBox()
+{
     billBox_ = new QGroupBox(QStringLiteral("Boleto Bancário"), this);
     auto *b = new QGridLayout(billBox_);
-    b->addWidget(value("lbBoleto", billBox_), 0, 0, 1, 2);
+    b->addWidget(valueLabel("lbBoleto", billBox_), 0, 0, 1, 2);
     int row = 1;
     for (const auto &[caption, name] : {std::pair{"Núm:", "lbBolNum"}, std::pair{"Vencto:", "lbBolVencto"},
                                         std::pair{"R$:", "lbBolValor"}}) {
         QLabel *c = label(QByteArray(QByteArray(name) + "Cap").constData(), QString::fromUtf8(caption), billBox_);
         labels_.insert(QString::fromLatin1(name) + QStringLiteral("Cap"), c);
         b->addWidget(c, row, 0);
-        b->addWidget(value(name, billBox_), row, 1);
+        b->addWidget(valueLabel(name, billBox_), row, 1);
         ++row;
     }
-    bottom->addWidget(billBox_, 1);
+    return billBox_;
+}
 
-    summary_ = new QGroupBox(list_ == PayableList::Open ? QStringLiteral("Resumo") : QStringLiteral("Resumo (Pagas)"), this);
-    auto *s = new QGridLayout(summary_);
-    const bool open = list_ == PayableList::Open;
-    int srow = 0;
-    for (const auto &[caption, name] :
-         {std::pair{open ? "Vencidas" : "Anteriores", "Vencidas"}, std::pair{"Hoje", "Hoje"},
-          std::pair{open ? "A vencer" : "Futuras", "Futuras"}, std::pair{"Total", "Total"}}) {
-        s->addWidget(new QLabel(QString::fromUtf8(caption), summary_), srow, 0);
-        s->addWidget(value(QByteArray(QByteArray("lbQt") + name).constData(), summary_), srow, 1);
-        s->addWidget(value(QByteArray(QByteArray("lbVl") + name).constData(), summary_), srow, 2);
-        ++srow;
-    }
-    bottom->addWidget(summary_, 1);
-    layout->addLayout(bottom);
-    auto *stamp = new QHBoxLayout;
-    stamp->addStretch();
-    stamp->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
-    lbExtrato_ = label("lbExtrato", QString(), this);
-    stamp->addWidget(lbExtrato_);
-    layout->addLayout(stamp);
-
-    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
-    connect(btAplica_, &QPushButton::clicked, this, [this] { applyFilter(); });
-    connect(btCancela, &QPushButton::clicked, this, [this] { showListPage(); });
-    connect(btLimpa_, &QPushButton::clicked, this, [this] { clearFilter(); });
-    connect(btVisualiza_, &QPushButton::clicked, this, [this] { openAccount(); });
-    connect(btImprimir_, &QPushButton::clicked, this, [this] { print(); });
-    connect(btRetorna, &QPushButton::clicked, this, [this] { done(1); });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { openAccount(); });
-    connect(rows_, &BoundDataSet::currentRowChanged, this, [this] { rowMoved(); });
-    for (QLineEdit *e : {edMin_, edMax_, edTexto_})
-        connect(e, &QLineEdit::textChanged, this, [this] { updateFilterButtons(); });
-    for (TDBDateEdit *e : {edInicio_, edFim_})
-        connect(e, &QLineEdit::textChanged, this, [this] { updateFilterButtons(); });
-    updateFilterButtons();
+QLabel *PayablesWindow::valueLabel(const char *name, QWidget *parent)
+{
+    QLabel *l = label(name, QString(), parent);
+    labels_.insert(QString::fromLatin1(name), l);
+    return l;
 }
 
 void PayablesWindow::OnStarting()
@@ -250,19 +210,18 @@ void PayablesWindow::OnStarting()
 PayableFilter PayablesWindow::filter() const
 {
     PayableFilter f;
-    f.start = edInicio_->date();
-    f.end = edFim_->date();
-    f.minimum = typedAmount(edMin_->text());
-    f.maximum = typedAmount(edMax_->text());
+    f.start = filterPage_->start();
+    f.end = filterPage_->end();
+    f.minimum = filterPage_->minimum();
+    f.maximum = filterPage_->maximum();
     f.text = list_ == PayableList::PaidByPayment ? QString() : edTexto_->text();
     return f;
 }
 
 void PayablesWindow::updateFilterButtons()
 {
-    const PayableFilter f = filter();
-    btAplica_->setEnabled(f.anySet(list_ != PayableList::PaidByPayment));
-    btLimpa_->setVisible(f.anySet(list_ != PayableList::PaidByPayment));
+    const bool set = filter().anySet(list_ != PayableList::PaidByPayment);
+    filterPage_->setButtons(set, set);
 }
 
 void PayablesWindow::Filtra()
@@ -271,11 +230,7 @@ void PayablesWindow::Filtra()
         return;
     db::Connection &c = ds_.connection();
     const QString store = cbLoja_->currentData().toString();
-    const QList<QVariantList> stamp =
-        finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
-    lbExtrato_->setText(stamp.isEmpty() ? QString()
-                                        : dateText(storedDate(stamp.first().at(0))) + QLatin1Char(' ')
-                                              + stamp.first().at(1).toString());
+    lbExtrato_->setText(statementStamp(c, store));
     PayableFilter f = filter();
     if (!f.anySet(list_ != PayableList::PaidByPayment))
         f = PayableFilter();
@@ -306,14 +261,7 @@ void PayablesWindow::Filtra()
             summary.add(r.at(0).toDate(), r.at(1).toDouble(), today);
         }
     }
-    labels_.value(QStringLiteral("lbQtVencidas"))->setText(count(summary.overdue));
-    labels_.value(QStringLiteral("lbVlVencidas"))->setText(cents(summary.overdueCents));
-    labels_.value(QStringLiteral("lbQtHoje"))->setText(count(summary.today));
-    labels_.value(QStringLiteral("lbVlHoje"))->setText(cents(summary.todayCents));
-    labels_.value(QStringLiteral("lbQtFuturas"))->setText(count(summary.future));
-    labels_.value(QStringLiteral("lbVlFuturas"))->setText(cents(summary.futureCents));
-    labels_.value(QStringLiteral("lbQtTotal"))->setText(count(summary.total()));
-    labels_.value(QStringLiteral("lbVlTotal"))->setText(cents(summary.totalCents()));
+    showSummary(labels_, summaryLines(), summary);
     rows_->setRows(found);
     rows_->setCurrentRow(found.isEmpty() ? -1 : 0);
     rowMoved();
@@ -369,54 +317,31 @@ void PayablesWindow::showAccount(const QString &code)
 
 void PayablesWindow::showFilterPage()
 {
-    pages_->setCurrentIndex(1);
-    btFiltrar_->hide();
-    details_->hide();
-    summary_->hide();
-    billBox_->hide();
-    btVisualiza_->setEnabled(false);
-    btImprimir_->setEnabled(false);
+    filterPage_->showPage();
     updateFilterButtons();
-    edInicio_->setFocus();
 }
 
 void PayablesWindow::showListPage()
 {
-    pages_->setCurrentIndex(0);
-    btFiltrar_->show();
-    details_->show();
-    summary_->show();
-    billBox_->show();
-    btVisualiza_->setEnabled(true);
-    btImprimir_->setEnabled(true);
-    grid_->setFocus();
+    filterPage_->showList();
 }
 
 void PayablesWindow::applyFilter()
 {
-    if (!datesReadable({edInicio_, edFim_}))
+    if (!filterPage_->datesReadable())
         return;
     PayableFilter f = filter();
     const QString problem = f.complete();
     // The defaults show in the boxes, as the filter will use them.
-    if (f.end.isValid())
-        edFim_->setDate(f.end);
-    if (f.maximum > 0)
-        edMax_->setText(transform(f.maximum, QStringLiteral("@E 999999999.99")).trimmed());
-    if (!problem.isEmpty()) {
-        MsgAlert(problem, CNOMEUSU());
+    if (!filterPage_->takeCompleted(f.end, f.maximum, problem))
         return;
-    }
     Filtra();
     showListPage();
 }
 
 void PayablesWindow::clearFilter()
 {
-    edInicio_->setDate(QDate());
-    edFim_->setDate(QDate());
-    edMin_->setText(QStringLiteral("0,00"));
-    edMax_->setText(QStringLiteral("0,00"));
+    filterPage_->clearRanges();
     edTexto_->clear();
     Filtra();
     showListPage();
@@ -424,7 +349,7 @@ void PayablesWindow::clearFilter()
 
 void PayablesWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && pages_->currentIndex() == 1) {
+    if (event->key() == Qt::Key_Escape && filterPage_->isShown()) {
         showListPage();
         return;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "finance/filter_page.h"
+#include "finance/list_frame.h"
 #include "finance/payable_filter.h"
 #include "ui/form.h"
 
@@ -16,7 +18,6 @@ namespace tivra {
 class ArrayDataSet;
 class TBQSADSDataSource;
 class TDBBrowse;
-class TDBDateEdit;
 
 class PayablesWindow : public TForm
 {
@@ -41,6 +42,12 @@ protected:
 
 private:
     void buildControls();
+    QWidget *buildListPage();
+    QWidget *buildFilterPage();
+    QWidget *buildDetails();
+    QWidget *buildBillBox();
+    QLabel *valueLabel(const char *name, QWidget *parent);
+    QList<finance_ui::SummaryLine> summaryLines() const;
     void rowMoved();
     void showAccount(const QString &code);
     void updateFilterButtons();
@@ -60,12 +67,7 @@ private:
     QPushButton *btVisualiza_ = nullptr;
     QPushButton *btImprimir_ = nullptr;
     QPushButton *btFiltrar_ = nullptr;
-    QPushButton *btAplica_ = nullptr;
-    QPushButton *btLimpa_ = nullptr;
-    TDBDateEdit *edInicio_ = nullptr;
-    TDBDateEdit *edFim_ = nullptr;
-    QLineEdit *edMin_ = nullptr;
-    QLineEdit *edMax_ = nullptr;
+    FilterPage *filterPage_ = nullptr;
     QLineEdit *edTexto_ = nullptr;
     ArrayDataSet *rows_ = nullptr;
     ArrayDataSet *payments_ = nullptr;
@@ -93,8 +95,5 @@ class TContasPagas1 : public PayablesWindow
 public:
     explicit TContasPagas1(TBQSADSDataSource &ds, QWidget *parent = nullptr);
 };
-
-// The amount typed in a value box ("1.234,56"); 0 when it is no number.
-double typedAmount(const QString &text);
 
 } // namespace tivra

@@ -9,9 +9,8 @@
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
-#include "finance/payables_window.h"
+#include "finance/list_frame.h"
 #include "base/picture.h"
-#include "ui/controls/t_db_date_edit.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -49,31 +48,55 @@ TBoletos::TBoletos(TBQSADSDataSource &ds, QWidget *parent) : TForm(QStringLitera
     Filtra();
 }
 
+const QList<SummaryLine> &TBoletos::summaryLines()
+{
+    static const QList<SummaryLine> lines{{"Vencidos", "Vencidos"}, {"Hoje", "Hoje"}, {"Futuras", "Futuras"},
+                                          {"Total", "Total"}};
+    return lines;
+}
+
 void TBoletos::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Boletos Bancários"), this));
-    auto *top = new QHBoxLayout;
-    btVisualiza_ = button("btVisualiza", QStringLiteral("Visualiza"), this);
+    const ListBar bar = listBar(this);
+    btVisualiza_ = bar.visualiza;
     btVisualiza_->setToolTip(QStringLiteral("Visualiza a conta relacionada"));
-    btImprimir_ = button("btImprimir", QStringLiteral("Imprimir"), this);
-    btFiltrar_ = button("btFiltrar", QStringLiteral("Filtrar"), this);
+    btImprimir_ = bar.imprimir;
+    btFiltrar_ = bar.filtrar;
     btFiltrar_->setToolTip(QStringLiteral("Filtra"));
-    cbLoja_ = new QComboBox(this);
-    cbLoja_->setObjectName(QStringLiteral("cmbLoja"));
+    cbLoja_ = bar.store;
     cbLoja_->setToolTip(QStringLiteral("Filtrar Associado"));
-    lbLoja_ = label("lbLoja", QStringLiteral("Associado"), this);
-    auto *btRetorna = button("btRetorna", QStringLiteral("&Retorna"), this);
-    top->addWidget(btVisualiza_);
-    top->addWidget(btImprimir_);
-    top->addWidget(btFiltrar_);
-    top->addWidget(lbLoja_);
-    top->addWidget(cbLoja_, 1);
-    top->addWidget(btRetorna);
-    layout->addLayout(top);
+    lbLoja_ = bar.storeCaption;
+    layout->addLayout(bar.layout);
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
+    pages_->addWidget(buildListPage());
+    pages_->addWidget(buildFilterPage());
+    layout->addWidget(pages_, 1);
+
+    summary_ = summaryBox(QStringLiteral("Resumo (Boletos)"), summaryLines(), labels_, this);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(summary_);
+    bottom->addStretch();
+    bottom->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
+    lbExtrato_ = label("lbExtrato", QString(), this);
+    bottom->addWidget(lbExtrato_);
+    layout->addLayout(bottom);
+
+    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
+    connect(bar.retorna, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btVisualiza_, &QPushButton::clicked, this, [this] { Zoom(); });
+    connect(btImprimir_, &QPushButton::clicked, this, [this] { popupPrint(); });
+    connect(bills_, &BoundDataSet::currentRowChanged, this, [this] { billMoved(); });
+    connect(accounts_, &BoundDataSet::currentRowChanged, this, [this] { accountMoved(); });
+    filterPage_->setList(pages_, grid_, {btFiltrar_, summary_}, {btVisualiza_, btImprimir_});
+    updateFilterButtons();
+}
+
+QWidget *TBoletos::buildListPage()
+{
     auto *listPage = new QWidget(pages_);
     auto *l = new QVBoxLayout(listPage);
     l->addWidget(new QLabel(QStringLiteral("Boletos"), listPage));
@@ -100,6 +123,14 @@ void TBoletos::buildControls()
     related->addWidget(btZoom);
     related->addWidget(btNota);
     l->addLayout(related);
+    l->addLayout(buildAccounts(listPage), 1);
+    connect(btZoom, &QPushButton::clicked, this, [this] { Zoom(); });
+    connect(btNota, &QPushButton::clicked, this, [this] { VisualizaNota(); });
+    return listPage;
+}
+
+QLayout *TBoletos::buildAccounts(QWidget *listPage)
+{
     auto *below = new QHBoxLayout;
     accounts_ = new ArrayDataSet(this);
     below->addWidget(grid("oBrwContas", accounts_,
@@ -115,90 +146,26 @@ void TBoletos::buildControls()
                           {column(QStringLiteral("Pago em"), 0), column(QStringLiteral("R$"), 1, kAmount)}, paidBox);
     p->addWidget(paidGrid);
     below->addWidget(paidBox, 1);
-    l->addLayout(below, 1);
-    pages_->addWidget(listPage);
+    return below;
+}
 
-    auto *filterPage = new QWidget(pages_);
-    auto *f = new QGridLayout(filterPage);
-    f->addWidget(new QLabel(QStringLiteral(" Filtrar"), filterPage), 0, 0, 1, 4);
-    edInicio_ = new TDBDateEdit(filterPage);
-    edInicio_->setObjectName(QStringLiteral("edInicio"));
-    edFim_ = new TDBDateEdit(filterPage);
-    edFim_->setObjectName(QStringLiteral("edFim"));
-    f->addWidget(new QLabel(QStringLiteral("Vencimento de"), filterPage), 1, 0);
-    f->addWidget(edInicio_, 1, 1);
-    f->addWidget(new QLabel(QStringLiteral("a"), filterPage), 1, 2);
-    f->addWidget(edFim_, 1, 3);
-    edMin_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
-    edMin_->setObjectName(QStringLiteral("edMin"));
-    edMax_ = new QLineEdit(QStringLiteral("0,00"), filterPage);
-    edMax_->setObjectName(QStringLiteral("edMax"));
-    f->addWidget(new QLabel(QStringLiteral("Valor:"), filterPage), 2, 0);
-    f->addWidget(new QLabel(QStringLiteral("Min:"), filterPage), 3, 0);
-    f->addWidget(edMin_, 3, 1);
-    f->addWidget(new QLabel(QStringLiteral("Máx:"), filterPage), 3, 2);
-    f->addWidget(edMax_, 3, 3);
-    texto = new QLineEdit(filterPage);
-    texto->setObjectName(QStringLiteral("edNosso"));
-    edNota_ = new QLineEdit(filterPage);
-    edNota_->setObjectName(QStringLiteral("edNota"));
-    f->addWidget(new QLabel(QStringLiteral("Nosso Número"), filterPage), 4, 0);
-    f->addWidget(texto, 4, 1);
-    f->addWidget(new QLabel(QStringLiteral("Nota Fiscal"), filterPage), 4, 2);
-    f->addWidget(edNota_, 4, 3);
-    btAplica_ = button("btAplica", QStringLiteral("FILTRAR"), filterPage);
-    btAplica_->setToolTip(QStringLiteral("Clique aqui para ativar o filtro"));
-    auto *btCancela = button("btCancela", QStringLiteral("Cancela"), filterPage);
-    btLimpa_ = button("btLimpa", QStringLiteral("Limpa o Filltro"), filterPage);
-    f->addWidget(btAplica_, 5, 0);
-    f->addWidget(btCancela, 5, 1);
-    f->addWidget(btLimpa_, 5, 2);
-    pages_->addWidget(filterPage);
-    layout->addWidget(pages_, 1);
-
-    summary_ = new QGroupBox(QStringLiteral("Resumo (Boletos)"), this);
-    auto *s = new QGridLayout(summary_);
-    int row = 0;
-    for (const auto &[caption, name] : {std::pair{"Vencidos", "Vencidos"}, std::pair{"Hoje", "Hoje"},
-                                        std::pair{"Futuras", "Futuras"}, std::pair{"Total", "Total"}}) {
-        s->addWidget(new QLabel(QString::fromUtf8(caption), summary_), row, 0);
-        for (const char *prefix : {"lbQt", "lbVl"}) {
-            QLabel *v = label(QByteArray(QByteArray(prefix) + name).constData(), QString(), summary_);
-            labels_.insert(v->objectName(), v);
-            s->addWidget(v, row, prefix[2] == 'Q' ? 1 : 2);
-        }
-        ++row;
-    }
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(summary_);
-    bottom->addStretch();
-    bottom->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
-    lbExtrato_ = label("lbExtrato", QString(), this);
-    bottom->addWidget(lbExtrato_);
-    layout->addLayout(bottom);
-
-    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
-    connect(btAplica_, &QPushButton::clicked, this, [this] { applyFilter(); });
-    connect(btCancela, &QPushButton::clicked, this, [this] { showListPage(); });
-    connect(btLimpa_, &QPushButton::clicked, this, [this] {
-        edInicio_->setDate(QDate());
-        edFim_->setDate(QDate());
-        edMin_->setText(QStringLiteral("0,00"));
-        edMax_->setText(QStringLiteral("0,00"));
+QWidget *TBoletos::buildFilterPage()
+{
+    filterPage_ = new FilterPage(QStringLiteral("Vencimento de"),
+                                 {{"edNosso", QStringLiteral("Nosso Número")}, {"edNota", QStringLiteral("Nota Fiscal")}},
+                                 pages_);
+    texto = filterPage_->textEdit(0);
+    edNota_ = filterPage_->textEdit(1);
+    connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
+    connect(filterPage_, &FilterPage::cancelClicked, this, [this] { showListPage(); });
+    connect(filterPage_, &FilterPage::clearClicked, this, [this] {
+        filterPage_->clearRanges();
         texto->clear();
         Filtra();
         showListPage();
     });
-    connect(btRetorna, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btVisualiza_, &QPushButton::clicked, this, [this] { Zoom(); });
-    connect(btZoom, &QPushButton::clicked, this, [this] { Zoom(); });
-    connect(btNota, &QPushButton::clicked, this, [this] { VisualizaNota(); });
-    connect(btImprimir_, &QPushButton::clicked, this, [this] { popupPrint(); });
-    connect(bills_, &BoundDataSet::currentRowChanged, this, [this] { billMoved(); });
-    connect(accounts_, &BoundDataSet::currentRowChanged, this, [this] { accountMoved(); });
-    for (QLineEdit *e : {edMin_, edMax_, texto, edNota_, static_cast<QLineEdit *>(edInicio_)})
-        connect(e, &QLineEdit::textChanged, this, [this] { updateFilterButtons(); });
-    updateFilterButtons();
+    connect(filterPage_, &FilterPage::edited, this, [this] { updateFilterButtons(); });
+    return filterPage_;
 }
 
 void TBoletos::OnStarting()
@@ -221,15 +188,14 @@ void TBoletos::OnStarting()
 
 BillFilter TBoletos::filter() const
 {
-    return {edInicio_->date(), edFim_->date(), typedAmount(edMin_->text()), typedAmount(edMax_->text()), texto->text(),
+    return {filterPage_->start(), filterPage_->end(), filterPage_->minimum(), filterPage_->maximum(), texto->text(),
             edNota_->text()};
 }
 
 void TBoletos::updateFilterButtons()
 {
     const BillFilter f = filter();
-    btAplica_->setEnabled(f.anySet());
-    btLimpa_->setVisible(f.start.isValid() || f.minimum > 0 || !f.number.isEmpty());
+    filterPage_->setButtons(f.anySet(), f.start.isValid() || f.minimum > 0 || !f.number.isEmpty());
 }
 
 void TBoletos::Filtra()
@@ -238,11 +204,7 @@ void TBoletos::Filtra()
         return;
     db::Connection &c = ds_.connection();
     const QString store = cbLoja_->currentData().toString();
-    const QList<QVariantList> stamp =
-        finance_sql::rows(c, QStringLiteral("SELECT exdata, exhora FROM lojas WHERE codigo = ?1"), {store});
-    lbExtrato_->setText(stamp.isEmpty() ? QString()
-                                        : storedDate(stamp.first().at(0)).toString(QStringLiteral("dd/MM/yyyy"))
-                                              + QLatin1Char(' ') + stamp.first().at(1).toString());
+    lbExtrato_->setText(statementStamp(c, store));
     const BoundCondition query = billQuery(store, filter());
     const QStringList statuses = GETASTATUSBOLETO();
     QList<QVariantList> rows;
@@ -262,16 +224,7 @@ void TBoletos::Filtra()
                              status};
         summary.add(due, r.at(3).toDouble(), today);
     }
-    const auto show = [this](const char *name, const QString &text) { labels_.value(QString::fromLatin1(name))->setText(text); };
-    const auto money = [](qint64 cents) { return transform(double(cents) / 100, QStringLiteral("@E 9,999,999.99")); };
-    show("lbQtVencidos", QStringLiteral("%1").arg(summary.overdue, 5));
-    show("lbVlVencidos", money(summary.overdueCents));
-    show("lbQtHoje", QStringLiteral("%1").arg(summary.today, 5));
-    show("lbVlHoje", money(summary.todayCents));
-    show("lbQtFuturas", QStringLiteral("%1").arg(summary.future, 5));
-    show("lbVlFuturas", money(summary.futureCents));
-    show("lbQtTotal", QStringLiteral("%1").arg(summary.total(), 5));
-    show("lbVlTotal", money(summary.totalCents()));
+    showSummary(labels_, summaryLines(), summary);
     bills_->setRows(rows);
     bills_->setCurrentRow(rows.isEmpty() ? -1 : 0);
     billMoved();
@@ -376,46 +329,30 @@ QMenu *TBoletos::printMenu()
 
 void TBoletos::applyFilter()
 {
-    if (!datesReadable({edInicio_, edFim_}))
+    if (!filterPage_->datesReadable())
         return;
     BillFilter f = filter();
     const QString problem = f.complete();
-    if (f.end.isValid())
-        edFim_->setDate(f.end);
-    if (f.maximum > 0)
-        edMax_->setText(transform(f.maximum, QStringLiteral("@E 999999999.99")).trimmed());
-    if (!problem.isEmpty()) {
-        MsgAlert(problem, CNOMEUSU());
+    if (!filterPage_->takeCompleted(f.end, f.maximum, problem))
         return;
-    }
     Filtra();
     showListPage();
 }
 
 void TBoletos::showFilterPage()
 {
-    pages_->setCurrentIndex(1);
-    btFiltrar_->hide();
-    summary_->hide();
-    btVisualiza_->setEnabled(false);
-    btImprimir_->setEnabled(false);
+    filterPage_->showPage();
     updateFilterButtons();
-    edInicio_->setFocus();
 }
 
 void TBoletos::showListPage()
 {
-    pages_->setCurrentIndex(0);
-    btFiltrar_->show();
-    summary_->show();
-    btVisualiza_->setEnabled(true);
-    btImprimir_->setEnabled(true);
-    grid_->setFocus();
+    filterPage_->showList();
 }
 
 void TBoletos::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && pages_->currentIndex() == 1) {
+    if (event->key() == Qt::Key_Escape && filterPage_->isShown()) {
         showListPage();
         return;
     }

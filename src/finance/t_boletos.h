@@ -1,8 +1,11 @@
 #pragma once
 #include "finance/bill_query.h"
+#include "finance/filter_page.h"
+#include "finance/list_frame.h"
 #include "ui/form.h"
 
 class QComboBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -16,7 +19,6 @@ namespace tivra {
 class ArrayDataSet;
 class TBQSADSDataSource;
 class TDBBrowse;
-class TDBDateEdit;
 
 class TBoletos : public TForm
 {
@@ -46,6 +48,10 @@ protected:
 
 private:
     void buildControls();
+    QWidget *buildListPage();
+    QLayout *buildAccounts(QWidget *listPage);
+    QWidget *buildFilterPage();
+    static const QList<finance_ui::SummaryLine> &summaryLines();
     void billMoved();
     void accountMoved();
     void updateFilterButtons();
@@ -60,12 +66,7 @@ private:
     QPushButton *btVisualiza_ = nullptr;
     QPushButton *btImprimir_ = nullptr;
     QPushButton *btFiltrar_ = nullptr;
-    QPushButton *btAplica_ = nullptr;
-    QPushButton *btLimpa_ = nullptr;
-    TDBDateEdit *edInicio_ = nullptr;
-    TDBDateEdit *edFim_ = nullptr;
-    QLineEdit *edMin_ = nullptr;
-    QLineEdit *edMax_ = nullptr;
+    FilterPage *filterPage_ = nullptr;
     QLineEdit *edNota_ = nullptr;
     ArrayDataSet *bills_ = nullptr;
     ArrayDataSet *accounts_ = nullptr;

@@ -97,6 +97,48 @@ TConsultaNFSaida::TConsultaNFSaida(TBQSADSDataSource &ds, QWidget *parent)
 void TConsultaNFSaida::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buildTopBar());
+    buildInvoiceGrid();
+    accounts_ = new ArrayDataSet(this);
+    oBrwFaturas_ = grid("oBrwFaturas", accounts_,
+                        {column(QStringLiteral("Vencto"), 0), column(QStringLiteral("Valor"), 1, kMoney),
+                         column(QStringLiteral("Docto"), 2), column(QStringLiteral("Descrição"), 3),
+                         column(QStringLiteral("Situação"), 4), column(QStringLiteral("CSITPG"), 5)},
+                        this);
+    oBrwFaturas_->setToolTip(QStringLiteral("Faturas referentes à Nota Fiscal selecionada à direita"));
+    oBrwFaturas_->installEventFilter(this);
+
+    QWidget *left = buildInvoicePane();
+    QWidget *right = buildAccountPane();
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 3);
+
+    auto *itemStrip = new QHBoxLayout;
+    itemStrip->addWidget(new QLabel(QStringLiteral("Itens da Nota Fiscal"), this), 1);
+    lbGeradas_ = label("lbGeradas", QStringLiteral("Informações geradas em"), this);
+    lbExtrato_ = label("lbExtrato", QString(), this);
+    itemStrip->addWidget(lbGeradas_);
+    itemStrip->addWidget(lbExtrato_);
+    layout->addLayout(itemStrip);
+    layout->addWidget(buildItemGrid(), 2);
+    layout->addLayout(buildRequestDetails());
+
+    connect(oBrwNotas_, &QAbstractItemView::doubleClicked, this, [this] { VisualizaNota(); });
+    connect(oBrwFaturas_, &QAbstractItemView::doubleClicked, this, [this] { VisualizaFatura(); });
+    connect(invoices_, &BoundDataSet::currentRowChanged, this, [this] { invoiceMoved(); });
+    connect(items_, &BoundDataSet::currentRowChanged, this, [this] {
+        oBrwItems_->clearSearch();
+        lbSearch_->clear();
+        itemMoved();
+    });
+}
+
+QLayout *TConsultaNFSaida::buildTopBar()
+{
     auto *top = new QHBoxLayout;
     auto *btVisualiza = button("btVisualiza", QStringLiteral("Visualizar \nNota Fiscal"), this);
     btVisualiza->setToolTip(QStringLiteral("Abre a Nota Fiscal posicionada abaixo para melhor visualização"));
@@ -119,8 +161,24 @@ void TConsultaNFSaida::buildControls()
     top->addWidget(cbLoja_, 2);
     top->addStretch();
     top->addWidget(btRetorna);
-    layout->addLayout(top);
 
+    connect(btVisualiza, &QPushButton::clicked, this, [this] { VisualizaNota(); });
+    connect(btRetirada, &QPushButton::clicked, this, [this] { MarcaRetirada(); });
+    connect(btRetorna, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btImprimir_, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Nota Fiscal atual"), this, [this] {
+            openFinanceWindow(QStringLiteral("TImprimeNFS1"), this, currentInvoice());
+        });
+        menu.addAction(QStringLiteral("Relação de Notas Fiscais"), this,
+                       [this] { openFinanceWindow(QStringLiteral("TImprimeNFS"), this, {}); });
+        menu.exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
+    });
+    return top;
+}
+
+void TConsultaNFSaida::buildInvoiceGrid()
+{
     invoices_ = new CheckedRows(this);
     QList<TBrwColumn> notas{column(QStringLiteral("Documento"), fDocum, {}, true),
                             column(QStringLiteral("Emitida em"), fDtEmi),
@@ -150,16 +208,11 @@ void TConsultaNFSaida::buildControls()
     oBrwNotas_->verticalHeader()->hide();
     oBrwNotas_->setItemDelegateForColumn(3, new DateCellDelegate(oBrwNotas_));
     oBrwNotas_->installEventFilter(this);
+}
 
-    accounts_ = new ArrayDataSet(this);
-    oBrwFaturas_ = grid("oBrwFaturas", accounts_,
-                        {column(QStringLiteral("Vencto"), 0), column(QStringLiteral("Valor"), 1, kMoney),
-                         column(QStringLiteral("Docto"), 2), column(QStringLiteral("Descrição"), 3),
-                         column(QStringLiteral("Situação"), 4), column(QStringLiteral("CSITPG"), 5)},
-                        this);
-    oBrwFaturas_->setToolTip(QStringLiteral("Faturas referentes à Nota Fiscal selecionada à direita"));
-    oBrwFaturas_->installEventFilter(this);
-
+// The invoices, the search typed in them and the current invoice's NF-e key with its actions.
+QWidget *TConsultaNFSaida::buildInvoicePane()
+{
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +240,14 @@ void TConsultaNFSaida::buildControls()
     strip->addWidget(btPortal);
     strip->addWidget(btXml);
     leftLayout->addLayout(strip);
+    connect(btCopia, &QPushButton::clicked, this, [this] { CopiaChave(); });
+    connect(btPortal, &QPushButton::clicked, this, [this] { ConsultaPortal(); });
+    connect(btXml, &QPushButton::clicked, this, [this] { BuscaXML(); });
+    return left;
+}
 
+QWidget *TConsultaNFSaida::buildAccountPane()
+{
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -198,22 +258,12 @@ void TConsultaNFSaida::buildControls()
     rightTop->addWidget(btFatura);
     rightLayout->addLayout(rightTop);
     rightLayout->addWidget(oBrwFaturas_);
+    connect(btFatura, &QPushButton::clicked, this, [this] { VisualizaFatura(); });
+    return right;
+}
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 3);
-
-    auto *itemStrip = new QHBoxLayout;
-    itemStrip->addWidget(new QLabel(QStringLiteral("Itens da Nota Fiscal"), this), 1);
-    lbGeradas_ = label("lbGeradas", QStringLiteral("Informações geradas em"), this);
-    lbExtrato_ = label("lbExtrato", QString(), this);
-    itemStrip->addWidget(lbGeradas_);
-    itemStrip->addWidget(lbExtrato_);
-    layout->addLayout(itemStrip);
-
+QWidget *TConsultaNFSaida::buildItemGrid()
+{
     items_ = new ArrayDataSet(this);
     QList<TBrwColumn> itemColumns{column(QStringLiteral("Item"), 0),
                                   column(QStringLiteral("Produto"), 1),
@@ -233,8 +283,12 @@ void TConsultaNFSaida::buildControls()
     itemColumns[7].OnClrText = [](int) { return QColor(0, 0, 128); };
     oBrwItems_ = grid("oBrwItems", items_, itemColumns, this);
     oBrwItems_->setToolTip(QStringLiteral("Produtos referentes à Nota Fiscal acima selecionada"));
-    layout->addWidget(oBrwItems_, 2);
+    return oBrwItems_;
+}
 
+// The request item the current invoice item answers.
+QLayout *TConsultaNFSaida::buildRequestDetails()
+{
     auto *details = new QHBoxLayout;
     details->addWidget(new QLabel(QStringLiteral(" Detalhes da Solicitação"), this));
     const auto pair = [&](const QString &caption, const char *name) {
@@ -248,32 +302,7 @@ void TConsultaNFSaida::buildControls()
     lbSolQtde_ = pair(QStringLiteral("Qtde"), "lbSolQtde");
     lbSolPreco_ = pair(QStringLiteral("R$"), "lbSolPreco");
     details->addStretch();
-    layout->addLayout(details);
-
-    connect(btVisualiza, &QPushButton::clicked, this, [this] { VisualizaNota(); });
-    connect(btRetirada, &QPushButton::clicked, this, [this] { MarcaRetirada(); });
-    connect(btFatura, &QPushButton::clicked, this, [this] { VisualizaFatura(); });
-    connect(btCopia, &QPushButton::clicked, this, [this] { CopiaChave(); });
-    connect(btPortal, &QPushButton::clicked, this, [this] { ConsultaPortal(); });
-    connect(btXml, &QPushButton::clicked, this, [this] { BuscaXML(); });
-    connect(btRetorna, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btImprimir_, &QPushButton::clicked, this, [this] {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Nota Fiscal atual"), this, [this] {
-            openFinanceWindow(QStringLiteral("TImprimeNFS1"), this, currentInvoice());
-        });
-        menu.addAction(QStringLiteral("Relação de Notas Fiscais"), this,
-                       [this] { openFinanceWindow(QStringLiteral("TImprimeNFS"), this, {}); });
-        menu.exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
-    });
-    connect(oBrwNotas_, &QAbstractItemView::doubleClicked, this, [this] { VisualizaNota(); });
-    connect(oBrwFaturas_, &QAbstractItemView::doubleClicked, this, [this] { VisualizaFatura(); });
-    connect(invoices_, &BoundDataSet::currentRowChanged, this, [this] { invoiceMoved(); });
-    connect(items_, &BoundDataSet::currentRowChanged, this, [this] {
-        oBrwItems_->clearSearch();
-        lbSearch_->clear();
-        itemMoved();
-    });
+    return details;
 }
 
 void TConsultaNFSaida::OnStarting()

@@ -2,6 +2,7 @@
 #include "ui/form.h"
 
 class QComboBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -48,6 +49,12 @@ protected:
 
 private:
     void buildControls();
+    QLayout *buildTopBar();
+    void buildInvoiceGrid();
+    QWidget *buildInvoicePane();
+    QWidget *buildAccountPane();
+    QWidget *buildItemGrid();
+    QLayout *buildRequestDetails();
     void invoiceMoved();
     void itemMoved();
     void loadAccounts();

@@ -11,12 +11,7 @@ namespace tivra {
 Services::Prompts Services::Prompts::onDialogs()
 {
     Prompts prompts;
-    prompts.tell = [](Tone tone, const QString &text, const QString &title) {
-        if (tone == Stop)
-            MsgStop(text, title);
-        else
-            MsgAlert(text, title);
-    };
+    prompts.tell = showNotice;
     prompts.ask = [](const QString &text, const QString &title, bool yesFirst) {
         return yesFirst ? MsgYesNo(text, title) : MsgNoYes(text, title);
     };

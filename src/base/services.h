@@ -1,4 +1,6 @@
 #pragma once
+#include "base/notice.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -123,8 +125,7 @@ struct Services
     // put them through the program's dialogs (base/dialogs.h); a window or a test may put others.
     struct Prompts
     {
-        enum Tone { Alert, Stop };
-        std::function<void(Tone tone, const QString &text, const QString &title)> tell;
+        NoticeSink tell;
         // yesFirst: "Sim" preselected; the answer is true for "Sim".
         std::function<bool(const QString &text, const QString &title, bool yesFirst)> ask;
         static Prompts onDialogs();

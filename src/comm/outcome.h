@@ -1,29 +1,10 @@
 #pragma once
-#include <QString>
-
-#include <functional>
+#include "base/notice.h"
 
 // What an exchange operation came to, and what the user is told on the way. The engine shows
 // nothing: the window that ran the operation shows the notices, in the order they came, in the
 // box their kind names (exchange/notices.h).
 namespace tivra {
-
-struct Notice
-{
-    enum class Kind { Alert, Info, Stop };
-    Kind kind = Kind::Alert;
-    QString text;  // in Portuguese, as the user reads it
-    QString title; // empty: the program's usual title
-};
-
-// Takes the notices of a run as they come; empty: nobody is told.
-using NoticeSink = std::function<void(const Notice &)>;
-
-inline void report(const NoticeSink &sink, Notice::Kind kind, const QString &text, const QString &title = {})
-{
-    if (sink)
-        sink(Notice{kind, text, title});
-}
 
 struct Outcome
 {

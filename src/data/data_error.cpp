@@ -15,17 +15,17 @@ void reportDataError(const DataError &error)
 }
 
 namespace {
-void tell(Services::Prompts::Tone tone, const QString &text, const QString &title)
+void tell(Notice::Kind kind, const QString &text, const QString &title)
 {
     if (const auto &prompt = services().prompts.tell)
-        prompt(tone, text, title);
+        prompt({kind, text, title});
     else
         qWarning().noquote() << title << text;
 }
 } // namespace
 
-void dataAlert(const QString &text, const QString &title) { tell(Services::Prompts::Alert, text, title); }
-void dataStop(const QString &text, const QString &title) { tell(Services::Prompts::Stop, text, title); }
+void dataAlert(const QString &text, const QString &title) { tell(Notice::Kind::Alert, text, title); }
+void dataStop(const QString &text, const QString &title) { tell(Notice::Kind::Stop, text, title); }
 
 bool dataAsk(const QString &text, const QString &title, bool yesFirst)
 {

@@ -4,7 +4,6 @@
 // The windows' side of the engine's outcomes: each notice in the box its kind names.
 namespace tivra {
 
-void showNotice(const Notice &notice);
 // Shows the outcome's notice, when it has one; answers whether it was done.
 bool showOutcome(const Outcome &outcome);
 

@@ -6,13 +6,6 @@
 // user meets them.
 namespace tivra::test {
 
-inline void showAsDialog(const Notice &notice)
-{
-    switch (notice.kind) {
-    case Notice::Kind::Alert: MsgAlert(notice.text, notice.title); break;
-    case Notice::Kind::Info: MsgInfo(notice.text, notice.title); break;
-    case Notice::Kind::Stop: MsgStop(notice.text, notice.title); break;
-    }
-}
+inline void showAsDialog(const Notice &notice) { showNotice(notice); }
 
 } // namespace tivra::test

@@ -11,9 +11,8 @@ namespace tivra {
 // shown to the user.
 bool IEOKDLL(const QString &state, const QString &registration, bool messages = true);
 
-// The check the program runs for states other than Pernambuco's nine-digit numbers: 0 when
-// valid, 1 when not; nothing for a state whose rule it does not know (as when no checker is
-// installed). Takes the registration without punctuation.
+// Each state's own check-digit rule: 0 when valid, 1 when not; nothing for a code that names
+// no state. Takes the registration without punctuation.
 std::optional<int> ConsisteInscricaoEstadual(const QString &registration, const QString &state);
 
 } // namespace tivra

@@ -5,6 +5,8 @@
 #include "base/state_codes.h"
 #include "base/state_registration.h"
 
+#include <QSet>
+
 #include "dialog_script.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +68,40 @@ TEST(DocumentNumbers, CnpjAndCpfMaskedAndRawWithTheirMessages)
     EXPECT_EQ(cpfFormatted(QStringLiteral("11144477735")), QStringLiteral("111.444.777-35"));
 }
 
-TEST(DocumentNumbers, StateRegistrationsOfSeveralStates)
+// A valid number of every state (both formats where a state has two); the same number with
+// its last figure changed must be refused.
+TEST(DocumentNumbers, StateRegistrationsOfEveryState)
+{
+    const std::pair<const char *, const char *> valid[] = {
+        {"AC", "01.004.823/001-12"}, {"AL", "24000004-8"},       {"AP", "03.012.345-9"},
+        {"AM", "04.145.871-0"},      {"BA", "123456-63"},        {"BA", "612345-57"},
+        {"BA", "1000003-06"},        {"CE", "06000001-5"},       {"DF", "07300001001-09"},
+        {"ES", "99999999-0"},        {"GO", "10.987.654-7"},     {"MA", "12.000.038-5"},
+        {"MT", "0013000001-9"},      {"MS", "28.311.594-7"},     {"MG", "062.307.904/0081"},
+        {"PA", "15-999999-5"},       {"PB", "06000001-5"},       {"PR", "123.45678-50"},
+        {"PE", "0321418-40"},        {"PE", "18.1.001.0000004-9"}, {"PE", "1810001-56"},
+        {"PI", "19.301.656-7"},      {"RJ", "99.999.99-3"},      {"RN", "20.040.040-1"},
+        {"RN", "20.0.040.040-0"},    {"RS", "224/3658792"},      {"RO", "0000000062521-3"},
+        {"RO", "101.62521-3"},       {"RR", "24006628-1"},       {"SC", "251.040.852"},
+        {"SP", "110.042.490.114"},   {"SE", "27123456-3"},       {"TO", "29.01.022783-6"},
+    };
+    QSet<QString> states;
+    for (const auto &[state, number] : valid) {
+        const QString uf = QString::fromLatin1(state);
+        states.insert(uf);
+        DialogScript quiet;
+        EXPECT_TRUE(IEOKDLL(uf, QString::fromLatin1(number))) << state << " " << number;
+
+        QString wrong = QString::fromLatin1(number);
+        wrong.back() = QChar(u'0' + (wrong.back().unicode() - u'0' + 1) % 10);
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("] inválida para o Estado do ") + uf);
+        EXPECT_FALSE(IEOKDLL(uf, wrong)) << state << " " << wrong.toStdString();
+    }
+    EXPECT_EQ(states.size(), 27);
+}
+
+TEST(DocumentNumbers, StateRegistrationRefusals)
 {
     struct Case
     {
@@ -75,15 +110,11 @@ TEST(DocumentNumbers, StateRegistrationsOfSeveralStates)
         bool valid;
     };
     const Case cases[] = {
-        {"SP", "110.042.490.114", true},  {"SP", "110.042.490.115", false}, {"SP", "110042490114", true},
-        {"RJ", "99.999.99-3", true},      {"RJ", "99.999.99-4", false},     {"RS", "224/3658792", true},
-        {"RS", "224/3658793", false},     {"PR", "123.45678-50", true},     {"PR", "123.45678-51", false},
-        {"SC", "251.040.852", true},      {"SC", "251.040.853", false},     {"MG", "062.307.904/0081", true},
-        {"MG", "062.307.904/0018", false}, {"PE", "1810001-56", true},      {"PE", "1810001-65", false},
-        {"DF", "07300001001-09", true},   {"DF", "07300001001-90", false},
-        {"BA", "123456-63", false}, // no rule known for the state: as without a checker
-        {"SP", "", true},                 {"SP", "   ", true},              {"SP", " ISENTO ", true},
-        {"EXTERIOR", "ABC", true},
+        {"SP", "110042490114", true},   {"MG", "062.307.904/0018", false}, // second check swapped
+        {"DF", "08300001001-09", false}, // not a district number
+        {"SP", "11004249011", false},   {"BA", "12345-63", false},         {"TO", "29.04.022783-6", false},
+        {"SP", "", true},               {"SP", "   ", true},               {"SP", " ISENTO ", true},
+        {"EXTERIOR", "ABC", true},      {"XX", "123456-63", false},
     };
     for (const Case &c : cases) {
         DialogScript dialogs;
@@ -97,7 +128,8 @@ TEST(DocumentNumbers, StateRegistrationsOfSeveralStates)
     EXPECT_FALSE(IEOKDLL(QStringLiteral("SP"), QStringLiteral("isento")));
     EXPECT_FALSE(IEOKDLL(QStringLiteral("SP"), QStringLiteral("110.042.490.115"), false)); // no message
     EXPECT_EQ(ConsisteInscricaoEstadual(QStringLiteral("110042490114"), QStringLiteral("SP")), 0);
-    EXPECT_FALSE(ConsisteInscricaoEstadual(QStringLiteral("12345663"), QStringLiteral("BA")).has_value());
+    EXPECT_EQ(ConsisteInscricaoEstadual(QStringLiteral("110042490115"), QStringLiteral("sp")), 1);
+    EXPECT_FALSE(ConsisteInscricaoEstadual(QStringLiteral("12345663"), QStringLiteral("XX")).has_value());
 }
 
 TEST(DocumentNumbers, StateCodes)

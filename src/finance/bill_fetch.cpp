@@ -12,6 +12,7 @@
 #include "finance/bill_query.h"
 #include "finance/finance_sql.h"
 #include "finance/finance_windows.h"
+#include "domain/payment_status.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -46,9 +47,11 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
                                           "WHERE a.ccdagrup = ?1"),
                            {bill})) {
         ++accounts;
-        if (!r.at(0).toString().trimmed().isEmpty())
+        // An unknown mark may mean paid: the user is asked, as for a partly paid account.
+        const Payment payment = paymentOf(r.at(0), r.at(1));
+        if (payment == Payment::Paid)
             ++paid;
-        else if (!r.at(1).toString().trimmed().isEmpty())
+        else if (payment != Payment::Open)
             ++partly;
     }
     switch (billFetchCheck(accounts, paid, partly)) {

@@ -10,15 +10,6 @@ QStringList GETASTATUSBOLETO()
     return {QStringLiteral("Pendente"), QStringLiteral("Impresso"), QStringLiteral("Cancelado")};
 }
 
-QString billSituation(const QString &csitpg, const QString &csitap)
-{
-    if (!csitpg.trimmed().isEmpty())
-        return QStringLiteral("Pago");
-    if (!csitap.trimmed().isEmpty())
-        return QStringLiteral("Pago Parcial");
-    return QString(11, QLatin1Char(' '));
-}
-
 bool BillFilter::anySet() const
 {
     return start.isValid() || minimum > 0 || !number.trimmed().isEmpty() || !invoice.trimmed().isEmpty();

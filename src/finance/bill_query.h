@@ -8,8 +8,6 @@ namespace tivra {
 
 // "Pendente", "Impresso", "Cancelado": status 0, 1 and 2.
 QStringList GETASTATUSBOLETO();
-// "Pago", "Pago Parcial" or eleven blanks, from the paid and partly-paid marks.
-QString billSituation(const QString &csitpg, const QString &csitap);
 
 struct BillFilter
 {

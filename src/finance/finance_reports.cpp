@@ -7,6 +7,7 @@
 #include "finance/finance_printout.h"
 #include "finance/finance_sql.h"
 #include "reports/printer.h"
+#include "domain/payment_status.h"
 
 namespace tivra {
 
@@ -60,8 +61,8 @@ void printPayables(TPrinter &printer, db::Connection &c, const ReportPeriod &per
         f.y += 10;
     };
     out.start();
-    QString sql = QStringLiteral("SELECT ddtdoc, nvalor, cdocum, cdescr FROM finarec WHERE ddtdoc BETWEEN ?1 AND ?2 "
-                                 "AND csitpg <> '*'");
+    QString sql = QStringLiteral("SELECT ddtdoc, nvalor, cdocum, cdescr FROM finarec WHERE ddtdoc BETWEEN ?1 AND ?2 AND ")
+                  + notPaidSql();
     QVariantList params{period.from, period.to};
     if (!period.store.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND ccdfic = ?3");
@@ -229,7 +230,7 @@ void printBills(TPrinter &printer, db::Connection &c, const ReportPeriod &period
     }
     DateGroups g;
     for (const QVariantList &r : finance_sql::rows(c, sql + QStringLiteral(" ORDER BY vencto, sr_recno"), params)) {
-        const bool paid = !r.at(4).toString().trimmed().isEmpty();
+        const bool paid = paymentOf(r.at(4), QVariant()) == Payment::Paid;
         if ((choice == BillChoice::Open && paid) || (choice == BillChoice::Paid && !paid))
             continue;
         const QDate due = storedDate(r.at(0));
@@ -356,11 +357,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
             out.text(50, dmy(storedDate(a.at(0))), courier);
             out.text(250, money(a.at(1).toDouble(), QStringLiteral("@E 9,999,999.99")), courier);
             out.text(600, a.at(2).toString().trimmed() + QStringLiteral(" - ") + a.at(3).toString(), F::font("MS Sans Serif", 8));
-            out.text(1500,
-                     a.at(4).toString() == u"*"   ? QStringLiteral("Pago")
-                     : a.at(5).toString() == u"*" ? QStringLiteral("Pago parcialmente")
-                                                  : QStringLiteral("Pendente"),
-                     courier);
+            out.text(1500, paymentReportText(a.at(4), a.at(5)), courier);
             out.advance();
         }
     }

@@ -1,6 +1,7 @@
 #include "finance/payable_filter.h"
 
 #include "base/decimal_round.h"
+#include "domain/payment_status.h"
 
 #include <QStringList>
 
@@ -33,9 +34,9 @@ BoundCondition payableCondition(PayableList list, const QString &store, const Pa
         return QStringLiteral("?%1").arg(params.size());
     };
     if (list == PayableList::Open)
-        parts << QStringLiteral("csitpg = ''");
+        parts << notPaidSql();
     else if (list == PayableList::PaidByDue)
-        parts << QStringLiteral("csitpg = '*'");
+        parts << paidSql();
     if (!store.trimmed().isEmpty())
         parts << QStringLiteral("ccdfic = ") + bind(store);
     const QString dateField = list == PayableList::PaidByPayment ? QStringLiteral("ddtmov") : QStringLiteral("ddtdoc");

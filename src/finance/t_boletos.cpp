@@ -13,6 +13,7 @@
 #include "base/picture.h"
 #include "ui/grid/array_data_set.h"
 #include "ui/grid/t_db_browse.h"
+#include "domain/payment_status.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -218,7 +219,7 @@ void TBoletos::Filtra()
                              TIRAZEROESQ(r.at(2).toString()),
                              r.at(3).toDouble(),
                              r.at(4).toInt() != 0 ? QStringLiteral("\u2713") : QString(),
-                             billSituation(r.at(5).toString(), r.at(6).toString()),
+                             paymentSituation(r.at(5), r.at(6)),
                              status >= 0 && status < statuses.size() ? statuses.at(status) : QString(),
                              r.at(8),
                              status};
@@ -245,7 +246,7 @@ void TBoletos::billMoved()
         {currentBill()});
     for (QVariantList &r : rows) {
         r[0] = storedDate(r.at(0));
-        r[3] = billSituation(r.at(3).toString(), r.at(7).toString());
+        r[3] = paymentSituation(r.at(3), r.at(7));
     }
     accounts_->setRows(currentBill().isEmpty() ? QList<QVariantList>() : rows);
     accounts_->setCurrentRow(accounts_->rowCount() > 0 ? 0 : -1);

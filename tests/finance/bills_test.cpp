@@ -1,4 +1,5 @@
 #include "base/dialogs.h"
+#include "domain/payment_status.h"
 #include "finance/bill_query.h"
 #include "finance/t_boletos.h"
 #include "finance/t_edita_fatura.h"
@@ -53,8 +54,8 @@ TEST(BillQuery, EveryTypedValueIsBound)
     EXPECT_TRUE(q.where.contains(QStringLiteral("a.vencto <=")));
     EXPECT_TRUE(q.where.contains(QStringLiteral("a.nvalor <=")));
     EXPECT_EQ(GETASTATUSBOLETO(), (QStringList{QStringLiteral("Pendente"), QStringLiteral("Impresso"), QStringLiteral("Cancelado")}));
-    EXPECT_EQ(billSituation(QString(), QString()), QString(11, QLatin1Char(' ')));
-    EXPECT_EQ(billSituation(QString(), QStringLiteral("*")), QStringLiteral("Pago Parcial"));
+    EXPECT_EQ(paymentSituation(QString(), QString()), QString(11, QLatin1Char(' ')));
+    EXPECT_EQ(paymentSituation(QString(), QStringLiteral("*")), QStringLiteral("Pago Parcial"));
 }
 
 class Bills : public ::testing::Test

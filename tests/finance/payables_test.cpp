@@ -1,5 +1,6 @@
 #include "base/dialogs.h"
 #include "finance/finance_print_windows.h"
+#include "finance/finance_reports.h"
 #include "finance/payable_filter.h"
 #include "finance/payables_window.h"
 #include "finance/t_edita_fatura.h"
@@ -167,6 +168,28 @@ TEST_F(Payables, OpenAccountsSummaryAndBillBox)
     EXPECT_FALSE(w->findChild<QLabel *>(QStringLiteral("lbBolNum"))->isVisible());
     select(QStringLiteral("0000201"));
     EXPECT_EQ(text(*w, "lbBoleto"), QStringLiteral("NÃO EMITIDO"));
+}
+
+// The open list, the paid list and the report of what is owed read the marks one way: an
+// account the central marked with something undocumented is still owed, never silently dropped.
+TEST_F(Payables, ListsAndReportAgreeOnTheMarks)
+{
+    db.sql({"INSERT INTO finarec (ccodig, ddtdoc, nvalor, cdocum, cdescr, ccdfic, csitpg, csitap) VALUES "
+            "('0000300', '2026-12-15', 50, 'ODD', 'marca estranha', '000001', 'N', 'N')"});
+    auto open = this->open<TContasPagar>();
+    EXPECT_EQ(rows(*open), 5);
+    auto paid = this->open<TContaspagas>();
+    EXPECT_EQ(rows(*paid), 2);
+
+    TPrinter printer;
+    printer.presenter = [](const PageDocument &) {};
+    printPayables(printer, db.c(), {QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("000001"),
+                                    QStringLiteral("LOJA UM - 000001"), true});
+    QStringList texts;
+    for (int i = 0; i < printer.document().pageCount(); ++i)
+        texts << printer.document().page(i).texts();
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("ODD")));
+    EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("NF 99"))); // paid
 }
 
 TEST_F(Payables, TypedFilterWithItsDefaultsAndChecks)

@@ -236,4 +236,5 @@ def _request_lines(w, a, stage):
                     invoice=a.invoice, document="NF %06d" % a.invoice)
             invoiced.append((agenda_item.product.key, item.quantity, item.price))
     _, total = w.invoice(invoiced, code=a.invoice)
-    w.receivable(total, "NF %06d" % a.invoice, code=a.receivable, bill=a.bill)
+    w.receivable(total, "NF %06d" % a.invoice, code=a.receivable, bill=a.bill,
+                 invoice=a.invoice)

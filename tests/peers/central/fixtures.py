@@ -219,8 +219,8 @@ def history(w, cat):
     w.event("VE", 2, a, 2, invoice=invoice, document="NF %06d" % invoice)
     w.event("CX", 2, a, 3)
     w.event("AV", 2, a, 3, date=date)  # a late event never lowers the status
-    w.receivable(amount, "NF %06d" % invoice)
-    extra = w.receivable(10.0, "TAXA", with_bill=False)
+    w.receivable(amount, "NF %06d" % invoice, invoice=invoice)
+    extra = w.receivable(10.0, "TAXA", with_bill=False, paid=True)
 
     b = w.codes.take("request")
     i = items[3 % len(items)]

@@ -71,13 +71,13 @@ written at full width (zero-filled) so their alignment never matters.
   10 receivable
      3-12    DDTDOC   date
      13-31   NVALOR   2 decimals
-     32      CSITPG   one letter
-     33      CSITAP   one letter
+     32      CSITPG   "*" when paid, blank while open
+     33      CSITAP   "*" when partly paid, blank otherwise
      34-74   LINHA    bank-bill sub-record (below), blank when no bill
      75-104  CDESCR
      105-128 CDOCUM
      129-135 CCODIG   key (7 digits)
-     136-142 CODMOV   (7 digits)
+     136-142 CODMOV   "X" + invoice code for an invoice's account, else blank
      143-150 CCDDTB   (8 digits)
      151-160 CCDAGRUP bill code (10 digits), blank when no bill
      161-166 CCDFIC   store
@@ -152,7 +152,7 @@ INVOICE = Layout("06", (
 RECEIVABLE = Layout("10", (
     F("DDTDOC", 3, 12, "D10"), F("NVALOR", 13, 31, "N", 2), F("CSITPG", 32, 32),
     F("CSITAP", 33, 33), F("LINHA", 34, 74), F("CDESCR", 75, 104),
-    F("CDOCUM", 105, 128), F("CCODIG", 129, 135, "Z"), F("CODMOV", 136, 142, "Z"),
+    F("CDOCUM", 105, 128), F("CCODIG", 129, 135, "Z"), F("CODMOV", 136, 142),
     F("CCDDTB", 143, 150, "Z"), F("CCDAGRUP", 151, 160, "Z"), F("CCDFIC", 161, 166),
 ))
 

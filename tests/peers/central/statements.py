@@ -82,8 +82,11 @@ class StatementWriter:
                 PrecoDec=price, Recup=0.0))
         return code, total
 
-    def receivable(self, amount, document, with_bill=True, code=None, bill=None):
-        """Receivable 10, with a bank bill in LINHA when asked; returns its code."""
+    def receivable(self, amount, document, with_bill=True, code=None, bill=None,
+                   invoice=None, paid=False):
+        """Receivable 10, with a bank bill in LINHA when asked; returns its code.
+        An invoice's account carries "X" and the invoice's code in CODMOV; CSITPG
+        is "*" once paid and blank while open."""
         code = code or self.codes.take("receivable")
         linha = ""
         if with_bill:
@@ -91,9 +94,10 @@ class StatementWriter:
             linha = L.bank_bill(VENCTO=self.today + datetime.timedelta(days=28),
                                 NVALOR=amount, CNOSSO=bill * 10 + 7, CCDBCO=1)
         self.lines.append(L.RECEIVABLE.write(
-            DDTDOC=self.today, NVALOR=amount, CSITPG="N", CSITAP="N", LINHA=linha,
+            DDTDOC=self.today, NVALOR=amount, CSITPG="*" if paid else "", CSITAP="",
+            LINHA=linha,
             CDESCR="DUPLICATA %s" % document, CDOCUM=document, CCODIG=code,
-            CODMOV=code, CCDDTB=1, CCDAGRUP=bill if with_bill else None,
+            CODMOV="X%06d" % invoice if invoice else "", CCDDTB=1, CCDAGRUP=bill if with_bill else None,
             CCDFIC=self.store))
         return code
 

@@ -2,6 +2,7 @@
 
 #include "base/application.h"
 #include "base/error_handler.h"
+#include "dialogs/qt_translations.h"
 #include "exchange/server_directory_refresh.h"
 #include "shell/icons.h"
 #include "shell/menu_principal.h"
@@ -37,6 +38,7 @@ void scheduleScreenshot(TMenuPrincipal &window)
 int MAIN(QApplication &qapp)
 {
     BQSDEFINICOES();
+    installQtTranslations();
     const QString folder = QCoreApplication::applicationDirPath();
     SingleInstance instance(folder);
     if (!instance.claim())

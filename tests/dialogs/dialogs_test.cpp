@@ -4,11 +4,14 @@
 #include "base/function_registry.h"
 #include "base/services.h"
 #include "dialogs/message_edit.h"
+#include "dialogs/qt_translations.h"
 #include "dialogs/run_modal.h"
 #include "dialogs/window_functions.h"
 #include "dialog_script.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -181,4 +184,18 @@ TEST(DialogFunctions, ScriptsReachTheDialogsByName)
     // Templates come from outside: no dialogs that block, no files.
     EXPECT_FALSE(functions.reachableFromTemplates(QStringLiteral("MSGEDIT")));
     EXPECT_FALSE(functions.reachableFromTemplates(QStringLiteral("KILLEXEC")));
+}
+
+// Qt's own file dialog speaks Portuguese once the translations are installed, as at start.
+TEST(QtTranslations, FileDialogInPortuguese)
+{
+    ASSERT_TRUE(installQtTranslations()) << "qtbase_pt_BR.qm is not installed";
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (QAbstractButton *b : dialog.findChildren<QDialogButtonBox *>().value(0)->buttons())
+        texts << b->text().remove(u'&');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Salvar"))) << texts.join(u',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cancelar"))) << texts.join(u',').toStdString();
 }

@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "best_of.h"
 #include "data/data_source.h"
+#include "data/db/bound_sql.h"
 #include "requests/agenda_browse.h"
 #include "requests/t_cadastro_produto.h"
 
@@ -86,11 +87,11 @@ qint64 bareQuery(bool filtered)
     QByteArray sql = "SELECT p.ccdprod, p.codunid, p.descr, m.descri, p.ipi, p.peso, p.sku FROM produto p "
                      "LEFT JOIN marcas m ON (m.codigo = p.ccdmarca)";
     if (filtered)
-        sql += " WHERE UPPER(p.descr) LIKE ?1 ESCAPE '\\'";
+        sql += " WHERE SEARCHTEXT(p.descr) LIKE ?1 ESCAPE '\\'";
     sql += " ORDER BY p.descr";
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(install().ds.connection().handle(), sql.constData(), -1, &st, nullptr);
-    const QByteArray pattern = upperContainsPattern(kText).toUtf8();
+    const QByteArray pattern = bound_sql::searchPattern(kText).toUtf8();
     if (filtered)
         sqlite3_bind_text(st, 1, pattern.constData(), -1, SQLITE_TRANSIENT);
     return bench::stepEveryColumn(st);

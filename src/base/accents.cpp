@@ -41,6 +41,11 @@ QString REMOVERACENTOS(const QString &text)
                      QStringLiteral("aaaaeeeiiioooouuuucAAAAEEEIIIOOOOUUUUC"));
 }
 
+QString searchFolded(const QString &text)
+{
+    return REMOVERACENTOS(text).toUpper();
+}
+
 QString DESACENTUEIA(const QString &text)
 {
     return translate(text, QStringLiteral("ÃÕÁÉÍÓÚÇÂÊÎÔÛÀÈÌÒÙ"), QStringLiteral("AOAEIOUCAEIOUAEIOU"));

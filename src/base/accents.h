@@ -12,6 +12,8 @@ class FunctionRegistry;
 QString TIRAACENTO(const QString &text);
 // Acute, grave, circumflex, tilde, cedilla and ü's diaeresis off vowels and c, both cases.
 QString REMOVERACENTOS(const QString &text);
+// The text as searches compare it: upper case, without accents, so "cafe" finds "CAFÉ".
+QString searchFolded(const QString &text);
 // The same for upper-case letters only.
 QString DESACENTUEIA(const QString &text);
 // "UTF8", "ANSI", "OEM" or "DEFAULT": the character set the text's bytes look written in (the

@@ -38,8 +38,8 @@ public:
             params << o_.brand;
         }
         if (!o_.text.trimmed().isEmpty()) {
-            where << QStringLiteral("UPPER(p.descr) LIKE ? ESCAPE '\\'");
-            params << bound_sql::containsPattern(cp1252::toUpper(o_.text.trimmed()));
+            where << bound_sql::searchCondition(QStringLiteral("p.descr"));
+            params << bound_sql::searchPattern(o_.text);
         }
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -8,8 +8,6 @@ namespace tivra {
 
 using namespace requests_sql;
 
-QString upperContainsPattern(const QString &text) { return containsPattern(cp1252::toUpper(text.trimmed())); }
-
 AgendaHead agendaHead(db::Connection &c, const QString &agenda)
 {
     const auto found = rows(c, QStringLiteral("SELECT codigo, descri, datacr, datafim FROM lista WHERE codigo = ?"), {agenda});
@@ -28,8 +26,8 @@ QList<QVariantList> agendaItems(db::Connection &c, const QString &agenda, const 
         "WHERE a.ccdlis = ?");
     QVariantList params{agenda};
     if (!text.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND UPPER(b.descr) LIKE ? ESCAPE '\\'");
-        params << upperContainsPattern(text);
+        sql += QStringLiteral(" AND ") + bound_sql::searchCondition(QStringLiteral("b.descr"));
+        params << bound_sql::searchPattern(text);
     }
     if (!brand.isEmpty()) {
         sql += QStringLiteral(" AND b.ccdmarca = ?");

@@ -39,9 +39,6 @@ QList<CodeName> agendaBrands(db::Connection &c, const QString &agenda);
 // The request items of an agenda item: request date, request code, quantity, item status.
 QList<QVariantList> agendaItemRequests(db::Connection &c, const QString &itemCode);
 
-// The text LIKE compares: upper case as the database folds it, wildcards taken literally.
-QString upperContainsPattern(const QString &text);
-
 // Why an agenda may not be deleted; Allowed when it may.
 enum class AgendaDeletion { Allowed, Newest, InForce, Missing, Failed };
 AgendaDeletion agendaDeletionRefusal(db::Connection &c, const QString &agenda, const QDate &today);

@@ -20,8 +20,8 @@ ItemQuery buildItemQuery(const ItemFilter &filter)
         "INNER JOIN marcas c ON (c.codigo = b.ccdmarca) LEFT JOIN bcndfor d ON (d.codigo = a.ccdpra) "
         "WHERE a.ccdlis = ?");
     q.params << filter.agenda;
-    const auto add = [&q](const char *condition, const QVariant &value) {
-        q.sql += QLatin1String(condition);
+    const auto add = [&q](const QString &condition, const QVariant &value) {
+        q.sql += condition;
         q.params << value;
     };
     if (!filter.brand.isEmpty())
@@ -31,7 +31,8 @@ ItemQuery buildItemQuery(const ItemFilter &filter)
     if (filter.quotationClass >= 0)
         add(" AND a.classif = ?", filter.quotationClass);
     if (!filter.description.trimmed().isEmpty())
-        add(" AND b.descr LIKE ? ESCAPE '\\'", requests_sql::containsPattern(filter.description.trimmed()));
+        add(QStringLiteral(" AND ") + bound_sql::searchCondition(QStringLiteral("b.descr")),
+            bound_sql::searchPattern(filter.description));
     if (!filter.code.trimmed().isEmpty())
         add(" AND a.coduc LIKE ? ESCAPE '\\'", requests_sql::containsPattern(filter.code.trimmed()));
     if (!filter.ean.trimmed().isEmpty())

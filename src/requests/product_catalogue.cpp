@@ -18,8 +18,8 @@ QList<QVariantList> catalogueProducts(db::Connection &c, const QString &brand, c
         params << brand;
     }
     if (!text.trimmed().isEmpty()) {
-        where << QStringLiteral("UPPER(p.descr) LIKE ? ESCAPE '\\'");
-        params << upperContainsPattern(text);
+        where << bound_sql::searchCondition(QStringLiteral("p.descr"));
+        params << bound_sql::searchPattern(text);
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

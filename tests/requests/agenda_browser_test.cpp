@@ -138,7 +138,7 @@ TEST(AgendaBrowser, deletesAnExpiredAgendaAfterTheQuestionAndMovesToTheNewest)
     EXPECT_EQ(column(w.findChild<TDBBrowse *>(QStringLiteral("oBrwItens")), 0), (QStringList{"1-1", "2-1", "3-1"}));
 }
 
-TEST(AgendaBrowser, typedFilterIsLiteralAndFoldsAccentedCapitals)
+TEST(AgendaBrowser, typedFilterIsLiteralAndIgnoresCaseAndAccents)
 {
     test::FixedClock clock;
     AgendaInstall db;
@@ -165,7 +165,7 @@ TEST(AgendaBrowser, typedFilterIsLiteralAndFoldsAccentedCapitals)
         settle();
         return column(grid, 1);
     };
-    EXPECT_EQ(typeFilter(QStringLiteral("óleo")), (QStringList{"ÓLEO DE SOJA"}));
+    EXPECT_EQ(typeFilter(QStringLiteral("óleo")), (QStringList{"OLEO 900ML", "ÓLEO DE SOJA"}));
     EXPECT_EQ(typeFilter(QStringLiteral("100%")), (QStringList{"SUCO 100% UVA"}));
     EXPECT_EQ(typeFilter(QStringLiteral("_")), QStringList{});
     EXPECT_EQ(typeFilter(QStringLiteral("d'agua")), (QStringList{"BISCOITO D'AGUA"}));

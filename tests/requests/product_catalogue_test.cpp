@@ -61,7 +61,7 @@ class CatalogueFilter : public ::testing::TestWithParam<FilterCase>
 {
 };
 
-TEST_P(CatalogueFilter, isLiteralAndFoldsAccentedCapitals)
+TEST_P(CatalogueFilter, isLiteralAndIgnoresCaseAndAccents)
 {
     const FilterCase &k = GetParam();
     CatalogueInstall db;
@@ -74,8 +74,9 @@ TEST_P(CatalogueFilter, isLiteralAndFoldsAccentedCapitals)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogueFilter,
     ::testing::Values(
-        FilterCase{"arrozOfBrand", "0001", "arroz", {"ARROZ 5KG", "Arroz parboilizado"}},
-        FilterCase{"accentedCapitals", "0001", "árroz", {"ÁRROZ ÉPICO", "árroz épico fino"}},
+        FilterCase{"arrozOfBrand", "0001", "arroz", {"ARROZ 5KG", "Arroz parboilizado", "ÁRROZ ÉPICO", "árroz épico fino"}},
+        FilterCase{"accentedFindsPlain", "0001", "árroz", {"ARROZ 5KG", "Arroz parboilizado", "ÁRROZ ÉPICO", "árroz épico fino"}},
+        FilterCase{"plainFindsAccented", "", "epico", {"ÁRROZ ÉPICO", "árroz épico fino"}},
         FilterCase{"accentedLowerFindsCapitals", "", "ÉPICO", {"ÁRROZ ÉPICO", "árroz épico fino"}},
         FilterCase{"percentIsLiteral", "", "100%", {"SUCO 100% UVA"}},
         FilterCase{"underscoreIsLiteral", "", "_", {}},
@@ -127,11 +128,11 @@ TEST(ProductCatalogue, windowFiltersByTypedTextAndShowsTheProductsMovements)
     settle();
     auto *box = w.findChild<QLineEdit *>(QStringLiteral("edTexto"));
     EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("btnLimpa"))->isVisibleTo(&w));
-    test::typeText(box, QStringLiteral("ÁRROZ"));
+    test::typeText(box, QStringLiteral("epico"));
     QTest::keyClick(box, Qt::Key_Return);
     settle();
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(w.productCount(), 2);
+    ASSERT_EQ(w.productCount(), 2); // typed without the accent
     EXPECT_EQ(grid->browseModel()->cellText(0, 1), QStringLiteral("ÁRROZ ÉPICO\n   TIO JOAO"));
     EXPECT_EQ(w.findChild<TDBBrowse *>(QStringLiteral("oBrwSol"))->model()->rowCount(), 0);
 

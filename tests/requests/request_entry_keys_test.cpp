@@ -181,6 +181,30 @@ TEST(RequestEntryKeys, FocusStartsInTheCodeBoxAndTypingSetsNoBrandFilter)
     EXPECT_EQ(focusName(), "edEan");
 }
 
+// The description box finds a product as a clerk types it, whatever the case and the accents.
+TEST(RequestEntryKeys, DescriptionSearchIgnoresCaseAndAccents)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    db.sql({"INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde) VALUES ('0000009', '001', 'CAFÉ TORRADO 500G', '0002', 1)",
+            "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca) "
+            "VALUES ('PAUTA01', 'I9', '0000009', '001', '9-1', 'CAFÉ TORRADO 500G', '0002')"});
+    auto entry = openEntry(db);
+    auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+    auto *box = entry->findChild<QLineEdit *>(QStringLiteral("edDescricao"));
+    for (const char *typed : {"cafe", "CAF", "café torrado", "Cafe Tor"}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        // Letters beyond ASCII as a Brazilian keyboard sends them: the key and its text.
+        for (QChar c : QString::fromUtf8(typed))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        ASSERT_EQ(items->model()->rowCount(), 1);
+        EXPECT_EQ(items->browseModel()->cellText(0, 1).trimmed().toStdString(), "9-1");
+    }
+}
+
 // The brand filter offers the brands of the agenda's products, once each, by name.
 TEST(RequestEntryKeys, TheBrandFilterOffersTheBrandsOfTheAgendasProducts)
 {

@@ -1,5 +1,6 @@
 #include "data/db/bound_sql.h"
 
+#include "base/accents.h"
 #include "data/db/connection.h"
 #include "data/db/statement.h"
 
@@ -55,6 +56,16 @@ QString containsPattern(const QString &text)
         escaped += ch;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString searchCondition(const QString &column)
+{
+    return QStringLiteral("SEARCHTEXT(%1) LIKE ? ESCAPE '\\'").arg(column);
+}
+
+QString searchPattern(const QString &typed)
+{
+    return containsPattern(searchFolded(typed.trimmed()));
 }
 
 } // namespace tivra::bound_sql

@@ -25,6 +25,10 @@ QVariant value(db::Connection &c, const QString &sql, const QVariantList &params
 bool run(db::Connection &c, const QString &sql, const QVariantList &params = {});
 // The text for a LIKE that finds the text anywhere, its wildcards taken literally (ESCAPE '\').
 QString containsPattern(const QString &text);
+// "SEARCHTEXT(column) LIKE ? ESCAPE '\'" and its value: the typed text found anywhere in the
+// column whatever its case and accents.
+QString searchCondition(const QString &column);
+QString searchPattern(const QString &typed);
 
 } // namespace bound_sql
 } // namespace tivra

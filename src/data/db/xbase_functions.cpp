@@ -1,5 +1,6 @@
 #include "data/db/xbase_functions.h"
 
+#include "base/accents.h"
 #include "base/cp1252.h"
 #include "base/xbase_format.h"
 
@@ -151,6 +152,15 @@ void fnCase(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, Upper ? xbaseUpper(text) : xbaseLower(text));
 }
 
+void fnSearchText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, searchFolded(argText(argv[0])));
+}
+
 void fnAlltrim(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0])) {
@@ -235,7 +245,7 @@ const FunctionDef kFunctions[] = {
     {"SPACE", 1, fnSpace},      {"REPLICATE", 2, fnReplicate},
     {"PADL", 2, fnPad<true>},   {"PADL", 3, fnPad<true>},
     {"PADR", 2, fnPad<false>},  {"PADR", 3, fnPad<false>},
-    {"EMPTY", 1, fnEmpty},
+    {"EMPTY", 1, fnEmpty},      {"SEARCHTEXT", 1, fnSearchText},
 };
 
 } // namespace

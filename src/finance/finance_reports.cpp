@@ -90,7 +90,7 @@ void printPayables(TPrinter &printer, db::Connection &c, const ReportPeriod &per
             out.advance(0.1);
         }
         out.text(70, r.at(2).toString(), F::font("Arial", 9));
-        out.text(770, money(r.at(1).toDouble(), QStringLiteral("@E999,999,999.99")), F::font("Courier New", 8));
+        out.text(770, money(r.at(1).toDouble(), QStringLiteral("@E 999,999,999.99")), F::font("Courier New", 8));
         out.text(1070, r.at(3).toString(), F::font("Courier New", 8));
         out.advance(40);
         g.subtotal.add(r.at(1).toDouble());
@@ -100,7 +100,7 @@ void printPayables(TPrinter &printer, db::Connection &c, const ReportPeriod &per
     out.advance();
     if (!g.total.zero() && period.from != period.to) {
         out.text(590, QStringLiteral("Total Geral R$"), F::font("Times New Roman", 8, false, true));
-        out.text(770, money(g.total.amount(), QStringLiteral("@E999,999,999.99")), F::font("Courier New", 8, true));
+        out.text(770, money(g.total.amount(), QStringLiteral("@E 999,999,999.99")), F::font("Courier New", 8, true));
         out.advance();
     }
     out.finish();
@@ -287,7 +287,7 @@ void printInvoices(TPrinter &printer, db::Connection &c, const ReportPeriod &per
         out.text(70, r.at(0).toString(), F::font("Arial", 9));
         out.text(300, r.at(1).toString(), F::font("Arial", 8));
         out.text(480, dmy(storedDate(r.at(2))), F::font("Courier New", 8));
-        out.text(770, money(r.at(3).toDouble(), QStringLiteral("@E999,999,999.99")), F::font("Courier New", 8));
+        out.text(770, money(r.at(3).toDouble(), QStringLiteral("@E 999,999,999.99")), F::font("Courier New", 8));
         out.text(1080, r.at(4).toString(), F::font("MS Sans Serif", 8));
         out.advance(40);
         total.add(r.at(3).toDouble());
@@ -301,7 +301,7 @@ void printInvoices(TPrinter &printer, db::Connection &c, const ReportPeriod &per
     if (!total.zero()) {
         out.text(590, QStringLiteral("Total R$"), F::font("Courier New", 8));
         out.rule(770, 250);
-        out.text(770, money(total.amount(), QStringLiteral("@E999,999,999.99")), F::font("Courier New", 8, true));
+        out.text(770, money(total.amount(), QStringLiteral("@E 999,999,999.99")), F::font("Courier New", 8, true));
         out.advance();
     }
     if (!byCfop.isEmpty()) {

@@ -71,7 +71,7 @@ public:
             PRNSETFONT(printer_.canvas().font.name, std::nullopt, false, true, &printer_);
             say(590, QStringLiteral("Total Geral R$"));
             PRNSETFONT(printer_.canvas().font.name, std::nullopt, true, false, &printer_);
-            say(770, transform(total, QStringLiteral("@E999,999,999.99"), 2));
+            say(770, transform(total, QStringLiteral("@E 999,999,999.99"), 2));
             AvancaLinha();
         }
         PRNRODAPE(&nLine_, &printer_);

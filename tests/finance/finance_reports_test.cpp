@@ -39,7 +39,7 @@ TEST_F(FinanceReports, OneDayPeriodPrintsNoGrandTotal)
     EXPECT_FALSE(all().contains(QStringLiteral("Total Geral R$")));
     printPayables(printer, db.c(), period(QDate(2027, 1, 1), QDate(2027, 2, 1)));
     EXPECT_TRUE(all().contains(QStringLiteral("Total Geral R$")));
-    EXPECT_TRUE(all().contains(QStringLiteral("1295,75"))); // "@E999,999,999.99": no thousands point
+    EXPECT_TRUE(all().contains(QStringLiteral("1.295,75"))); // totals read with the thousands point
 }
 
 TEST_F(FinanceReports, ZeroSumGroupPrintsNoGroupTotal)

@@ -81,7 +81,7 @@ TImprimeSol::TImprimeSol(db::Connection &c, QWidget *parent)
     auto *buttons = new QVBoxLayout;
     auto *print = new QPushButton(QStringLiteral("Imprimir"), this);
     print->setObjectName(QStringLiteral("btnImprimir"));
-    print->setAutoDefault(false);
+    print->setDefault(true); // Enter prints
     auto *back = new QPushButton(QStringLiteral("&Retornar"), this);
     back->setObjectName(QStringLiteral("btnRetornar"));
     back->setAutoDefault(false);

@@ -117,7 +117,7 @@ TProdReportWindow::TProdReportWindow(db::Connection &c, ProductReport kind, cons
     auto *buttons = new QVBoxLayout;
     print_ = new QPushButton(QStringLiteral("Imprimir"), this);
     print_->setObjectName(QStringLiteral("btnImprimir"));
-    print_->setAutoDefault(false);
+    print_->setDefault(true); // Enter prints
     back_ = new QPushButton(QStringLiteral("&Retornar"), this);
     back_->setObjectName(QStringLiteral("btnRetornar"));
     back_->setAutoDefault(false);

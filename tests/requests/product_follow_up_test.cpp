@@ -152,8 +152,9 @@ TEST(ProductFollowUp, WindowWithOneStoreByTypedKeys)
     EXPECT_EQ(w.choice().store, QStringLiteral("000001"));
     EXPECT_EQ(w.findChild<QDateEdit *>(QStringLiteral("DataIni"))->date(), QDate(2026, 12, 1));
     auto *print = w.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
-    print->setFocus();
-    QTest::keyClick(print, Qt::Key_Space);
+    auto *end = w.findChild<QDateEdit *>(QStringLiteral("DataFim"));
+    end->setFocus();
+    QTest::keyClick(end, Qt::Key_Return); // Enter prints
     ASSERT_EQ(shown.size(), 1);
     const QString texts = shown.first().page(0).texts().join(u'\n');
     for (const QString &t : {QStringLiteral("Esperando entrega"), QStringLiteral("Período da Solicitação"),

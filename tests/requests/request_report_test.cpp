@@ -104,7 +104,7 @@ TEST(RequestReport, ItemLinesOriginColumnAndHeader)
     EXPECT_TRUE(one.texts.contains(QString(60, u'A')));
 }
 
-// The window by typed keys: items ticked, a status chosen, the report printed.
+// The window by typed keys: items ticked, a status chosen, Enter prints the report.
 TEST(RequestReport, WindowByTypedKeys)
 {
     test::FollowUpInstall db;
@@ -133,9 +133,7 @@ TEST(RequestReport, WindowByTypedKeys)
     EXPECT_EQ(c.itemStatus, 8);
     EXPECT_EQ(c.store, QStringLiteral("000001"));
     EXPECT_EQ(c.origin, -1);
-    auto *print = w.findChild<QPushButton *>(QStringLiteral("btnImprimir"));
-    print->setFocus();
-    QTest::keyClick(print, Qt::Key_Space);
+    QTest::keyClick(status, Qt::Key_Return);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().page(0).texts().join(u'|').contains(QStringLiteral("20,00")))
         << shown.first().page(0).texts().join(u'|').toStdString();

@@ -23,8 +23,13 @@ void tellMissingFile(const QString &siteAddress, const QString &folder)
 
 void tellNotFound(const QString &system, const QString &central, const QDate &today)
 {
-    tellStop(QStringLiteral("Não foi possível localizar IP/DNS do servidor.\r\nSigla: ") + system
-             + QStringLiteral(" Rede: ") + central + QStringLiteral("\r\n"));
+    // Names the entry that is missing, so that the central knows which directory to send.
+    QString entry = QStringLiteral("\"") + system + QStringLiteral("\"");
+    if (!central.isEmpty())
+        entry += QStringLiteral(" da central ") + central;
+    tellStop(QStringLiteral("Não foi possível localizar IP/DNS do servidor: o arquivo de servidores (login.xpz) "
+                            "não tem a entrada ")
+             + entry + QStringLiteral(".\r\nPeça à central um arquivo de servidores atualizado."));
     if (today < QDate(2013, 2, 22))
         tellAlert(QStringLiteral("VERIFIQUE SE A DATA DO SEU COMPUTADOR ESTÁ CORRETA."));
 }

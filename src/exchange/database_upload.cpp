@@ -165,6 +165,11 @@ void TEnviaBD::IniciaEnvio()
         options.password = entry.Servidor->Pass;
         registerSecret(options.password);
         BasePath = entry.Path;
+        // The directory has no entry for the upload (the user was told which): no host to try.
+        if (entry.Servidor->Dns.trimmed().isEmpty()) {
+            Set(QStringLiteral("O arquivo de servidores não tem a entrada \"TIVRA\""));
+            return end();
+        }
     }
     options.host = cSErver;
     if (app.oIni)

@@ -382,10 +382,10 @@ TEST(UpdateServer, SecondEntryFallsBackToTheFirstOncePerRun)
     for (const char *expected : {"VERSOES", ""}) {
         SCOPED_TRACE(expected);
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: ATUALIZA"));
+        dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"ATUALIZA\"."));
         dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível estabelecer conexão internet segura"));
         if (!*expected) // the entry is looked up again, and still missing
-            dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: ATUALIZA"));
+            dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"ATUALIZA\"."));
         const GHTSofts entry = GETVERSOES(2);
         EXPECT_EQ(entry.NomeSoft.trimmed(), QString::fromLatin1(expected));
     }

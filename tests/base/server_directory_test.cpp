@@ -77,13 +77,14 @@ TEST(ServerDirectory, LookUpBySystemNetworkAndDate)
     for (const Case &c : cases) {
         test::DialogScript dialogs;
         if (!*c.path)
-            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível localizar IP/DNS do servidor.\r\nSigla: "));
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível localizar IP/DNS do servidor: o arquivo "
+                                                            "de servidores (login.xpz) não tem a entrada \""));
         const GHTSofts e = dir.Get(QString::fromLatin1(c.system), QString::fromLatin1(c.central), c.today);
         EXPECT_EQ(e.Path, QString::fromUtf8(c.path)) << c.system << ' ' << c.central;
         ASSERT_TRUE(e.Servidor) << c.system;
     }
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: TIV Rede: 009"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"TIV\" da central 009."));
     const GHTSofts unknown = dir.Get(QStringLiteral("TIV"), QStringLiteral("009"), QDate(2024, 6, 1));
     EXPECT_TRUE(unknown.NomeSoft.isEmpty());
     EXPECT_EQ(unknown.Servidor->FTP(), QStringLiteral("ftp."));

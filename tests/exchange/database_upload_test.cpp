@@ -245,6 +245,19 @@ TEST_F(DatabaseUpload, ARefusedUploadSaysSoAndRemovesTheArchive)
     EXPECT_FALSE(QFile::exists(remote()));
 }
 
+// A directory without the upload's entry: one message naming it, and no host tried.
+TEST_F(DatabaseUpload, AMissingEntryIsNamedOnceAndNothingIsTried)
+{
+    main.servers->aSofts.clear();
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"TIVRA\"."));
+    TEnviaBD window(main);
+    window.show();
+    ASSERT_EQ(WaitUntil(60000, 20).run([&] { return !window.isVisible(); }), WaitEnd::Done);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(peer.logins().isEmpty());
+}
+
 TEST(DatabaseUploadName, CnpjAsStoredAndToday)
 {
     EXPECT_EQ(TEnviaBD::archiveName(QStringLiteral("11222333000181"), QDate(2026, 12, 14)),

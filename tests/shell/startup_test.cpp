@@ -77,7 +77,7 @@ TEST(Startup, TakesTheCentralAndItsExchangeServer)
     int settles = 0;
     shell.services.mainWindow.settleSends = [&settles](MainForm &) { ++settles; };
     test::DialogScript dialogs;
-    dialogs.expect(DialogKind::Stop, QStringLiteral("Sigla: TIV Rede: 002")); // no TIV entry for 002
+    dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"TIV\" da central 002.")); // no TIV entry for 002
     TMenuPrincipal &w = shell.open();
     EXPECT_EQ(settles, 1); // order files a send left unconfirmed are asked about at start
     EXPECT_EQ(w.cID, QStringLiteral("002"));

@@ -58,7 +58,8 @@ TEST(CentralReplies, TheGateLetsTheSendGoOnlyOnLiberado)
 }
 
 // Invoices: a first refresh stores them with their items; the same invoices sent again without
-// a document (cancelled) remove each invoice and its items.
+// a document (cancelled) remove each invoice and its items, and the items that follow such an
+// invoice in the reply are stored afresh, as every item of an invoice not kept here is.
 TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
 {
     ServerInstall server;
@@ -73,6 +74,8 @@ TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.faults.join(u' ').toStdString());
         server.peer.setFaults(c.faults);
+        // Items as they were stored before: a cancelled invoice takes them away.
+        server.sql(QStringLiteral("UPDATE itemnfs SET Qtde = 999"));
         auto s = server.session();
         ASSERT_TRUE(s->UserOK);
         central::Invoices fetch(*s);
@@ -86,10 +89,27 @@ TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
             const QVariant code = invoice.value(0);
             EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM NFSaida WHERE CODIGO = ?"), {code}).toInt() > 0,
                       c.invoicesLeft);
-            EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ?"), {code}).toInt() > 0,
-                      c.invoicesLeft);
+            EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ?"), {code}).toInt(), 0);
+            EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ? AND Qtde = 999"), {code})
+                          .toInt(),
+                      0);
         }
     }
+}
+
+// Items of invoices the installation does not keep are stored all the same.
+TEST(CentralReplies, ItemsOfAnInvoiceNotKeptHereAreStored)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("invoice-items-only")});
+    ASSERT_TRUE(server.ready());
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    central::Invoices fetch(*s);
+    ASSERT_TRUE(fetch.run(QStringLiteral("000101"), QString(), QDate()).ok());
+    EXPECT_TRUE(fetch.importOk);
+    EXPECT_EQ(fetch.QtdeNotas, 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM NFSaida")).toInt(), 0);
+    EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdProd <> '' AND Qtde > 0")).toInt(), 0);
 }
 
 // Payables: stored, then deleted by the records marked "T"; marked records of payables the

@@ -108,7 +108,9 @@ bool Invoices::import()
         fault = c.lastError().message;
     if (!fault.isEmpty())
         return refuse(QStringLiteral("Não foi possível importar as notas recebidas; nada foi gravado.\r\n") + fault);
-    return !session_.lError;
+    if (session_.lError)
+        return stoppedByServer(QStringLiteral("das notas recebidas"));
+    return true;
 }
 
 } // namespace tivra::central

@@ -49,13 +49,20 @@ TEST(CentralSession, LogsInWithTheStoresProofAndIsRefusedWithAWrongOne)
     EXPECT_FALSE(s->UserOK);
 }
 
-TEST(CentralSession, AGreetingOtherThan220EndsTheConnectWithTheServersText)
+// A server that greets with anything but "220 " leaves the session unconnected: the connect
+// keeps waiting for a greeting and gives up after its 10 seconds with the connection alert.
+TEST(CentralSession, ABadGreetingFailsTheConnectAfterTenSecondsWithTheConnectionAlert)
 {
     ServerInstall server({QStringLiteral("--fault"), QStringLiteral("bad-greeting")});
     ASSERT_TRUE(server.ready());
     DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("421 Servidor ocupado, tente mais tarde."));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao servidor em \"127.0.0.1\" porta ")
+                                          + QString::number(server.peer.serverPort)
+                                          + QStringLiteral(".\r\n\r\nA CONEXÃO FALHA QUANDO: "));
+    FastClock fast(40);
+    const qint64 start = clock::elapsedMs();
     auto s = server.session(false);
+    EXPECT_GE(clock::elapsedMs() - start, 10000);
     EXPECT_FALSE(s->lConectado);
     EXPECT_TRUE(s->lError);
 }

@@ -64,6 +64,8 @@ public:
     // Alerts collected while data was being processed, told once the wait is over (never from
     // inside a socket handler).
     void showAlerts();
+    // Forgets the alerts collected and not shown yet (their text was told another way).
+    void dropAlerts() { pendingAlerts_.clear(); }
     // Whoever opened the connection shows the alerts; empty: nobody is told.
     NoticeSink notice;
 

@@ -15,6 +15,18 @@ namespace tivra {
 namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("<__ERRO_INTERNO__>");
+// How much of the file's end is kept to find the error text of a marker that came after it.
+constexpr qsizetype kFileTail = 16 * 1024;
+
+// How many bytes at the end of `data` may be the start of a marker still on its way.
+qsizetype markerStartAtEnd(const QByteArray &data)
+{
+    for (qsizetype n = qMin(data.size(), kMarker.size() - 1); n > 0; --n)
+        if (data.endsWith(QByteArrayView(kMarker.constData(), n)))
+            return n;
+    return 0;
+}
+
 QString md5(const QString &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(cp1252::fromUnicode(text), QCryptographicHash::Md5).toHex());
@@ -75,16 +87,21 @@ void TSocketProposta::OnRead()
 {
     Buffer += Recv();
     if (const qsizetype marker = Buffer.indexOf(kMarker); marker >= 0) {
-        const qsizetype start = Buffer.lastIndexOf("500 ", marker);
-        msgResult = cp1252::toUnicode(start < 0 ? Buffer.left(marker) : Buffer.mid(start, marker - start));
+        // In a file the error text may have been written before the marker came.
+        const QByteArray seen = (fileMode_ ? fileTail_ : QByteArray()) + Buffer.left(marker);
+        const qsizetype start = seen.lastIndexOf("500 ");
+        msgResult = cp1252::toUnicode(start < 0 ? Buffer.left(marker) : seen.mid(start));
         internalError();
         return;
     }
     while (nSocket != 0 && !Buffer.isEmpty()) {
         if (fileMode_) {
             qsizetype end = Buffer.indexOf("\r\n");
-            // A CR at the end may be the first half of the file's end.
-            qsizetype take = end >= 0 ? end : (Buffer.endsWith('\r') ? Buffer.size() - 1 : Buffer.size());
+            // A CR at the end may be the first half of the file's end, and the last bytes the
+            // start of the server's error marker cut by the packets: both wait for what follows,
+            // so a file that the marker ends never gets its first half imported.
+            const qsizetype held = qMax<qsizetype>(markerStartAtEnd(Buffer), Buffer.endsWith('\r') ? 1 : 0);
+            qsizetype take = end >= 0 ? end : Buffer.size() - held;
             if (take > 0) {
                 if (nLenRecebido + take > maxFileBytes) {
                     dropFile();
@@ -100,6 +117,9 @@ void TSocketProposta::OnRead()
                     return;
                 }
                 nLenRecebido += take;
+                fileTail_.append(Buffer.constData(), take);
+                if (fileTail_.size() > kFileTail)
+                    fileTail_.remove(0, fileTail_.size() - kFileTail);
             }
             if (end < 0) {
                 Buffer.remove(0, take);
@@ -190,6 +210,7 @@ bool TSocketProposta::startFile()
         return false;
     }
     fileMode_ = true;
+    fileTail_.clear();
     nLenRecebido = 0;
     return true;
 }
@@ -197,6 +218,7 @@ bool TSocketProposta::startFile()
 void TSocketProposta::dropFile()
 {
     fileMode_ = false;
+    fileTail_.clear();
     oFile.reset(); // QTemporaryFile removes itself
 }
 

@@ -122,6 +122,7 @@ private:
     QString reply_;                  // payload of the last Comando's reply
     std::unique_ptr<QTemporaryFile> oFile;
     bool fileMode_ = false;
+    QByteArray fileTail_; // the last bytes written to the file
     qint64 lastProgressMs_ = 0;
     qint64 lastDataMs_ = 0;
 };

@@ -46,28 +46,26 @@ std::unique_ptr<TSocketProposta> AbreConexao(MainForm &main, NoticeSink tell)
     session->lConectando = true;
     const bool started = session->Connect(host, portNumber) == 0;
     if (started) {
+        // A greeting other than "220 " is no greeting: the wait goes on to its end.
         WaitUntil wait(10000);
         wait.wakeOn(session.get(), &TSocket::activity);
         wait.run([&] {
             session->readNow();
-            return session->lConectado || session->lError || session->lClose || !session->lConectando;
+            return session->lConectado || session->lError || session->lClose;
         });
     }
     if (!session->lConectado && !programEnding()) {
         session->lError = true;
-        if (started && !session->lConectando && !session->msgResultado.isEmpty())
-            session->notify({Notice::Kind::Alert, session->msgResultado, kTitle});
-        else
-            session->notify({Notice::Kind::Alert,
-                             QStringLiteral("Não foi possível conectar ao servidor em \"") + host + QStringLiteral("\" porta ")
-                                 + QString::number(portNumber)
-                                 + QStringLiteral(
-                                     ".\r\n\r\nA CONEXÃO FALHA QUANDO: \r\n - O servidor VIRIVAVEROV não estiver ativo na "
-                                     "Associação; \r\n - Se a conexão de internet na Associação estiver fora ou oscilando "
-                                     "muito;\r\n - Se a sua conexão de internet estiver fora ou oscilando muito ;\r\n - Se "
-                                     "o seu firewall/antivírus estiver bloqueando a porta ")
-                                 + QString::number(portNumber) + u'.',
-                             kTitle});
+        session->notify({Notice::Kind::Alert,
+                         QStringLiteral("Não foi possível conectar ao servidor em \"") + host + QStringLiteral("\" porta ")
+                             + QString::number(portNumber)
+                             + QStringLiteral(
+                                 ".\r\n\r\nA CONEXÃO FALHA QUANDO: \r\n - O servidor VIRIVAVEROV não estiver ativo na "
+                                 "Associação; \r\n - Se a conexão de internet na Associação estiver fora ou oscilando "
+                                 "muito;\r\n - Se a sua conexão de internet estiver fora ou oscilando muito ;\r\n - Se "
+                                 "o seu firewall/antivírus estiver bloqueando a porta ")
+                             + QString::number(portNumber) + u'.',
+                         kTitle});
     }
     if (programEnding() || session->lClose || !session->lConectado)
         session->End();

@@ -133,11 +133,26 @@ qint64 TSocket::Send(const QByteArray &data)
         return 0;
     lSending = true;
     socket_->write(data);
-    // Qt sends while the loop runs; the wait keeps the windows painting and ends on close.
-    WaitUntil wait(24 * 3600 * 1000, 50);
+    // Qt sends while the loop runs; the wait keeps the windows painting and ends on close. Its
+    // time runs from the last byte that left, so only a peer that stopped reading ends it.
+    WaitUntil wait(qMax(1, nSendTimeOut) * 1000, 50);
     wait.wakeOn(this, &TSocket::activity);
-    wait.run([this] { return !socket_ || lClose || socket_->bytesToWrite() == 0; });
+    qint64 left = socket_->bytesToWrite();
+    const WaitEnd end = wait.run([&] {
+        if (!socket_ || lClose)
+            return true;
+        const qint64 now = socket_->bytesToWrite();
+        if (now < left) {
+            left = now;
+            wait.restartClock();
+        }
+        return now == 0;
+    });
     lSending = false;
+    if (end == WaitEnd::TimedOut) {
+        End();
+        return 0;
+    }
     return (socket_ && !lClose) ? data.size() : 0;
 }
 

@@ -23,7 +23,8 @@ public:
     // started, -1 when the name does not resolve (nothing is attempted then).
     int Connect(const QString &host, quint16 port = 0);
     // Queues every byte and waits, processing events, until they left or the connection ended;
-    // the length of the data, 0 when the socket is closed or the program is ending.
+    // the length of the data, 0 when the socket is closed or the program is ending. A peer that
+    // takes nothing for nSendTimeOut seconds ends the connection (and the send gives 0).
     qint64 Send(const QByteArray &data);
     qint64 SocketSend(const QByteArray &data) { return Send(data); }
     // Bytes available now (empty when the socket was ended).
@@ -44,6 +45,7 @@ public:
     // -1 before the first connect, 1 while the socket exists, 0 after it ended.
     int nSocket = -1;
     bool lSending = false;
+    int nSendTimeOut = 120;
     bool lClose = false;
     bool lCancel = false;
 

@@ -188,10 +188,16 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
                     + c.lastError().message);
         result = true;
         QFile::remove(file.path);
-        if (central::ImportRequests(*s).run().ok())
-            askCentralCodes(*s, c, file.requests, true);
-        if (s->lClose)
+        // The central took the file; its import (050) and the codes (051) unanswered end the
+        // send as failed, before any other store's file.
+        bool answered = central::ImportRequests(*s).run().ok();
+        if (answered)
+            askCentralCodes(*s, c, file.requests, true, &answered);
+        if (!answered) {
+            result = false;
+            MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
             break;
+        }
     }
     s->End();
     return result;

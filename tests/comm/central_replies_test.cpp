@@ -14,6 +14,8 @@
 #include "comm/central/save_purchase.h"
 #include "dialog_script.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace tivra {
@@ -56,7 +58,8 @@ TEST(CentralReplies, TheGateLetsTheSendGoOnlyOnLiberado)
 }
 
 // Invoices: a first refresh stores them with their items; the same invoices sent again without
-// a document (cancelled) remove each invoice and its items.
+// a document (cancelled) remove each invoice and its items, and the items that follow such an
+// invoice in the reply are stored afresh, as every item of an invoice not kept here is.
 TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
 {
     ServerInstall server;
@@ -71,6 +74,8 @@ TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.faults.join(u' ').toStdString());
         server.peer.setFaults(c.faults);
+        // Items as they were stored before: a cancelled invoice takes them away.
+        server.sql(QStringLiteral("UPDATE itemnfs SET Qtde = 999"));
         auto s = server.session();
         ASSERT_TRUE(s->UserOK);
         central::Invoices fetch(*s);
@@ -84,10 +89,27 @@ TEST(CentralReplies, InvoicesWithoutADocumentDeleteTheInvoiceAndItsItems)
             const QVariant code = invoice.value(0);
             EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM NFSaida WHERE CODIGO = ?"), {code}).toInt() > 0,
                       c.invoicesLeft);
-            EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ?"), {code}).toInt() > 0,
-                      c.invoicesLeft);
+            EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ?"), {code}).toInt(), 0);
+            EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdNf = ? AND Qtde = 999"), {code})
+                          .toInt(),
+                      0);
         }
     }
+}
+
+// Items of invoices the installation does not keep are stored all the same.
+TEST(CentralReplies, ItemsOfAnInvoiceNotKeptHereAreStored)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("invoice-items-only")});
+    ASSERT_TRUE(server.ready());
+    auto s = server.session();
+    ASSERT_TRUE(s->UserOK);
+    central::Invoices fetch(*s);
+    ASSERT_TRUE(fetch.run(QStringLiteral("000101"), QString(), QDate()).ok());
+    EXPECT_TRUE(fetch.importOk);
+    EXPECT_EQ(fetch.QtdeNotas, 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM NFSaida")).toInt(), 0);
+    EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM itemnfs WHERE ccdProd <> '' AND Qtde > 0")).toInt(), 0);
 }
 
 // Payables: stored, then deleted by the records marked "T"; marked records of payables the
@@ -121,20 +143,36 @@ TEST(CentralReplies, PayablesMarkedTDeleteAndChangeNothingWhenUnknown)
     }
 }
 
-// The request list brings the central's requests; the items of a request the installation does
-// not hold stop with "solicitação não localizada" and store nothing.
-TEST(CentralReplies, RequestItemsOfARequestMissingLocallyStopTheImport)
+// The first store's requests the central lists (056), of every date, stored here.
+bool listRequests(TSocketProposta &s)
+{
+    return central::PurchaseRequests(s).run(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)).ok();
+}
+
+// A session logged in, after the first store's requests were listed.
+struct CentralRequests : ::testing::Test
 {
     ServerInstall server;
-    ASSERT_TRUE(server.ready());
-    auto s = server.session();
-    ASSERT_TRUE(s->UserOK);
-    ASSERT_TRUE(central::PurchaseRequests(*s).run(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)).ok());
+    std::unique_ptr<TSocketProposta> s;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.ready());
+        s = server.session();
+        ASSERT_TRUE(s->UserOK);
+        ASSERT_TRUE(listRequests(*s));
+    }
+};
+
+// The request list brings the central's requests; the items of a request the installation does
+// not hold stop with "solicitação não localizada" and store nothing.
+TEST_F(CentralRequests, ItemsOfARequestMissingLocallyStopTheImport)
+{
     const QList<QVariantList> requests =
         server.rows(QStringLiteral("SELECT CODIGO, CCDTIV FROM solicit WHERE CCDTIV <> '' ORDER BY CCDTIV"));
     ASSERT_FALSE(requests.isEmpty());
     // The same list again updates the same requests.
-    ASSERT_TRUE(central::PurchaseRequests(*s).run(QStringLiteral("000101"), QDate(2000, 1, 1), QDate(2099, 12, 31)).ok());
+    ASSERT_TRUE(listRequests(*s));
     EXPECT_EQ(server.rows(QStringLiteral("SELECT CODIGO, CCDTIV FROM solicit WHERE CCDTIV <> '' ORDER BY CCDTIV")), requests);
 
     const QString central = requests.first().value(1).toString();
@@ -151,6 +189,39 @@ TEST(CentralReplies, RequestItemsOfARequestMissingLocallyStopTheImport)
     EXPECT_EQ(refused.notice.text, QStringLiteral("solicitação não localizada"));
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemsol")).toInt(), 0);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemAna")).toInt(), 0);
+}
+
+// Every item of every request the central lists is kept, with the products of its items asked
+// for afterwards; the items of a request typed at the central carry no installation reference.
+TEST_F(CentralRequests, ItemsAreEveryOneKeptWithOrWithoutTheirReference)
+{
+    const QList<QVariantList> requests =
+        server.rows(QStringLiteral("SELECT CCDTIV, NITEMS FROM solicit WHERE CCDTIV <> '' ORDER BY CCDTIV"));
+    ASSERT_FALSE(requests.isEmpty());
+    ASSERT_GE(requests.first().value(1).toInt(), 3); // one of several items, typed at the central
+    for (const QVariantList &request : requests) {
+        const QString central = request.value(0).toString();
+        SCOPED_TRACE(central.toStdString());
+        for (int run = 0; run < 2; ++run) { // asked again, the same items
+            ASSERT_TRUE(central::RequestItems(*s).run(central).ok());
+            const QList<QVariantList> items = server.rows(
+                QStringLiteral("SELECT CCDITIV, CCDPROD, CODUNID FROM itemsol WHERE CCDTIV = ? ORDER BY CCDITIV"), {central});
+            ASSERT_EQ(items.size(), request.value(1).toInt());
+            QSet<QString> products;
+            for (int i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(items.at(i).value(0).toString(), QString::number(i + 1).rightJustified(3, u'0'));
+                EXPECT_FALSE(items.at(i).value(1).toString().isEmpty());
+                products.insert(items.at(i).value(1).toString() + u'-' + items.at(i).value(2).toString());
+            }
+            // The products of its items were asked for.
+            const auto commands = server.commands();
+            ASSERT_EQ(commands.last().first, QStringLiteral("046"));
+            QSet<QString> asked;
+            for (const QString &key : commands.last().second.split(central::RS, Qt::SkipEmptyParts))
+                asked.insert(key.section(QChar(0), 0, 0) + u'-' + key.section(QChar(0), 1, 1));
+            EXPECT_EQ(asked, products);
+        }
+    }
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 // marker, long file replies, and the end of a session whose reply came too late.
 #include "server_fixture.h"
 
+#include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/wait_until.h"
 #include "comm/central/agenda.h"
 #include "comm/central/gate.h"
+#include "comm/central/invoices.h"
 #include "comm/central/request_code.h"
 #include "dialog_script.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -45,13 +49,20 @@ TEST(CentralSession, LogsInWithTheStoresProofAndIsRefusedWithAWrongOne)
     EXPECT_FALSE(s->UserOK);
 }
 
-TEST(CentralSession, AGreetingOtherThan220EndsTheConnectWithTheServersText)
+// A server that greets with anything but "220 " leaves the session unconnected: the connect
+// keeps waiting for a greeting and gives up after its 10 seconds with the connection alert.
+TEST(CentralSession, ABadGreetingFailsTheConnectAfterTenSecondsWithTheConnectionAlert)
 {
     ServerInstall server({QStringLiteral("--fault"), QStringLiteral("bad-greeting")});
     ASSERT_TRUE(server.ready());
     DialogScript dialogs;
-    dialogs.expect(DialogKind::Alert, QStringLiteral("421 Servidor ocupado, tente mais tarde."));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao servidor em \"127.0.0.1\" porta ")
+                                          + QString::number(server.peer.serverPort)
+                                          + QStringLiteral(".\r\n\r\nA CONEXÃO FALHA QUANDO: "));
+    FastClock fast(40);
+    const qint64 start = clock::elapsedMs();
     auto s = server.session(false);
+    EXPECT_GE(clock::elapsedMs() - start, 10000);
     EXPECT_FALSE(s->lConectado);
     EXPECT_TRUE(s->lError);
 }
@@ -146,6 +157,18 @@ TEST(CentralSession, AReplyLongerThanTheLimitEndsTheSessionWithAMessage)
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst")).toInt(), 0);
 }
 
+// Lets the events run, as a window that shows the import's progress does, until `done` holds
+// (10 seconds at most): what the server sends meanwhile is read.
+bool runEventsUntil(TSocketProposta &s, const std::function<bool()> &done)
+{
+    WaitUntil wait(10000);
+    wait.wakeOn(&s, &TSocket::activity);
+    return wait.run([&] {
+        s.readNow();
+        return done();
+    }) == WaitEnd::Done;
+}
+
 // A 040 announcing another agenda that is read while the agenda's import shows its progress
 // (the refresh window lets events run there) does not move the remaining items to that agenda.
 TEST(CentralSession, An040ReadDuringTheAgendaImportLeavesItsItemsWhereTheyBelong)
@@ -161,14 +184,8 @@ TEST(CentralSession, An040ReadDuringTheAgendaImportLeavesItsItemsWhereTheyBelong
     s->onProgress = [](int, int) {};
     s->onMessage = [&](const QString &text) {
         // At the first progress of the records, the events run until the 040 has been read.
-        if (!waited && text.contains(QStringLiteral("importando registros"))) {
-            WaitUntil wait(10000);
-            wait.wakeOn(s.get(), &TSocket::activity);
-            waited = wait.run([&] {
-                s->readNow();
-                return s->codigoLista == QLatin1String("9999999999");
-            }) == WaitEnd::Done;
-        }
+        if (!waited && text.contains(QStringLiteral("importando registros")))
+            waited = runEventsUntil(*s, [&] { return s->codigoLista == QLatin1String("9999999999"); });
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     ASSERT_TRUE(central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok());
@@ -208,6 +225,89 @@ TEST(CentralSession, AMultiMegabyteAgendaKeepsProgressingAndImports)
     EXPECT_GT(most, 1024 * 1024);
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt(), 30000);
     EXPECT_EQ(s->codigoLista, QStringLiteral("0000000002"));
+}
+
+// A file reply that the server's internal-error marker ends, wherever the packets cut the
+// marker, stores nothing of what came before it and tells the server's text.
+TEST(CentralSession, AFileReplyEndedByTheInternalErrorMarkerImportsNothingWhereverThePacketsCutIt)
+{
+    struct Case
+    {
+        QString code;
+        QString table;
+    };
+    const Case cases[] = {{QStringLiteral("045"), QStringLiteral("NFSaida")},
+                          {QStringLiteral("039"), QStringLiteral("itemlst")}};
+    const int markerSize = int(qstrlen("<__ERRO_INTERNO__>"));
+    ServerInstall server({}, false);
+    ASSERT_TRUE(server.ready());
+    for (const Case &c : cases) {
+        for (int cut = 0; cut <= markerSize; ++cut) {
+            SCOPED_TRACE(QString(c.code + QStringLiteral(" cut at ") + QString::number(cut)).toStdString());
+            server.peer.setFaults({QStringLiteral("error-in-file@%1:%2").arg(cut).arg(c.code)});
+            auto s = server.session();
+            ASSERT_TRUE(s->UserOK);
+            DialogScript dialogs;
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Erro: 500 Erro interno simulado no servidor da rede"));
+            const Outcome done = c.code == QLatin1String("045")
+                                     ? central::Invoices(*s).run(QStringLiteral("000101"), QString(), QDate())
+                                     : central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")});
+            EXPECT_FALSE(done.ok());
+            EXPECT_TRUE(s->lError);
+            EXPECT_EQ(s->msgResult, QStringLiteral("500 Erro interno simulado no servidor da rede"));
+            EXPECT_EQ(s->receivedFile(), nullptr);
+            EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM ") + c.table).toInt(), 0);
+        }
+    }
+}
+
+// An error line the server sends on its own while a received file is being imported (the
+// refresh window lets events run there) stops the import with a message of its own, and
+// nothing of the file is stored.
+TEST(CentralSession, AnErrorLineReadDuringAnImportStopsItWithItsOwnMessage)
+{
+    struct Case
+    {
+        QString code;
+        QString table;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("045"), QStringLiteral("NFSaida"),
+         QStringLiteral("A importação das notas recebidas foi interrompida por um erro do servidor da central; nada foi "
+                        "gravado.\r\nErro simulado depois da resposta ao comando 045.")},
+        {QStringLiteral("039"), QStringLiteral("itemlst"),
+         QStringLiteral("A importação da pauta recebida foi interrompida por um erro do servidor da central; nada foi "
+                        "gravado.\r\nErro simulado depois da resposta ao comando 039.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        ServerInstall server({QStringLiteral("--fault"), QStringLiteral("error-after:") + c.code,
+                              QStringLiteral("--reply-delay"), QStringLiteral("0.3")},
+                             false);
+        ASSERT_TRUE(server.ready());
+        auto s = server.session();
+        ASSERT_TRUE(s->UserOK);
+        bool waited = false;
+        s->onMessage = [&](const QString &text) {
+            // As the import starts, the events run until the server's line has been read.
+            if (!waited && text.contains(QStringLiteral("recebid")))
+                waited = runEventsUntil(*s, [&] { return s->lError; });
+        };
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, c.shown);
+        bool stored = true;
+        if (c.code == QLatin1String("045")) {
+            central::Invoices fetch(*s);
+            fetch.run(QStringLiteral("000101"), QString(), QDate());
+            stored = fetch.importOk;
+        } else {
+            stored = central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok();
+        }
+        ASSERT_TRUE(waited);
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM ") + c.table).toInt(), 0);
+    }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 
 #include "base/application.h"
 #include "base/pastas.h"
+#include "base/services.h"
 #include "base/wait_until.h"
 #include "temp_install.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +18,11 @@
 
 #include <memory>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tivra {
 namespace {
@@ -68,6 +75,35 @@ TEST(TSocket, DataThatCameDuringAReadHandlerIsStillTaken)
         return got;
     });
     EXPECT_EQ(received, QByteArray("firstsecond"));
+}
+
+// A peer that takes the connection and never reads: once the buffers between are full nothing
+// moves, and the send gives up after its time-out, ending the connection.
+TEST(TSocket, ASendToAPeerThatNeverReadsEndsAfterItsTimeOut)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 1), 0); // the system accepts; nobody reads
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
+
+    TSocket s;
+    ASSERT_EQ(s.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port)), 0);
+    WaitUntil(5000).run([&] { return s.connectedNow(); });
+    ASSERT_TRUE(s.connectedNow());
+    QElapsedTimer timer;
+    timer.start();
+    services().tests.elapsedMs = [&timer] { return timer.elapsed() * 100; };
+    const qint64 sent = s.Send(QByteArray(64 * 1024 * 1024, 'x'));
+    services().tests.elapsedMs = nullptr;
+    ::close(listener);
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(s.lClose);
+    EXPECT_FALSE(s.lSending);
 }
 
 // Sockets never ended pile up: past the threshold each new one writes where the live ones were

@@ -84,6 +84,27 @@ TEST(OnlineRefresh, AStoreWhoseReplyDoesNotArriveKeepsItsDate)
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM finARec")).toInt(), 0);
 }
 
+// An invoice reply that the server's internal error cuts (its marker split between two packets)
+// stores nothing and leaves each store's date where it was, with the server's text shown.
+TEST(OnlineRefresh, AnInvoiceReplyCutByTheServersErrorStoresNothingAndKeepsTheDate)
+{
+    ServerInstall server({QStringLiteral("--fault"), QStringLiteral("error-in-file@9:045")});
+    ASSERT_TRUE(server.ready());
+    IniFile &ini = server.main.oIni();
+    for (const QString &store : {QStringLiteral("000101"), QStringLiteral("000102")})
+        ini.setValue(store, QStringLiteral("DataUltimaConsulta"), QStringLiteral("20/05/2026"));
+    ini.save();
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+    for (int store = 0; store < 2; ++store)
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Erro: 500 Erro interno simulado no servidor da rede"));
+    AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
+    for (const QString &store : {QStringLiteral("000101"), QStringLiteral("000102")})
+        EXPECT_EQ(ini.value(store, QStringLiteral("DataUltimaConsulta"), QString()), QStringLiteral("20/05/2026"));
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM NFSaida")).toInt(), 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemnfs")).toInt(), 0);
+}
+
 TEST(OnlineRefresh, WithoutAStoreNothingButTheLoginIsSent)
 {
     ServerInstall server;

@@ -169,6 +169,45 @@ TEST(OnlineRoad, AnErrorReplyToTheOrderFileIsAskedAboutARefusalIsNot)
     }
 }
 
+// A reply cut or withheld after the central took a store's file, while it imports it (050) or
+// gives its codes (051), fails the send: the alert says so, and the other stores' files are not
+// sent (their requests stay unsent for the next time).
+TEST(OnlineRoad, ALostReplyToTheImportOrTheCodesFailsTheSendAndSendsNoOtherFile)
+{
+    struct Case
+    {
+        QString fault;
+        QString firstAlert; // shown before the send's own, empty for none
+    };
+    const Case cases[] = {
+        {QStringLiteral("close-mid-reply:050"), {}},
+        {QStringLiteral("error-reply:050"), QStringLiteral("Erro simulado ao executar o comando 050.")},
+        {QStringLiteral("close-mid-reply:051"), {}},
+        {QStringLiteral("silence:051"), QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault.toStdString());
+        ServerInstall server({QStringLiteral("--fault"), c.fault});
+        ASSERT_TRUE(server.ready());
+        const QList<test::AgendaItem> items = server.agendaItems();
+        ASSERT_GE(items.size(), 2);
+        server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+        server.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(1), 3}});
+        {
+            test::FastClock fast(40);
+            DialogScript dialogs;
+            if (!c.firstAlert.isEmpty())
+                dialogs.expect(DialogKind::Alert, c.firstAlert);
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+            EXPECT_FALSE(sendUnsentRequests(server.main));
+        }
+        EXPECT_EQ(server.codes().count(QStringLiteral("049")), 1);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 1);
+        EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000002'")).toInt(), 0);
+    }
+}
+
 // The purchase limit asked of the server decides whether a store's request goes.
 TEST(OnlineRoad, ThePurchaseLimitDecidesWhetherTheRequestGoes)
 {

@@ -164,7 +164,7 @@ bool Agenda::import()
     if (!fault.isEmpty())
         return refuse(QStringLiteral("Não foi possível importar a pauta recebida; nada foi gravado.\r\n") + fault);
     if (session_.lError)
-        return false;
+        return stoppedByServer(QStringLiteral("da pauta recebida"));
     if (!tx.commit())
         return refuse(QStringLiteral("Não foi possível gravar a pauta recebida: ") + c.lastError().message);
     session_.codigoLista = agenda;

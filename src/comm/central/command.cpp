@@ -45,6 +45,17 @@ bool FileCommand::open(ReplyFile &file, const QString &unreadable, const QString
     return true;
 }
 
+bool FileCommand::stoppedByServer(const QString &what)
+{
+    // The server's own alert would say less, and later: this notice carries its text.
+    session_.dropAlerts();
+    QString text = QStringLiteral("A importação ") + what
+                   + QStringLiteral(" foi interrompida por um erro do servidor da central; nada foi gravado.");
+    if (!session_.msgResult.trimmed().isEmpty())
+        text += QStringLiteral("\r\n") + session_.msgResult.trimmed();
+    return refuse(text);
+}
+
 void Command::tell(Notice::Kind kind, const QString &text, const QString &title)
 {
     told_ = {kind, text, title};

@@ -66,6 +66,9 @@ protected:
     // The file received, opened for reading, with `message` and the progress at 0 of its
     // records; false after reporting why not (`unreadable` and the reason).
     bool open(ReplyFile &file, const QString &unreadable, const QString &message);
+    // An error the server sent on its own while the file was imported (`what`: "da pauta
+    // recebida") stopped the import: told once, with the server's text; false.
+    bool stoppedByServer(const QString &what);
 };
 
 // The field names of an import table.

@@ -53,9 +53,6 @@ bool Invoices::import()
     };
     QStringList fields;
     int done = 0;
-    // Whether the invoice of the items that follow it is kept here, known from its own record.
-    QString lastInvoice;
-    bool lastKept = false;
     while (fault.isEmpty() && !session_.lError && file.next(fields)) {
         ++done;
         if (done % 1000 == 0 || done == total)
@@ -67,7 +64,6 @@ bool Invoices::import()
         const QString key = f.key(2);
         if (type == QLatin1String("1")) {
             ++QtdeNotas;
-            lastInvoice.clear();
             if (key.isEmpty())
                 continue;
             const qint64 recno = invoices.find({key});
@@ -86,13 +82,9 @@ bool Invoices::import()
                     fault = invoices.error();
             }
         } else if (type == QLatin1String("2")) {
-            // Items of an invoice the installation does not keep (cancelled, or never valid)
-            // would be orphans: they follow their invoice or nothing.
-            if (key != lastInvoice) {
-                lastInvoice = key;
-                lastKept = !key.isEmpty() && invoices.find({key}) > 0;
-            }
-            if (!lastKept)
+            // Stored whether or not their invoice is kept here: the central may send an
+            // invoice's items apart from the invoice itself.
+            if (key.isEmpty())
                 continue;
             const QVariantList match = {key, f.key(3)};
             const qint64 recno = items.find(match);
@@ -107,7 +99,6 @@ bool Invoices::import()
             if (!writer.write(f, error) && fault.isEmpty())
                 fault = error;
         } else if (type == QLatin1String("6")) {
-            lastInvoice.clear();
             if (!key.isEmpty())
                 run(dropInvoice, key);
         }
@@ -117,7 +108,9 @@ bool Invoices::import()
         fault = c.lastError().message;
     if (!fault.isEmpty())
         return refuse(QStringLiteral("Não foi possível importar as notas recebidas; nada foi gravado.\r\n") + fault);
-    return !session_.lError;
+    if (session_.lError)
+        return stoppedByServer(QStringLiteral("das notas recebidas"));
+    return true;
 }
 
 } // namespace tivra::central

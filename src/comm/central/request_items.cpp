@@ -80,8 +80,10 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
                     if (bySequence.find(local) > 0 && moveItem.put(local, key))
                         recno = items.find(key);
                 }
+                // Appended, never looked up by its reference: the items of a request typed at the
+                // central have none, and would all fall on one row.
                 if (recno == 0
-                    && !newItem.put({code, reference.left(3), reference.mid(3)}, {central, f.key(2), f.key(3), f.key(4)}))
+                    && !newItem.add({code, reference.left(3), reference.mid(3)}, {central, f.key(2), f.key(3), f.key(4)}))
                     fault = newItem.error();
                 if (fault.isEmpty()
                     && !items.put(key, {f.number(6), f.number(9), f.number(11), f.key(12), f.key(16), f.key(17), central}))

@@ -407,6 +407,7 @@ class Online:
         since = parse_date(since)
         highest = int(highest) if highest.strip().isdigit() else 0
         cancel = "cancel-invoices" in self.c.faults.active()
+        items_only = "invoice-items-only" in self.c.faults.active()
         records = list(statement_records(self.statement_lines(store)))
         items = {}
         for kind, v in records:
@@ -419,7 +420,8 @@ class Online:
                 if since is not None and date < since and int(v["CODIGO"]) <= highest:
                     continue
                 documents.add(v["DOCUM"])
-                rows.append(self._invoice(v, cancel))
+                if not items_only:
+                    rows.append(self._invoice(v, cancel))
                 rows.extend(self._invoice_item(i, v["CCDCFOP"]) for i in items.get(v["CODIGO"], []))
             elif kind in ("16", "17") and v["TAG"] == "NFS" and v["KEY"]:
                 rows.append(record("6", v["KEY"]))
@@ -561,6 +563,9 @@ class Online:
             for kind, v in records:
                 if kind == "03" and v["CCDSOL"] == ccdtiv and v["TIPO_REG"] == "AV":
                     analysis[v["CCDISOL"]] = v["CCDANA"]
+            # Only a request that came from the installation has its item references;
+            # one typed at the central has none.
+            typed_here = not head["CODIGO"]
             items = {}
             for kind, v in records:
                 if kind == "02" and v["CCDTIV"] == ccdtiv:
@@ -569,7 +574,8 @@ class Online:
                     items[v["CCDITIV"]] = record(
                         "01", v["CCDITIV"], code, unit, p.descr if p else "", v["QTDEPED"],
                         v["STATUS"], "", v["PRECO"], "", v["PRAZO"],
-                        analysis.get(v["CCDITIV"], ""), "", "", v["REFERENCIA"],
+                        analysis.get(v["CCDITIV"], ""), "", "",
+                        "" if typed_here else v["REFERENCIA"],
                         by_key.get(v["PRODUTO"], ""), "", ccdtiv)
             rows.extend(items.values())
             events = set()

@@ -31,10 +31,19 @@ greeting).  The command itself always takes effect; only its reply changes.
   announce-040-after  `reply_delay` seconds after the reply, an unsolicited
                    040 announcing another agenda (code 9999999999)
   slow-reply       the reply moves at `slow_rate` bytes per second
+  error-in-file    a file reply (header and content line) whose content is
+                   cut halfway by "500 ..." and the internal-error marker,
+                   then CR LF; what follows the header goes in two writes,
+                   the second starting N bytes into the marker
+                   ("error-in-file@N"; 9 without it)
+  error-after      `reply_delay` seconds after the reply, an unsolicited
+                   "550 ..." line
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
+                   and the connection, left open, serves nothing
   no-greeting      nothing is sent on connection
-  refuse-order, cancel-invoices, delete-payables  change what 049, 045 and
-                   047 answer (see online.py and README.md)
+  refuse-order, cancel-invoices, delete-payables, invoice-items-only
+                   change what 049, 045 and 047 answer (see online.py and
+                   README.md)
   lock-no-accept   the lock server sends no "002" (a grant still sends "003")
   lock-never-grant the lock server never sends "003"
 """
@@ -49,20 +58,28 @@ from .online import BEL, MARKER, NUL, Online, Refused, Session, date_text, recor
 
 SERVER_FAULTS = ("split-lines", "merge-lines", "delay-reply", "late-reply", "silence",
                  "close-mid-reply", "error-reply", "internal-error", "announce-040",
-                 "slow-reply", "bad-greeting", "announce-040-after", "no-greeting", "refuse-order",
-                 "cancel-invoices", "delete-payables", "lock-no-accept", "lock-never-grant")
+                 "slow-reply", "bad-greeting", "announce-040-after", "error-in-file",
+                 "error-after", "no-greeting", "refuse-order", "cancel-invoices",
+                 "delete-payables", "invoice-items-only", "lock-no-accept", "lock-never-grant")
 # Faults of the reply path, which may name one command (NAME:CODE).
-REPLY_FAULTS = SERVER_FAULTS[:12]
+REPLY_FAULTS = SERVER_FAULTS[:14]
+# Faults that take a number (NAME@N), and the number without one.
+PARAMETERS = {"error-in-file": 9}
 LOGIN = ("037", "038")
 GREETING = "220 TIVRA-Server simulado: pronto."
+INTERNAL_ERROR = "500 Erro interno simulado no servidor da rede" + MARKER
 BAD_GREETING = "421 Servidor ocupado, tente mais tarde."
 LINE_LIMIT = 256 * 1024 * 1024
 log = logging.getLogger("central.protocol")
 
 
 def fault_known(name):
-    """A server fault name, or a reply fault with ":ccc"."""
+    """A server fault name, or a reply fault with ":ccc"; those of PARAMETERS
+    may carry "@N"."""
     base, colon, code = name.partition(":")
+    base, at, number = base.partition("@")
+    if at and (base not in PARAMETERS or not number.isdigit()):
+        return False
     if colon:
         return base in REPLY_FAULTS and len(code) == 3 and code.isdigit()
     return base in SERVER_FAULTS
@@ -152,9 +169,19 @@ class Servers:
     # -- faults -----------------------------------------------------------
 
     def _applies(self, active, name, code):
-        if "%s:%s" % (name, code) in active:
-            return True
-        return name in active and code not in LOGIN and code != "220"
+        return self._parameter(active, name, code) is not None
+
+    def _parameter(self, active, name, code):
+        """The fault's number when it acts on the reply to `code` (its
+        default without "@N"); None when it does not act."""
+        for fault in active:
+            base, colon, target = fault.partition(":")
+            base, at, number = base.partition("@")
+            if base != name:
+                continue
+            if target == code or (not colon and code not in LOGIN and code != "220"):
+                return int(number) if at else PARAMETERS.get(name, 0)
+        return None
 
     # -- protocol server --------------------------------------------------
 
@@ -168,8 +195,12 @@ class Servers:
         try:
             active = self.faults.active()
             if "bad-greeting" in active:
+                # A busy server turns the connection away: it stays open, unserved.
                 await self._send(writer, [BAD_GREETING], "220", active)
-            elif "no-greeting" not in active:
+                while await reader.read(4096):
+                    pass
+                return
+            if "no-greeting" not in active:
                 await self._send(writer, [GREETING], "220", active)
             while True:
                 try:
@@ -225,7 +256,7 @@ class Servers:
             log.info("reply to %s withheld", code)
             return True
         if on("internal-error"):
-            lines = ["500 Erro interno simulado no servidor da rede" + MARKER]
+            lines = [INTERNAL_ERROR]
         elif on("error-reply"):
             lines = ["550 Erro simulado ao executar o comando %s." % code]
         if on("late-reply"):
@@ -242,6 +273,19 @@ class Servers:
             await writer.drain()
             writer.close()
             return False
+        cut = self._parameter(active, "error-in-file", code)
+        if cut is not None and len(data) == 2:
+            # The server fails while it writes the file: the marker ends the content.
+            content = data[1][:-2]
+            tail = content[:len(content) // 2] + INTERNAL_ERROR.encode("cp1252") + b"\r\n"
+            split = len(tail) - len(MARKER) - 2 + min(cut, len(MARKER))
+            write(data[0])
+            for piece in (tail[:split], tail[split:]):
+                if piece:
+                    write(piece)
+                    await writer.drain()
+                    await asyncio.sleep(0.05)
+            return True
         if on("merge-lines"):
             write(self.announcement().encode("cp1252") + b"\r\n" + b"".join(data))
             await writer.drain()
@@ -264,6 +308,11 @@ class Servers:
             for chunk in data:
                 write(chunk)
                 await writer.drain()
+        if on("error-after"):
+            await asyncio.sleep(self.reply_delay)
+            write(("550 Erro simulado depois da resposta ao comando %s." % code).encode("cp1252")
+                  + b"\r\n")
+            await writer.drain()
         if on("announce-040-after"):
             await asyncio.sleep(self.reply_delay)
             write(self.announcement("9999999999").encode("cp1252") + b"\r\n")

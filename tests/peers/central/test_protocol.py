@@ -221,6 +221,24 @@ class ProtocolTests(ServerCase):
         self.assertEqual(mine[0][6], b"%06d" % ccdtiv)
         lines = c.ask("057 %06d" % ccdtiv)[4:].split(b"\x07")
         self.assertEqual(lines[0].split(b"\0")[17], b"%06d" % ccdtiv)
+        self.assertEqual(lines[0].split(b"\0")[14], b"0000001")
+
+    def test_items_of_a_request_typed_at_the_central_carry_no_reference(self):
+        c = self.logged_in()
+        requests = [r.split(b"\0") for r in c.ask("056 000101\0\0")[4:].split(b"\x07")]
+        typed = next(r for r in requests if r[1] == b"" and r[7] == b"3")
+        items = [r.split(b"\0") for r in c.ask(b"057 ".decode() + typed[6].decode())[4:].split(b"\x07")]
+        items = [r for r in items if r[0] == b"01"]
+        self.assertEqual([r[1] for r in items], [b"001", b"002", b"003"])
+        self.assertEqual({r[14] for r in items}, {b""})
+
+    def test_invoice_items_without_their_invoices(self):
+        c = self.logged_in()
+        self.central.faults.set({"invoice-items-only"})
+        self.assertEqual(c.ask("045 000101\0\0"), b"045")
+        kinds = {r.split(b"\0")[0] for r in c.line().split(b"\x06")}
+        self.assertIn(b"2", kinds)
+        self.assertNotIn(b"1", kinds)
 
     def test_refused_order_file(self):
         c = self.logged_in()
@@ -304,6 +322,30 @@ class FaultTests(ServerCase):
         self.assertTrue(content.startswith(b"1\x000000000002\x00"))
         self.assertNotIn(b"\r\n", content)
 
+    def test_file_reply_cut_by_the_internal_error_marker_at_every_byte(self):
+        marker = b"<__ERRO_INTERNO__>"
+        c = self.logged_in()
+        whole = c.ask("045 000101\0\0") and c.line()
+        for cut in range(len(marker) + 1):
+            with self.subTest(cut=cut):
+                self.central.faults.set({"error-in-file@%d:045" % cut})
+                self.assertEqual(c.ask("045 000101\0\0"), b"045")
+                line = c.line()
+                half = whole[:len(whole) // 2]
+                self.assertEqual(line, half + b"500 Erro interno simulado no servidor da rede" + marker)
+                writes = self.central.servers.last_writes
+                self.assertEqual(writes[0], 5)
+                self.assertEqual(writes[-1], len(marker) - cut + 2)
+                self.assertEqual(sum(writes), len(line) + 7)
+        self.central.faults.set({"error-in-file"})
+        self.assertEqual(c.ask("042 0000000002"), b"042 LIBERADO")  # not a file: no cut
+
+    def test_unsolicited_error_after_the_reply(self):
+        c = self.logged_in()
+        self.central.faults.set({"error-after:051"})
+        self.assertEqual(c.ask("051 x"), b"051 ")
+        self.assertEqual(c.line(), b"550 Erro simulado depois da resposta ao comando 051.")
+
     def test_silence_then_next_command(self):
         c = self.logged_in()
         self.central.faults.set({"silence:042"})
@@ -341,6 +383,14 @@ class FaultTests(ServerCase):
             with self.subTest(fault):
                 self.central.faults.set({fault} if fault else set())
                 self.assertEqual(self.client().line(), expected)
+        # A server that turned the connection away answers nothing on it.
+        self.central.faults.set({"bad-greeting"})
+        c = self.client()
+        c.line()
+        c.send("999 ESTATISTICA")
+        c.sock.settimeout(0.3)
+        with self.assertRaises(socket.timeout):
+            c.line()
         self.central.faults.set({"no-greeting"})
         c = self.client()
         c.sock.settimeout(0.3)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -82,6 +83,39 @@ TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     EXPECT_TRUE(bytes.startsWith("<TIVRA><solicitacao>\r\n<codigo>abcd000002</codigo>")) << bytes.constData();
     EXPECT_EQ(bytes.count("<solicitacao>"), 2);
     EXPECT_TRUE(bytes.endsWith("</solicitacao>\r\n</TIVRA>"));
+    EXPECT_EQ(w.result(), 1);
+}
+
+// The export shows its progress letting window events through: a second "Gerar" typed while it
+// runs is refused, and the file is asked for, written and opened once.
+TEST(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
+{
+    test::FollowUpInstall db;
+    test::DialogScript dialogs;
+    test::FixedClock clock;
+    OpenedDocuments opened;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("loja1.XML"));
+    TFmGeralXML w(db.c());
+    w.show();
+    settle();
+    auto *generate = w.findChild<QPushButton *>(QStringLiteral("btnGerar"));
+    int asked = 0;
+    w.chooseTarget = [&](const FileChoice &) {
+        if (++asked > 1)
+            return target;
+        // Typed now, the keys wait in the queue until the export's progress lets them through.
+        QCoreApplication::postEvent(generate, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(generate, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        return target;
+    };
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Arquivo gerado com êxito. ") + target);
+    generate->setFocus();
+    QTest::keyClick(generate, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened.paths, QStringList{target});
+    EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(w.result(), 1);
 }
 

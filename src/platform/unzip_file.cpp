@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,13 @@ QDateTime storedTime(const unz_file_info64 &info)
 // Up to this many bytes an entry (or a whole run) is not held to the ratio: a small file of
 // blanks packs far tighter than any bomb could be allowed to, and does no harm.
 constexpr quint64 kRatioGrace = quint64(1) << 20;
+
+// Progress counts add the sizes headers declare, which a hostile archive makes as large as it likes.
+qint64 plusSize(qint64 sum, quint64 size)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    return size >= quint64(kMost - sum) ? kMost : sum + qint64(size);
+}
 
 QString growthRefused(int ratio)
 {
@@ -176,7 +184,7 @@ bool TEUnZipFile::Run()
 
     qint64 total = 0;
     for (const auto &e : std::as_const(entries)) {
-        total += qint64(e.info.uncompressed_size);
+        total = plusSize(total, e.info.uncompressed_size);
         if (e.name.isEmpty() || (wanted(e) && (zipname::isUnsafe(e.name) || e.isLink())))
             return fail(u"Unsafe entry name (" + e.name + u')');
     }
@@ -193,7 +201,7 @@ bool TEUnZipFile::Run()
         }
         changeFile(zipname::maskForm(entry.name), i + 1, count);
         if (!wanted(entry)) {
-            run.done += qint64(entry.info.uncompressed_size);
+            run.done = plusSize(run.done, entry.info.uncompressed_size);
             progress(run.done, total);
             continue;
         }

@@ -42,15 +42,21 @@ void typeDate(TDBDateEdit *edit, const char *digits)
     settle();
 }
 
-TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
+// An installation with requests, answered dialogs, a fixed day, the documents the desktop was
+// asked to open, and where the file goes.
+class XmlExportWindow : public ::testing::Test
 {
+protected:
     test::FollowUpInstall db;
     test::DialogScript dialogs;
     test::FixedClock clock;
     OpenedDocuments opened;
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("loja1.XML"));
+};
 
+TEST_F(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
+{
     TFmGeralXML w(db.c());
     FileChoice asked;
     w.chooseTarget = [&](const FileChoice &c) {
@@ -88,14 +94,8 @@ TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
 
 // The export shows its progress letting window events through: a second "Gerar" typed while it
 // runs is refused, and the file is asked for, written and opened once.
-TEST(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
+TEST_F(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
 {
-    test::FollowUpInstall db;
-    test::DialogScript dialogs;
-    test::FixedClock clock;
-    OpenedDocuments opened;
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("loja1.XML"));
     TFmGeralXML w(db.c());
     w.show();
     settle();
@@ -121,12 +121,8 @@ TEST(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
 
 // A range ending on a day the month lacks is refused before anything is asked or written; it
 // would have exported nothing and said so with "êxito".
-TEST(XmlExportWindow, UnreadableDateIsRefused)
+TEST_F(XmlExportWindow, UnreadableDateIsRefused)
 {
-    test::FollowUpInstall db;
-    test::DialogScript dialogs;
-    test::FixedClock clock;
-    OpenedDocuments opened;
     TFmGeralXML w(db.c());
     int asked = 0;
     w.chooseTarget = [&](const FileChoice &) {
@@ -147,13 +143,8 @@ TEST(XmlExportWindow, UnreadableDateIsRefused)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-TEST(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)
+TEST_F(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)
 {
-    test::FollowUpInstall db;
-    test::DialogScript dialogs;
-    test::FixedClock clock;
-    OpenedDocuments opened;
-    QTemporaryDir dir;
     TFmGeralXML w(db.c());
     QString answer;
     w.chooseTarget = [&](const FileChoice &) { return answer; };

@@ -35,9 +35,10 @@ QString zeroFilled(const QString &number, int width)
 
 RecordLayout productLayout()
 {
-    // The key "<code>-<unit>" is left-aligned, so a line may end right after it.
+    // The key "<code>-<unit>" is left-aligned, so a line may end right after it. The pack
+    // quantity is a whole number that may fill its fifteen columns, as the product table keeps it.
     return layout({{"TIPO", 2, 'C'}, {"CHAVE", 10, 'C'}, {"SKU", 14, 'C'}, {"DESCR", 80, 'C'},
-                   {"QTDE", 15, 'N', 3}, {"FILLER", 20, '-'}, {"CCDMARCA", 4, 'C'}, {"IPI", 5, 'N', 2},
+                   {"QTDE", 15, 'N'}, {"FILLER", 20, '-'}, {"CCDMARCA", 4, 'C'}, {"IPI", 5, 'N', 2},
                    {"PESO", 19, 'N', 3}},
                   3);
 }

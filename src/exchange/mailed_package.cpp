@@ -20,7 +20,8 @@ bool CarregaSXM(MainForm &main, const QString &file)
     const QString folder = PASTAIMPORTACAO();
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-    if (QFileInfo(target).absoluteFilePath() != QFileInfo(file).absoluteFilePath()) {
+    const bool copied = QFileInfo(target).absoluteFilePath() != QFileInfo(file).absoluteFilePath();
+    if (copied) {
         QFile::remove(target);
         QFile::copy(file, target);
     }
@@ -40,6 +41,12 @@ bool CarregaSXM(MainForm &main, const QString &file)
                 && QFileInfo::exists(QDir(folder).filePath(name)))
                 written.append(name);
         }
+    } else if (unzip.lRefused) {
+        // A package that unpacks far beyond its size is hostile: it goes, and nothing of it stays.
+        if (copied)
+            QFile::remove(target);
+        MsgAlert(unzip.cLastError, QStringLiteral("TIVRA"));
+        return true;
     } else {
         qWarning().noquote() << "pacote recebido por e-mail:" << target << unzip.cLastError;
     }

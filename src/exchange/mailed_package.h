@@ -9,7 +9,8 @@ class MainForm;
 
 // Copies the package into the import folder and unpacks it there without its folders; the names
 // written go to main.aFiles. False when the copy failed. Entries that would leave the import
-// folder make the whole package refused.
+// folder make the whole package refused; a package that unpacks far beyond its size is refused
+// with a message naming it, and neither its copy nor anything of it stays in the import folder.
 bool CarregaSXM(MainForm &main, const QString &file);
 
 // Imports what main.aFiles names: the last product list ("L*.LST") and the last agenda (any

@@ -27,6 +27,8 @@ public:
     bool open(const QByteArray &password);
     // Bytes placed in out; 0 at the end of a sound entry; -1 on damaged data.
     qint64 read(char *out, qint64 max);
+    // Packed bytes the data read so far came from.
+    quint64 packedRead() const { return inflating_ ? quint64(stream_.total_in) : produced_; }
 
 private:
     bool fill();

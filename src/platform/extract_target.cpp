@@ -63,6 +63,13 @@ bool ExtractTarget::create(QFile &file)
     return created_;
 }
 
+void ExtractTarget::dropFile()
+{
+    if (created_)
+        QFile::remove(path());
+    created_ = false;
+}
+
 void ExtractTarget::commit()
 {
     done_ = true;

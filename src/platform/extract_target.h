@@ -24,6 +24,8 @@ public:
     bool moveAside();
     // Opens a new file under the target name (never through an existing one).
     bool create(QFile &file);
+    // The new file goes now (a later one takes its name); what was moved aside stays aside.
+    void dropFile();
     // The new file stays; the copy moved aside is deleted.
     void commit();
     // The partly written file goes; the copy moved aside comes back.

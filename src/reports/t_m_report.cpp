@@ -5,12 +5,15 @@
 #include "base/main_form.h"
 #include "base/xbase_format.h"
 #include "data/data_set.h"
+#include "pages/text_lines.h"
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
 #include "reports/report_footer.h"
 #include "base/picture.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -133,6 +136,19 @@ double TMColumn::widthLimit() const
     return 0;
 }
 
+int TMColumn::lineCount() const
+{
+    if (!Wrap || !Data)
+        return 1;
+    const QVariant value = Data();
+    const double limit = widthLimit();
+    const PageFont font = oFont.value_or(group.report.font());
+    const QString shown = text(value);
+    if (isNumber(value) || limit <= 0 || font.textWidth(shown) <= limit)
+        return 1;
+    return int(wrappedLines(font, shown, limit).size());
+}
+
 QString TMColumn::text(const QVariant &value) const
 {
     if (Picture.isEmpty())
@@ -166,18 +182,22 @@ void TMColumn::Paint(bool total)
     if (total)
         font.bold = true;
     const QColor colour = !total && bClrText ? bClrText() : QColor(Qt::black);
-    QString shown = text(value);
+    QStringList lines{text(value)};
     const double limit = widthLimit();
-    if (limit > 0 && font.textWidth(shown) > limit) {
+    if (limit > 0 && font.textWidth(lines.first()) > limit) {
+        QString &shown = lines.first();
         if (isNumber(value)) {
             // An amount loses only the blanks its picture put before it; it is never cut.
             while (shown.startsWith(u' ') && font.textWidth(shown) > limit)
                 shown.remove(0, 1);
+        } else if (Wrap && !total) {
+            lines = wrappedLines(font, shown, limit);
         } else {
             shown = font.fitted(shown, limit);
         }
     }
-    r.printer().canvas().TextOut(Left, r.nLine, shown, -1, colour);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        r.printer().canvas().TextOut(Left, r.nLine + double(i) * TMReport::kLineStep, lines.at(i), -1, colour);
     font = saved;
 }
 
@@ -355,8 +375,15 @@ void TMReport::Imprimecol(int column, const QString &text, const QString &fontNa
 
 void TMReport::PaintCols(TMRptGroup &group)
 {
+    int lines = 1;
+    for (const auto &column : group.aCols)
+        lines = std::max(lines, column->lineCount());
+    // A row that wraps is kept whole: when the page has no room for all its lines it starts the next.
+    if (lines > 1 && !lCanceled && nLine + lines * kLineStep > kBodyEnd)
+        EndNewPage();
     for (const auto &column : group.aCols)
         column->Paint(false);
+    nLine += (lines - 1) * kLineStep;
     AvancaLinha();
 }
 

@@ -97,6 +97,8 @@ public:
     QString text(const QVariant &value) const;
     // The widest the printed text may be (0: no limit).
     double widthLimit() const;
+    // Lines the row's value takes: more than one only for a wrapping text wider than its column.
+    int lineCount() const;
 
     TMRptGroup &group;
     double Left = 0;
@@ -105,6 +107,9 @@ public:
     QString Picture;
     double Width = 0;
     bool Sum = false;
+    // A text wider than the column goes on over the lines below, broken between words, rather
+    // than being cut at the next column.
+    bool Wrap = false;
     int nColOrd = 0;
     double nTotal = 0;
     std::function<QColor()> bClrText;
@@ -141,6 +146,8 @@ public:
 
     // The page body ends here; rules run from x 50 to x 2050.
     static constexpr double kBodyEnd = 2770;
+    // The height of a body line.
+    static constexpr double kLineStep = 40;
 
     void Run();
     // Asks whether to stop; after Yes nothing more is printed and the job is dropped at the end.
@@ -150,7 +157,7 @@ public:
     virtual void Rodape(bool continuation = true);
     void EndPage();
     void NewPage();
-    void AvancaLinha(double step = 40);
+    void AvancaLinha(double step = kLineStep);
     // Empty steps of the page header, between the period line and the column headings.
     virtual void SubTitulo() {}
     virtual void Colunas() {}

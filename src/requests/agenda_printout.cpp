@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "domain/agenda_codes.h"
+#include "pages/text_lines.h"
 #include "reports/printer.h"
 #include "reports/prn_functions.h"
 #include "reports/report_footer.h"
@@ -22,6 +23,7 @@ const QString kSymbols = QStringLiteral("KTRBZMHWPX");
 const PagePen kBlack{1};
 const PagePen kGrey{1, QColor(128, 128, 128), Qt::DashDotDotLine};
 constexpr double kBottom = 2770;
+constexpr double kRight = 2050; // where the page's rules end
 
 QString page3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
@@ -106,9 +108,13 @@ public:
                 }
                 if (!item.note.trimmed().isEmpty()) {
                     font(QStringLiteral("Courier New"), 9, true);
-                    say(450, QStringLiteral("X") + item.note.trimmed());
+                    // A note holds up to 160 characters, about twice what the line has room for.
+                    const QString note = QStringLiteral("X") + item.note.trimmed();
+                    for (const QString &line : wrappedLines(printer_.canvas().font, note, kRight - 450)) {
+                        say(450, line);
+                        AvancaLinha(43);
+                    }
                     font(QStringLiteral("Courier New"), 8, false);
-                    AvancaLinha(43);
                 }
                 if (nLine_ != nBaseLN_) {
                     POELINE(printer_.canvas(), nLine_, 80, 80 + 2000, kGrey);

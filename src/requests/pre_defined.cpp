@@ -47,7 +47,9 @@ void printPreDefined(const PreDefined &data, const QString &title, ReportWindow 
         report, nullptr, [&at](TMRptGroup &) { at = 0; }, [&data, &at](TMRptGroup &) { return at < data.rows.size(); }, {},
         [&at](TMRptGroup &) { ++at; });
     group->oFont = PageFont{QStringLiteral("Arial"), 8};
-    new TMColumn(*group, 50, QStringLiteral("Produto"), [&] { return QVariant(row().description); });
+    // Descriptions run to 80 characters, twice the room before "Qtde": they wrap.
+    auto *product = new TMColumn(*group, 50, QStringLiteral("Produto"), [&] { return QVariant(row().description); });
+    product->Wrap = true;
     new TMColumn(*group, 840, QStringLiteral("Qtde"), [&] { return QVariant(row().quantity); }, QStringLiteral("999999"), 0, true);
     new TMColumn(*group, 970, QStringLiteral("R$"), [&] { return QVariant(row().price); }, QStringLiteral("@E 999,999.99"));
     new TMColumn(*group, 1200, QStringLiteral("Total R$"), [&] { return QVariant(row().total); },

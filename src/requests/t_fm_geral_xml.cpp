@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -90,6 +91,12 @@ TFmGeralXML::TFmGeralXML(db::Connection &c, QWidget *parent)
 
 void TFmGeralXML::Gerar()
 {
+    // The export lets window events through to show its progress; a "Gerar" typed or clicked
+    // meanwhile would start a second export into the same file.
+    if (running_)
+        return;
+    running_ = true;
+    const auto finished = qScopeGuard([this] { running_ = false; });
     // Digits that make no date would select nothing, and an empty file would be reported written.
     for (TDBDateEdit *field : {dataInicial_, dataFinal_}) {
         if (field->hasUnreadableDate()) {

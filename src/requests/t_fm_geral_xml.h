@@ -35,6 +35,7 @@ private:
     TDBDateEdit *dataInicial_ = nullptr;
     TDBDateEdit *dataFinal_ = nullptr;
     QLabel *progress_ = nullptr;
+    bool running_ = false;
 };
 
 } // namespace tivra

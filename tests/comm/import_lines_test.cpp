@@ -261,6 +261,30 @@ TEST(ImportLines, TheLargestValueOfEveryNumberFieldImports)
     EXPECT_EQ(fields, 12);
 }
 
+// The pack quantity lies in columns 107-121 as a plain number: all fifteen columns may hold
+// digits, as many as the product table keeps, with or without places after a point.
+TEST(ImportLines, APackQuantityFillingItsFifteenColumnsImports)
+{
+    struct Case
+    {
+        const char *written;
+        qint64 stored;
+    };
+    const Case cases[] = {{"123456789012345", 123456789012345}, {"         24.000", 24}, {"             12", 12}};
+    for (const Case &c : cases) {
+        ImportDatabase db;
+        const QByteArray line = "01" + QByteArray("1-12").leftJustified(10) + QByteArray(14, ' ')
+                                + QByteArray("ARROZ").leftJustified(80) + c.written + QByteArray(20, ' ') + "0001"
+                                + " 5.00" + QByteArray("2.500").rightJustified(19);
+        ASSERT_EQ(line.size(), 169);
+        const Import done = importLines(db, false, {line});
+        ASSERT_TRUE(done.ok) << c.written << ": " << done.error.text().toStdString();
+        EXPECT_EQ(row(db, "Produto", "CCDPROD = '0000001' AND CODUNID = '012'", "QTDE || '|' || CCDMARCA || '|' || PESO"),
+                  QStringLiteral("%1|0001|2.5").arg(c.stored))
+            << c.written;
+    }
+}
+
 // Anything but a number in a number field refuses the file, naming file, line and field,
 // and leaves every table as it was.
 TEST(ImportLines, ANumberFieldHoldingNoNumberRefusesTheWholeFile)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tivra::test {
 
 // One entry of a hand-made archive: any name, hostile ones included.
@@ -15,5 +17,18 @@ struct RawEntry
 
 // Writes the archive with minizip directly, bypassing the program's own writer.
 bool buildZip(const QString &path, const QList<RawEntry> &entries);
+
+// An entry whose headers say what the test wants rather than what it holds: the data is
+// deflated as it is, the sizes written are the declared ones.
+struct ForgedEntry
+{
+    QByteArray name;
+    QByteArray data;
+    std::optional<quint32> declaredSize;   // unpacked; unset: the true size
+    std::optional<quint32> declaredPacked; // packed; unset: the true size
+};
+
+// Writes the archive byte by byte, headers included, so that nothing corrects a lie.
+bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries);
 
 } // namespace tivra::test

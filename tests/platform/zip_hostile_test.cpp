@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace tivra;
+using tivra::test::buildForgedZip;
 using tivra::test::buildZip;
+using tivra::test::ForgedEntry;
 using tivra::test::RawEntry;
 using tivra::test::TempInstall;
 
@@ -31,6 +33,16 @@ QStringList everythingBelow(const QString &path)
         if (info.isDir() && !info.isSymLink())
             for (const QString &inner : everythingBelow(info.filePath()))
                 out.append(info.fileName() + u'/' + inner);
+    }
+    return out;
+}
+
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
     }
     return out;
 }
@@ -190,4 +202,72 @@ TEST(UnzipFile, MissingArchiveOrFolderIsReported)
     unzip.cDirectory.clear();
     EXPECT_FALSE(unzip.Run());
     EXPECT_EQ(unzip.cLastError, QStringLiteral("TEUnZipFile:cDirectory not set"));
+}
+
+// Archives that unpack far beyond what they are: refused with a message naming the archive, and
+// whatever the run wrote is taken back, the file it replaced put back.
+TEST(UnzipFile, BombsAreRefusedAndLeaveTheTargetAsItWas)
+{
+    struct Bomb
+    {
+        const char *why;
+        QList<ForgedEntry> entries;
+        QString message;
+        qint64 maxSize = 0; // 0: the reader's own limit
+    };
+    const QByteArray zeros(4 << 20, '\0');
+    QList<ForgedEntry> smallOnes;
+    for (int i = 0; i < 40; ++i)
+        smallOnes.append({"parte" + QByteArray::number(i) + ".lst", QByteArray(64 << 10, ' '), {}, {}});
+    const QString refused = QStringLiteral("O arquivo h.zip foi recusado: ");
+    const QList<Bomb> cases = {
+        {"declared beyond the limit",
+         {{"ok.txt", "novo", {}, {}}, {"grande.lst", "x", 0xF0000000u, 0x80000000u}},
+         refused + u"descompactado ocuparia mais de 1024 MB."},
+        {"true sizes adding up beyond a lower limit",
+         {{"ok.txt", "novo", {}, {}}, {"a.lst", noise(600 << 10, 1), {}, {}}, {"b.lst", noise(600 << 10, 2), {}, {}}},
+         refused + u"descompactado ocuparia mais de 1 MB.", 1 << 20},
+        {"one entry expanding past the ratio", {{"ok.txt", "novo", {}, {}}, {"bomba.lst", zeros, {}, {}}},
+         refused + u"descompactado ficaria mais de 100 vezes maior."},
+        {"small entries together past the ratio", smallOnes, refused + u"descompactado ficaria mais de 100 vezes maior."},
+        {"header declaring less than the data holds",
+         {{"ok.txt", "novo", {}, {}}, {"ok.txt", "outro", {}, {}}, {"mentira.lst", zeros, 1000u, {}}},
+         refused + u"o conteúdo de mentira.lst é maior do que o tamanho declarado."},
+        {"packed size declared past the data",
+         {{"ok.txt", "novo", {}, {}}, {"mentira.lst", zeros, {}, 128u << 10}, {"resto.bin", noise(160 << 10, 3), {}, {}}},
+         refused + u"descompactado ficaria mais de 100 vezes maior."},
+    };
+    for (const Bomb &c : cases) {
+        for (bool withPath : {true, false}) {
+            TempInstall dir;
+            const QString zipPath = dir.file(QStringLiteral("h.zip"));
+            ASSERT_TRUE(buildForgedZip(zipPath, c.entries)) << c.why;
+            dir.write(QStringLiteral("out/ok.txt"), "antes");
+            TEUnZipFile unzip;
+            unzip.cFileName = zipPath;
+            unzip.lIncludePath = withPath;
+            unzip.cDirectory = dir.file(QStringLiteral("out"));
+            if (c.maxSize > 0)
+                unzip.nMaxSize = c.maxSize;
+            EXPECT_FALSE(unzip.Run()) << c.why;
+            EXPECT_TRUE(unzip.lRefused) << c.why;
+            EXPECT_EQ(unzip.cLastError, c.message) << c.why;
+            EXPECT_EQ(everythingBelow(dir.path()),
+                      (QStringList{QStringLiteral("h.zip"), QStringLiteral("out"), QStringLiteral("out/ok.txt")}))
+                << c.why;
+            EXPECT_EQ(dir.read(QStringLiteral("out/ok.txt")), "antes") << c.why;
+        }
+    }
+
+    // Within the limits: a first stretch of very compressible data, and true sizes up to the limit.
+    TempInstall dir;
+    ASSERT_TRUE(buildForgedZip(dir.file(QStringLiteral("h.zip")),
+                               {{"brancos.txt", QByteArray(900 << 10, ' '), {}, {}}, {"a.lst", noise(300 << 10, 1), {}, {}}}));
+    TEUnZipFile unzip;
+    unzip.cFileName = dir.file(QStringLiteral("h.zip"));
+    unzip.cDirectory = dir.file(QStringLiteral("out"));
+    unzip.nMaxSize = 1200 << 10;
+    ASSERT_TRUE(unzip.Run()) << unzip.cLastError.toStdString();
+    EXPECT_FALSE(unzip.lRefused);
+    EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("out/brancos.txt"))).size(), 900 << 10);
 }

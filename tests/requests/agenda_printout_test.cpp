@@ -133,6 +133,34 @@ TEST(AgendaPrintout, brandsByNameWithConditionAndTheNoteLine)
     EXPECT_EQ(test::recordedPages(printer.kept), 1);
 }
 
+// A note of 160 characters goes on over as many lines as it needs: every word of it is printed,
+// none past the end of the page.
+TEST(AgendaPrintout, aLongNoteWrapsWithinThePage)
+{
+    test::FixedClock clock;
+    PrintInstall db;
+    const QString note = test::numberedWords(QStringLiteral("NOTA"), 160);
+    db.sql({QStringLiteral("UPDATE itemlst SET obser = '%1' WHERE codigo = 'I2'").arg(note)});
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    ASSERT_EQ(shown.size(), 1);
+    const PageDocument &doc = shown.first();
+    const double pageEnd = doc.paperSize().width() - doc.origin().x();
+    QStringList printed;
+    for (const PageItem &item : doc.page(0).items()) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        EXPECT_LE(test::textRight(item), pageEnd) << item.text.toStdString();
+        printed << item.text;
+    }
+    const QString all = printed.join(u' ');
+    for (const QString &word : note.split(u' '))
+        EXPECT_TRUE(all.contains(word)) << word.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("XNOTA01 NOTA02"))) << printed.join(u'\n').toStdString();
+}
+
 TEST(AgendaPrintout, breaksPagesWithTheNextPageNumber)
 {
     test::FixedClock clock;

@@ -1,6 +1,7 @@
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "follow_up_fixture.h"
+#include "printout_support.h"
 #include "reports/printer.h"
 #include "requests/pre_defined.h"
 #include "requests/row_grid.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,48 @@ TEST(PreDefined, WindowChoicesAndListing)
                              QStringLiteral("    240,00")})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString() << "\n" << texts.toStdString();
     EXPECT_TRUE(w.findChild<RowGrid *>(QStringLiteral("oBrwPreDef"))->isVisible());
+}
+
+// An 80-character description wraps in its column: every word of it is printed, none reaches
+// "Qtde", and the row's numbers stay on its first line.
+TEST(PreDefined, ALongDescriptionWrapsBeforeTheQuantity)
+{
+    test::FixedClock clock;
+    PreDefined data;
+    const QString description = test::numberedWords(QStringLiteral("ITEM"), 80);
+    data.rows << PreDefinedRow{description, 24, 10, 240, 1, 5, 0} << PreDefinedRow{QStringLiteral("OLEO 900ML"), 3, 7.25, 21.75, 0, 1, 0};
+    data.count = 2;
+    data.total = 261.75;
+    TPrinter printer;
+    QList<PageDocument> shown;
+    printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+    printPreDefined(data, QStringLiteral("PRÉ-DEFINIDAS"), nullptr, &printer);
+    ASSERT_EQ(shown.size(), 1);
+    const Page &page = shown.first().page(0);
+    double quantityX = 0;
+    QList<const PageItem *> products;
+    for (const PageItem &item : page.items()) {
+        if (item.kind != PageItem::Kind::Text)
+            continue;
+        if (item.text == u"Qtde")
+            quantityX = item.box.x();
+        else if (item.box.x() == 50 && (item.text.startsWith(u"ITEM") || item.text.startsWith(u"OLEO")))
+            products << &item;
+    }
+    ASSERT_GT(quantityX, 0);
+    ASSERT_GE(products.size(), 3);
+    QStringList lines;
+    for (const PageItem *item : products) {
+        EXPECT_LT(test::textRight(*item), quantityX) << item->text.toStdString();
+        lines << item->text;
+    }
+    EXPECT_EQ(lines.join(u' ').toStdString(), QString(description + QStringLiteral(" OLEO 900ML")).toStdString());
+    // The next row starts below the last line of the wrapped one.
+    EXPECT_GT(products.last()->box.y(), products.at(products.size() - 2)->box.y());
+    const auto quantity = std::find_if(page.items().begin(), page.items().end(),
+                                       [](const PageItem &item) { return item.text == u"    24"; });
+    ASSERT_NE(quantity, page.items().end());
+    EXPECT_EQ(quantity->box.y(), products.first()->box.y());
 }
 
 } // namespace

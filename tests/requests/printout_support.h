@@ -66,6 +66,21 @@ inline int recordedPages(const QList<RecordedCommand> &commands)
     return pages;
 }
 
+// Where a text of a page ends on the right, in the page's tenths of a millimetre.
+inline double textRight(const PageItem &item)
+{
+    return item.box.width() > 0 ? item.box.right() : item.box.x() + item.font.textWidth(item.text);
+}
+
+// Words numbered from 1 ("NOTA01 NOTA02 …") making a text of `length` characters.
+inline QString numberedWords(const QString &word, int length)
+{
+    QString out;
+    for (int i = 1; out.size() < length; ++i)
+        out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + word + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return out.left(length);
+}
+
 // The first recorded text that starts with `start`; a default one (empty text) when none.
 inline RecordedText findText(const QList<RecordedText> &texts, const QString &start)
 {

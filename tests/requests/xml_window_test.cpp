@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,15 +42,21 @@ void typeDate(TDBDateEdit *edit, const char *digits)
     settle();
 }
 
-TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
+// An installation with requests, answered dialogs, a fixed day, the documents the desktop was
+// asked to open, and where the file goes.
+class XmlExportWindow : public ::testing::Test
 {
+protected:
     test::FollowUpInstall db;
     test::DialogScript dialogs;
     test::FixedClock clock;
     OpenedDocuments opened;
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("loja1.XML"));
+};
 
+TEST_F(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
+{
     TFmGeralXML w(db.c());
     FileChoice asked;
     w.chooseTarget = [&](const FileChoice &c) {
@@ -85,14 +92,37 @@ TEST(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     EXPECT_EQ(w.result(), 1);
 }
 
+// The export shows its progress letting window events through: a second "Gerar" typed while it
+// runs is refused, and the file is asked for, written and opened once.
+TEST_F(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
+{
+    TFmGeralXML w(db.c());
+    w.show();
+    settle();
+    auto *generate = w.findChild<QPushButton *>(QStringLiteral("btnGerar"));
+    int asked = 0;
+    w.chooseTarget = [&](const FileChoice &) {
+        if (++asked > 1)
+            return target;
+        // Typed now, the keys wait in the queue until the export's progress lets them through.
+        QCoreApplication::postEvent(generate, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(generate, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        return target;
+    };
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Arquivo gerado com êxito. ") + target);
+    generate->setFocus();
+    QTest::keyClick(generate, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened.paths, QStringList{target});
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.result(), 1);
+}
+
 // A range ending on a day the month lacks is refused before anything is asked or written; it
 // would have exported nothing and said so with "êxito".
-TEST(XmlExportWindow, UnreadableDateIsRefused)
+TEST_F(XmlExportWindow, UnreadableDateIsRefused)
 {
-    test::FollowUpInstall db;
-    test::DialogScript dialogs;
-    test::FixedClock clock;
-    OpenedDocuments opened;
     TFmGeralXML w(db.c());
     int asked = 0;
     w.chooseTarget = [&](const FileChoice &) {
@@ -113,13 +143,8 @@ TEST(XmlExportWindow, UnreadableDateIsRefused)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-TEST(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)
+TEST_F(XmlExportWindow, CancelledDialogOrUnwritableFolderLeavesNoFile)
 {
-    test::FollowUpInstall db;
-    test::DialogScript dialogs;
-    test::FixedClock clock;
-    OpenedDocuments opened;
-    QTemporaryDir dir;
     TFmGeralXML w(db.c());
     QString answer;
     w.chooseTarget = [&](const FileChoice &) { return answer; };

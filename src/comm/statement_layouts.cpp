@@ -163,7 +163,8 @@ const QList<NumberColumns> &numberColumns(const QByteArray &type)
         out.insert("19", {{QStringLiteral("QTDE"), 117, 15, 3},
                           {QStringLiteral("IPI"), 132, 10, 2},
                           {QStringLiteral("PESO"), 142, 19, 3}});
-        out.insert("50", {{QStringLiteral("QTDE"), 107, 15, 3},
+        // The product list's own record: a whole pack quantity that may fill its columns.
+        out.insert("50", {{QStringLiteral("QTDE"), 107, 15, 0},
                           {QStringLiteral("IPI"), 146, 5, 2},
                           {QStringLiteral("PESO"), 151, 19, 3}});
         // Records read through their layouts; the bank bill lies in columns 34-74 of "10".

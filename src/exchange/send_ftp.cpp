@@ -43,7 +43,7 @@ bool SendByFtp::sendFile(const OrderBatchFile &file)
     if (!ftp_.FTPSendFile(file.path, uploading) || !ftp_.oFtp()
         || ftp_.oFtp()->remoteSize(ftp_.PathTVS() + uploading, remote) != FtpClient::Outcome::Ok
         || remote != QFileInfo(file.path).size()) {
-        MsgAlert(kSendError);
+        failures << kSendError;
         return false;
     }
     // Recorded before the rename: whatever happens next, the next send asks the central first.
@@ -59,14 +59,14 @@ bool SendByFtp::sendFile(const OrderBatchFile &file)
                                                                           : orderAtCentral(ftp_, file.fileName);
     if (held == AtCentral::NotHeld) {
         clearInFlight(conn_, file.fileName);
-        MsgAlert(QStringLiteral("Não foi possível enviar corretamente (ERRO AO RENOMEAR)"));
+        failures << QStringLiteral("Não foi possível enviar corretamente (ERRO AO RENOMEAR)");
         return false;
     }
     if (held == AtCentral::Unknown) {
         // Neither sent again nor offered by e-mail until the central is asked.
         QFile::remove(file.path);
-        MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu o pedido ") + file.fileName
-                 + QStringLiteral(".\r\nEle será conferido no próximo envio; tente enviar novamente mais tarde."));
+        failures << QStringLiteral("Não foi possível confirmar se a Central recebeu o pedido ") + file.fileName
+                        + QStringLiteral(".\r\nEle será conferido no próximo envio.");
         return false;
     }
     // Tests stop the process here (Services::Tests::afterRename).

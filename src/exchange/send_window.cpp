@@ -8,6 +8,7 @@
 #include "comm/ftp_exchange.h"
 #include "comm/no_central.h"
 #include "comm/order_in_flight.h"
+#include "comm/smtp_mail.h"
 #include "data/data_source.h"
 #include "exchange/send_ftp.h"
 #include "exchange/send_mail.h"
@@ -77,16 +78,31 @@ bool TEnviaSol::enviaPorFTP()
 {
     TFtpExchange ftp(main_);
     showOnMainWindow(ftp, main_);
+    // The connection's failures are told with the send's outcome, not each in a box of its own.
+    ftp.notice = [this](const Notice &n) { causes_ << n.text; };
     SendByFtp sender(ftp, main_.ADS()->connection());
     sender.developmentMode = developmentMode;
     bool result = sender.enviaPorFTP(batch.aFiles);
+    causes_ << sender.failures;
     PorteiraFechada = sender.PorteiraFechada;
     const bool fileLeft = std::any_of(batch.aFiles.cbegin(), batch.aFiles.cend(),
                                       [](const OrderBatchFile &f) { return QFile::exists(f.path); });
-    if (!result && !PorteiraFechada && !sender.blocked && fileLeft
-        && MsgYesNo(QStringLiteral("Não foi possível enviar o pedido por FTP quer tentar enviá-lo por e-mail?")))
+    // E-mail is offered only where an account is set up to send it.
+    const bool mailReady = SmtpAccount::fromSettings(main_.oIni()).isSet();
+    mailNotSetUp_ = !result && !PorteiraFechada && !sender.blocked && fileLeft && !mailReady;
+    if (!result && !PorteiraFechada && !sender.blocked && fileLeft && mailReady
+        && MsgYesNo(takeCauses()
+                    + QStringLiteral("Não foi possível enviar o pedido por FTP quer tentar enviá-lo por e-mail?")))
         result = enviaPorEmail();
     return result;
+}
+
+QString TEnviaSol::takeCauses()
+{
+    causes_.removeDuplicates();
+    const QString text = causes_.isEmpty() ? QString() : causes_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+    causes_.clear();
+    return text;
 }
 
 bool TEnviaSol::enviaPorEmail()
@@ -207,14 +223,19 @@ bool TEnviaSol::Executa()
         // Only files the central was found to hold: they count as this send's.
         lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
         if (lEnviou) {
-            MsgInfo(QStringLiteral("Solicitação enviada com êxito!"));
+            MsgInfo(takeCauses() + QStringLiteral("Solicitação enviada com êxito!"));
         } else {
             batch.removeFiles();
             if (PorteiraFechada)
                 MsgAlert(QStringLiteral("Atenção: A porteira está fechada, não é possível passar pedido nesse momento\r\n"
                                         "Na dúvida ligue para a Central de Compras."));
             else
-                MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-los novamente mais tarde!"));
+                MsgStop(takeCauses()
+                        + QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-los novamente mais tarde!")
+                        + (mailNotSetUp_ ? QStringLiteral("\r\n\r\nPara enviar por e-mail quando a central não puder ser "
+                                                          "alcançada, configure a conta em Utilitários, \"Configurar "
+                                                          "conta de e-mail\".")
+                                         : QString()));
         }
     }
     close();

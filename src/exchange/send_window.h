@@ -57,9 +57,14 @@ private:
     bool enviaPorFTP();
     bool enviaPorEmail();
 
+    // The failures' own words, said once: in the e-mail question or with the send's outcome.
+    QString takeCauses();
+
     MainForm &main_;
     SendRoutes routes_;
     QLabel *status_ = nullptr;
+    QStringList causes_;
+    bool mailNotSetUp_ = false;
 };
 
 // Sends the unsent requests from a window by the route the central takes.

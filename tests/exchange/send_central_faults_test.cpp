@@ -144,8 +144,8 @@ TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRout
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor"));
         dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível confirmar se a Central recebeu"));
-        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor"));
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
+        // The send's own connection failure, told in the e-mail question.
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("Não foi possível conectar ao servidor"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
         dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
         dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));

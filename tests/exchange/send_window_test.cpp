@@ -5,6 +5,7 @@
 #include "smtp_peer.h"
 
 #include <QDir>
+#include <QTcpServer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -104,10 +105,12 @@ TEST(SendWindow, TheSecondOfThreeUploadsFailingLeavesOnlyTheFirstSent)
         seedThreeStores(road);
         faultOnSecondFile(road, QString::fromLatin1(c.fault));
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QString::fromLatin1(c.message));
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 0);
-        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        // One message: the cause, the outcome and, with no e-mail account, where to set one up.
+        dialogs.expect(DialogKind::Stop, QString::fromLatin1(c.message));
         EXPECT_FALSE(sendUnsentRequests(road.main)) << c.fault;
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.fault;
+        for (const char *part : {"Não foi possível enviar a solicitação agora", "\"Configurar conta de e-mail\""})
+            EXPECT_TRUE(dialogs.shown().first().contains(QString::fromUtf8(part))) << part;
         EXPECT_EQ(statuses(road), QStringLiteral("100")) << c.fault;
         EXPECT_EQ(ordersReceived(road).filter(QStringLiteral(".PED")), QStringList{QStringLiteral("000101abcd000001.PED")}) << c.fault;
         EXPECT_TRUE(road.answers().value(QStringLiteral("rejected")).toArray().isEmpty()) << c.fault;
@@ -129,11 +132,13 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
         faultOnSecondFile(road, QStringLiteral("refuse-stor"));
         {
             test::DialogScript dialogs;
-            dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )"));
-            dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
-            if (mail == Mail::NoAccount) {
-                dialogs.expect(DialogKind::Alert, QStringLiteral("A conta de e-mail deste computador não foi configurada"));
-            } else {
+            // Without an account nothing is offered: the one message says where to set one up.
+            if (mail != Mail::NoAccount) {
+                // The question carries the cause.
+                dialogs.expect(DialogKind::YesNo,
+                               QStringLiteral("( ERRO ENV ) \r\n\r\nNão foi possível enviar o pedido por FTP quer tentar "
+                                              "enviá-lo por e-mail?"),
+                               1);
                 // The recipients box offers the central's mailbox; the user adds one.
                 dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), mail == Mail::Sent ? 1 : 0,
                                QStringLiteral("pedidos@central.test, compras@central.test"));
@@ -149,8 +154,9 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
             EXPECT_EQ(sendUnsentRequests(road.main), mail == Mail::Sent);
             // Without an account the user learns where to set one up.
             if (mail == Mail::NoAccount) {
-                EXPECT_EQ(dialogs.shown().filter(QStringLiteral("Alert|")).filter(QStringLiteral("Utilitários, \"Configurar conta de e-mail\"")).size(), 1)
-                    << dialogs.shown().join(u'\n').toStdString();
+                ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'\n').toStdString();
+                EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("( ERRO ENV )")));
+                EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("Utilitários, \"Configurar conta de e-mail\"")));
             }
         }
         EXPECT_EQ(statuses(road), mail == Mail::Sent ? QStringLiteral("111") : QStringLiteral("100"));
@@ -198,8 +204,8 @@ TEST(SendWindow, NoRouteTakesAFileThatFailedItsReadBack)
     {
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Stop, QStringLiteral("A solicitação abcd000003 não confere com o arquivo gerado"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("( ERRO ENV )")); // the second upload
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("quer tentar enviá-lo por e-mail?"), 1);
+        // The second upload's failure, told in the e-mail question.
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("( ERRO ENV ) \r\n\r\nNão foi possível enviar o pedido por FTP"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
         dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
         EXPECT_FALSE(window.EnviaArquivos()); // one request did not go
@@ -272,6 +278,25 @@ TEST(SendWindow, AnOnlineCentralWithoutItsServerRouteSaysSoAndSendsNothing)
         EXPECT_TRUE(ordersReceived(road).isEmpty()) << central;
         EXPECT_TRUE(QDir(PATHEXPORT()).entryList(QDir::Files).isEmpty()) << central;
     }
+}
+
+// The central out of reach: one message, naming the cause and what to do, and nothing sent.
+TEST(SendWindow, ACentralOutOfReachGivesOneMessage)
+{
+    RoadInstall road({QStringLiteral("--stores"), QStringLiteral("3")});
+    ASSERT_TRUE(road.ready());
+    seedThreeStores(road);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QString::number(port));
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("não aceitou a conexão"));
+    EXPECT_FALSE(sendUnsentRequests(road.main));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("Não foi possível enviar a solicitação agora")));
+    EXPECT_EQ(statuses(road), QStringLiteral("000"));
 }
 
 } // namespace

@@ -177,3 +177,17 @@ TEST(KavropRecovery, TheProgramDoesNotStartWhileTheUnpackerWorks)
     EXPECT_EQ(inst.version(), before);
     EXPECT_TRUE(updatePending(inst.folder.path(), QStringLiteral("TIVRA")));
 }
+
+// Started again without the package (removed meanwhile), the unpacker still finishes the update
+// it left, then starts the program.
+TEST(KavropRecovery, TheUnpackerFinishesAnInterruptedUpdateWithoutThePackage)
+{
+    UpdateFolder inst;
+    ASSERT_EQ(inst.kavrop(20), QProcess::CrashExit);
+    ASSERT_TRUE(QFile::remove(inst.folder.file(QStringLiteral("TIVRA.att"))));
+    EXPECT_EQ(inst.kavrop(0), QProcess::NormalExit);
+    EXPECT_EQ(inst.version(), 2);
+    EXPECT_EQ(inst.leftovers(), QStringList());
+    EXPECT_TRUE(inst.log().contains(QStringLiteral("kavrop: concluido"))) << inst.log().toStdString();
+    EXPECT_FALSE(inst.log().contains(QStringLiteral("não existe"))) << inst.log().toStdString();
+}

@@ -444,13 +444,14 @@ Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *m
             *message = what;
         return outcome;
     };
-    if (kindOf(journalFile) == Kind::Missing)
-        return tell(Recovered::Nothing, {});
+    // Also with no journal yet: the unpacker may be staging the files it is about to put in place.
     FolderLock lock(folder);
-    if (!lock.take(false))
+    if (!lock.take(false) && lock.busy())
         return tell(Recovered::Busy, QStringLiteral("A atualização do programa está em andamento na pasta %1. Aguarde o "
                                                     "seu término e abra o programa de novo.")
                                          .arg(folder));
+    if (kindOf(journalFile) == Kind::Missing)
+        return tell(Recovered::Nothing, {});
     std::optional<Journal> journal = loadJournal(journalFile);
     if (!journal || !plainName(id) || !journalSound(*journal, folder, id))
         return tell(Recovered::Failed, QStringLiteral("O registro da atualização interrompida (%1) não pôde ser lido; "

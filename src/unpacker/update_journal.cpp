@@ -170,6 +170,7 @@ bool FolderLock::take(bool wait)
     do
         result = ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (result != 0 && errno == EINTR);
+    busy_ = result != 0 && errno == EWOULDBLOCK;
     return result == 0;
 }
 

@@ -55,9 +55,12 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
     // Waits for it, or only tries when `wait` is false.
     bool take(bool wait);
+    // After a failed take: another holds it (rather than the folder could not be opened).
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 } // namespace tivra::kavrop

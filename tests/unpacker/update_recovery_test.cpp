@@ -176,6 +176,12 @@ TEST(KavropRecovery, TheProgramDoesNotStartWhileTheUnpackerWorks)
     EXPECT_FALSE(finishInterruptedUpdate(inst.folder.path()));
     EXPECT_EQ(inst.version(), before);
     EXPECT_TRUE(updatePending(inst.folder.path(), QStringLiteral("TIVRA")));
+    // Nor while it stages, before its journal exists.
+    UpdateFolder staging;
+    FolderLock unpacking(staging.folder.path());
+    ASSERT_TRUE(unpacking.take(false));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("A atualização do programa está em andamento"));
+    EXPECT_FALSE(finishInterruptedUpdate(staging.folder.path()));
 }
 
 // Started again without the package (removed meanwhile), the unpacker still finishes the update

@@ -180,6 +180,8 @@ public:
     void finish(bool keepBackup) const
     {
         removeOwn(keepBackup);
+        for (const char *partial : {".novo", ".volta"})
+            nofollow::removeTree(journalFile_ + QLatin1String(partial));
         QFile::remove(journalFile_);
         nofollow::syncPath(folder_);
     }

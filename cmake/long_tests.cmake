@@ -4,6 +4,7 @@
 # out. A pattern that matches nothing is harmless.
 set(TIVRA_LONG_TESTS
     LiveUpdateEndToEnd.*
+    KavropRecovery.KilledAtEveryRename*
     RequestVolume.*
     FollowUpVolume.*
     ListImport.EveryLookUpOfALineIsServedByAnIndex

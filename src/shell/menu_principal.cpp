@@ -8,6 +8,7 @@
 #include "base/ini_file.h"
 #include "base/main_form_functions.h"
 #include "base/pastas.h"
+#include "base/private_file.h"
 #include "base/rtf_reader.h"
 #include "base/server_directory.h"
 #include "base/win_path.h"
@@ -118,6 +119,11 @@ void TMenuPrincipal::FormInitialize()
         if (file.open(QIODevice::WriteOnly))
             file.write("estacao de desenvolvimento\r\n");
     }
+    // The settings and the server directory hold passwords: owner-only from every start, also
+    // when this one writes neither (saved by hand, or by an older version).
+    for (const QString &secret : {app.NameINI(), LOGINXPZ(), OLDLOGINXPZ()})
+        if (QFileInfo::exists(secret))
+            makeOwnerOnly(secret);
     aFiles.clear();
     if (services_.readCommandLine)
         step([this] { services_.readCommandLine(*this); });

@@ -9,6 +9,7 @@
 #include "shell/program_registrations.h"
 #include "shell/services_wiring.h"
 #include "shell/single_instance.h"
+#include "shell/unpacker_install.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,6 +43,8 @@ int MAIN(QApplication &qapp)
     const QString folder = QCoreApplication::applicationDirPath();
     SingleInstance instance(folder);
     if (!instance.claim())
+        return 0;
+    if (!finishInterruptedUpdate(folder))
         return 0;
 
     TApplication app(folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName());

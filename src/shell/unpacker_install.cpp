@@ -1,6 +1,9 @@
 #include "shell/unpacker_install.h"
 
+#include "base/dialogs.h"
 #include "base/win_path.h"
+#include "unpacker/t_fm_kavrop.h"
+#include "unpacker/update_install.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +36,27 @@ bool DETECTAKAVROP(const QString &programFolder)
     }
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ReadOwner
                                       | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    return true;
+}
+
+bool finishInterruptedUpdate(const QString &programFolder)
+{
+    QString message;
+    switch (kavrop::recoverUpdate(programFolder, QStringLiteral("TIVRA"), &message)) {
+    case kavrop::Recovered::Nothing:
+        return true;
+    case kavrop::Recovered::Busy:
+        MsgStop(message);
+        return false;
+    case kavrop::Recovered::Failed:
+        kavrop::logMessage(programFolder + QLatin1Char('/'), message);
+        MsgStop(message);
+        return true;
+    case kavrop::Recovered::Completed:
+    case kavrop::Recovered::RolledBack:
+        break;
+    }
+    kavrop::logMessage(programFolder + QLatin1Char('/'), message);
     return true;
 }
 

@@ -9,4 +9,9 @@ namespace tivra {
 // False when a waiting file could not be installed.
 bool DETECTAKAVROP(const QString &programFolder);
 
+// An update the unpacker left unfinished (it was ended midway) is completed or undone before the
+// program reads any of its files; what was done goes to the unpacker's log. False when the
+// program must not go on: the unpacker is at work on the folder now (the user was told).
+bool finishInterruptedUpdate(const QString &programFolder);
+
 } // namespace tivra

@@ -108,7 +108,8 @@ void TFmKavrop::work()
         return;
     }
     const Arguments args = readArguments(arguments_, workingFolder_, ownFolder_);
-    if (!QFileInfo::exists(args.package)) {
+    const bool pending = updatePending(args.target, args.id);
+    if (!pending && !QFileInfo::exists(args.package)) {
         MsgStop(QFileInfo(args.package).fileName() + QStringLiteral(" não existe"));
         return;
     }
@@ -116,6 +117,25 @@ void TFmKavrop::work()
     setStatus(QStringLiteral("Aguardando encerramento da aplicação"));
     if (!ForcaEncerramento(args.executable, timings, [this](const QString &text) { second_->setText(text); }))
         return; // the program still runs: nothing may be touched
+
+    if (pending) {
+        // An earlier run was cut short: its update is completed or undone before anything else.
+        setStatus(QStringLiteral("Concluindo atualização interrompida"));
+        QString message;
+        const Recovered recovered = recoverUpdate(args.target, args.id, &message);
+        logMessage(workingFolder_, message);
+        if (recovered == Recovered::Failed || recovered == Recovered::Busy) {
+            MsgStop(message);
+            outcome_ = QStringLiteral("recusado");
+            return;
+        }
+        outcome_ = recovered == Recovered::Completed ? QStringLiteral("concluido") : QStringLiteral("desfeito");
+        if (!QFileInfo::exists(args.package)) {
+            if (QFileInfo::exists(args.executable))
+                restart(args.executable, args.target);
+            return;
+        }
+    }
 
     setStatus(QStringLiteral("Descompactando nova versão ") + args.id);
     UpdateInstall install(args.id, args.package, args.target, args.executable);
@@ -125,6 +145,8 @@ void TFmKavrop::work()
         outcome_ = QStringLiteral("recusado");
         return;
     }
+    for (const QString &name : install.skipped())
+        logMessage(workingFolder_, name + QStringLiteral(" do pacote não substitui o da instalação"));
     progress_->setMaximum(int(names.size()));
     progress_->setVisible(true);
     install.status = [this](const QString &name) {

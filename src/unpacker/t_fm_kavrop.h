@@ -27,7 +27,8 @@ public:
     std::function<QDateTime()> now;
 
     QString status() const;
-    // What the run did, for the log: "atualizado", "restaurado", "recusado", "parado".
+    // What the run did, for the log: "atualizado", "restaurado", "recusado", "parado", and after
+    // an interrupted update with no package, "concluido" or "desfeito".
     QString outcome() const { return outcome_; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "base/win_path.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_entry_name.h"
+#include "unpacker/no_follow.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace tivra::kavrop {
 
+using nofollow::Kind;
+using nofollow::kindOf;
+
 namespace {
 
-bool removeAny(const QString &path)
+// TIVRA_KAVROP_INTERROMPE=N ends the process right after its N-th rename of a program file, as a
+// kill -9 or a power cut would: the tests of the recovery use it. Unset, it does nothing.
+void renamed()
 {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return !info.exists() && !info.isSymLink() ? true : QFile::remove(path);
+    static const int stopAt = qEnvironmentVariableIntValue("TIVRA_KAVROP_INTERROMPE");
+    static int count = 0;
+    if (stopAt > 0 && ++count == stopAt)
+        std::raise(SIGKILL);
 }
 
 // rename(2) over the target, in one step.
@@ -35,15 +43,174 @@ bool renameOver(const QString &from, const QString &to, QString *why)
     return false;
 }
 
-} // namespace
-
-namespace {
 // The file a package entry replaces: the existing one of any letter case ("TIVRA" replaces
 // "tivra"), else a new file under the entry's name.
 QString targetName(const QString &folder, const QString &name)
 {
     return QFileInfo(resolvePath(folder, name)).fileName();
 }
+
+bool plainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString withoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString notAFolder(const QString &path)
+{
+    return QStringLiteral("%1 não é uma pasta do programa (é um link ou outro tipo de arquivo); a atualização não "
+                          "foi feita e nada foi apagado. Remova-o e tente de novo.")
+        .arg(path);
+}
+
+// The journal's work on the program folder, shared by the unpacker's run and by the recovery
+// of a run that was cut short.
+class Steps
+{
+public:
+    Steps(QString folder, QString journal, Journal &record)
+        : folder_(std::move(folder)), journalFile_(std::move(journal)), j_(record)
+    {
+    }
+
+    QString staged(const JournalEntry &e) const { return j_.staging + QLatin1Char('/') + e.name; }
+    QString target(const JournalEntry &e) const { return folder_ + QLatin1Char('/') + e.target; }
+    QString saved(const JournalEntry &e) const { return j_.backup + QLatin1Char('/') + e.name; }
+
+    // Every file of the new version is in its place or staged whole.
+    bool newWhole() const
+    {
+        const bool staging = kindOf(j_.staging) == Kind::Folder;
+        return std::all_of(j_.entries.cbegin(), j_.entries.cend(), [&](const JournalEntry &e) {
+            return e.kind != JournalEntry::InTheWay
+                   && ((staging && nofollow::hashOf(staged(e)) == e.newHash) || nofollow::hashOf(target(e)) == e.newHash);
+        });
+    }
+
+    // Every file of the old version is in its place or whole in the backup.
+    bool oldWhole() const
+    {
+        const bool backup = kindOf(j_.backup) == Kind::Folder;
+        return std::all_of(j_.entries.cbegin(), j_.entries.cend(), [&](const JournalEntry &e) {
+            return e.kind != JournalEntry::Replaced || (backup && nofollow::hashOf(saved(e)) == e.oldHash)
+                   || nofollow::hashOf(target(e)) == e.oldHash;
+        });
+    }
+
+    // Renames every staged file over its target; false at the first that cannot be.
+    bool forward(const std::function<void(const QString &)> &status, QString &error)
+    {
+        const bool staging = kindOf(j_.staging) == Kind::Folder;
+        for (qsizetype i = 0; i < j_.entries.size(); ++i) {
+            const JournalEntry &e = j_.entries.at(i);
+            if (status)
+                status(e.name);
+            if (!staging || kindOf(staged(e)) != Kind::File)
+                continue; // already in place
+            const Kind there = kindOf(target(e));
+            if (e.kind == JournalEntry::InTheWay || (there != Kind::File && there != Kind::Missing)) {
+                error = QStringLiteral("Não foi possível substituir %1: não é um arquivo comum.").arg(target(e));
+                return false;
+            }
+            QString why;
+            if (!noteBegun(journalFile_, int(i) + 1, why) || !renameOver(staged(e), target(e), &why)) {
+                error = QStringLiteral("Não foi possível substituir %1: %2").arg(target(e), why);
+                return false;
+            }
+            renamed();
+        }
+        return true;
+    }
+
+    // Puts every replaced file back from the backup and removes the files the package added;
+    // each step again, when done already, changes nothing.
+    bool back(QString &error)
+    {
+        bool whole = true;
+        const bool backup = kindOf(j_.backup) == Kind::Folder;
+        const QString partial = journalFile_ + QStringLiteral(".volta");
+        for (const JournalEntry &e : std::as_const(j_.entries)) {
+            const QString file = target(e);
+            if (e.kind == JournalEntry::Added) {
+                if (kindOf(file) == Kind::File && nofollow::hashOf(file) == e.newHash)
+                    QFile::remove(file);
+                continue;
+            }
+            if (e.kind != JournalEntry::Replaced || nofollow::hashOf(file) == e.oldHash)
+                continue;
+            // Beside the target first, then in place in one step.
+            QString why;
+            nofollow::removeTree(partial);
+            const Kind there = kindOf(file);
+            bool done = backup && (there == Kind::File || there == Kind::Missing)
+                        && nofollow::copyFile(saved(e), partial, why) && renameOver(partial, file, &why);
+            if (done)
+                renamed();
+            else
+                nofollow::removeTree(partial);
+            if (!done) {
+                whole = false;
+                error += QStringLiteral("\r\nNão foi possível restaurar %1 de %2: copie-o de volta antes de abrir o "
+                                        "programa.")
+                             .arg(file, saved(e));
+            }
+        }
+        nofollow::syncPath(folder_);
+        return whole;
+    }
+
+    // The staging and backup folders of this update, when they are real folders (a link in their
+    // place is left as it is: it is not ours).
+    void removeOwn(bool keepBackup) const
+    {
+        if (kindOf(j_.staging) == Kind::Folder)
+            nofollow::removeTree(j_.staging);
+        if (!keepBackup && kindOf(j_.backup) == Kind::Folder)
+            nofollow::removeTree(j_.backup);
+    }
+
+    // The update is over, one way or the other: its journal goes last.
+    void finish(bool keepBackup) const
+    {
+        removeOwn(keepBackup);
+        for (const char *partial : {".novo", ".volta"})
+            nofollow::removeTree(journalFile_ + QLatin1String(partial));
+        QFile::remove(journalFile_);
+        nofollow::syncPath(folder_);
+    }
+
+    void note(Journal::Phase phase)
+    {
+        QString why;
+        j_.phase = phase;
+        notePhase(journalFile_, phase, why);
+    }
+
+private:
+    QString folder_, journalFile_;
+    Journal &j_;
+};
+
+// A journal that names only files and folders of this update in this folder.
+bool journalSound(const Journal &j, const QString &folder, const QString &id)
+{
+    const QString backupName = QFileInfo(j.backup).fileName();
+    const QFileInfo staging(j.staging);
+    return staging.fileName() == QStringLiteral(".kavrop-") + id
+           && QFileInfo(staging.absolutePath()).canonicalFilePath() == QFileInfo(folder).canonicalFilePath()
+           && QFileInfo(j.backup).isAbsolute()
+           && backupName.startsWith(id) && backupName.endsWith(QLatin1String(".bkp")) && plainName(backupName)
+           && std::all_of(j.entries.cbegin(), j.entries.cend(),
+                          [](const JournalEntry &e) { return plainName(e.name) && plainName(e.target); });
+}
+
 } // namespace
 
 QString backupName(const QString &id, const QTime &time)
@@ -62,21 +229,30 @@ void pruneBackups(const QString &folder, const QString &id, const QDate &today)
         found.removeLast(); // the newest stays, whatever its date
     for (const QFileInfo &old : found)
         if (old.lastModified().date() < today)
-            removeAny(old.absoluteFilePath());
+            nofollow::removeTree(withoutSlash(old.absoluteFilePath()));
+}
+
+bool keptFromUpdates(const QString &name)
+{
+    static const QStringList kept = {QStringLiteral("tivra.ini"), QStringLiteral("login.xpz"),
+                                     QStringLiteral("login.old")};
+    return kept.contains(name, Qt::CaseInsensitive);
 }
 
 UpdateInstall::UpdateInstall(QString id, QString package, QString target, QString executable)
     : id_(std::move(id)), package_(std::move(package)), target_(std::move(target)), executable_(std::move(executable))
 {
-    staging_ = target_ + QStringLiteral(".kavrop-") + id_ + QLatin1Char('/');
+    folder_ = withoutSlash(target_);
+    if (!target_.endsWith(QLatin1Char('/')))
+        target_ += QLatin1Char('/');
+    staging_ = folder_ + QStringLiteral("/.kavrop-") + id_;
 }
 
-UpdateInstall::~UpdateInstall() { removeAny(staging_); }
-
-QStringList UpdateInstall::entries() const
+namespace {
+QStringList packageNames(const QString &package)
 {
     TEUnZipFile zip;
-    zip.cFileName = package_;
+    zip.cFileName = package;
     QStringList names;
     for (const ZipEntryInfo &entry : zip.FilesInfo()) {
         if (zipname::isFolderEntry(entry.name))
@@ -87,120 +263,112 @@ QStringList UpdateInstall::entries() const
     }
     return names;
 }
+} // namespace
 
-bool UpdateInstall::stage()
+QStringList UpdateInstall::entries() const
 {
-    removeAny(staging_);
-    if (!QDir().mkpath(staging_)) {
-        error_ = QStringLiteral("Não foi possível criar a pasta %1.").arg(staging_);
+    QStringList names = packageNames(package_);
+    names.removeIf([this](const QString &n) { return keptFromUpdates(targetName(target_, n)); });
+    return names;
+}
+
+QStringList UpdateInstall::skipped() const
+{
+    QStringList names = packageNames(package_);
+    names.removeIf([this](const QString &n) { return !keptFromUpdates(targetName(target_, n)); });
+    return names;
+}
+
+bool UpdateInstall::stage(const QStringList &names)
+{
+    const Kind there = kindOf(staging_);
+    if (there == Kind::Folder)
+        nofollow::removeTree(staging_); // a real folder of ours, left by an earlier run
+    QString why;
+    if (!nofollow::makePrivateFolder(staging_, why)) {
+        error_ = QStringLiteral("Não foi possível criar a pasta %1: %2").arg(staging_, why);
         return false;
     }
     TEUnZipFile zip;
     zip.cFileName = package_;
-    zip.cDirectory = staging_;
+    zip.cDirectory = staging_ + QLatin1Char('/');
     zip.lIncludePath = false;
     if (!zip.Run()) {
         error_ = zip.cLastError;
         return false;
     }
-    return true;
-}
-
-bool UpdateInstall::copyInto(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
-bool UpdateInstall::makeBackup(const QStringList &names, const QString &workingFolder, const QDateTime &now)
-{
-    const QString folder = QDir(workingFolder).absolutePath() + QLatin1Char('/');
-    pruneBackups(folder, id_, now.date());
-    backup_ = folder + backupName(id_, now.time()) + QLatin1Char('/');
-    removeAny(backup_);
-    if (!QDir().mkpath(backup_)) {
-        error_ = QStringLiteral("Não foi possível copiar executável %1 => %2").arg(executable_, backup_);
-        backup_.clear();
-        return false;
-    }
-    for (const QString &name : names) {
-        const QString current = target_ + targetName(target_, name);
-        const QFileInfo info(current);
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        existed_.append(name);
-        // A folder or link in the way is not ours to copy: its replacement fails below, and
-        // restoring leaves it as it is.
-        if (!info.isFile() || info.isSymLink())
-            continue;
-        if (!copyInto(current, backup_ + name)) {
-            error_ = QStringLiteral("Não foi possível copiar executável %1 => %2").arg(current, backup_ + name);
-            removeAny(backup_);
-            backup_.clear();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool UpdateInstall::replace(const QStringList &names)
-{
     const QString executableName = QFileInfo(executable_).fileName();
     for (const QString &name : names) {
-        const QString staged = staging_ + name;
-        const QString target = target_ + targetName(target_, name);
-        QFile::Permissions permissions = QFile::permissions(staged);
-        if (QFileInfo(target).isFile())
-            permissions |= QFile::permissions(target);
-        if (name.compare(executableName, Qt::CaseInsensitive) == 0)
-            permissions |= QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
-        QFile::setPermissions(staged, permissions);
-        if (status)
-            status(name);
-        QString why;
-        if (!renameOver(staged, target, &why)) {
-            error_ = QStringLiteral("Não foi possível substituir %1: %2").arg(target, why);
+        JournalEntry e;
+        e.name = name;
+        e.target = targetName(target_, name);
+        const QString staged = staging_ + QLatin1Char('/') + name;
+        const QString target = target_ + e.target;
+        // The file keeps the mode of the one it replaces (an owner-only file stays so), with the
+        // package's execute bits; a new file takes the package's mode.
+        const int stagedMode = nofollow::modeOf(staged);
+        const int targetMode = kindOf(target) == Kind::File ? nofollow::modeOf(target) : -1;
+        if (stagedMode < 0) {
+            error_ = QStringLiteral("Não foi possível descompactar %1").arg(name);
             return false;
         }
-        replaced_.append(name);
+        int mode = targetMode >= 0 ? targetMode : stagedMode;
+        if ((stagedMode & 0100) || name.compare(executableName, Qt::CaseInsensitive) == 0)
+            mode |= (mode & 0444) >> 2;
+        if (::chmod(QFile::encodeName(staged).constData(), mode_t(mode)) != 0 || !nofollow::syncPath(staged)) {
+            error_ = QStringLiteral("Não foi possível gravar %1: %2").arg(staged, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        e.newHash = nofollow::hashOf(staged);
+        journal_.entries.append(e);
     }
+    nofollow::syncPath(staging_);
     return true;
 }
 
-void UpdateInstall::restore()
+bool UpdateInstall::makeBackup()
 {
-    restored_ = true;
-    for (const QString &name : std::as_const(replaced_)) {
-        const QString target = target_ + targetName(target_, name);
-        const bool had = std::any_of(existed_.cbegin(), existed_.cend(), [&](const QString &n) { return n == name; });
-        if (!had) {
-            QFile::remove(target);
-            continue;
-        }
-        const QString saved = backup_ + name;
-        if (!QFileInfo(saved).isFile())
-            continue;
-        // Beside the target first, then in place in one step.
-        const QString partial = target_ + QStringLiteral(".kavrop-restaura-") + name;
-        bool back = copyInto(saved, partial);
-        if (back) {
-            QFile::setPermissions(partial, QFile::permissions(saved));
-            back = renameOver(partial, target, nullptr);
-            if (!back)
-                QFile::remove(partial);
-        }
-        if (!back)
-            error_ += QStringLiteral("\r\nNão foi possível restaurar %1 de %2: copie-o de volta antes de abrir o "
-                                     "programa.")
-                          .arg(target, saved);
+    const Kind there = kindOf(backup_);
+    if (there == Kind::Folder)
+        nofollow::removeTree(backup_);
+    QString why;
+    if (!nofollow::makePrivateFolder(backup_, why)) {
+        error_ = QStringLiteral("Não foi possível copiar executável %1 => %2").arg(executable_, backup_);
+        return false;
     }
+    for (JournalEntry &e : journal_.entries) {
+        const QString current = target_ + e.target;
+        const Kind kind = kindOf(current);
+        if (kind == Kind::Missing)
+            continue;
+        // A folder or link in the way is not ours to copy: its replacement fails, and undoing
+        // leaves it as it is.
+        e.kind = kind == Kind::File ? JournalEntry::Replaced : JournalEntry::InTheWay;
+        if (kind != Kind::File)
+            continue;
+        const QString copy = backup_ + QLatin1Char('/') + e.name;
+        if (!nofollow::copyFile(current, copy, why)) {
+            error_ = QStringLiteral("Não foi possível copiar executável %1 => %2").arg(current, copy);
+            return false;
+        }
+        e.oldHash = nofollow::hashOf(copy);
+    }
+    nofollow::syncPath(backup_);
+    return true;
 }
 
 bool UpdateInstall::run(const QString &workingFolder, const QDateTime &now)
 {
-    const bool done = install(workingFolder, now);
-    removeAny(staging_);
-    return done;
+    FolderLock lock(folder_);
+    if (!lock.take(true)) {
+        error_ = QStringLiteral("Não foi possível reservar a pasta %1.").arg(folder_);
+        return false;
+    }
+    if (kindOf(journalPath(folder_, id_)) != Kind::Missing) {
+        error_ = QStringLiteral("Uma atualização anterior ficou por concluir nesta pasta; veja kavrop.log.");
+        return false;
+    }
+    return install(workingFolder, now);
 }
 
 bool UpdateInstall::install(const QString &workingFolder, const QDateTime &now)
@@ -210,17 +378,124 @@ bool UpdateInstall::install(const QString &workingFolder, const QDateTime &now)
         error_ = QStringLiteral("Não foi possível carregar lista de arquivos à descompactar");
         return false;
     }
-    if (!stage())
-        return false;
-    if (!makeBackup(names, workingFolder, now))
-        return false;
-    if (!replace(names)) {
-        restore();
+    if (!plainName(id_)) {
+        error_ = QStringLiteral("Identificação inválida: %1").arg(id_);
         return false;
     }
-    removeAny(backup_);
+    // Staging and backup are this run's own folders: a link or a file in their place is refused
+    // before anything is written, and never followed.
+    const QString working = withoutSlash(QDir(workingFolder).absolutePath());
+    pruneBackups(working, id_, now.date());
+    backup_ = working + QLatin1Char('/') + backupName(id_, now.time());
+    for (const QString &own : {staging_, backup_}) {
+        const Kind there = kindOf(own);
+        if (there != Kind::Missing && there != Kind::Folder) {
+            error_ = notAFolder(own);
+            backup_.clear();
+            return false;
+        }
+    }
+    const QString journalFile = journalPath(folder_, id_);
+    journal_ = Journal{staging_, backup_, {}, Journal::Phase::Preparing, 0};
+    QString why;
+    if (!saveJournal(journalFile, journal_, why)) {
+        error_ = QStringLiteral("Não foi possível gravar %1: %2").arg(journalFile, why);
+        backup_.clear();
+        return false;
+    }
+    Steps steps(folder_, journalFile, journal_);
+    if (!stage(names) || !makeBackup()) {
+        steps.finish(false);
+        backup_.clear();
+        return false;
+    }
+    journal_.phase = Journal::Phase::Replacing;
+    if (!saveJournal(journalFile, journal_, why)) {
+        error_ = QStringLiteral("Não foi possível gravar %1: %2").arg(journalFile, why);
+        steps.finish(false);
+        backup_.clear();
+        return false;
+    }
+    if (!steps.forward(status, error_)) {
+        steps.note(Journal::Phase::Undoing);
+        restored_ = true;
+        // Undone whole: the journal goes and the backup stays for support to see. Otherwise the
+        // journal stays, and the next start tries again.
+        if (steps.back(error_))
+            steps.finish(true);
+        return false;
+    }
+    steps.note(Journal::Phase::Done);
+    steps.finish(false);
     backup_.clear();
     return true;
+}
+
+bool updatePending(const QString &folder, const QString &id)
+{
+    return kindOf(journalPath(withoutSlash(folder), id)) != Kind::Missing;
+}
+
+Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *message)
+{
+    const QString folder = withoutSlash(folderPath);
+    const QString journalFile = journalPath(folder, id);
+    QString text;
+    const auto tell = [&](Recovered outcome, const QString &what) {
+        if (message)
+            *message = what;
+        return outcome;
+    };
+    // Also with no journal yet: the unpacker may be staging the files it is about to put in place.
+    FolderLock lock(folder);
+    if (!lock.take(false) && lock.busy())
+        return tell(Recovered::Busy, QStringLiteral("A atualização do programa está em andamento na pasta %1. Aguarde o "
+                                                    "seu término e abra o programa de novo.")
+                                         .arg(folder));
+    if (kindOf(journalFile) == Kind::Missing)
+        return tell(Recovered::Nothing, {});
+    std::optional<Journal> journal = loadJournal(journalFile);
+    if (!journal || !plainName(id) || !journalSound(*journal, folder, id))
+        return tell(Recovered::Failed, QStringLiteral("O registro da atualização interrompida (%1) não pôde ser lido; "
+                                                      "nenhum arquivo foi alterado. Instale o programa de novo.")
+                                           .arg(journalFile));
+    Steps steps(folder, journalFile, *journal);
+    const QString undone = QStringLiteral("A atualização interrompida foi desfeita: o programa está na versão "
+                                          "anterior.");
+    const QString completed = QStringLiteral("A atualização interrompida foi concluída.");
+    switch (journal->phase) {
+    case Journal::Phase::Preparing:
+        // No file of the program was touched yet.
+        steps.finish(false);
+        return tell(Recovered::RolledBack, undone);
+    case Journal::Phase::Done:
+        steps.finish(false);
+        return tell(Recovered::Completed, completed);
+    case Journal::Phase::Replacing:
+        if (steps.newWhole()) {
+            if (steps.forward({}, text)) {
+                steps.note(Journal::Phase::Done);
+                steps.finish(false);
+                return tell(Recovered::Completed, completed);
+            }
+            steps.note(Journal::Phase::Undoing);
+        }
+        break;
+    case Journal::Phase::Undoing:
+        break;
+    }
+    if (!steps.oldWhole())
+        return tell(Recovered::Failed,
+                    QStringLiteral("A atualização interrompida não pôde ser concluída nem desfeita: faltam arquivos "
+                                   "em %1 e no backup %2. Instale o programa de novo.")
+                        .arg(journal->staging, journal->backup)
+                        + text);
+    if (journal->phase != Journal::Phase::Undoing)
+        steps.note(Journal::Phase::Undoing);
+    if (!steps.back(text))
+        return tell(Recovered::Failed, QStringLiteral("A atualização interrompida não pôde ser desfeita.") + text);
+    steps.finish(true);
+    return tell(Recovered::RolledBack, undone);
 }
 
 } // namespace tivra::kavrop

@@ -6,8 +6,12 @@
 #include "data/data_source.h"
 #include "dialog_script.h"
 #include "shell_fixture.h"
+#include "temp_install.h"
 
 #include <QFile>
+
+#include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,69 @@ TEST(InstallationFile, ABadFileAtStartIsToldAndChangesNothing)
     EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM central")).toInt(), 0);
     EXPECT_EQ(shell.value(QStringLiteral("SELECT coalesce(codigo, '') FROM lojas")).toString(), QString());
     EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("nada foi alterado")));
+}
+
+
+// What --instalacao may name that is not an installation file: each is refused with its
+// message, without reading it (a device never ends, a FIFO without a writer never starts), and
+// nothing is written.
+TEST(InstallationFile, AHostileFileAtStartIsRefusedAndChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const test::TempInstall &)> make; // the path to name
+        const char *message;
+    } cases[] = {
+        {"device", [](const test::TempInstall &) { return QStringLiteral("/dev/zero"); }, "não é um arquivo comum"},
+        {"FIFO without a writer",
+         [](const test::TempInstall &dir) {
+             const QString path = dir.file(QStringLiteral("rede.ini"));
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+         },
+         "não é um arquivo comum"},
+        {"huge sparse file",
+         [](const test::TempInstall &dir) {
+             const QString path = dir.file(QStringLiteral("rede.ini"));
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 32) ? path : QString();
+         },
+         "grande demais"},
+        {"link to a good file",
+         [](const test::TempInstall &dir) {
+             dir.write(QStringLiteral("verdadeiro.ini"), kCentral + kStore1);
+             const QString path = dir.file(QStringLiteral("rede.ini"));
+             return QFile::link(dir.file(QStringLiteral("verdadeiro.ini")), path) ? path : QString();
+         },
+         "link simbólico"},
+        {"folder",
+         [](const test::TempInstall &dir) {
+             dir.write(QStringLiteral("rede.ini/dentro"), kCentral + kStore1);
+             return dir.file(QStringLiteral("rede.ini"));
+         },
+         "não é um arquivo comum"},
+    };
+    registerInstallationWindows();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({storeRow(QString(), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181"))});
+        test::TempInstall elsewhere;
+        const QString path = c.make(elsewhere);
+        ASSERT_FALSE(path.isEmpty());
+        shell.services.mainWindow.setUpInstallation = [path](MainForm &w) {
+            setUpInstallation(menuPrincipal(w), {QStringLiteral("--instalacao=") + path});
+        };
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QString::fromUtf8(c.message));
+        dialogs.expectWindow(QStringLiteral("TConfiguraInstalacao"), [](QDialog &) { return 2; });
+        TMenuPrincipal &w = shell.open();
+        EXPECT_EQ(w.cID, QStringLiteral("XXX"));
+        EXPECT_TRUE(dialogs.shown().first().contains(path)) << dialogs.shown().first().toStdString();
+        EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM central")).toInt(), 0);
+        EXPECT_EQ(shell.value(QStringLiteral("SELECT coalesce(codigo, '') FROM lojas")).toString(), QString());
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
@@ -230,4 +231,23 @@ TEST(Startup, WarningsAndMarkersOfTheStart)
         EXPECT_EQ(QFile::exists(shell.install.file(QStringLiteral("BQS1.BQS"))), c.development);
     }
     services().tests.now = nullptr;
+}
+
+// The settings and the server directory hold passwords: a start makes them owner-only even when
+// it writes neither.
+TEST(Startup, MakesTheSettingsAndTheServerDirectoryOwnerOnly)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.install.write(QStringLiteral("login.xpz"), "servidores");
+    shell.install.write(QStringLiteral("login.old"), "servidores antes");
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                          | QFile::ReadOther;
+    for (const char *name : {"Tivra.ini", "login.xpz", "login.old"})
+        ASSERT_TRUE(QFile::setPermissions(shell.install.file(QString::fromLatin1(name)), everyone));
+    shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181"))});
+    shell.open();
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    for (const char *name : {"Tivra.ini", "login.xpz", "login.old"})
+        EXPECT_FALSE(QFile::permissions(shell.install.file(QString::fromLatin1(name))) & others) << name;
 }

@@ -264,3 +264,76 @@ TEST(KavropStart, OneAtATime)
     EXPECT_TRUE(start());
     EXPECT_TRUE(QString::fromUtf8(work.read(QStringLiteral("kavrop.log"))).contains(QStringLiteral("TIVRA.att não existe")));
 }
+
+// A link planted where the unpacker stages or backs up: refused before anything is written,
+// nothing deleted where it points, nothing of the program changed.
+TEST(KavropInstall, RefusesAPlantedLinkAsItsOwnFolder)
+{
+    struct Case
+    {
+        const char *name;
+        const char *planted;
+        bool link; // else a plain file in its place
+    } cases[] = {
+        {"staging folder a link", ".kavrop-TIVRA", true},
+        {"backup folder a link", "TIVRA14-30-15.bkp", true},
+        {"staging folder a file", ".kavrop-TIVRA", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        test::TempInstall outside;
+        outside.write(QStringLiteral("precioso.txt"), "de outro lugar");
+        const QString planted = f.install.file(QString::fromLatin1(c.planted));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(outside.path(), planted));
+        else
+            f.install.write(QString::fromLatin1(c.planted), "um arquivo");
+        ASSERT_TRUE(test::buildZip(f.package(), {{"tivra", "programa 2"}, {"leiame.txt", "leia 2"}}));
+        const QStringList before = listing(f.install.path());
+        UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/',
+                              f.install.file(QStringLiteral("tivra")));
+        EXPECT_FALSE(install.run(f.install.path(), f.now));
+        EXPECT_TRUE(install.error().contains(QString::fromLatin1(c.planted))) << install.error().toStdString();
+        EXPECT_FALSE(install.restored());
+        EXPECT_EQ(listing(outside.path()), QStringList{"precioso.txt"});
+        EXPECT_EQ(outside.read(QStringLiteral("precioso.txt")), QByteArray("de outro lugar"));
+        EXPECT_EQ(f.install.read(QStringLiteral("tivra")), QByteArray("programa 1"));
+        EXPECT_EQ(f.install.read(QStringLiteral("leiame.txt")), QByteArray("leia 1"));
+        EXPECT_EQ(listing(f.install.path()), before);
+        EXPECT_EQ(QFileInfo(planted).isSymLink(), c.link);
+    }
+}
+
+// The settings and the server directory are the installation's own: a package never replaces
+// them. A file only its owner may read stays so when replaced.
+TEST(KavropInstall, KeepsTheSettingsTheServerDirectoryAndOwnerOnlyFiles)
+{
+    Folder f;
+    f.install.write(QStringLiteral("tivra.ini"), "[Email]\r\nSenha=segredo\r\n");
+    f.install.write(QStringLiteral("login.xpz"), "servidores");
+    f.install.write(QStringLiteral("login.old"), "servidores antes");
+    for (const char *name : {"tivra.ini", "login.xpz", "login.old", "leiame.txt"})
+        QFile::setPermissions(f.install.file(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::buildZip(f.package(), {{"tivra", "programa 2", 0100755},
+                                             {"TIVRA.INI", "[Email]\r\nSenha=\r\n", 0100644},
+                                             {"config/LOGIN.XPZ", "outros servidores", 0100644},
+                                             {"login.old", "outro", 0100644},
+                                             {"leiame.txt", "leia 2", 0100644},
+                                             {"novo.txt", "novo", 0100644}}));
+    UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/', f.install.file(QStringLiteral("tivra")));
+    EXPECT_EQ(install.entries(), (QStringList{"tivra", "leiame.txt", "novo.txt"}));
+    ASSERT_TRUE(install.run(f.install.path(), f.now)) << install.error().toStdString();
+    EXPECT_EQ(f.install.read(QStringLiteral("tivra")), QByteArray("programa 2"));
+    EXPECT_EQ(f.install.read(QStringLiteral("tivra.ini")), QByteArray("[Email]\r\nSenha=segredo\r\n"));
+    EXPECT_EQ(f.install.read(QStringLiteral("login.xpz")), QByteArray("servidores"));
+    EXPECT_EQ(f.install.read(QStringLiteral("login.old")), QByteArray("servidores antes"));
+    EXPECT_EQ(f.install.read(QStringLiteral("leiame.txt")), QByteArray("leia 2"));
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    for (const char *name : {"tivra.ini", "login.xpz", "login.old", "leiame.txt"})
+        EXPECT_EQ(QFile::permissions(f.install.file(QString::fromLatin1(name))) & ~(owner | QFile::ReadUser | QFile::WriteUser),
+                  QFile::Permissions()) << name;
+    EXPECT_TRUE(QFile::permissions(f.install.file(QStringLiteral("tivra"))) & QFile::ExeOwner);
+    EXPECT_EQ(listing(f.install.path()),
+              (QStringList{"TIVRA.att", "leiame.txt", "login.old", "login.xpz", "novo.txt", "tivra", "tivra.db", "tivra.ini"}));
+}

@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tivra {
 
 namespace {
@@ -175,15 +179,31 @@ InstallationFile parseInstallationFile(const QByteArray &bytes)
 
 InstallationFile readInstallationFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return failure(QStringLiteral("O arquivo de instalação ") + path + QStringLiteral(" não foi encontrado."));
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("Não foi possível ler o arquivo de instalação ") + path + QStringLiteral("."));
     // A few hundred bytes are expected; anything huge is not an installation file.
-    if (file.size() > 256 * 1024)
+    constexpr qint64 kLimit = 256 * 1024;
+    const QString name = QStringLiteral("O arquivo de instalação ") + path;
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return failure(name + QStringLiteral(" não foi encontrado."));
+    if (S_ISLNK(st.st_mode))
+        return failure(name + QStringLiteral(" é um atalho (link simbólico); indique o próprio arquivo."));
+    if (!S_ISREG(st.st_mode))
+        return failure(name + QStringLiteral(" não é um arquivo comum (é uma pasta, um dispositivo ou uma fila); "
+                                             "indique o arquivo que a central enviou."));
+    // Opened without following a link and without waiting for a writer, and checked again: what
+    // was looked at above may have been swapped since.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return failure(QStringLiteral("Não foi possível ler o arquivo de instalação ") + path + QStringLiteral("."));
+    }
+    const QByteArray bytes = st.st_size > kLimit ? QByteArray() : file.read(kLimit + 1);
+    if (st.st_size > kLimit || bytes.size() > kLimit)
         return failure(QStringLiteral("O arquivo ") + path + QStringLiteral(" é grande demais para um arquivo de instalação."));
-    return parseInstallationFile(file.readAll());
+    return parseInstallationFile(bytes);
 }
 
 QString installationFileArgument(const QStringList &arguments)

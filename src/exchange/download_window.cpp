@@ -207,7 +207,11 @@ void TComunicacao::AcionaOpcao()
             showOnMainWindow(*ownFtp_, *Main);
             ftp_ = ownFtp_.get();
         }
-        if (!ftp_->FTPConecta()) {
+        const NoticeSink told = ftp_->notice;
+        ftp_->notice = [this](const Notice &n) { connectionCauses_ << n.text; };
+        const bool connected = ftp_->FTPConecta();
+        ftp_->notice = told;
+        if (!connected) {
             Erro = !Main->LimpandoBD;
         } else {
             if (Opcao == 2)
@@ -326,8 +330,11 @@ void TComunicacao::finish()
 
 void TComunicacao::showError()
 {
+    connectionCauses_.removeDuplicates();
     if (Main->cID == QLatin1String("XXX"))
         error_->setPlainText(noCentralMessage());
+    else if (!connectionCauses_.isEmpty())
+        error_->setPlainText(connectionCauses_.join(QStringLiteral("\r\n\r\n")));
     else
         error_->setPlainText(QStringLiteral("Este computador parece não estar conectado à Internet.\r\n\r\n"
                                             "Certifique-se de que ele esteja e tente novamente"));

@@ -97,6 +97,8 @@ private:
     // The main window's FTP session, or one of our own where it has none.
     TFtpExchange *ftp_ = nullptr;
     std::unique_ptr<TFtpExchange> ownFtp_;
+    // Why the connection failed, in the session's words: told once, on the error page.
+    QStringList connectionCauses_;
     // The statement steps of this run (option 3).
     std::unique_ptr<StatementSteps> statements_;
     bool running_ = false;

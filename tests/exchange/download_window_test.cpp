@@ -12,6 +12,7 @@
 #include "import_fixture.h"
 #include "temp_install.h"
 
+#include <QTcpServer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -162,8 +163,7 @@ TEST_F(DownloadWindow, ABrokenDownloadImportsNothingAndShowsTheErrorPage)
 TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageSaysTheCentralIsMissing)
 {
     main.setCentral(QStringLiteral("XXX"));
-    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
-    auto window = run(1);
+    auto window = run(1); // told once, on the error page
     EXPECT_TRUE(window->Erro);
     EXPECT_TRUE(window->PodeFechar);
     EXPECT_EQ(window->page(), 3);
@@ -171,6 +171,23 @@ TEST_F(DownloadWindow, WithoutACentralNothingConnectsAndTheErrorPageSaysTheCentr
     EXPECT_TRUE(window->errorText().startsWith(QStringLiteral("A central desta instalação não foi configurada.")));
     EXPECT_TRUE(window->errorText().contains(QStringLiteral("Configurar instalação")));
     EXPECT_FALSE(window->errorText().contains(QStringLiteral("Internet")));
+}
+
+// The central out of reach while the Internet works: no dialog, and the error page names the
+// server that refused, not a missing Internet connection.
+TEST_F(DownloadWindow, ACentralOutOfReachIsNamedOnTheErrorPageOnly)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QString::number(port));
+    auto window = run(1);
+    EXPECT_TRUE(window->Erro);
+    EXPECT_EQ(window->page(), 3);
+    EXPECT_TRUE(window->errorText().contains(QStringLiteral("não aceitou a conexão"))) << window->errorText().toStdString();
+    EXPECT_FALSE(window->errorText().contains(QStringLiteral("parece não estar conectado")));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded)
@@ -189,8 +206,7 @@ TEST_F(DownloadWindow, OpenedModallyItStartsByItselfAndClosesOnlyOnceTheRunEnded
         window.findChild<QPushButton *>(QStringLiteral("btnAvanca"))->click();
         return window.result();
     });
-    dialogs.expect(DialogKind::Info, QStringLiteral("A central desta instalação não foi configurada."));
-    EXPECT_FALSE(runDownloadWindow(main, 1));
+    EXPECT_FALSE(runDownloadWindow(main, 1)); // the missing central told on the error page only
     EXPECT_TRUE(refusedWhileRunning);
     EXPECT_FALSE(main.OnStatus);
 }

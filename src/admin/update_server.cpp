@@ -23,10 +23,23 @@ namespace {
 
 const QString kTitle = QStringLiteral("BQS");
 
+// An installation whose directory has no update entry is told so once a run, not at every
+// connection that looks for an update.
 GHTSofts entryNamed(const QString &name)
 {
     TApplication &app = Application();
-    return app.oServers ? app.oServers->Get(name) : GHTSofts{};
+    if (!app.oServers)
+        return {};
+    if (std::optional<GHTSofts> entry = app.oServers->find(name))
+        return *entry;
+    if (!services().updateServer.toldMissing) {
+        services().updateServer.toldMissing = true;
+        MsgAlert(QStringLiteral("Esta instalação não tem servidor de atualizações: o arquivo de servidores (login.xpz) "
+                                "não tem a entrada \"")
+                     + name + QStringLiteral("\". Peça à central um arquivo de servidores atualizado."),
+                 kTitle);
+    }
+    return {};
 }
 
 // An error page served as if it were the file: the server's own error text (0), or an XML reply

@@ -112,6 +112,14 @@ bool TLoginXPZ::Activate()
 
 GHTSofts TLoginXPZ::Get(const QString &system, const QString &central, QDate today) const
 {
+    if (std::optional<GHTSofts> entry = find(system, central, today))
+        return *entry;
+    serverdir::tellNotFound(system, central, today.isValid() ? today : clock::today());
+    return GHTSofts{};
+}
+
+std::optional<GHTSofts> TLoginXPZ::find(const QString &system, const QString &central, QDate today) const
+{
     if (!today.isValid())
         today = clock::today();
     const QString wanted = system.trimmed().toUpper();
@@ -128,8 +136,7 @@ GHTSofts TLoginXPZ::Get(const QString &system, const QString &central, QDate tod
     }
     if (found)
         return *found;
-    serverdir::tellNotFound(system, central, today);
-    return GHTSofts{};
+    return std::nullopt;
 }
 
 } // namespace tivra

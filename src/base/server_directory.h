@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tivra {
 
@@ -42,6 +43,8 @@ public:
     // today (the program's clock when not given); an empty entry (never null) when none is,
     // after telling the user.
     GHTSofts Get(const QString &system, const QString &central = {}, QDate today = {}) const;
+    // The same entry without telling anybody when there is none.
+    std::optional<GHTSofts> find(const QString &system, const QString &central = {}, QDate today = {}) const;
 
     QString cFileName;
     QList<GHTServer1> aServers;

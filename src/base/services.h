@@ -199,6 +199,7 @@ struct Services
     {
         int entry = 1;
         int fallbacks = 0;
+        bool toldMissing = false; // a directory without the update entries is told once a run
     };
     UpdateServer updateServer;
 

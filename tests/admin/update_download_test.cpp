@@ -382,10 +382,11 @@ TEST(UpdateServer, SecondEntryFallsBackToTheFirstOncePerRun)
     for (const char *expected : {"VERSOES", ""}) {
         SCOPED_TRACE(expected);
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"ATUALIZA\"."));
+        // The missing entry is told once a run, however often it is looked up.
+        if (*expected)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("não tem servidor de atualizações: o arquivo de servidores "
+                                                             "(login.xpz) não tem a entrada \"ATUALIZA\"."));
         dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível estabelecer conexão internet segura"));
-        if (!*expected) // the entry is looked up again, and still missing
-            dialogs.expect(DialogKind::Stop, QStringLiteral("não tem a entrada \"ATUALIZA\"."));
         const GHTSofts entry = GETVERSOES(2);
         EXPECT_EQ(entry.NomeSoft.trimmed(), QString::fromLatin1(expected));
     }

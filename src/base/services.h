@@ -182,15 +182,15 @@ struct Services
     };
     Reports reports;
 
-    // What the invoice and bill windows hand to the desktop.
-    struct Finance
+    // What windows hand to the desktop.
+    struct Desktop
     {
         // Opens an address; false when it could not. Empty: the user's browser.
         std::function<bool(const QUrl &url)> openUrl;
         // Where fetched invoice and bill documents are saved. Empty: the user's desktop folder.
         std::function<QString()> desktopFolder;
     };
-    Finance finance;
+    Desktop desktop;
 
     // The update server's entry in use (1 "VERSOES", 2 "ATUALIZA") and the one switch from an
     // empty "ATUALIZA" to "VERSOES" a run allows (admin/update_server.h). Not a seam: the state

@@ -7,6 +7,7 @@
 #include "comm/central/bill.h"
 #include "comm/socket_proposta.h"
 #include "data/data_source.h"
+#include "dialogs/desktop.h"
 #include "dialogs/message_run.h"
 #include "exchange/notices.h"
 #include "finance/bill_query.h"
@@ -68,7 +69,7 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
         break;
     }
     const QString name = store.trimmed() + QLatin1Char('-') + number + QStringLiteral(".PDF");
-    const QString target = QDir(financeDesktopFolder()).filePath(name);
+    const QString target = QDir(desktopFolder()).filePath(name);
     bool received = false, isPdf = false, written = false;
     MSGRUN(
         QStringLiteral("Buscando Boleto"), QStringLiteral("Aguarde"),

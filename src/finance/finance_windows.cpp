@@ -17,24 +17,10 @@
 #include "finance/t_visualiza_nfs.h"
 #include "finance/text_masks.h"
 
-#include <QDesktopServices>
 #include <QDialog>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace tivra {
-
-bool openFinanceUrl(const QUrl &url)
-{
-    const auto &open = services().finance.openUrl;
-    return open ? open(url) : QDesktopServices::openUrl(url);
-}
-
-QString financeDesktopFolder()
-{
-    const auto &folder = services().finance.desktopFolder;
-    return folder ? folder() : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
 
 void openFinanceWindow(const QString &className, QWidget *opener, const QString &code)
 {

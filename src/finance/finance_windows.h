@@ -7,11 +7,6 @@ class QWidget;
 // The invoice and finance windows, made openable by name, and what they hand to the desktop.
 namespace tivra {
 
-// Opens an address through Services::finance.openUrl, else in the user's browser.
-bool openFinanceUrl(const QUrl &url);
-// Where fetched documents are saved: Services::finance.desktopFolder, else the user's desktop.
-QString financeDesktopFolder();
-
 // Opens a registered window modally with its "codigo" property set (and the opener's
 // "tbNfsaida"/"tbFinArec" for the views that read it); says so when it is not in this version.
 void openFinanceWindow(const QString &className, QWidget *opener, const QString &code);

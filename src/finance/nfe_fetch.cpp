@@ -6,6 +6,7 @@
 #include "base/main_form.h"
 #include "comm/central/invoice_xml.h"
 #include "comm/socket_proposta.h"
+#include "dialogs/desktop.h"
 #include "dialogs/message_run.h"
 #include "exchange/notices.h"
 #include "finance/danfe_print.h"
@@ -42,7 +43,7 @@ void fetchInvoiceXml(QWidget *parent, const QString &invoice, const QString &key
         MsgAlert(QStringLiteral("A chave da NF-e desta nota não é válida; não é possível buscar o XML."), CNOMEUSU());
         return;
     }
-    const QString target = QDir(financeDesktopFolder()).filePath(key + QStringLiteral("-TIVRA.xml"));
+    const QString target = QDir(desktopFolder()).filePath(key + QStringLiteral("-TIVRA.xml"));
     QByteArray xml;
     bool written = false;
     bool received = false;

@@ -6,6 +6,7 @@
 #include "base/main_form.h"
 #include "data/data_source.h"
 #include "data/db/stored_date.h"
+#include "dialogs/desktop.h"
 #include "finance/date_cell_delegate.h"
 #include "finance/finance_grid.h"
 #include "finance/finance_sql.h"
@@ -529,7 +530,7 @@ void TConsultaNFSaida::ConsultaPortal()
         portal = main->oIni().value(QStringLiteral("NFE"), QStringLiteral("Portal"), kPortal).trimmed();
     QUrl url(portal);
     url.setQuery(QStringLiteral("tipoConsulta=completa&tipoConteudo=XbSeqxE8pl8=&nfe=") + key);
-    openFinanceUrl(url);
+    openAddress(url);
 }
 
 void TConsultaNFSaida::BuscaXML()

@@ -1,13 +1,14 @@
 #include "shell/menu_principal.h"
 
 #include "base/application.h"
+#include "base/dialogs.h"
 #include "base/main_form_functions.h"
+#include "dialogs/desktop.h"
 #include "shell/collapsible_group.h"
 #include "shell/icons.h"
 #include "shell/shell_tables.h"
 #include "shell/toggle_splitter.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,6 +114,9 @@ void TMenuPrincipal::buildMenus()
     addEntry(relatorios, QStringLiteral("rItensPropostas"), QStringLiteral("&Listar itens solicitados em propostas"), [this] {
         if (USAPROPOSTA())
             openWindow(QStringLiteral("TFmListaItensSolicitados"));
+        else
+            MsgInfo(QStringLiteral("A central desta instalação não trabalha com propostas de fornecedores: não há "
+                                   "itens solicitados em propostas para listar."));
     });
     connect(relatorios, &QMenu::aboutToShow, this, [this] { entries_.value(QStringLiteral("rNotasFiscais"))->setEnabled(TemCD); });
 
@@ -147,8 +151,14 @@ void TMenuPrincipal::buildMenus()
     ajuda->addSeparator();
     addEntry(ajuda, QStringLiteral("aEstatisticas"), QStringLiteral("&Estatísticas do TIVRA-Server"), open("TFmEstatisticaVIRIVAverov"));
     ajuda->addSeparator();
-    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("&Visite nossa página"),
-             [] { QDesktopServices::openUrl(QUrl(Application().siteAddress())); });
+    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("&Visite nossa página"), [] {
+        const QString site = Application().siteAddress();
+        if (site.isEmpty())
+            MsgInfo(QStringLiteral("O endereço da página não foi configurado nesta instalação."));
+        else if (!openAddress(QUrl::fromUserInput(site)))
+            MsgAlert(QStringLiteral("Não foi possível abrir o navegador na página ") + site
+                     + QStringLiteral(".\r\nAbra-a no seu navegador."));
+    });
 
     QAction *finish = bar->addAction(QStringLiteral("&Finalizar Sistema"));
     finish->setObjectName(QStringLiteral("mFinalizar"));

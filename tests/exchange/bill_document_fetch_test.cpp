@@ -30,7 +30,7 @@ protected:
     {
         ASSERT_TRUE(server.ready());
         server.app->oMainForm = &server.main;
-        services().finance.desktopFolder = [this] { return desktop.path(); };
+        services().desktop.desktopFolder = [this] { return desktop.path(); };
         DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
         AtualizaDadosOnLine(server.main, QStringLiteral("CONTAAPAGAR"));
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         server.app->oMainForm = nullptr;
-        services().finance.desktopFolder = nullptr;
+        services().desktop.desktopFolder = nullptr;
     }
 
     ServerInstall server;

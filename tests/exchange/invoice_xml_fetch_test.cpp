@@ -31,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(server.ready());
         server.app->oMainForm = &server.main;
-        services().finance.desktopFolder = [this] { return desktop.path(); };
+        services().desktop.desktopFolder = [this] { return desktop.path(); };
         DialogScript dialogs;
         dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
         AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         server.app->oMainForm = nullptr;
-        services().finance.desktopFolder = nullptr;
+        services().desktop.desktopFolder = nullptr;
     }
     QByteArray saved(const QString &key) const
     {

@@ -336,8 +336,8 @@ TEST_F(InvoiceList, KeyStripCopiesAndOpensThePortalWithAValidKeyOnly)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("35260612345678000195550010000012341102030403"));
 
     QList<QUrl> opened;
-    const auto previous = services().finance.openUrl;
-    services().finance.openUrl = [&](const QUrl &url) {
+    const auto previous = services().desktop.openUrl;
+    services().desktop.openUrl = [&](const QUrl &url) {
         opened << url;
         return true;
     };
@@ -352,7 +352,7 @@ TEST_F(InvoiceList, KeyStripCopiesAndOpensThePortalWithAValidKeyOnly)
     dialogs.expect(DialogKind::Alert, QStringLiteral("não é válida"));
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btPortal")), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);
-    services().finance.openUrl = previous;
+    services().desktop.openUrl = previous;
 }
 
 TEST(DanfePrint, SaysWhatWasWrongWithTheXml)

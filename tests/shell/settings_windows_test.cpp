@@ -5,6 +5,7 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "comm/smtp_mail.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "shell_fixture.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,29 @@ TEST(SettingsWindows, TheMainMenuReachesEveryOne)
     w.menuEntry(QStringLiteral("uInstalacao"))->trigger();
     EXPECT_EQ(w.cID, QStringLiteral("XXX"));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Entries that cannot do their work here say why instead of doing nothing.
+TEST(SettingsWindows, EntriesThatCannotWorkSayWhy)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n[Empresa]\r\nSite=https://central.example\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
+               centralRow(QStringLiteral("003"), QStringLiteral("REDE TRES"))});
+    QStringList opened;
+    services().desktop.openUrl = [&opened](const QUrl &url) {
+        opened << url.toString();
+        return false; // no browser on this machine
+    };
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível abrir o navegador na página https://central.example"));
+    w.menuEntry(QStringLiteral("aSite"))->trigger();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://central.example")});
+    dialogs.expect(DialogKind::Info, QStringLiteral("não trabalha com propostas de fornecedores"));
+    w.menuEntry(QStringLiteral("rItensPropostas"))->trigger();
+    EXPECT_EQ(dialogs.pending(), 0);
+    services().desktop.openUrl = nullptr;
 }
 
 TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)

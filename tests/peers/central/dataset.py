@@ -168,14 +168,17 @@ class Catalogue:
     def _item(self, agenda, j, product):
         h = mix(self.seed, agenda, j, 7)
         price = round(1 + (h % 50000) / 100, 2)
-        days = (7, 14, 21, 28)[(h >> 20) % 4]
+        # The item's term is its payment condition's, as the central's agenda lists them
+        # (conditions 1, 2 and 3: 7, 14 and 21 days).
+        condition = 1 + (h >> 32) % 3
+        days = 7 * condition
         return AgendaItem(
             code="%010d" % (agenda * 1000000 + j), product=product,
             term_text="%d DIAS" % days, days=days, price=price,
             price_nf=round(price * 0.97, 2) if j % 5 == 0 else price,
             freight="CF"[(h >> 24) % 2], lot=str(1 + (h >> 28) % 50),
             note="PRODUTO EM PROMOÇÃO – LIMITADO AO ESTOQUE" if j % 4 == 0 else "",
-            price_prev=round(price * 1.05, 2), condition=1 + (h >> 32) % 3,
+            price_prev=round(price * 1.05, 2), condition=condition,
             price_retail=round(price * 1.3, 2), klass=1 if j % 10 == 0 else 0)
 
     def _old_agenda(self):

@@ -1,7 +1,8 @@
 // The demo installation driven as a user would, for `tools/run --check`: the program's own
 // start-up in its program folder (this executable is installed there as `tivra`, the name that
 // names the settings file), then the agenda taken from the central, one item typed in the
-// request entry for each store, "Gravar e Enviar", and the central's statements taken back.
+// request entry for each store, "Gravar e Enviar", the central's statements taken back, and the
+// finance windows read against what the statements brought.
 // The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
 // was confirmed; `tools/run` then checks that the central holds the order.
 #include "base/dialogs.h"
@@ -9,8 +10,10 @@
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
 #include "data/data_source.h"
-#include "exchange/download_window.h"
 #include "data/db/database.h"
+#include "domain/payment_status.h"
+#include "finance/payables_window.h"
+#include "finance/t_consulta_nf_saida.h"
 #include "data/sql_helpers.h"
 #include "exchange/download_window.h"
 #include "program_driver.h"
@@ -134,6 +137,8 @@ private:
         say(QStringLiteral("requests here: ") + answered);
         if (answered.isEmpty() || answered.contains(QStringLiteral(":0")) || answered.contains(QStringLiteral(":1")))
             failures_ << QStringLiteral("the statements did not bring the central's answers: ") + answered;
+        step_ = QStringLiteral("finance");
+        checkFinance();
         step_ = QStringLiteral("closing");
         main.ForcaClose = true;
         main.close();
@@ -199,6 +204,63 @@ private:
         }
         QTest::mouseClick(child<QPushButton>(window, "btnGravar"), Qt::LeftButton);
         return window.result();
+    }
+
+    qint64 count(const QString &sql) const
+    {
+        db::Statement st(MDATASOURCE()->connection(), sql);
+        return st.step() == db::Statement::Step::Row ? st.value(0).toLongLong() : -1;
+    }
+
+    static int gridRows(QWidget &window, const char *grid)
+    {
+        auto *browse = window.findChild<TDBBrowse *>(QString::fromLatin1(grid));
+        return browse ? browse->model()->rowCount() : -1;
+    }
+
+    // The account lists and the invoices' bills agree with the accounts the statements brought.
+    void checkFinance()
+    {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        if (!ds)
+            return;
+        const qint64 owed = count(QStringLiteral("SELECT count(*) FROM finarec WHERE ") + notPaidSql());
+        const qint64 paid = count(QStringLiteral("SELECT count(*) FROM finarec WHERE ") + paidSql());
+        say(QStringLiteral("accounts: %1 owed, %2 paid").arg(owed).arg(paid));
+        if (owed <= 0)
+            failures_ << QStringLiteral("the statements brought no account to pay");
+        TContasPagar open(*ds);
+        open.show();
+        settle();
+        if ((gridRows(open, "oBrw") > 0) != (owed > 0))
+            failures_ << QStringLiteral("\"Contas a Pagar\" shows %1 accounts where %2 are owed").arg(gridRows(open, "oBrw")).arg(owed);
+        TContaspagas settled(*ds);
+        settled.show();
+        settle();
+        if ((gridRows(settled, "oBrw") > 0) != (paid > 0))
+            failures_ << QStringLiteral("\"Contas Pagas\" shows %1 accounts where %2 are paid").arg(gridRows(settled, "oBrw")).arg(paid);
+
+        // Every invoice with accounts lists them in its "Faturas" panel.
+        TConsultaNFSaida invoices(*ds);
+        invoices.show();
+        settle();
+        auto *list = invoices.findChild<TDBBrowse *>(QStringLiteral("oBrwNotas"));
+        int withAccounts = 0;
+        for (int row = 0; list && row < list->model()->rowCount(); ++row) {
+            list->setCurrentIndex(list->model()->index(row, 0));
+            settle();
+            const QString code = invoices.currentInvoice();
+            const qint64 expected = count(QStringLiteral("SELECT count(*) FROM finarec WHERE codmov = 'X' || '%1'")
+                                              .arg(QString(code).remove(u'\'')));
+            const int shown = gridRows(invoices, "oBrwFaturas");
+            if (shown != expected)
+                failures_ << QStringLiteral("invoice %1 lists %2 bills where the statement brought %3").arg(code).arg(shown).arg(expected);
+            if (expected > 0)
+                ++withAccounts;
+        }
+        say(QStringLiteral("invoices with their accounts: %1").arg(withAccounts));
+        if (withAccounts == 0)
+            failures_ << QStringLiteral("no invoice lists its accounts");
     }
 
     // "code:status/central's code" of every request.

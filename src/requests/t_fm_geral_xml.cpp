@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,12 +108,16 @@ void TFmGeralXML::Gerar()
     }
     FileChoice choice;
     choice.title = QStringLiteral("Informe o destino do arquivo");
-    // The dialog starts in the user's documents folder, one every desktop has.
-    choice.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    choice.filters = qtFileFilters(QStringLiteral("Todos os ficheiros (*.*)|*.XML"));
-    const QString file = chooseTarget ? chooseTarget(choice) : desktopSaveDialog(choice);
+    // The dialog starts in the user's documents folder, one every desktop has, with a file name
+    // to keep or change.
+    choice.folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                        .filePath(QStringLiteral("solicitacoes.xml"));
+    choice.filters = {QStringLiteral("Arquivos XML (*.xml)"), QStringLiteral("Todos os arquivos (*)")};
+    QString file = chooseTarget ? chooseTarget(choice) : desktopSaveDialog(choice);
     if (file.isEmpty())
         return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xml"); // a name typed without its extension
     bool ok = false;
     const QByteArray bytes = requestXml(
         c_, cmbLoja_->currentData().toString(), dataInicial_->date(), dataFinal_->date(),
@@ -134,7 +139,7 @@ void TFmGeralXML::Gerar()
                 kTitle);
         return;
     }
-    MsgAlert(QStringLiteral("Arquivo gerado com êxito. ") + QDir::toNativeSeparators(file), kTitle);
+    MsgInfo(QStringLiteral("Arquivo gerado com êxito. ") + QDir::toNativeSeparators(file), kTitle);
     OPENFILE(file);
     done(1);
 }

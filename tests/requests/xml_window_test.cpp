@@ -74,14 +74,17 @@ TEST_F(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     EXPECT_EQ(first->date(), QDate(2026, 12, 12));
     EXPECT_EQ(last->date(), QDate(2026, 12, 13));
 
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Arquivo gerado com êxito. ") + target);
+    dialogs.expect(DialogKind::Info, QStringLiteral("Arquivo gerado com êxito. ") + target);
     auto *generate = w.findChild<QPushButton *>(QStringLiteral("btnGerar"));
     generate->setFocus();
     QTest::keyClick(generate, Qt::Key_Space);
     settle();
 
     EXPECT_EQ(asked.title, QStringLiteral("Informe o destino do arquivo"));
-    EXPECT_EQ(asked.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The documents folder, with a name that is a file name, not the folder's.
+    EXPECT_EQ(asked.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                + QStringLiteral("/solicitacoes.xml"));
+    EXPECT_EQ(asked.filters.value(0), QStringLiteral("Arquivos XML (*.xml)"));
     EXPECT_EQ(opened.paths, QStringList{target});
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -90,6 +93,23 @@ TEST_F(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     EXPECT_EQ(bytes.count("<solicitacao>"), 2);
     EXPECT_TRUE(bytes.endsWith("</solicitacao>\r\n</TIVRA>"));
     EXPECT_EQ(w.result(), 1);
+}
+
+// A name typed without its extension gets ".xml".
+TEST_F(XmlExportWindow, ANameWithoutExtensionGetsXml)
+{
+    TFmGeralXML w(db.c());
+    const QString typed = dir.filePath(QStringLiteral("retaguarda"));
+    w.chooseTarget = [&](const FileChoice &) { return typed; };
+    w.show();
+    settle();
+    dialogs.expect(DialogKind::Info, QStringLiteral("Arquivo gerado com êxito. ") + typed + QStringLiteral(".xml"));
+    auto *generate = w.findChild<QPushButton *>(QStringLiteral("btnGerar"));
+    generate->setFocus();
+    QTest::keyClick(generate, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".xml")));
+    EXPECT_FALSE(QFile::exists(typed));
 }
 
 // The export shows its progress letting window events through: a second "Gerar" typed while it
@@ -109,7 +129,7 @@ TEST_F(XmlExportWindow, ASecondGerarWhileExportingIsRefused)
         QCoreApplication::postEvent(generate, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
         return target;
     };
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Arquivo gerado com êxito. ") + target);
+    dialogs.expect(DialogKind::Info, QStringLiteral("Arquivo gerado com êxito. ") + target);
     generate->setFocus();
     QTest::keyClick(generate, Qt::Key_Space);
     settle();

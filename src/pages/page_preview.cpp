@@ -2,17 +2,20 @@
 
 #include "base/dialogs.h"
 #include "base/services.h"
+#include "dialogs/desktop.h"
 #include "dialogs/run_modal.h"
 #include "pages/page_painter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -75,6 +78,12 @@ bool TPagePreview::printPages()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document_.title());
     const auto &printDialog = services().reports.printDialog;
+    // Without a printer the system's dialog would only write a file somewhere: say so instead.
+    if (!printDialog && QPrinterInfo::availablePrinters().isEmpty()) {
+        MsgAlert(QStringLiteral("Nenhuma impressora está instalada neste computador.\r\n"
+                                "Use o botão \"PDF\" para gravar o relatório em um arquivo."));
+        return false;
+    }
     const bool chosen = printDialog ? printDialog(this, printer) : [&] {
         QPrintDialog dialog(&printer, this);
         return runModal(dialog) == QDialog::Accepted;
@@ -86,6 +95,8 @@ bool TPagePreview::printPages()
         MsgStop(error);
         return false;
     }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        MsgInfo(QStringLiteral("O relatório foi gravado no arquivo ") + QDir::toNativeSeparators(printer.outputFileName()));
     return true;
 }
 
@@ -95,20 +106,24 @@ bool TPagePreview::savePdf()
         return false;
     QString suggested = document_.title().trimmed();
     suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    suggested = QDir::home().filePath((suggested.isEmpty() ? QStringLiteral("relatorio") : suggested)
-                                      + QStringLiteral(".pdf"));
+    // On the desktop, where a user looks for a file just made.
+    suggested = QDir(desktopFolder()).filePath((suggested.isEmpty() ? QStringLiteral("relatorio") : suggested)
+                                               + QStringLiteral(".pdf"));
     const auto &pdfFile = services().reports.pdfFile;
-    const QString file = pdfFile
+    QString file = pdfFile
                              ? pdfFile(this, suggested)
                              : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), suggested,
                                                             QStringLiteral("Arquivos PDF (*.pdf)"));
     if (file.isEmpty())
         return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
     QString error;
     if (!writePdf(document_, file, &error)) {
         MsgStop(error);
         return false;
     }
+    MsgInfo(QStringLiteral("O relatório foi gravado no arquivo ") + QDir::toNativeSeparators(file));
     return true;
 }
 

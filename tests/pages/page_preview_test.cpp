@@ -2,6 +2,7 @@
 #include "dialog_script.h"
 #include "page_tools.h"
 #include "pages/page_painter.h"
+#include "dialogs/desktop.h"
 #include "pages/page_preview.h"
 #include "qt_print.h"
 #include "settle.h"
@@ -52,6 +53,8 @@ TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
 
     test::DialogScript dialogs;
     dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &w) {
+        // Where the file went is said.
+        dialogs.expect(DialogKind::Info, QStringLiteral("O relatório foi gravado no arquivo ") + pdf);
         w.show();
         QApplication::setActiveWindow(&w);
         test::settle();
@@ -70,7 +73,7 @@ TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
     });
     showPreview(twoPages());
     EXPECT_EQ(dialogs.pending(), 0);
-    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Listagem de teste.pdf"))) << suggested.toStdString();
+    EXPECT_EQ(suggested, desktopFolder() + QStringLiteral("/Listagem de teste.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_EQ(printed, 1);

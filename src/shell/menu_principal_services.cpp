@@ -268,10 +268,18 @@ void TMenuPrincipal::forceAgendaDownload()
         MsgInfo(kNotYet, kTitle);
         return;
     }
-    if (lPautaOnline)
-        AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA"));
-    else
+    if (!lPautaOnline) {
         AcionaOpcao(1);
+        return;
+    }
+    // The refresh runs in its waiting window; its outcome is said once it closes.
+    if (!AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA")))
+        return; // the refresh told why
+    const auto agenda = tables_->newestAgenda();
+    MsgInfo(agenda ? QStringLiteral("A pauta foi atualizada: ") + agenda->descri.trimmed() + QStringLiteral(", válida até ")
+                         + agenda->datafim.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(".")
+                   : QStringLiteral("A central não tem pauta em vigor."),
+            kTitle);
 }
 
 } // namespace tivra

@@ -169,6 +169,29 @@ TEST(SettingsWindows, EntriesThatCannotWorkSayWhy)
     services().desktop.openUrl = nullptr;
 }
 
+// "Força baixar Pauta" of a central with the online agenda says what came once the refresh ends.
+TEST(SettingsWindows, TheForcedOnlineAgendaRefreshTellsItsOutcome)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
+               centralRow(QStringLiteral("001"), QStringLiteral("REDE UM")),
+               "INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000009', 'PAUTA DA SEMANA', "
+               "'2026-12-01', '2027-01-14')"});
+    QStringList topics;
+    shell.services.mainWindow.refreshOnline = [&topics](MainForm &, const QString &topic) {
+        topics << topic;
+        return true;
+    };
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    w.lPautaOnline = true;
+    topics.clear();
+    dialogs.expect(DialogKind::Info, QStringLiteral("A pauta foi atualizada: PAUTA DA SEMANA, válida até 14/01/2027."));
+    w.menuEntry(QStringLiteral("uPauta"))->trigger();
+    EXPECT_EQ(topics, QStringList{QStringLiteral("ATUALIZAPAUTA")});
+}
+
 TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)
 {
     test::ShellInstall shell;

@@ -240,6 +240,16 @@ private:
         if ((gridRows(settled, "oBrw") > 0) != (paid > 0))
             failures_ << QStringLiteral("\"Contas Pagas\" shows %1 accounts where %2 are paid").arg(gridRows(settled, "oBrw")).arg(paid);
 
+        // A bill reads as paid only when the accounts it groups are.
+        const qint64 contradicting = count(QStringLiteral(
+            "SELECT count(*) FROM agrupnos a WHERE TRIM(IFNULL(a.csitpg, '')) = '*' AND EXISTS (SELECT 1 FROM tbnosso t "
+            "JOIN finarec f ON f.ccodig = t.ccdarec WHERE t.ccdagrup = a.codigo AND ") + notPaidSql(QStringLiteral("f"))
+                                               + QStringLiteral(")"));
+        const qint64 bills = count(QStringLiteral("SELECT count(*) FROM agrupnos"));
+        say(QStringLiteral("bills: %1, paid while their accounts are owed: %2").arg(bills).arg(contradicting));
+        if (contradicting != 0)
+            failures_ << QStringLiteral("%1 bills read as paid while their accounts are owed").arg(contradicting);
+
         // Every invoice with accounts lists them in its "Faturas" panel.
         TConsultaNFSaida invoices(*ds);
         invoices.show();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -42,6 +44,19 @@ int captionWidth(const QWidget &w)
             return 0;
         const int frame = label->width() - label->contentsRect().width();
         return textWidth(label->fontMetrics(), label->text()) + 2 * label->margin() + qMax(0, label->indent()) + frame;
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(&w)) {
+        // Room for its longest choice, within reason: a list of long names is read when open.
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        if (widest == 0)
+            return 0;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QSize text(qMin(widest, 420), combo->fontMetrics().height());
+        return style->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
     }
     if (const auto *box = qobject_cast<const QGroupBox *>(&w))
         return box->title().isEmpty() ? 0 : textWidth(box->fontMetrics(), box->title()) + 12;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -79,6 +81,13 @@ QStringList cutCaptions(QWidget &window)
                 continue;
             const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
             cut(*label, label->text(), textWidth(label->fontMetrics(), label->text()), room);
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            const int room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+            if (!combo->currentText().isEmpty())
+                cut(*combo, combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()), room);
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
             if (!box->title().isEmpty())
                 cut(*box, box->title(), textWidth(box->fontMetrics(), box->title()), box->width() - 12);

@@ -2,12 +2,14 @@
 #include "ui/form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,6 +43,11 @@ public:
         check->setFixedWidth(60);
         auto *inner = new QHBoxLayout(box);
         inner->addWidget(check);
+        combo = new QComboBox(column);
+        combo->addItem(QStringLiteral("PAUTA"));
+        combo->addItem(QStringLiteral("(TODAS AS MARCAS)"));
+        combo->setMaximumWidth(60);
+        layout->addWidget(combo);
         tabs = new QTabWidget(column);
         tabs->addTab(new QWidget, kCaption);
         tabs->addTab(new QWidget, kCaption + QStringLiteral(" 2"));
@@ -62,6 +69,7 @@ public:
     QLabel *laid;
     QGroupBox *box;
     QCheckBox *check;
+    QComboBox *combo;
     QTabWidget *tabs;
     QTableView *grid;
 };
@@ -77,6 +85,11 @@ TEST(FitContent, AWindowShowsItsCaptionsAndColumnsWhole)
     const QStyle &style = *w.check->style();
     EXPECT_GE(w.check->width(), textWidth(*w.check, kCaption) + style.pixelMetric(QStyle::PM_IndicatorWidth)
                                     + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    w.combo->setCurrentIndex(1);
+    QStyleOptionComboBox option;
+    option.initFrom(w.combo);
+    EXPECT_GE(style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w.combo).width(),
+              textWidth(*w.combo, w.combo->currentText()));
     for (int i = 0; i < w.tabs->count(); ++i)
         EXPECT_GE(w.tabs->tabBar()->tabRect(i).width(), textWidth(*w.tabs->tabBar(), w.tabs->tabText(i))) << i;
     EXPECT_GE(w.grid->horizontalHeader()->sectionSize(0), textWidth(*w.grid->horizontalHeader(), kCaption));

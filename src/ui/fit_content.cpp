@@ -46,7 +46,8 @@ int captionWidth(const QWidget &w)
         return textWidth(label->fontMetrics(), label->text()) + 2 * label->margin() + qMax(0, label->indent()) + frame;
     }
     if (const auto *combo = qobject_cast<const QComboBox *>(&w)) {
-        // Room for its longest choice, within reason: a list of long names is read when open.
+        // Room for its longest choice, within a quarter of the screen: a list of long names (brands,
+        // agendas) is read when open and never widens the window past the screen.
         int widest = 0;
         for (int i = 0; i < combo->count(); ++i)
             widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
@@ -55,7 +56,9 @@ int captionWidth(const QWidget &w)
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = combo->isEditable();
-        const QSize text(qMin(widest, 420), combo->fontMetrics().height());
+        const QScreen *screen = combo->screen() ? combo->screen() : QGuiApplication::primaryScreen();
+        const int limit = screen ? screen->availableGeometry().width() / 4 : 200;
+        const QSize text(qMin(widest, limit), combo->fontMetrics().height());
         return style->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
     }
     if (const auto *box = qobject_cast<const QGroupBox *>(&w))

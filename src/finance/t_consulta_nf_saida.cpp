@@ -68,6 +68,7 @@ TConsultaNFSaida::TConsultaNFSaida(TBQSADSDataSource &ds, QWidget *parent)
     : TForm(QStringLiteral("TConsultaNFSaida"), parent), ds_(ds)
 {
     setWindowTitle(QStringLiteral("Notas Fiscais Emitidas pela Associação"));
+    setWindowState(windowState() | Qt::WindowMaximized); // a saved layout decides after
     buildControls();
     AutoSave = true;
     AddGrid(QStringLiteral("oBrwNotas"));

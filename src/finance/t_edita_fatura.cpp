@@ -29,7 +29,7 @@ const QString kAmount = QStringLiteral("@E 999,999.99");
 TEditaFatura::TEditaFatura(TBQSADSDataSource &ds, const QString &code, QWidget *parent)
     : TForm(QStringLiteral("TEditaFatura"), parent), ds_(ds)
 {
-    setWindowTitle(QStringLiteral("ConsultaFatura"));
+    setWindowTitle(QStringLiteral("Consulta da Fatura"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(" Fatura"), this));
     auto *g = new QGridLayout;

@@ -10,17 +10,46 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace tivra {
+
+namespace {
+
+// The sheets of the preview's scene, top to bottom.
+QList<QGraphicsItem *> sheets(const QGraphicsView &view)
+{
+    QList<QGraphicsItem *> pages;
+    if (!view.scene())
+        return pages;
+    const QList<QGraphicsItem *> items = view.scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (!item->parentItem())
+            pages << item;
+    }
+    std::sort(pages.begin(), pages.end(),
+              [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
+    return pages;
+}
+
+} // namespace
 
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     : QDialog(parent), document_(document), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -68,7 +97,71 @@ TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(pages_, 1);
     pages_->fitToWidth();
+
+    // The pages are drawn by a view inside the preview widget; paging goes through it.
+    view_ = pages_->findChild<QGraphicsView *>();
+    if (view_) {
+        view_->installEventFilter(this);
+        view_->viewport()->installEventFilter(this);
+        view_->setFocusPolicy(Qt::StrongFocus);
+        // The user's own scrolling (arrows, the bar) decides the page the keys start from; the
+        // view's scrolling while it lays the pages out does not.
+        connect(view_->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+                [this] { shownPage_ = 0; }, Qt::QueuedConnection);
+    }
+    const auto key = [this](QKeyCombination keys, auto page) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, page] { showPage(page(currentPage())); });
+    };
+    const auto first = [](int) { return 1; };
+    const auto last = [this](int) { return pages_->pageCount(); };
+    key(Qt::Key_PageDown, [](int page) { return page + 1; });
+    key(Qt::Key_PageUp, [](int page) { return page - 1; });
+    key(Qt::Key_Home, first);
+    key(Qt::CTRL | Qt::Key_Home, first);
+    key(Qt::Key_End, last);
+    key(Qt::CTRL | Qt::Key_End, last);
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+int TPagePreview::currentPage() const { return shownPage_ > 0 ? shownPage_ : pages_->currentPage(); }
+
+void TPagePreview::showPage(int page)
+{
+    if (!view_)
+        return;
+    const QList<QGraphicsItem *> items = sheets(*view_);
+    if (items.isEmpty())
+        return;
+    page = qBound(1, page, int(items.size()));
+    shownPage_ = page;
+    pages_->setCurrentPage(page);
+    // The sheet's top edge a little below the view's top, its left edge in sight.
+    const QPointF corner = view_->transform().map(items.at(page - 1)->pos());
+    view_->verticalScrollBar()->setValue(int(corner.y()) - 10);
+    view_->horizontalScrollBar()->setValue(int(corner.x()) - 10);
+}
+
+bool TPagePreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (view_ && watched == view_->viewport() && event->type() == QEvent::Wheel) {
+        const int turn = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (turn != 0)
+            showPage(currentPage() + (turn < 0 ? 1 : -1));
+        return true;
+    }
+    // The view fits the pages to its width again after each resize, which leaves the scroll
+    // where it fell: back to the top of the page being read once it is done.
+    if (view_ && watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        const QPointer<TPagePreview> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] {
+                if (self)
+                    self->showPage(self->currentPage());
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TPagePreview::~TPagePreview() = default;

@@ -36,6 +36,7 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
     sendsSelected_ = true;
     setWindowTitle(QStringLiteral("Consulta das Solicitações de Compra"));
     setWindowIcon(QApplication::windowIcon());
+    setWindowState(windowState() | Qt::WindowMaximized);
     auto *layout = new QVBoxLayout(this);
 
     auto *filters = new QGridLayout;

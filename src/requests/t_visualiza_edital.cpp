@@ -31,7 +31,7 @@ TVisualizaEdital::TVisualizaEdital(const QString &fileName, const QString &agend
                                    const QDate &end, QWidget *parent)
     : TForm(QStringLiteral("TVisualizaEdital"), parent), cFileName(fileName)
 {
-    setWindowTitle(QStringLiteral("VisualizaEdital"));
+    setWindowTitle(QStringLiteral("Visualiza Edital"));
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("EDITAL"), this);

@@ -8,6 +8,7 @@
 #include "dialogs/run_modal.h"
 #include "base/services.h"
 #include "ui/controls/next_control.h"
+#include "ui/fit_content.h"
 #include "ui/form_layout.h"
 #include "ui/grid_layout.h"
 #include "ui/layout_file.h"
@@ -267,8 +268,17 @@ void TForm::showEvent(QShowEvent *event)
         // Even when the start-up step fails the window must become closable.
         ~Started() { state = TForm::Started; }
     } started{state_};
+    fitToContent(*this);
     TIVRA_TRACE("TFORM:ONSTARTING");
     OnStarting();
+    // The start-up filled the grids: their columns fit the rows now in sight.
+    const QPointer<TForm> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+            if (self)
+                fitToContent(*self);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::keyPressEvent(QKeyEvent *event)

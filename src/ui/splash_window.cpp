@@ -58,7 +58,7 @@ TSlashTVS::TSlashTVS(db::Connection &db, IniFile &ini, QWidget *parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), db_(db), ini_(ini)
 {
     setObjectName(QStringLiteral("TSlashTVS"));
-    setWindowTitle(QStringLiteral("SlashTVS"));
+    setWindowTitle(QStringLiteral("TIVRA - Apoio às Compras")); // the taskbar shows it while the splash is up
     setModal(true);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 

@@ -9,12 +9,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tivra {
 namespace {
@@ -102,6 +107,75 @@ TEST(PagePreview, PdfIsOfferedOnlyOnceSwitchedOn)
         showPreview(twoPages());
         EXPECT_EQ(asked, on ? 1 : 0);
     }
+}
+
+PageDocument pages(int count)
+{
+    PageDocument doc(QStringLiteral("Paginas"));
+    for (int i = 1; i <= count; ++i)
+        doc.addPage().text(50, 50, QStringLiteral("Página %1").arg(i), PageFont{QStringLiteral("Arial"), 12});
+    return doc;
+}
+
+// The page whose top edge is at the top of the view (0 when the view shows no page's top).
+int pageAtTop(const QGraphicsView &view)
+{
+    QList<qreal> tops;
+    const QList<QGraphicsItem *> items = view.scene()->items();
+    for (const QGraphicsItem *item : items) {
+        if (!item->parentItem())
+            tops << item->pos().y();
+    }
+    std::sort(tops.begin(), tops.end());
+    const qreal shown = view.mapToScene(0, 0).y();
+    const qreal slack = 40 / view.transform().m22(); // view pixels above the sheet's edge
+    for (int i = 0; i < tops.size(); ++i) {
+        if (shown <= tops[i] && shown >= tops[i] - slack)
+            return i + 1;
+    }
+    return 0;
+}
+
+TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
+{
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        test::settle();
+        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        auto *view = pages->findChild<QGraphicsView *>();
+        EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_EQ(pageAtTop(*view), 1);
+        const struct
+        {
+            QKeyCombination keys;
+            int page;
+        } steps[] = {
+            {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 4}, {Qt::Key_PageDown, 4},
+            {Qt::Key_PageUp, 3},   {Qt::Key_Home, 1},     {Qt::Key_PageUp, 1},   {Qt::Key_End, 4},
+            {Qt::CTRL | Qt::Key_Home, 1}, {Qt::CTRL | Qt::Key_End, 4},
+        };
+        for (const auto &step : steps) {
+            QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+            QTest::keyClick(typed, step.keys.key(), step.keys.keyboardModifiers());
+            test::settle();
+            EXPECT_EQ(pages->currentPage(), step.page) << QKeySequence(step.keys).toString().toStdString();
+            EXPECT_EQ(pageAtTop(*view), step.page) << QKeySequence(step.keys).toString().toStdString();
+        }
+        for (const int turn : {120, 120, -120}) {
+            const QPointF at(view->viewport()->rect().center());
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            test::settle();
+        }
+        EXPECT_EQ(pages->currentPage(), 3);
+        EXPECT_EQ(pageAtTop(*view), 3);
+        return 0;
+    });
+    showPreview(pages(4));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST(PagePreview, AnEmptyDocumentShowsNothing)

@@ -310,7 +310,7 @@ TEST(MemberStoreNotice, SaysWhatComesNextAndGoesOn)
 {
     TAvisaNaoCadastrada notice;
     activate(notice);
-    EXPECT_EQ(notice.windowTitle(), QStringLiteral("Avisalojanaocadastrada"));
+    EXPECT_EQ(notice.windowTitle(), QStringLiteral("Atenção - Nenhum associado cadastrado"));
     EXPECT_TRUE(child<QLabel>(notice, "text")->text().startsWith(
         QStringLiteral("Não foi encontrado nenhum Associado cadastrado neste sistema")));
     child<QPushButton>(notice, "btnContinuar")->click();

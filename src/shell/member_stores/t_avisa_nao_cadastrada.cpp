@@ -10,7 +10,7 @@ namespace tivra {
 
 TAvisaNaoCadastrada::TAvisaNaoCadastrada(QWidget *parent) : TForm(QStringLiteral("TAvisaNaoCadastrada"), parent)
 {
-    setWindowTitle(QStringLiteral("Avisalojanaocadastrada"));
+    setWindowTitle(QStringLiteral("Atenção - Nenhum associado cadastrado"));
     auto *header = new QLabel(QStringLiteral(" ATENÇÃO"), this);
     header->setObjectName(QStringLiteral("header"));
     header->setAutoFillBackground(true);

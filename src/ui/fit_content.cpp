@@ -1,0 +1,172 @@
+#include "ui/fit_content.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace tivra {
+
+namespace {
+
+// The width of the text's widest line, mnemonics left out.
+int textWidth(const QFontMetrics &metrics, QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line.trimmed()));
+    return widest;
+}
+
+// How wide the widget must be for its caption to show whole; 0 when it has no caption to keep.
+int captionWidth(const QWidget &w)
+{
+    QStyle *style = w.style();
+    if (const auto *label = qobject_cast<const QLabel *>(&w)) {
+        // Values shortened on purpose (with the whole text in the tooltip) draw their own text.
+        if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())
+            || label->metaObject() != &QLabel::staticMetaObject)
+            return 0;
+        const int frame = label->width() - label->contentsRect().width();
+        return textWidth(label->fontMetrics(), label->text()) + 2 * label->margin() + qMax(0, label->indent()) + frame;
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(&w)) {
+        // Room for its longest choice, within a quarter of the screen: a list of long names (brands,
+        // agendas) is read when open and never widens the window past the screen.
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        if (widest == 0)
+            return 0;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QScreen *screen = combo->screen() ? combo->screen() : QGuiApplication::primaryScreen();
+        const int limit = screen ? screen->availableGeometry().width() / 4 : 200;
+        const QSize text(qMin(widest, limit), combo->fontMetrics().height());
+        return style->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
+    }
+    if (const auto *box = qobject_cast<const QGroupBox *>(&w))
+        return box->title().isEmpty() ? 0 : textWidth(box->fontMetrics(), box->title()) + 12;
+    if (const auto *check = qobject_cast<const QCheckBox *>(&w)) {
+        return check->text().isEmpty() ? 0
+                                       : textWidth(check->fontMetrics(), check->text())
+                                             + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check)
+                                             + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    }
+    if (const auto *radio = qobject_cast<const QRadioButton *>(&w)) {
+        return radio->text().isEmpty() ? 0
+                                       : textWidth(radio->fontMetrics(), radio->text())
+                                             + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio)
+                                             + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
+    }
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&w)) {
+        if (button->text().isEmpty())
+            return 0;
+        int need = textWidth(button->fontMetrics(), button->text())
+                   + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const auto *tool = qobject_cast<const QToolButton *>(button);
+        if (!button->icon().isNull() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon))
+            need += button->iconSize().width() + 4;
+        return need;
+    }
+    return 0;
+}
+
+} // namespace
+
+void fitColumns(QTableView &grid)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    if (!header || !grid.model())
+        return;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    // A long description takes at most the grid's width; the rest of its row scrolls.
+    const int widest = qMax(120, grid.viewport()->width());
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionResizeMode(section) != QHeaderView::Interactive)
+            continue;
+        const QString caption = grid.model()->headerData(section, Qt::Horizontal).toString();
+        const int title = caption.trimmed().isEmpty() ? 0 : textWidth(header->fontMetrics(), caption) + margin;
+        const int rows = qMin(static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(section), widest);
+        const int need = qMax(title, rows);
+        if (header->sectionSize(section) < need)
+            header->resizeSection(section, need);
+    }
+}
+
+void fitToContent(QWidget &window)
+{
+    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w->window() != &window)
+            continue;
+        if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            tabs->setElideMode(Qt::ElideNone);
+            tabs->setUsesScrollButtons(true);
+            continue;
+        }
+        if (auto *grid = qobject_cast<QTableView *>(w)) {
+            fitColumns(*grid);
+            continue;
+        }
+        const int need = captionWidth(*w);
+        if (need == 0)
+            continue;
+        if (need > w->maximumWidth())
+            w->setMaximumWidth(need);
+        if (w->testAttribute(Qt::WA_LaidOut)) {
+            // A minimum width set by hand stands in for the widget's own hint in the layout.
+            const int least = w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+            if (least < need)
+                w->setMinimumWidth(need);
+        } else if (w->width() < need) {
+            w->resize(need, w->height());
+        }
+    }
+    // Panels placed by hand do not grow with what their own layout now asks: they are widened
+    // here, the innermost first.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        QWidget *panel = *it;
+        if (panel->window() != &window || !panel->layout() || panel->testAttribute(Qt::WA_LaidOut))
+            continue;
+        panel->layout()->activate();
+        const int need = panel->layout()->minimumSize().width();
+        if (panel->width() < need)
+            panel->resize(need, panel->height());
+    }
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    // The title bar shows the caption whole beside its icon and buttons; what grows stays on the
+    // screen.
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen || !window.isWindow() || window.isMaximized() || window.isFullScreen()
+        || window.windowTitle().isEmpty())
+        return;
+    const QRect room = screen->availableGeometry();
+    const int title = qMin(window.fontMetrics().horizontalAdvance(window.windowTitle()) + 120, room.width());
+    if (window.width() >= title || window.maximumWidth() < title)
+        return;
+    QRect bounds = window.geometry();
+    bounds.setWidth(title);
+    if (bounds.right() > room.right())
+        bounds.moveRight(room.right());
+    window.setGeometry(bounds);
+}
+
+} // namespace tivra

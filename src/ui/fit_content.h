@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+class QTableView;
+
+// Windows show their captions whole: each label, button, check box and group box is at least as
+// wide as its text, tab bars scroll instead of shortening their tabs, and grid columns are as wide
+// as their header and the rows in sight (a description at most as wide as the grid), and the
+// window as wide as its caption in the title bar, within the screen. TForm does this when a window first shows and again once its start-up has loaded
+// its grids; windows built on QDialog alone may call it themselves.
+namespace tivra {
+
+void fitToContent(QWidget &window);
+// Widens the grid's columns to their header and the rows in sight, never narrows them.
+void fitColumns(QTableView &grid);
+
+} // namespace tivra

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -68,7 +69,10 @@ TEnviaBD::~TEnviaBD() = default;
 
 QString TEnviaBD::archiveName(const QString &cnpj, const QDate &today)
 {
-    return QStringLiteral("BKP") + cnpj.leftJustified(14, u' ') + u'_' + today.toString(QStringLiteral("yyyyMMdd"))
+    // A CNPJ stored with its punctuation keeps only its figures: a "/" would name a folder.
+    QString figures = cnpj;
+    figures.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z ]")));
+    return QStringLiteral("BKP") + figures.leftJustified(14, u' ') + u'_' + today.toString(QStringLiteral("yyyyMMdd"))
            + QStringLiteral(".ZIP");
 }
 

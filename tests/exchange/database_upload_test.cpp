@@ -264,4 +264,6 @@ TEST(DatabaseUploadName, CnpjAsStoredAndToday)
               QStringLiteral("BKP11222333000181_20261214.ZIP"));
     EXPECT_EQ(TEnviaBD::archiveName(QStringLiteral("1122233300"), QDate(2026, 1, 2)),
               QStringLiteral("BKP1122233300    _20260102.ZIP"));
+    EXPECT_EQ(TEnviaBD::archiveName(QStringLiteral("11.222.333/0001-81"), QDate(2026, 12, 14)),
+              QStringLiteral("BKP11222333000181_20261214.ZIP"));
 }

@@ -153,8 +153,14 @@ bool TEnviaSol::EnviaArquivos()
 
 namespace {
 
+const QString kInDoubt = QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
+                                         "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
+                                         "tente enviar novamente mais tarde.");
+
 // Asks the central about the order files whose rename was not confirmed; how many it holds.
-int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
+// With `tell`, the connection's failures and a check left in doubt go there; without, the
+// connection's show as usual and a doubt is not told.
+int settleFilesInFlight(MainForm &main, const NoticeSink &tell)
 {
     if (!main.ADS())
         return 0;
@@ -164,16 +170,16 @@ int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
     if (main.lPautaOnline) {
         bool settled = false;
         const int confirmed = settleServerInFlight(main, settled);
-        if (!settled && tellWhenInDoubt)
-            MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
-                                    "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
-                                    "tente enviar novamente mais tarde."));
+        if (!settled)
+            report(tell, Notice::Kind::Alert, kInDoubt);
         return confirmed;
     }
     const bool sending = main.EnviandoSolicitacao;
     main.EnviandoSolicitacao = true; // no update check on this connection
     TFtpExchange ftp(main);
     showOnMainWindow(ftp, main);
+    if (tell)
+        ftp.notice = tell;
     ftp.Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
     int confirmed = 0;
     bool settled = false;
@@ -182,10 +188,8 @@ int settleFilesInFlight(MainForm &main, bool tellWhenInDoubt)
         ftp.FTPDesconecta();
     }
     main.EnviandoSolicitacao = sending;
-    if (!settled && tellWhenInDoubt)
-        MsgAlert(QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
-                                "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
-                                "tente enviar novamente mais tarde."));
+    if (!settled)
+        report(tell, Notice::Kind::Alert, kInDoubt);
     return confirmed;
 }
 
@@ -196,10 +200,11 @@ int TEnviaSol::settleFilesInFlight()
     if (!main_.ADS() || filesInFlight(main_.ADS()->connection()).isEmpty())
         return 0;
     Status(QStringLiteral("Conferindo os pedidos enviados anteriormente"));
-    return tivra::settleFilesInFlight(main_, true);
+    // Told with the send's outcome, as one message.
+    return tivra::settleFilesInFlight(main_, [this](const Notice &n) { causes_ << n.text; });
 }
 
-int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, false); }
+int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, nullptr); }
 
 bool TEnviaSol::Executa()
 {

@@ -142,14 +142,14 @@ TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRout
     road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), QStringLiteral("1")); // nobody there
     {
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao servidor"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível confirmar se a Central recebeu"));
-        // The send's own connection failure, told in the e-mail question.
+        // The check's and the send's failures, said once in the e-mail question.
         dialogs.expect(DialogKind::YesNo, QStringLiteral("Não foi possível conectar ao servidor"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
         dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
         dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
+        EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("Não foi possível confirmar se a Central recebeu")));
+        EXPECT_EQ(dialogs.shown().first().count(QStringLiteral("Não foi possível conectar ao servidor")), 1);
     }
     EXPECT_EQ(statuses(road), QStringLiteral("01"));
     const QByteArrayList mails = smtp.messages();

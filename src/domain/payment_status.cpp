@@ -34,34 +34,35 @@ Payment paymentOf(const QVariant &csitpg, const QVariant &csitap)
     return partly.isEmpty() ? Payment::Open : Payment::Unknown;
 }
 
-QString paymentSituation(const QVariant &csitpg, const QVariant &csitap)
+namespace {
+
+// The text of each known reading (open, partly paid, paid); unknown marks are shown as they came.
+QString textOf(const QVariant &csitpg, const QVariant &csitap, const QString &open, const QString &partly,
+               const QString &paid)
 {
     switch (paymentOf(csitpg, csitap)) {
-    case Payment::Paid:
-        return QStringLiteral("Pago");
-    case Payment::PartlyPaid:
-        return QStringLiteral("Pago Parcial");
     case Payment::Open:
-        return QString(11, QLatin1Char(' '));
+        return open;
+    case Payment::PartlyPaid:
+        return partly;
+    case Payment::Paid:
+        return paid;
     case Payment::Unknown:
         break;
     }
     return unknownText(csitpg, csitap);
 }
 
+} // namespace
+
+QString paymentSituation(const QVariant &csitpg, const QVariant &csitap)
+{
+    return textOf(csitpg, csitap, QString(11, QLatin1Char(' ')), QStringLiteral("Pago Parcial"), QStringLiteral("Pago"));
+}
+
 QString paymentReportText(const QVariant &csitpg, const QVariant &csitap)
 {
-    switch (paymentOf(csitpg, csitap)) {
-    case Payment::Paid:
-        return QStringLiteral("Pago");
-    case Payment::PartlyPaid:
-        return QStringLiteral("Pago parcialmente");
-    case Payment::Open:
-        return QStringLiteral("Pendente");
-    case Payment::Unknown:
-        break;
-    }
-    return unknownText(csitpg, csitap);
+    return textOf(csitpg, csitap, QStringLiteral("Pendente"), QStringLiteral("Pago parcialmente"), QStringLiteral("Pago"));
 }
 
 QString paidSql(const QString &alias)

@@ -88,9 +88,10 @@ bool TEnviaSol::enviaPorFTP()
     const bool fileLeft = std::any_of(batch.aFiles.cbegin(), batch.aFiles.cend(),
                                       [](const OrderBatchFile &f) { return QFile::exists(f.path); });
     // E-mail is offered only where an account is set up to send it.
+    const bool mailWouldHelp = !result && !PorteiraFechada && !sender.blocked && fileLeft;
     const bool mailReady = SmtpAccount::fromSettings(main_.oIni()).isSet();
-    mailNotSetUp_ = !result && !PorteiraFechada && !sender.blocked && fileLeft && !mailReady;
-    if (!result && !PorteiraFechada && !sender.blocked && fileLeft && mailReady
+    mailNotSetUp_ = mailWouldHelp && !mailReady;
+    if (mailWouldHelp && mailReady
         && MsgYesNo(takeCauses()
                     + QStringLiteral("Não foi possível enviar o pedido por FTP quer tentar enviá-lo por e-mail?")))
         result = enviaPorEmail();
@@ -232,7 +233,7 @@ bool TEnviaSol::Executa()
         } else {
             batch.removeFiles();
             if (PorteiraFechada)
-                MsgAlert(QStringLiteral("Atenção: A porteira está fechada, não é possível passar pedido nesse momento\r\n"
+                MsgAlert(takeCauses() + QStringLiteral("Atenção: A porteira está fechada, não é possível passar pedido nesse momento\r\n"
                                         "Na dúvida ligue para a Central de Compras."));
             else
                 MsgStop(takeCauses()

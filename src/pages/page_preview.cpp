@@ -49,6 +49,12 @@ QList<QGraphicsItem *> sheets(const QGraphicsView &view)
     return pages;
 }
 
+// A report written to a file says where it went.
+void tellWritten(const QString &file)
+{
+    MsgInfo(QStringLiteral("O relatório foi gravado no arquivo ") + QDir::toNativeSeparators(file));
+}
+
 } // namespace
 
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
@@ -189,7 +195,7 @@ bool TPagePreview::printPages()
         return false;
     }
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        MsgInfo(QStringLiteral("O relatório foi gravado no arquivo ") + QDir::toNativeSeparators(printer.outputFileName()));
+        tellWritten(printer.outputFileName());
     return true;
 }
 
@@ -216,7 +222,7 @@ bool TPagePreview::savePdf()
         MsgStop(error);
         return false;
     }
-    MsgInfo(QStringLiteral("O relatório foi gravado no arquivo ") + QDir::toNativeSeparators(file));
+    tellWritten(file);
     return true;
 }
 

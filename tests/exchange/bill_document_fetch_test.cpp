@@ -1,12 +1,11 @@
 // The bank bill's document from the simulated central: saved as a PDF only when it is one, the
 // bill marked as fetched only when the file was written, and paid bills refused before asking.
-#include "server_fixture.h"
+#include "desktop_fetch_fixture.h"
 
 #include "base/dialogs.h"
 #include "base/services.h"
 #include "exchange/online_refresh_window.h"
 #include "dialog_script.h"
-#include "exchange/online_refresh_window.h"
 #include "finance/bill_fetch.h"
 
 #include <QDir>
@@ -19,21 +18,15 @@ namespace tivra {
 namespace {
 
 using test::DialogScript;
-using test::ServerInstall;
 
 int runWindow(QDialog &window) { return window.exec(); }
 
-class BillDocumentFetch : public ::testing::Test
+class BillDocumentFetch : public test::DesktopFetch
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.ready());
-        server.app->oMainForm = &server.main;
-        services().desktop.desktopFolder = [this] { return desktop.path(); };
-        DialogScript dialogs;
-        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
-        AtualizaDadosOnLine(server.main, QStringLiteral("CONTAAPAGAR"));
+        refresh(QStringLiteral("CONTAAPAGAR"));
         const QList<QVariantList> bills =
             server.rows(QStringLiteral("SELECT codigo, cnosso, ccdfic FROM agrupnos WHERE cnosso <> '' ORDER BY codigo LIMIT 1"));
         ASSERT_EQ(bills.size(), 1) << server.codes().join(u' ').toStdString();
@@ -41,14 +34,7 @@ protected:
         number = bills.first().at(1).toString().trimmed();
         store = bills.first().at(2).toString();
     }
-    void TearDown() override
-    {
-        server.app->oMainForm = nullptr;
-        services().desktop.desktopFolder = nullptr;
-    }
 
-    ServerInstall server;
-    QTemporaryDir desktop;
     QString bill, number, store;
 };
 

@@ -1,6 +1,6 @@
 // "Buscar XML na Associação" against the simulated central: the reply's bytes land on the desktop
 // as they were sent, with or without the authorisation wrapper, and feed the DANFE.
-#include "server_fixture.h"
+#include "desktop_fetch_fixture.h"
 
 #include "base/dialogs.h"
 #include "base/services.h"
@@ -20,36 +20,22 @@ namespace tivra {
 namespace {
 
 using test::DialogScript;
-using test::ServerInstall;
 
 int runWindow(QDialog &window) { return window.exec(); }
 
-class InvoiceXmlFetch : public ::testing::Test
+class InvoiceXmlFetch : public test::DesktopFetch
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.ready());
-        server.app->oMainForm = &server.main;
-        services().desktop.desktopFolder = [this] { return desktop.path(); };
-        DialogScript dialogs;
-        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
-        AtualizaDadosOnLine(server.main, QStringLiteral("NFSAIDA"));
+        refresh(QStringLiteral("NFSAIDA"));
         ASSERT_GT(server.value(QStringLiteral("SELECT count(*) FROM nfsaida")).toInt(), 1) << server.codes().join(u' ').toStdString();
-    }
-    void TearDown() override
-    {
-        server.app->oMainForm = nullptr;
-        services().desktop.desktopFolder = nullptr;
     }
     QByteArray saved(const QString &key) const
     {
         QFile f(QDir(desktop.path()).filePath(key + QStringLiteral("-TIVRA.xml")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    ServerInstall server;
-    QTemporaryDir desktop;
 };
 
 TEST_F(InvoiceXmlFetch, SavesTheBytesAndReadsWithOrWithoutTheWrapper)

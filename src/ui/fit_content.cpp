@@ -113,6 +113,7 @@ void fitColumns(QTableView &grid)
 void fitToContent(QWidget &window)
 {
     const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    int gridOverflow = 0; // how much wider the window must be for its grids' columns to show
     for (QWidget *w : widgets) {
         if (w->window() != &window)
             continue;
@@ -123,6 +124,8 @@ void fitToContent(QWidget &window)
         }
         if (auto *grid = qobject_cast<QTableView *>(w)) {
             fitColumns(*grid);
+            if (grid->isVisibleTo(&window))
+                gridOverflow = qMax(gridOverflow, grid->horizontalHeader()->length() - grid->viewport()->width());
             continue;
         }
         const int need = captionWidth(*w);
@@ -152,18 +155,19 @@ void fitToContent(QWidget &window)
     }
     if (QLayout *layout = window.layout())
         layout->activate();
-    // The title bar shows the caption whole beside its icon and buttons; what grows stays on the
-    // screen.
+    // The title bar shows the caption whole beside its icon and buttons, and a grid its columns
+    // without scrolling where the screen has room; what grows stays on the screen.
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen || !window.isWindow() || window.isMaximized() || window.isFullScreen()
-        || window.windowTitle().isEmpty())
+    if (!screen || !window.isWindow() || window.isMaximized() || window.isFullScreen())
         return;
     const QRect room = screen->availableGeometry();
-    const int title = qMin(window.fontMetrics().horizontalAdvance(window.windowTitle()) + 120, room.width());
-    if (window.width() >= title || window.maximumWidth() < title)
+    const int title = window.windowTitle().isEmpty()
+                          ? 0 : window.fontMetrics().horizontalAdvance(window.windowTitle()) + 120;
+    const int need = qMin(qMax(title, window.width() + qMax(0, gridOverflow)), room.width());
+    if (window.width() >= need || window.maximumWidth() < need)
         return;
     QRect bounds = window.geometry();
-    bounds.setWidth(title);
+    bounds.setWidth(need);
     if (bounds.right() > room.right())
         bounds.moveRight(room.right());
     window.setGeometry(bounds);

@@ -1,3 +1,4 @@
+#include "caption_cuts.h"
 #include "base/application.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
@@ -106,6 +107,10 @@ TEST_F(OnlineRequests, ListRefreshesTheStoresRequestsAndFilters)
     EXPECT_EQ(grid->item(0, 0)->foreground().color(), QColor(Qt::black));
     EXPECT_FALSE(child<QPushButton>(window, "btnEnviar")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(window, "btnNotaFiscal")->isEnabled());
+    window.showNormal();
+    window.setGeometry(0, 0, 1366, 768);
+    test::settle();
+    EXPECT_EQ(test::captionCuts(window), QStringList());
 
     // "Não enviadas": none of them; "Implantadas": all.
     auto *status = child<QComboBox>(window, "cmbStatus");

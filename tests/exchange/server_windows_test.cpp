@@ -1,3 +1,4 @@
+#include "caption_cuts.h"
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "comm/socket_proposta.h"
@@ -145,6 +146,7 @@ TEST_F(ServerWindows, StatisticsShowOneRowPerTextWithEmptyOnesGrey)
         EXPECT_EQ(empty, row == 2) << row;
         EXPECT_EQ(list->item(row, 0)->background().color(), empty ? QColor(128, 128, 128) : QColor(Qt::white));
     }
+    EXPECT_EQ(test::captionCuts(window), QStringList());
     QTest::mouseClick(child<QPushButton>(window, "BtnOk"), Qt::LeftButton);
     EXPECT_EQ(window.result(), 1);
 }

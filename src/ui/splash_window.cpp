@@ -93,7 +93,7 @@ TSlashTVS::TSlashTVS(db::Connection &db, IniFile &ini, QWidget *parent)
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setTextVisible(false);
-    progress_->hide();
+    progress_->setRange(0, 0); // busy until the check counts its tables
     bottom->addWidget(progress_);
 
     bottom->setContentsMargins(6, 6, 6, 6);
@@ -106,6 +106,9 @@ TSlashTVS::TSlashTVS(db::Connection &db, IniFile &ini, QWidget *parent)
 
     if (ISDESENVOLVIMENTO())
         closeWaitMs = 0; // developers do not wait for the logo
+    // Placed before it is shown: a window manager would otherwise put it over the main window,
+    // which is not on screen yet.
+    centre();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TSlashTVS::firstTick);
     stopRequested = ctrlShiftHeld;
@@ -124,15 +127,22 @@ void TSlashTVS::setTray(bool tray)
         move(screen->geometry().center().x(), screen->geometry().top());
 }
 
+// The first thing a start shows: in the middle of the screen, wherever the main window is.
+void TSlashTVS::centre()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || tray_)
+        return;
+    adjustSize();
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
 void TSlashTVS::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The first thing a start shows: in the middle of the screen, wherever the main window is.
-    if (const QScreen *screen = this->screen(); screen && !tray_) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre();
     if (started_)
         return;
     started_ = true;
@@ -164,7 +174,6 @@ void TSlashTVS::reject()
 
 void TSlashTVS::firstTick()
 {
-    progress_->show();
     if (Key == kF2)
         ChamaFuncaoparaRecriar();
     const backup::IntegrityReport integrity = backup::checkAtStart(db_).integrity;
@@ -174,7 +183,7 @@ void TSlashTVS::firstTick()
     } else {
         MsgStop(integrity.message, QStringLiteral("BQS"));
     }
-    progress_->hide();
+    progress_->setRange(0, 0); // the waits before closing
     disconnect(&timer_, &QTimer::timeout, this, nullptr);
     connect(&timer_, &QTimer::timeout, this, &TSlashTVS::closeTick);
     timer_.start(closeTickMs);

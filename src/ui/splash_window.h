@@ -68,6 +68,7 @@ protected:
     void reject() override;
 
 private:
+    void centre();
     void firstTick();
     void closeTick();
 

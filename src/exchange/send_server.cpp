@@ -138,15 +138,19 @@ QString limitAmount(double value)
     return pt.toString(value, 'f', 2).trimmed();
 }
 
-bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bool &gateClosed)
+const QString kOrderFileNotSent = QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) ");
+
+bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bool &gateClosed,
+                          const NoticeSink &tell)
 {
+    const NoticeSink say = tell ? tell : NoticeSink(showNotice);
     gateClosed = false;
     if (!main.ADS())
         return false;
     db::Connection &c = main.ADS()->connection();
     if (main.OnStatus)
         main.OnStatus(QStringLiteral("Conectando ao servidor"), true);
-    auto s = AbreConexao(main, showNotice);
+    auto s = AbreConexao(main, say);
     if (!s->lConectado || !s->ValidaUsuario()) {
         s->End();
         return false;
@@ -161,7 +165,8 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
     for (const OrderBatchFile &file : files) {
         OrderStore store;
         if (!findStore(c, file.store.code, store)) {
-            MsgAlert(QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada..."));
+            report(say, Notice::Kind::Alert,
+                   QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada..."));
             QFile::remove(file.path);
             continue;
         }
@@ -170,7 +175,8 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
         // Until the central's answer is seen the file's fate is unknown: recorded first, so a
         // lost answer leaves its requests out of later sends until the central is asked.
         if (!recordInFlight(c, file)) {
-            MsgStop(QStringLiteral("Não foi possível registrar o envio do pedido:\r\n") + c.lastError().message);
+            report(say, Notice::Kind::Stop,
+                   QStringLiteral("Não foi possível registrar o envio do pedido:\r\n") + c.lastError().message);
             result = false;
             break;
         }
@@ -180,12 +186,13 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             if (s->Processado && !s->lError)
                 clearInFlight(c, file.fileName);
             result = false;
-            MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+            report(say, Notice::Kind::Alert, kOrderFileNotSent);
             break;
         }
         if (!markInFlightSent(c, file.fileName))
-            MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
-                    + c.lastError().message);
+            report(say, Notice::Kind::Stop,
+                   QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                       + c.lastError().message);
         result = true;
         QFile::remove(file.path);
         // The central took the file; its import (050) and the codes (051) unanswered end the
@@ -195,7 +202,7 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
             askCentralCodes(*s, c, file.requests, true, &answered);
         if (!answered) {
             result = false;
-            MsgAlert(QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
+            report(say, Notice::Kind::Alert, kOrderFileNotSent);
             break;
         }
     }
@@ -203,11 +210,12 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
     return result;
 }
 
-bool consultaLimiteCompra(MainForm &main, const QString &store, double total)
+bool consultaLimiteCompra(MainForm &main, const QString &store, double total, const NoticeSink &tell)
 {
+    const NoticeSink say = tell ? tell : NoticeSink(showNotice);
     if (!main.lPautaOnline)
         return true;
-    auto s = AbreConexao(main, showNotice);
+    auto s = AbreConexao(main, say);
     central::PurchaseLimit ask(*s);
     if (!s->lConectado || !s->ValidaUsuario() || !ask.run(store).ok()) {
         s->End();
@@ -226,12 +234,13 @@ bool consultaLimiteCompra(MainForm &main, const QString &store, double total)
         if (limitCents == -100)
             return true;
         if (limitCents == 0) {
-            MsgAlert(QStringLiteral("Atenção: Não está definido corretamente seu limite de compra na rede"));
+            report(say, Notice::Kind::Alert, QStringLiteral("Atenção: Não está definido corretamente seu limite de compra na rede"));
             passes = false;
         } else if (roundedUnits(total, 2) + roundedUnits(invoices, 2) + roundedUnits(requests, 2) > limitCents) {
-            MsgAlert(QStringLiteral("O Limite de Compras foi excedido.\r\nLimite R$ ") + limitAmount(limit)
-                     + QStringLiteral("\r\nFATURAS EM ABERTO R$ ") + limitAmount(invoices)
-                     + QStringLiteral("\r\nSOLICITAÇÕES EM ABERTO R$ ") + limitAmount(requests));
+            report(say, Notice::Kind::Alert,
+                   QStringLiteral("O Limite de Compras foi excedido.\r\nLimite R$ ") + limitAmount(limit)
+                       + QStringLiteral("\r\nFATURAS EM ABERTO R$ ") + limitAmount(invoices)
+                       + QStringLiteral("\r\nSOLICITAÇÕES EM ABERTO R$ ") + limitAmount(requests));
             passes = false;
         } else {
             passes = true;

@@ -55,9 +55,9 @@ TEnviaSol::TEnviaSol(MainForm &main, QWidget *parent, const SendRoutes &routes)
     Abertos = main_.ADS() != nullptr;
     batch.notice = showNotice;
     if (main_.lPautaOnline && routes_.limit) {
-        MainForm *m = &main_;
-        batch.AVALIALIMITE = [m, limit = routes_.limit](const QString &store, double total) {
-            return limit(*m, store, total);
+        // What the check tells is told with the send's outcome, as one message.
+        batch.AVALIALIMITE = [this, limit = routes_.limit](const QString &store, double total) {
+            return limit(main_, store, total, [this](const Notice &n) { causes_ << n.text; });
         };
     }
 }
@@ -141,7 +141,8 @@ bool TEnviaSol::EnviaArquivos()
     if (!batch.aFiles.isEmpty()) {
         if (main_.lPautaOnline) {
             if (routes_.send)
-                result = routes_.send(main_, batch.aFiles, PorteiraFechada);
+                result = routes_.send(main_, batch.aFiles, PorteiraFechada,
+                                      [this](const Notice &n) { causes_ << n.text; });
         } else {
             result = enviaPorFTP();
         }

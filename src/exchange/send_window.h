@@ -1,4 +1,5 @@
 #pragma once
+#include "base/notice.h"
 #include "comm/order_batch.h"
 
 #include <QDialog>
@@ -16,9 +17,11 @@ class MainForm;
 
 // Delivery through the central's server; the result, and whether its gate was closed. The
 // route marks the requests it delivered (markRequestsSent) and deletes their files.
-using ServerSendRoute = std::function<bool(MainForm &, const QList<OrderBatchFile> &, bool &gateClosed)>;
+// `tell` takes what went wrong, to be told with the send's outcome in one message.
+using ServerSendRoute =
+    std::function<bool(MainForm &, const QList<OrderBatchFile> &, bool &gateClosed, const NoticeSink &tell)>;
 // The store's purchase limit asked of the central's server; true when the request may go.
-using PurchaseLimitCheck = std::function<bool(MainForm &, const QString &store, double total)>;
+using PurchaseLimitCheck = std::function<bool(MainForm &, const QString &store, double total, const NoticeSink &tell)>;
 
 // The routes of the centrals with the online agenda. Empty server route: not available (a send
 // for such a central says so and leaves its requests unsent); empty check: no limit is checked.

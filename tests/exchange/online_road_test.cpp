@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace tivra {
@@ -63,6 +65,14 @@ TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
     EXPECT_EQ(codes.count(QStringLiteral("049")), 2);
 }
 
+// A failed send shows one message, holding each of these texts.
+void expectOneMessage(const DialogScript &dialogs, const QStringList &texts)
+{
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_TRUE(dialogs.shown().first().contains(text)) << text.toStdString();
+}
+
 // A request saved and sent to a central that never answers its order file (049): the send
 // times out and the file is left in doubt.
 void sendIntoSilence(ServerInstall &server)
@@ -73,11 +83,31 @@ void sendIntoSilence(ServerInstall &server)
     {
         test::FastClock fast(40);
         DialogScript dialogs;
-        dialogs.expect(DialogKind::Alert, QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
         dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
         EXPECT_FALSE(sendUnsentRequests(server.main));
+        expectOneMessage(dialogs, {QStringLiteral("ATENÇÃO: O sistema atingiu o tempo limite de espera"),
+                                   QStringLiteral("( ERRO ENV )")});
     }
+}
+
+// The central's server out of reach: one message naming where it was sought, nothing sent.
+TEST(OnlineRoad, ACentralServerOutOfReachGivesOneMessage)
+{
+    ServerInstall server;
+    ASSERT_TRUE(server.ready());
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_FALSE(items.isEmpty());
+    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    server.setSetting(QStringLiteral("Porta50"), port);
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+    EXPECT_FALSE(sendUnsentRequests(server.main));
+    expectOneMessage(dialogs, {QStringLiteral("porta ") + port});
+    EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt(), 0);
 }
 
 // A file whose acceptance never came back is not sent again blindly: the next send has the
@@ -177,7 +207,7 @@ TEST(OnlineRoad, ALostReplyToTheImportOrTheCodesFailsTheSendAndSendsNoOtherFile)
     struct Case
     {
         QString fault;
-        QString firstAlert; // shown before the send's own, empty for none
+        QString firstAlert; // told before the send's own, empty for none
     };
     const Case cases[] = {
         {QStringLiteral("close-mid-reply:050"), {}},
@@ -196,11 +226,9 @@ TEST(OnlineRoad, ALostReplyToTheImportOrTheCodesFailsTheSendAndSendsNoOtherFile)
         {
             test::FastClock fast(40);
             DialogScript dialogs;
-            if (!c.firstAlert.isEmpty())
-                dialogs.expect(DialogKind::Alert, c.firstAlert);
-            dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar a solicitação de Compra. ( ERRO ENV ) "));
             dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
             EXPECT_FALSE(sendUnsentRequests(server.main));
+            expectOneMessage(dialogs, {c.firstAlert, QStringLiteral("( ERRO ENV )")});
         }
         EXPECT_EQ(server.codes().count(QStringLiteral("049")), 1);
         EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 1);
@@ -233,13 +261,12 @@ TEST(OnlineRoad, ThePurchaseLimitDecidesWhetherTheRequestGoes)
         ASSERT_FALSE(items.isEmpty());
         server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 1}});
         DialogScript dialogs;
-        if (!c.shown.isEmpty())
-            dialogs.expect(DialogKind::Alert, c.shown);
         if (c.sent)
             dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
         else
             dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
         sendUnsentRequests(server.main);
+        expectOneMessage(dialogs, {c.shown});
         EXPECT_EQ(server.value(QStringLiteral("SELECT STATUS FROM solicit")).toInt() > 0, c.sent);
         EXPECT_EQ(server.codes().contains(QStringLiteral("049")), c.sent);
     }

@@ -242,11 +242,11 @@ TEST(SendWindow, CentralsWithTheOnlineAgendaSendThroughTheServerRouteAfterTheLim
     seedThreeStores(road);
     QStringList asked, delivered;
     SendRoutes routes;
-    routes.limit = [&](MainForm &, const QString &store, double) {
+    routes.limit = [&](MainForm &, const QString &store, double, const NoticeSink &) {
         asked << store;
         return store != QStringLiteral("000102");
     };
-    routes.send = [&](MainForm &, const QList<OrderBatchFile> &files, bool &gateClosed) {
+    routes.send = [&](MainForm &, const QList<OrderBatchFile> &files, bool &gateClosed, const NoticeSink &) {
         gateClosed = false;
         for (const OrderBatchFile &file : files)
             delivered << file.fileName;

@@ -9,7 +9,7 @@
 
 namespace tivra {
 
-SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout *form)
+SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout *form, QPushButton *first)
 {
     auto *save = new QPushButton(QStringLiteral("&Salvar"), &dialog);
     save->setObjectName(QStringLiteral("btnSalvar"));
@@ -17,6 +17,8 @@ SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout
     back->setObjectName(QStringLiteral("btnRetorna"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    if (first)
+        buttons->addWidget(first);
     buttons->addWidget(save);
     buttons->addWidget(back);
     auto *layout = new QVBoxLayout(&dialog);

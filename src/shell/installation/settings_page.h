@@ -6,8 +6,8 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 
-// The layout the settings windows share: a heading, their fields, then "Salvar" and "Retorna"
-// at the right.
+// The layout the settings windows share: a heading, their fields, then `first` (when given),
+// "Salvar" and "Retorna" at the right.
 namespace tivra {
 
 struct SettingsButtons
@@ -16,6 +16,6 @@ struct SettingsButtons
     QPushButton *back;
 };
 
-SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout *form);
+SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout *form, QPushButton *first = nullptr);
 
 } // namespace tivra

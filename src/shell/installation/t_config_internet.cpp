@@ -1,8 +1,15 @@
 #include "shell/installation/t_config_internet.h"
 
 #include "base/application.h"
+#include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/main_form.h"
+#include "base/server_directory.h"
+#include "comm/connection_test.h"
 #include "shell/installation/settings_page.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,14 +50,23 @@ TConfigInternet::TConfigInternet(TApplication &app, QWidget *parent)
     ftpPort_->setObjectName(QStringLiteral("portaFtp"));
     ftpPort_->setRange(1, 65535);
 
+    ownServer_ = new QCheckBox(QStringLiteral("Testa no servidor próprio"), this);
+    ownServer_->setObjectName(QStringLiteral("servidorProprio"));
+    steps_ = new QListWidget(this);
+    steps_->setObjectName(QStringLiteral("etapas"));
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Tipo de Acesso"), type_);
     form->addRow(QStringLiteral("Nome do servidor Proxy"), proxy_);
     form->addRow(QStringLiteral("Senha do Proxy"), proxyPass_);
     form->addRow(QString(), passive_);
     form->addRow(QStringLiteral("Porta do servidor FTP da central"), ftpPort_);
+    form->addRow(QString(), ownServer_);
+    form->addRow(steps_);
 
-    const auto [save, back] = layOutSettingsPage(*this, heading, form);
+    auto *test = new QPushButton(QStringLiteral("&Testar Conexão"), this);
+    test->setObjectName(QStringLiteral("btnTestar"));
+    const auto [save, back] = layOutSettingsPage(*this, heading, form, test);
 
     const TCFGInternet &settings = app_.InternetCFG;
     type_->setCurrentIndex(qBound(1, settings.iType, 4) - 1);
@@ -66,6 +82,45 @@ TConfigInternet::TConfigInternet(TApplication &app, QWidget *parent)
     connect(type_, &QComboBox::currentIndexChanged, this, [this] { ProxyCheckState(); });
     connect(save, &QPushButton::clicked, this, &TConfigInternet::Salva);
     connect(back, &QPushButton::clicked, this, [this] { done(2); });
+    connect(test, &QPushButton::clicked, this, &TConfigInternet::Testa);
+}
+
+TCFGInternet TConfigInternet::onScreen() const
+{
+    TCFGInternet settings;
+    settings.iType = type_->currentIndex() + 1;
+    settings.iProxy = proxy_->text().trimmed();
+    settings.iProxyPass = proxyPass_->text().isEmpty() ? app_.InternetCFG.iProxyPass : proxyPass_->text();
+    settings.iPassivo = passive_->isChecked();
+    return settings;
+}
+
+bool TConfigInternet::Testa()
+{
+    ConnectionTest test;
+    test.server.applySettings(onScreen(), *app_.oIni);
+    test.server.port = ftpPort_->value();
+    // The makers' server, or the central's own for this installation's central.
+    MainForm *main = mainForm();
+    if (const TLoginXPZ *servers = main ? main->oServers() : nullptr) {
+        const std::optional<GHTSofts> entry =
+            ownServer_->isChecked() ? servers->find(QStringLiteral("TIV"), main->cID, clock::today())
+                                    : servers->find(QStringLiteral("TIVRA"), QString(), clock::today());
+        if (entry) {
+            test.server.host = entry->Servidor->FTP();
+            test.server.user = entry->Servidor->Login;
+            test.server.password = entry->Servidor->Pass;
+        }
+    }
+    test.server.tlsSeen = FtpOptions::hasSpokenTls(*app_.oIni, test.server.host);
+    test.folder = app_.cDirectory;
+    test.clear = [this] { steps_->clear(); };
+    test.say = [this](const QString &line) {
+        steps_->addItem(line);
+        steps_->scrollToBottom();
+        QCoreApplication::processEvents(); // the list repaints between the steps
+    };
+    return test.run();
 }
 
 void TConfigInternet::ProxyCheckState()

@@ -19,6 +19,8 @@ Faults (any combination; each is read again at every command that uses it):
                  cannot tell whether the rename was done
   no-size        SIZE is answered "502 Command not implemented" as by a
                  server without it; the size is only in the listing
+  empty-home     the login's start folder lists empty, as for a login just
+                 made whose folder holds nothing yet
 
 They come from a fixed set (command line, or `FaultSwitch.set`) plus an
 optional control file holding fault names separated by blanks, commas or
@@ -40,7 +42,7 @@ from pyftpdlib.ioloop import IOLoop, RetryError
 from pyftpdlib.servers import FTPServer
 
 FAULTS = ("refuse-stor", "refuse-rnto", "drop-data", "slow", "stall-data", "truncate-stor",
-          "lose-rnto-reply", "no-size")
+          "lose-rnto-reply", "no-size", "empty-home")
 STALL_BYTES = 512
 STALL_SECONDS = 60
 log = logging.getLogger("central.ftp")
@@ -204,6 +206,12 @@ class CentralFTPHandler(FTPHandler):
             return None
         self.respond("250 Renaming ok.")
         return (source, path)
+
+    def ftp_LIST(self, path):
+        if "empty-home" in self.faults.active() and self.fs.fs2ftp(path) in ("/", ""):
+            self.push_dtp_data(b"", cmd="LIST")
+            return path
+        return super().ftp_LIST(path)
 
     def ftp_SIZE(self, path):
         if "no-size" in self.faults.active():

@@ -3,7 +3,7 @@
 #include "base/application.h"
 #include "base/dialogs.h"
 #include "base/main_form_functions.h"
-#include "dialogs/desktop.h"
+#include "exchange/internet_helpers.h"
 #include "shell/collapsible_group.h"
 #include "shell/icons.h"
 #include "shell/shell_tables.h"
@@ -23,7 +23,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tivra {
@@ -151,14 +150,7 @@ void TMenuPrincipal::buildMenus()
     ajuda->addSeparator();
     addEntry(ajuda, QStringLiteral("aEstatisticas"), QStringLiteral("&Estatísticas do TIVRA-Server"), open("TFmEstatisticaVIRIVAverov"));
     ajuda->addSeparator();
-    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("&Visite nossa página"), [] {
-        const QString site = Application().siteAddress();
-        if (site.isEmpty())
-            MsgInfo(QStringLiteral("O endereço da página não foi configurado nesta instalação."));
-        else if (!openAddress(QUrl::fromUserInput(site)))
-            MsgAlert(QStringLiteral("Não foi possível abrir o navegador na página ") + site
-                     + QStringLiteral(".\r\nAbra-a no seu navegador."));
-    });
+    addEntry(ajuda, QStringLiteral("aSite"), QStringLiteral("&Visite nossa página"), [] { visitPage(); });
 
     QAction *finish = bar->addAction(QStringLiteral("&Finalizar Sistema"));
     finish->setObjectName(QStringLiteral("mFinalizar"));

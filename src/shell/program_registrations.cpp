@@ -5,13 +5,11 @@
 #include "base/function_registry.h"
 #include "base/public_object.h"
 #include "dialogs/window_functions.h"
-#include "exchange/database_upload.h"
-#include "exchange/server_windows.h"
-#include "exchange/zip_helpers.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
 #include "domain/agenda_codes.h"
 #include "exchange/database_upload.h"
+#include "exchange/internet_helpers.h"
 #include "exchange/server_windows.h"
 #include "exchange/zip_helpers.h"
 #include "finance/finance_windows.h"
@@ -42,6 +40,7 @@ void registerProgramFunctions()
         registerInstallationWindows();
         registerDatabaseUploadWindow();
         registerZipHelperFunctions();
+        registerInternetFunctions(FunctionRegistry::instance());
         registerPrinting();
         // After the data and lock functions: it opens some of them to templates.
         registerReportFunctions();

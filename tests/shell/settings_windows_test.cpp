@@ -160,7 +160,7 @@ TEST(SettingsWindows, EntriesThatCannotWorkSayWhy)
     };
     test::DialogScript dialogs;
     TMenuPrincipal &w = shell.open();
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível abrir o navegador na página https://central.example"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível abrir o navegador para consultar o site https://central.example"));
     w.menuEntry(QStringLiteral("aSite"))->trigger();
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://central.example")});
     dialogs.expect(DialogKind::Info, QStringLiteral("não trabalha com propostas de fornecedores"));

@@ -146,6 +146,39 @@ TEST(SettingsWindows, TheMainMenuReachesEveryOne)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// "Ficha da Associacao" shows the central as recorded, read only; with none, empty fields.
+TEST(SettingsWindows, TheCentralRecordIsShownReadOnly)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded);
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181"))});
+        if (recorded)
+            shell.sql({QStringLiteral("INSERT INTO central (codigo, razao, fantasia) "
+                                      "VALUES ('003', 'CENTRAL DE COMPRAS TRES LTDA', 'REDE TRES')")});
+        registerInstallationWindows();
+        test::DialogScript dialogs;
+        TMenuPrincipal &w = shell.open();
+        dialogs.expectWindow(QStringLiteral("TCentral"), [recorded](QDialog &window) {
+            window.show();
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("Cadastro da Associação"));
+            const QStringList values = {QStringLiteral("003"), QStringLiteral("CENTRAL DE COMPRAS TRES LTDA"),
+                                        QStringLiteral("REDE TRES")};
+            const char *fields[] = {"CODIGO", "RAZAO", "FANTASIA"};
+            for (int i = 0; i < 3; ++i) {
+                auto *field = child<QLineEdit>(window, fields[i]);
+                EXPECT_EQ(field->text(), recorded ? values.at(i) : QString());
+                EXPECT_FALSE(field->isEnabled());
+            }
+            QTest::keyClick(&window, Qt::Key_Return); // "Retorna"
+            return window.result();
+        });
+        w.menuEntry(QStringLiteral("MenuItem1_3"))->trigger();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
 // Entries that cannot do their work here say why instead of doing nothing.
 TEST(SettingsWindows, EntriesThatCannotWorkSayWhy)
 {

@@ -8,6 +8,7 @@
 #include "data/sql_helpers.h"
 #include "shell/installation/installation_file.h"
 #include "shell/installation/installation_record.h"
+#include "shell/installation/t_central.h"
 #include "shell/installation/t_config_email.h"
 #include "shell/installation/t_config_internet.h"
 #include "shell/installation/t_configura_instalacao.h"
@@ -66,6 +67,10 @@ void registerInstallationWindows()
     });
     registry.addWindow(QStringLiteral("TConfigInternet"),
                        [](QWidget *parent) -> QWidget * { return new TConfigInternet(Application(), parent); });
+    registry.addWindow(QStringLiteral("TCentral"), [](QWidget *parent) -> QWidget * {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        return ds ? new TCentral(*ds, parent) : nullptr;
+    });
     registry.addWindow(QStringLiteral("TConfigEmail"),
                        [](QWidget *parent) -> QWidget * { return new TConfigEmail(Application(), parent); });
 }

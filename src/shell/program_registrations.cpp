@@ -1,5 +1,6 @@
 #include "shell/program_registrations.h"
 
+#include "base/absent_functions.h"
 #include "base/base_functions.h"
 #include "base/class_registry.h"
 #include "base/function_registry.h"
@@ -29,6 +30,7 @@ void registerProgramFunctions()
     static std::once_flag once;
     std::call_once(once, [] {
         registerBaseFunctions();
+        registerAbsentFunctions(FunctionRegistry::instance());
         registerWindowFunctions(FunctionRegistry::instance());
         registerPublicClasses(ClassRegistry::instance());
         registerDataFunctions();

@@ -24,6 +24,7 @@
 #include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
 #include "ui/error_form.h"
+#include "ui/helpers/help_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,6 +95,8 @@ void wireServices(Services &services)
     // The desktop's file-open dialog and warning sound.
     services.chooseFile = chooseFileOnScreen;
     services.beep = [] { QApplication::beep(); };
+    // Ctrl+F1: the window's help pages.
+    services.openHelp = [](QWidget &window) { ACIONAHELP(window); };
     // The error form, and its sending of the error logs over the service line.
     services.errorForm = showErrorForm;
     // MSGARRAY's "Imprimir".

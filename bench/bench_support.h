@@ -4,6 +4,7 @@
 // sqlite3_prepare_v2/bind/step in one transaction) and the memory figures.
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
+#include "data/db/page_cache_size.h"
 #include "data/structure/chk_stru.h"
 
 #include <QCryptographicHash>
@@ -13,9 +14,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,10 +72,31 @@ inline void removeDatabase(const QString &path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// Writes the file's pages to the disk: a copy made just before a timing would otherwise be
+// written out by the first commit timed on it.
+inline void syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 inline void copyDatabase(const QString &from, const QString &to)
 {
     removeDatabase(to);
-    QFile::copy(from, to);
+    QFile source(from);
+    if (!source.copy(to)) { // a full disk leaves an empty file that would time nothing
+        std::fprintf(stderr, "copying %s to %s: %s\n", qPrintable(from), qPrintable(to), qPrintable(source.errorString()));
+        std::exit(1);
+    }
+    syncToDisk(to);
 }
 
 // A database with every local table and no rows. Its name carries a digest of the schema, so a
@@ -119,6 +147,33 @@ inline QString cachedDatabase(const QString &name, const QString &fillSql)
         std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
     }
     QFile::rename(making, path);
+    return path;
+}
+
+// A database made once from `base` by the program's own import (`import` returns false with
+// `error` set), kept under the data folder with the schema digest in its name: large databases
+// hold what the program itself writes, not what SQL meant to imitate it wrote.
+inline QString importedDatabase(const QString &name, const QString &base,
+                                const std::function<bool(db::Connection &, QString &error)> &import)
+{
+    const QString digest = emptyDatabase().section(u'-', -1).section(u'.', 0, 0);
+    const QString path = dataFile(name + u'-' + digest + QStringLiteral(".db"));
+    if (QFile::exists(path))
+        return path;
+    const QString making = path + QStringLiteral(".new");
+    copyDatabase(base, making);
+    {
+        db::Connection c;
+        c.open(making);
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!import(c, error))
+            std::fprintf(stderr, "making %s: %s\n", qPrintable(name), qPrintable(error));
+        std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
+    }
+    QFile::rename(making, path);
+    syncToDisk(path);
     return path;
 }
 
@@ -266,6 +321,7 @@ inline double rawInsertInto(const QString &database, const std::vector<RawTable>
     copyDatabase(database, target);
     db::Connection c;
     c.open(target);
+    const db::PageCacheSize cache(c, db::kImportCacheKb); // as the imports set theirs
     QElapsedTimer t;
     t.start();
     rawInsert(c.handle(), rows);

@@ -5,9 +5,10 @@
 //    size; the growth of the peak resident memory during each import is shown, and should not
 //    grow with the list (the file is read a line at a time);
 //  - 1,000 new products imported into an empty database and into one holding 500,000 products:
-//    the cost per line must not grow with the table, goal 1.5x.
+//    the program's own share of the cost (ours less the raw loop's) must not grow with the
+//    table, goal 1.2x. The large table is made by the program's own import of a 500,000 list.
 // Run: build/bench/list_import_bench [--benchmark_filter=...]. Lists and the 500,000-product
-// database are made once under build/bench/data.
+// database are made once under build/bench/data; every copy is synced to disk before it is timed.
 #include "bench_support.h"
 #include "comm/import_product_list.h"
 
@@ -51,7 +52,18 @@ QString listFile(int first, int count)
     return path;
 }
 
-QString largeTable() { return bench::productsDatabase(kLargeTable); }
+// 500,000 products as the program's own import of a full list leaves them (made once).
+QString largeTable()
+{
+    static const QString path = bench::importedDatabase(QStringLiteral("products-imported-%1").arg(kLargeTable),
+                                                        bench::emptyDatabase(), [](db::Connection &c, QString &error) {
+                                                            ImportError failed;
+                                                            const bool ok = importProductList(c, listFile(1, kLargeTable), failed);
+                                                            error = failed.text();
+                                                            return ok;
+                                                        });
+    return path;
+}
 
 const QString &fewLines()
 {
@@ -186,7 +198,7 @@ int main(int argc, char **argv)
                     best["few-raw-large"], best["few-raw-empty"], best["few-raw-large"] / best["few-raw-empty"]);
         if (best.count("few-empty") && best.count("few-large"))
             bench::printGrowth("1,000 products", best["few-large"], best["few-empty"], best["few-raw-large"],
-                               best["few-raw-empty"], 1.5);
+                               best["few-raw-empty"], 1.2);
     }
     benchmark::Shutdown();
     return 0;

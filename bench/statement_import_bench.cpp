@@ -4,10 +4,11 @@
 //    the very rows the import left (read back from its tables) into the same schema with the
 //    same indexes, in one transaction: goal 2x;
 //  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
-//    items (and the requests, events, invoices, receivables and movements that go with them):
-//    the cost per line must not grow with the history, goal 1.5x.
+//    items (and the requests, events, invoices, receivables and movements that go with them),
+//    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
+//    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x.
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
-// once with SQL under build/bench/data. TIVRA_BENCH_LINES changes the 100,000.
+// once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
 #include "comm/statement_import.h"
 #include "statement_mix.h"
@@ -47,51 +48,6 @@ QString baseDatabase()
             .arg(kProducts));
 }
 
-// The same with a long history: 500,000 request items in 125,000 requests, an event for each
-// item, and the invoices, receivables and movements of a busy store. Codes below the ones the
-// mix uses, as older records have.
-QString historyDatabase()
-{
-    static const QString path = bench::cachedDatabase(
-        QStringLiteral("statement-history-500k"),
-        QStringLiteral(
-            "INSERT INTO lojas (CODIGO, FANTASIA) VALUES ('000101', 'LOJA 1');"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-            " INSERT INTO Produto (CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE)"
-            " SELECT printf('%07d', i), printf('%03d', i % 3 + 1), 'PRODUTO ' || i, printf('%04d', i % 300), 12 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 124999)"
-            " INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, ORIGEM, CCDTIV, DTIMPORT, HORIMPOR, NITEMS, NITEMSA, STATUS)"
-            " SELECT printf('H%09d', i), '000101', printf('%010d', i / 500), 100, date('2020-01-01', '+' || (i / 100) || ' days'),"
-            " 1, printf('%06d', 100000 + i), date('2020-01-01', '+' || (i / 100) || ' days'), '10:00:00', 4, 4, 2 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999)"
-            " INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, PRAZO, STATUS, CCDTIV, CCDITIV, CODLPROM)"
-            " SELECT printf('H%09d', i / 4), printf('%03d', i % 4 + 1), printf('%04d', i % 4 + 1), printf('%07d', i % %1 + 1),"
-            " printf('%03d', i % 3 + 1), 2, 10.5, 28, 8, printf('%06d', 100000 + i / 4), printf('%03d', i % 4 + 1),"
-            " printf('%010d', i % 20000) FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499999)"
-            " INSERT INTO itemAna (CODIGO, CCDANA, CCDSOL, CCDISOL, CCDFIC, CCDPROD, CODUNID, TIPO_REG, QTDE)"
-            " SELECT printf('%07d', 100000 + i), printf('%07d', 100000 + i), printf('%06d', 100000 + i / 4),"
-            " printf('%03d', i % 4 + 1), '000101', printf('%07d', i % %1 + 1), printf('%03d', i % 3 + 1), 'AV', 2 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
-            " INSERT INTO nfsaida (CODIGO, DATA, CCDFIC, CCDCFOP, DOCUM, DTEMI, VLRPROD, VLRTOTAL)"
-            " SELECT printf('%06d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), '000101', '5102',"
-            " printf('NF %06d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), 100, 100 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999)"
-            " INSERT INTO itemnfs (ccdNf, ItemSEq, CCDCFOP, ccdProd, codUnid, Qtde, Preco, Situa)"
-            " SELECT printf('%06d', 100000 + i / 4), printf('%03d', i % 4 + 1), '5102', printf('%07d', i % %1 + 1),"
-            " printf('%03d', i % 3 + 1), 2, 10.5, '00' FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
-            " INSERT INTO finARec (CCODIG, DDTDOC, NVALOR, CDOCUM, CDESCR, CCDFIC, CSITAP, CSITPG, CODMOV, CCDDTB)"
-            " SELECT printf('%07d', 100000 + i), date('2020-01-01', '+' || (i / 30) || ' days'), 100,"
-            " printf('NF %06d', 100000 + i), 'DUPLICATA', '000101', 'N', 'N', printf('%07d', 100000 + i), '00000001' FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)"
-            " INSERT INTO bolsa (CCODIG, CDCONTA, CDMVTO, DDTMOV, NVALOR, NACRES, NDECRE, CCDFIC)"
-            " SELECT printf('%07d', 100000 + i), '0000001', printf('%07d', 100000 + i),"
-            " date('2020-01-01', '+' || (i / 30) || ' days'), 10, 0, 0, '000101' FROM n")
-            .arg(kProducts));
-    return path;
-}
-
 QString writeStatement(const QString &name, int lines, const bench::StatementCodes &start)
 {
     const QString path = bench::dataFile(name);
@@ -101,6 +57,31 @@ QString writeStatement(const QString &name, int lines, const bench::StatementCod
     out.open(QIODevice::WriteOnly);
     for (int done = 0; done < lines; done += 1000)
         out.write(mix.lines(std::min(1000, lines - done)));
+    return path;
+}
+
+// The same with a long history, made by the program's own import of the mix: 2,500,000 lines,
+// 125,000 requests of 500,000 items with their events, invoices, receivables and movements.
+// Codes below the ones the timed statements use, as older records have.
+QString historyDatabase()
+{
+    static const QString path = bench::importedDatabase(
+        QStringLiteral("statement-history-imported-500k"), baseDatabase(), [](db::Connection &c, QString &error) {
+            bench::StatementCodes older;
+            older.request = 100001;
+            older.event = 1;
+            older.invoice = 100001;
+            older.receivable = 2000001;
+            older.bill = 1000000001LL;
+            older.movement = 5000001;
+            const QString statement = writeStatement(QStringLiteral("000101-history.TXT"), 2500000, older);
+            TStatementImport importer(c, bench::dataDir());
+            const bool ok = importer.importText(statement, QStringLiteral("000101"), kToday.addDays(-60),
+                                                QStringLiteral("09:00:00"));
+            error = importer.error;
+            QFile::remove(statement);
+            return ok;
+        });
     return path;
 }
 
@@ -221,7 +202,7 @@ int main(int argc, char **argv)
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
         if (best.count("few-empty") && best.count("few-history"))
             bench::printGrowth("1,000 lines", best["few-history"], best["few-empty"], best["few-raw-history"],
-                               best["few-raw-empty"], 1.5);
+                               best["few-raw-empty"], 1.2);
     }
     benchmark::Shutdown();
     return 0;

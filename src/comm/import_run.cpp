@@ -39,7 +39,7 @@ bool ImportRun::run(ImportError &error, const ImportProgress &progress)
         error = file.error(QStringLiteral("Não foi possível abrir o arquivo"));
         return false;
     }
-    const db::PageCacheSize cache(conn_, 32768);
+    const db::PageCacheSize cache(conn_, db::kImportCacheKb);
     db::Transaction tx(conn_, db::TxMode::Immediate);
     QString fault;
     if (!tx.ok()) {

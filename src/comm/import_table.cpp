@@ -6,6 +6,7 @@
 #include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/key_expression.h"
+#include "data/structure/table_ddl.h"
 #include "data/structure/tw_struct.h"
 
 namespace tivra {
@@ -43,8 +44,8 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         return;
     }
     const QString name = sql::quoteName(decl_->tableName());
-    // The key's fields compared one by one: the tag's look-up index (or the field's own index)
-    // serves the comparison.
+    // The key's fields compared one by one; where the table keeps no index on them, beside the
+    // key's own expression of the same values, which the tag's index serves.
     bool tagged = false;
     for (const TWTag &t : decl_->tags()) {
         if (t.name != tag)
@@ -60,6 +61,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         }
         tagged = true;
     }
+    keyMatch_ = ddl::keyLookUpSql(*decl_, keyFields_);
     if (!tagged) {
         fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
         return;
@@ -125,7 +127,11 @@ bool ImportTable::stored(const Slot &slot, const QVariant &value, QVariant &out)
 
 QString ImportTable::matchWhere() const
 {
-    return quotedList(keyFields_ + extraMatch_, QStringLiteral(" = ?"), QStringLiteral(" AND "));
+    QStringList parts;
+    const QStringList all = keyFields_ + extraMatch_;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        parts << sql::quoteName(all.at(i)) + QStringLiteral(" = ?%1").arg(i + 1);
+    return keyMatch_ + parts.join(QLatin1String(" AND "));
 }
 
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)

@@ -44,7 +44,8 @@ public:
     // Record number of the row with these match values; 0 when none, -1 on error.
     qint64 find(const QVariantList &match);
 
-    // The condition on the match fields ("A" = ? AND ...), for look-ups of other statements,
+    // The condition on the match fields ("A" = ?1 AND ...; led by the key's expression where the
+    // table keeps no index on the key's columns), for look-ups of other statements,
     // and the binding of its values as stored, from the first parameter; false with error().
     QString matchWhere() const;
     bool bindMatch(db::Statement &st, const QVariantList &match);
@@ -66,6 +67,7 @@ private:
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;
     QStringList keyFields_, extraMatch_, fields_;
+    QString keyMatch_; // the key's own expression compared, where no index is on its columns
     QList<Slot> matchSlots_, fieldSlots_;
     std::unique_ptr<db::Statement> find_, insert_, update_;
     QString error_;

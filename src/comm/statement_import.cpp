@@ -530,7 +530,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     pendingEvents_.clear();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.
-    const db::PageCacheSize cache(conn_, 32768);
+    const db::PageCacheSize cache(conn_, db::kImportCacheKb);
     db::Transaction tx(conn_, db::TxMode::Immediate);
     if (!tx.ok()) {
         error = conn_.lastError().message;

@@ -5,6 +5,8 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
+#include "data/structure/table_ddl.h"
+#include "data/structure/tw_struct.h"
 
 #include <QDate>
 
@@ -166,8 +168,10 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
             where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
             made.declared << field(table, fields.at(i));
         }
+        const TWStruct *decl = declarations().Find(table);
         const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-                            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+                            + (decl ? ddl::keyLookUpSql(*decl, fields) : QString()) + where.join(QStringLiteral(" AND "))
+                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
         made.statement = prepared(sql);
         if (!made.statement)
             return -1;

@@ -153,7 +153,7 @@ void TConsultaDadosOnLine::invoices(const QStringList &stores)
         }
     }
     const auto missing = keys(bound_sql::rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid FROM itemNfs a LEFT JOIN produto b ON "
-                                                     "(b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE b.ccdprod IS NULL "
+                                                     "(PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE b.ccdprod IS NULL "
                                                      "GROUP BY a.ccdprod, a.codunid"),
                                    {}));
     if (!missing.isEmpty() && !sock_->lClose)
@@ -196,7 +196,7 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
     }
     const QList<QVariantList> missing =
         bound_sql::rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid, a.codigo FROM itemlst a LEFT JOIN produto b ON "
-                               "(b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE a.ccdlis = ? AND b.ccdprod IS NULL"),
+                               "(PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE a.ccdlis = ? AND b.ccdprod IS NULL"),
              {sock_->codigoLista});
     if (!missing.isEmpty()) {
         Msg(QStringLiteral("Atualizando o cadastro de produtos"));
@@ -208,10 +208,10 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
         Msg(QStringLiteral("Atualizando o items na pauta"));
         db::Transaction tx(c, db::TxMode::Immediate);
         db::Statement update(c, QStringLiteral("UPDATE itemlst SET DESCRI = (SELECT SUBSTR(DESCR, 1, 80) FROM produto p "
-                                               "WHERE p.ccdprod = itemlst.ccdprod AND p.codunid = itemlst.codunid LIMIT 1), "
-                                               "CCDMARCA = (SELECT CCDMARCA FROM produto p WHERE p.ccdprod = itemlst.ccdprod "
+                                               "WHERE PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(itemlst.ccdprod, 7) || PADR(itemlst.codunid, 3) AND p.ccdprod = itemlst.ccdprod AND p.codunid = itemlst.codunid LIMIT 1), "
+                                               "CCDMARCA = (SELECT CCDMARCA FROM produto p WHERE PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(itemlst.ccdprod, 7) || PADR(itemlst.codunid, 3) AND p.ccdprod = itemlst.ccdprod "
                                                "AND p.codunid = itemlst.codunid LIMIT 1) WHERE ccdlis = ? AND codigo = ? "
-                                               "AND EXISTS (SELECT 1 FROM produto p WHERE p.ccdprod = itemlst.ccdprod AND "
+                                               "AND EXISTS (SELECT 1 FROM produto p WHERE PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(itemlst.ccdprod, 7) || PADR(itemlst.codunid, 3) AND p.ccdprod = itemlst.ccdprod AND "
                                                "p.codunid = itemlst.codunid)"));
         int n = 0;
         bar_->setRange(0, int(missing.size()));

@@ -375,7 +375,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
              QStringLiteral("SELECT i.ccdprod, i.codunid, p.descr, i.situa, i.icms, i.ipi, i.preco, i.qtde, "
                             "(SELECT s.preco FROM itemana a JOIN itemsol s ON s.ccdtiv = a.ccdsol AND s.ccditiv = a.ccdisol "
                             "WHERE a.ccdnfs = i.ccdnf || i.itemseq LIMIT 1) FROM itemnfs i LEFT JOIN produto p "
-                            "ON p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1 ORDER BY i.itemseq"),
+                            "ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1 ORDER BY i.itemseq"),
              {invoice})) {
         out.text(50, PRD_COD_ABREV(i.at(0).toString(), i.at(1).toString()), courier);
         out.text(230, i.at(2).toString().left(43), courier);

@@ -57,7 +57,7 @@ QString invoiceSql(bool byStore, bool byBrand)
     if (byStore)
         sql += QStringLiteral(" AND a.ccdfic = :loja");
     if (byBrand)
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemnfs b JOIN produto c ON c.ccdprod = b.ccdprod "
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemnfs b JOIN produto c ON PADR(c.ccdprod, 7) || PADR(c.codunid, 3) = PADR(b.ccdprod, 7) || PADR(b.codunid, 3) AND c.ccdprod = b.ccdprod "
                               "AND c.codunid = b.codunid WHERE b.ccdnf = a.codigo AND c.ccdmarca = :marca)");
     return sql + QStringLiteral(" ORDER BY a.dtemi DESC, a.sr_recno");
 }
@@ -333,7 +333,7 @@ void TConsultaNFSaida::AtualizaArrayMarcas()
 {
     const QString store = cbLoja_->currentData().toString();
     QString sql = QStringLiteral("SELECT m.codigo, m.descri FROM nfsaida e JOIN itemnfs i ON i.ccdnf = e.codigo "
-                                 "JOIN produto p ON p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
+                                 "JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
                                  "JOIN marcas m ON m.codigo = p.ccdmarca");
     QVariantList params;
     if (!store.trimmed().isEmpty()) {
@@ -417,7 +417,7 @@ void TConsultaNFSaida::FiltraItems()
     QString sql = QStringLiteral(
         "SELECT i.itemseq, p.descr, i.qtde, i.preco, i.preco * i.qtde, i.verba, i.recup, p.qtde, i.ipi, i.icms, "
         "i.reducao, i.situa, i.ccdprod, i.codunid, i.ccdcfop, i.ccdnf FROM itemnfs i "
-        "LEFT JOIN produto p ON p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1");
+        "LEFT JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1");
     QVariantList params{currentInvoice()};
     if (!brand.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND p.ccdmarca = ?2");

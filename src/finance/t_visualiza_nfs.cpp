@@ -143,7 +143,7 @@ void TVisualizaNFS::load(const QString &code)
     QList<QVariantList> items;
     for (const QVariantList &it : finance_sql::rows(
              c, QStringLiteral("SELECT i.ccdprod, i.codunid, p.descr, i.situa, i.icms, i.reducao, i.qtde, i.preco, i.ipi "
-                               "FROM itemnfs i LEFT JOIN produto p ON p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
+                               "FROM itemnfs i LEFT JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
                                "WHERE i.ccdnf = ?1 ORDER BY i.itemseq"),
              {code}))
         items << QVariantList{PRD_ABREVIA_COD(it.at(0).toString(), it.at(1).toString()), it.at(2).toString(), it.at(3),

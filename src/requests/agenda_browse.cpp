@@ -22,7 +22,7 @@ QList<QVariantList> agendaItems(db::Connection &c, const QString &agenda, const 
 {
     QString sql = QStringLiteral(
         "SELECT a.codigo, a.coduc, b.descr, a.preco, a.preconf, a.precoan, a.precovar, a.frete, a.lote, a.obser, "
-        "a.ccdpra, a.classif FROM itemlst a LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+        "a.ccdpra, a.classif FROM itemlst a LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
         "WHERE a.ccdlis = ?");
     QVariantList params{agenda};
     if (!text.trimmed().isEmpty()) {
@@ -42,7 +42,7 @@ QList<CodeName> agendaBrands(db::Connection &c, const QString &agenda)
     QList<CodeName> out;
     const auto found = rows(c, QStringLiteral(
         "SELECT m.codigo, m.descri FROM itemlst a "
-        "JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+        "JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
         "JOIN marcas m ON (m.codigo = b.ccdmarca) WHERE a.ccdlis = ? "
         "GROUP BY m.codigo, m.descri ORDER BY m.descri, m.codigo"), {agenda});
     for (const QVariantList &r : found)

@@ -219,7 +219,7 @@ QList<AgendaPrintBrand> collectAgendaPrint(db::Connection &c, const QString &age
     QString sql = QStringLiteral(
         "SELECT a.ccdmarca, m.descri, a.ccdpra, a.coduc, a.ccdprod, b.descr, a.obser, b.sku, a.preco, a.precoan, "
         "a.preconf, b.qtde, b.ipi FROM itemlst a "
-        "LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+        "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
         "LEFT JOIN marcas m ON (m.codigo = a.ccdmarca) WHERE a.ccdlis = ?");
     QVariantList params{agenda};
     if (!brand.isEmpty() && brand != QLatin1String(kAllBrands)) {

@@ -157,7 +157,8 @@ void printEntrySheet(db::Connection &c, const EntrySheet &sheet, const EntryShee
     QList<SheetBrand> brands;
     QHash<QString, qsizetype> where;
     for (const EntryRow &r : sheet.rows) {
-        const auto product = rows(c, QStringLiteral("SELECT ccdmarca, sku, descr FROM produto WHERE ccdprod = ? AND codunid = ? LIMIT 1"),
+        const auto product = rows(c, QStringLiteral("SELECT ccdmarca, sku, descr FROM produto WHERE PADR(ccdprod, 7) || PADR(codunid, 3) = "
+                                                    "PADR(?1, 7) || PADR(?2, 3) AND ccdprod = ?1 AND codunid = ?2 LIMIT 1"),
                                   {r.product, r.unit});
         if (product.isEmpty()) {
             MsgAlert(QStringLiteral("Produto: ") + PRD_COD_ABREV(r.product, r.unit) + QStringLiteral(" não encontrado"),

@@ -46,7 +46,7 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
         q.params << origin;
     }
     if (!filter.brand.isEmpty()) {
-        q.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemsol i JOIN produto p ON p.CCDPROD = i.CCDPROD "
+        q.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemsol i JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD "
                                 "AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = s.CODIGO AND p.CCDMARCA = ?)");
         q.params << filter.brand;
     }
@@ -64,7 +64,7 @@ FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter
         "SELECT i.CCDITIV, p.DESCR, i.QTDEPED, i.PRECO, i.PRECO * i.QTDEPED, "
         "CASE WHEN p.QTDE > 0 THEN i.PRECO / p.QTDE ELSE i.PRECO END, IFNULL(i.STATUS, 0), i.CCDANA, "
         "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV, i.ITEMSEQ, i.CCDPROD "
-        "FROM itemsol i LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
+        "FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
     q.params << request;
     if (!filter.brand.isEmpty()) {
         q.sql += QStringLiteral(" AND p.CCDMARCA = ?");
@@ -110,7 +110,7 @@ QList<QPair<QString, QString>> requestedBrands(db::Connection &c)
     // Every item's product is read once; the brands are few.
     const auto rows = requests_sql::rows(
         c, QStringLiteral("SELECT m.DESCRI, m.CODIGO FROM marcas m WHERE m.CODIGO IN (SELECT p.CCDMARCA FROM itemsol i "
-                          "JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"));
+                          "JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"));
     for (const QVariantList &r : rows)
         out.append({r.at(0).toString().trimmed(), r.at(1).toString().trimmed()});
     return out;

@@ -16,7 +16,7 @@ ItemQuery buildItemQuery(const ItemFilter &filter)
         "d.prazo, d.entrega, rtrim(a.obser) || ' ' || ifnull(d.obser, '') AS obser, "
         "(SELECT COUNT(*) FROM itemsol i JOIN solicit s ON (s.codigo = i.ccdsol) WHERE s.ccdlis = a.ccdlis "
         "AND i.ccdprod = a.ccdprod AND i.codunid = a.codunid) AS qtdeped, b.peso, a.frete, a.lote "
-        "FROM itemlst a INNER JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+        "FROM itemlst a INNER JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
         "INNER JOIN marcas c ON (c.codigo = b.ccdmarca) LEFT JOIN bcndfor d ON (d.codigo = a.ccdpra) "
         "WHERE a.ccdlis = ?");
     q.params << filter.agenda;

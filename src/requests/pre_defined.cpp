@@ -13,7 +13,7 @@ PreDefined preDefinedRows(db::Connection &c, const QString &agenda, const QStrin
         c,
         QStringLiteral("SELECT p.DESCR, IFNULL(d.QTDE, 0), IFNULL(i.PRECO, 0), IFNULL(p.QTDE, 0), IFNULL(d.PARTIC, 0), "
                        "IFNULL(d.STATUS, 0) FROM defcnd d LEFT JOIN itemlst i ON i.CODIGO = d.CODLPROM AND i.CCDLIS = d.CCDLIS "
-                       "LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
+                       "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
                        "WHERE d.CCDLIS = ? AND d.CCDFIC = ? ORDER BY d.CCDLIS, d.CCDFIC, d.sr_recno"),
         {agenda, store});
     DecimalSum total;

@@ -15,7 +15,7 @@ namespace {
 const QString kInvoiceItems = QStringLiteral(
     "SELECT n.DOCUM, n.DATA, p.DESCR, IFNULL(it.QTDE, 0), IFNULL(it.PRECO, 0), PADR(it.CCDNF, 6) || it.ITEMSEQ "
     "FROM itemnfs it JOIN nfsaida n ON n.CODIGO = it.CCDNF "
-    "LEFT JOIN produto p ON p.CCDPROD = it.CCDPROD AND p.CODUNID = it.CODUNID "
+    "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(it.CCDPROD, 7) || PADR(it.CODUNID, 3) AND p.CCDPROD = it.CCDPROD AND p.CODUNID = it.CODUNID "
     "WHERE n.DATA BETWEEN ? AND ? AND n.CCDFIC = ? AND %1 EXISTS (SELECT 1 FROM itemana a "
     "WHERE a.CCDNFS = PADR(it.CCDNF, 6) || it.ITEMSEQ) ORDER BY it.CCDNF, it.ITEMSEQ");
 
@@ -38,7 +38,7 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
         const auto rows = read(
             QStringLiteral("SELECT s.CODIGO, i.ITEMSEQ, s.DATA, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
                            "IFNULL(i.STATUS, 0) FROM itemsol i JOIN solicit s ON s.CODIGO = i.CCDSOL "
-                           "LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
+                           "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
                            "WHERE s.DATA BETWEEN ? AND ? AND s.CCDFIC = ?")
                 + extra + QStringLiteral(" ORDER BY ") + order,
             {first, last, choice.store});

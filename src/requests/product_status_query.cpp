@@ -10,7 +10,7 @@ QList<ProductStatusRow> productStatusRows(db::Connection &c, int status, const Q
 {
     QString sql = QStringLiteral(
         "SELECT p.DESCR, i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0), p.CCDMARCA, m.DESCRI FROM itemsol i "
-        "LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID LEFT JOIN marcas m ON m.CODIGO = p.CCDMARCA "
+        "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID LEFT JOIN marcas m ON m.CODIGO = p.CCDMARCA "
         "WHERE 1 = 1");
     QVariantList params;
     if (status >= 0) {

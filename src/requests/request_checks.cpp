@@ -61,7 +61,7 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
     const auto found = requests_sql::rows(
         c, QStringLiteral("SELECT d.codlprom, d.qtde, d.partic, a.coduc, b.descr, a.preco FROM defcnd d "
                           "JOIN itemlst a ON (a.codigo = d.codlprom) "
-                          "LEFT JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+                          "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
                           "WHERE d.ccdlis = ? AND d.ccdfic = ? AND d.status = 0 ORDER BY d.sr_recno"),
         {agenda, store});
     DecimalSum total;

@@ -192,7 +192,7 @@ QList<RequestReportRequest> requestReportRows(db::Connection &c, const RequestRe
         if (choice.withItems) {
             QString items = QStringLiteral(
                 "SELECT i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), IFNULL(i.STATUS, 0), "
-                "IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
+                "IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
                 "WHERE i.CCDSOL = ?");
             QVariantList itemParams{request.code};
             if (choice.itemStatus >= 0) {

@@ -97,7 +97,7 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
         c,
         QStringLiteral("SELECT i.CCDITIV, i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
                        "IFNULL(i.STATUS, 0), IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p "
-                       "ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ? "
+                       "ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ? "
                        "ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM"),
         {r.code});
     for (const QVariantList &it : items) {

@@ -71,7 +71,7 @@ QByteArray requestXml(db::Connection &c, const QString &store, const QDate &firs
             c,
             QStringLiteral("SELECT i.CCDPROD, i.CODUNID, p.DESCR, p.CCDMARCA, m.DESCRI, IFNULL(p.QTDE, 0), "
                            "IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), i.OBSER, i.CCDTIV, i.CCDITIV "
-                           "FROM itemsol i LEFT JOIN produto p ON p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
+                           "FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
                            "LEFT JOIN marcas m ON m.CODIGO = p.CCDMARCA WHERE i.CCDSOL = ? ORDER BY i.sr_recno"),
             {code}, &queried);
         good = good && queried;

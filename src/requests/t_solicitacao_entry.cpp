@@ -125,7 +125,8 @@ void TSolicitacao::EditaMulti(EntryRow &row)
     for (const StoreSlot &s : stores_)
         preApproved << preApprovedQuantity(ds_.connection(), row.item, s.code);
     const double packs = value(ds_.connection(),
-                               QStringLiteral("SELECT qtde FROM produto WHERE ccdprod = ? AND codunid = ?"),
+                               QStringLiteral("SELECT qtde FROM produto WHERE PADR(ccdprod, 7) || PADR(codunid, 3) = PADR(?1, 7) || PADR(?2, 3) "
+                                              "AND ccdprod = ?1 AND codunid = ?2"),
                                {row.product, row.unit})
                              .toDouble();
     TEditQtdeMulti dialog(cID, row, stores_, preApproved, packs > 0 ? row.price / packs : 0, this);

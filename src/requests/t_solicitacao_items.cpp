@@ -55,7 +55,7 @@ void TSolicitacao::fillFilters()
     QList<QPair<QString, QString>> brands;
     for (const QVariantList &r :
          rows(c, QStringLiteral("SELECT DISTINCT c.codigo, c.descri FROM marcas c WHERE c.codigo IN (SELECT "
-                                "b.ccdmarca FROM itemlst a JOIN produto b ON (b.ccdprod = a.ccdprod AND b.codunid = "
+                                "b.ccdmarca FROM itemlst a JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = "
                                 "a.codunid) WHERE a.ccdlis = ?) ORDER BY c.descri"),
               {agenda_.code}))
         brands.append({r.at(1).toString().trimmed(), r.at(0).toString().trimmed()});

@@ -181,7 +181,7 @@ void TVisualizaSOL2::carregaItens()
     db::Statement st(ds->connection(),
                      QStringLiteral("SELECT a.CCDITIV, a.CCDPROD || '-' || a.CODUNID AS uc, b.DESCR AS descricao, "
                                     "a.QTDEPED, a.PRECO, (a.QTDEPED * a.PRECO) AS SUBTOTAL, a.STATUS, a.TIPOENT "
-                                    "FROM itemsol a INNER JOIN produto b ON (b.CCDPROD = a.CCDPROD AND "
+                                    "FROM itemsol a INNER JOIN produto b ON (PADR(b.CCDPROD, 7) || PADR(b.CODUNID, 3) = PADR(a.CCDPROD, 7) || PADR(a.CODUNID, 3) AND b.CCDPROD = a.CCDPROD AND "
                                     "b.CODUNID = a.CODUNID) WHERE a.CCDSOL = ? ORDER BY a.ITEMSEQ, a.sr_recno"));
     QList<QStringList> rows;
     if (st.ok() && st.bindAll({codigo_}))

@@ -80,23 +80,32 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
             EXPECT_EQ(fields[i].length, f.length) << f.name.toStdString();
             EXPECT_EQ(fields[i].decimals, f.decimals) << f.name.toStdString();
         }
-        // Every tag is served by an index with its compiled key.
-        const QMap<QString, QString> indexes = stored::tagIndexes(db, t->tableName());
-        QStringList served;
+        // Each table holds exactly the indexes its declaration makes, every tag served once by its key's.
+        QStringList stored = column(QStringLiteral("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' "
+                                                   "AND tbl_name = '%1' COLLATE NOCASE AND sql IS NOT NULL ORDER BY 1")
+                                        .arg(t->tableName()));
+        QStringList declaredIndexes, served;
         for (const ddl::IndexDefinition &def : ddl::indexDefinitions(*t)) {
-            EXPECT_EQ(indexes.value(def.name), def.sql);
+            declaredIndexes << def.name + u' ' + def.sql;
             if (def.columns.isEmpty())
                 served += def.tags;
         }
+        declaredIndexes.sort();
+        stored.sort();
+        EXPECT_EQ(stored, declaredIndexes) << t->cNameDBF.toStdString();
         QStringList declared;
         for (const TWTag &tag : t->tags())
             declared << tag.name;
         served.sort();
+        declared.sort();
         EXPECT_EQ(served, declared) << t->cNameDBF.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
                   .toInt(),
-              69 + 23); // the keys' own indexes and the look-up indexes of keys of several text fields
+              69 + 21); // one per distinct key, and the column look-ups of the tables that keep them
+    // The product table, written in bulk by every list, carries its keys' indexes alone.
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Produto' ORDER BY 1")),
+              QStringList({"Produto_001", "Produto_002", "Produto_003"}));
 
     const int version = schemaVersion();
     TChkStru again;
@@ -133,6 +142,27 @@ TEST_F(CatalogueTest, AnOlderDatabaseGetsTheLookUpIndexesAtTheNextStart)
         rebuilt += r.outcome == TChkStru::Outcome::IndexesRebuilt;
     EXPECT_GT(rebuilt, 5);
     EXPECT_TRUE(plan().contains(QStringLiteral("INDEX itemsol_004_cols (CCDTIV=? AND CCDITIV=?)"))) << plan().toStdString();
+}
+
+// A database made when the product table's keys also had indexes on their columns loses them at
+// the next start: they only added to the cost of every insert.
+TEST_F(CatalogueTest, AnOlderDatabaseLosesItsColumnIndexesAtTheNextStart)
+{
+    ASSERT_TRUE(chk.CHKSTT(db));
+    exec(QStringLiteral("CREATE INDEX \"Produto_001_cols\" ON \"Produto\" (\"CCDPROD\", \"CODUNID\")"));
+    exec(QStringLiteral("CREATE INDEX \"Produto_003_cols\" ON \"Produto\" (\"CCDMARCA\", \"DESCR\")"));
+
+    TChkStru again;
+    declareLocalTables(again);
+    ASSERT_TRUE(again.CHKSTT(db));
+    for (const auto &r : again.results()) {
+        const bool had = r.table.compare(QStringLiteral("Produto"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(r.outcome, had ? TChkStru::Outcome::IndexesRebuilt : TChkStru::Outcome::Unchanged)
+            << r.table.toStdString();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Produto' "
+                                    "AND name LIKE '%\\_cols' ESCAPE '\\'")),
+              QStringList());
 }
 
 } // namespace

@@ -77,7 +77,8 @@ bool Agenda::import()
     ImportTable items(c, QStringLiteral("ItemLST"), QStringLiteral("001"), fieldNames({"CODIGO"}), fieldNames({"CCDLIS"}),
                       fieldNames({"CODUC", "CCDPROD", "CODUNID", "NUMDIAS", "PRECO", "PRECONF", "FRETE", "LOTE", "OBSER",
                                   "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
-    db::Statement brand(c, QStringLiteral("SELECT CCDMARCA FROM Produto WHERE CCDPROD = ? AND CODUNID = ? LIMIT 1"));
+    db::Statement brand(c, QStringLiteral("SELECT CCDMARCA FROM Produto WHERE PADR(CCDPROD, 7) || PADR(CODUNID, 3) = "
+                                           "PADR(?1, 7) || PADR(?2, 3) AND CCDPROD = ?1 AND CODUNID = ?2 LIMIT 1"));
     db::Statement hasItems(c, QStringLiteral("SELECT 1 FROM ItemLST WHERE CCDLIS = ? LIMIT 1"));
     db::Statement clearItems(c, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?"));
     db::Statement oldRequest(c, QStringLiteral("SELECT 1 FROM tmpSol WHERE CCDLIS <> ? LIMIT 1"));

@@ -4,6 +4,9 @@
 
 namespace tivra::db {
 
+// The page cache of an import, in kilobytes (benchmarks set their floors' the same).
+inline constexpr int kImportCacheKb = 32768;
+
 // The page cache of the connection raised to `kilobytes` while it lives, then set back. An
 // import writes a table and all its indexes line by line: with SQLite's small default cache the
 // pages of a large table's indexes are read again and again, and the transaction spills long

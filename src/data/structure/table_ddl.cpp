@@ -71,6 +71,8 @@ bool startsWithColumns(const QStringList &longer, const QStringList &shorter)
 QList<IndexDefinition> lookUpIndexes(const TWStruct &table, const QList<IndexDefinition> &keyIndexes)
 {
     QList<IndexDefinition> out;
+    if (!table.columnLookUps)
+        return out;
     for (const IndexDefinition &keyIndex : keyIndexes) {
         const QStringList &fields = keyIndex.key.textFields;
         if (fields.size() < 2)
@@ -127,6 +129,24 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
         out << def;
     }
     return out + lookUpIndexes(table, out);
+}
+
+QString keyLookUpSql(const TWStruct &table, const QStringList &fields)
+{
+    if (table.columnLookUps || fields.size() < 2)
+        return {};
+    for (const TWTag &tag : table.tags()) {
+        const CompiledKey key = compileKeyExpression(tag.key, table);
+        if (!key.ok || key.textFields.size() != fields.size()
+            || !std::equal(fields.begin(), fields.end(), key.textFields.begin(),
+                           [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
+            continue;
+        QStringList padded;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            padded << QStringLiteral("PADR(?%1, %2)").arg(i + 1).arg(table.field(fields.at(i))->length);
+        return key.sql + QStringLiteral(" = ") + padded.join(QLatin1String(" || ")) + QStringLiteral(" AND ");
+    }
+    return {};
 }
 
 bool isTagIndexName(const QString &indexName, const QString &tableName)

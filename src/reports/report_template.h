@@ -102,6 +102,12 @@ struct TemplateData
 struct ReportTemplate
 {
     static constexpr int kVersion = 1;
+    // Limits on what a template may ask: its size, how deep data bands nest, where its objects
+    // stand (tenths of a millimetre) and how large its letters are.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxDataDepth = 16;
+    static constexpr double kMaxCoordinate = 100000;
+    static constexpr double kMaxFontSize = 400;
 
     QString fileName;
     bool landscape = false;
@@ -111,6 +117,9 @@ struct ReportTemplate
     // Reads a template. `folders` are the report folders: a picture it names must be inside
     // one of them. Throws TemplateError with a message for the user.
     static ReportTemplate load(const QString &fileName, const QStringList &folders);
+    // The bytes of a template file: a regular file, not a link, of at most kMaxBytes. Throws
+    // TemplateError.
+    static QByteArray readFile(const QString &fileName);
     static ReportTemplate parse(const QByteArray &xml, const QString &fileName, const QStringList &folders);
     // The smallest valid template: a page header with the title and no data.
     static QByteArray emptyXml();

@@ -297,14 +297,15 @@ std::optional<PageDocument> TBqsFastReport::layOut(const QByteArray &xml, QStrin
 
 std::optional<PageDocument> TBqsFastReport::prepare()
 {
-    QFile file(templatePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgStop(QStringLiteral("Não foi possível abrir o modelo ") + templatePath() + QStringLiteral(": ") +
-                file.errorString());
+    QByteArray xml;
+    try {
+        xml = ReportTemplate::readFile(templatePath());
+    } catch (const TemplateError &e) {
+        MsgStop(e.message());
         return std::nullopt;
     }
     QString error;
-    auto doc = layOut(file.readAll(), &error);
+    auto doc = layOut(xml, &error);
     if (!doc)
         MsgStop(error);
     return doc;
@@ -372,9 +373,8 @@ bool TBqsFastReport::runSteps()
         QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
                              ? baseTemplateXml()
                              : ReportTemplate::emptyXml();
-        QFile baseFile(base);
-        if (!ArquivoHeranca.trimmed().isEmpty() && baseFile.open(QIODevice::ReadOnly))
-            xml = baseFile.readAll();
+        if (!ArquivoHeranca.trimmed().isEmpty() && QFileInfo(base).isFile())
+            xml = ReportTemplate::readFile(base);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size()) {
             MsgStop(QStringLiteral("Não foi possível criar o modelo ") + path + QStringLiteral(": ") +

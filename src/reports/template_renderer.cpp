@@ -38,6 +38,13 @@ namespace {
 
 constexpr int kSlotsPerSource = 1000;
 
+// An expression as a message quotes it: a long one is cut, the start is enough to find it.
+QString shownExpression(const QString &text)
+{
+    constexpr qsizetype kShown = 80;
+    return text.size() <= kShown ? text : text.left(kShown) + u'…';
+}
+
 struct CompiledObject
 {
     const TemplateObject *object = nullptr;
@@ -146,7 +153,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
                                 QStringLiteral(" tem um erro em ") + where + QStringLiteral(", na expressão \"") +
-                                text + QStringLiteral("\": ") + e.text() + QStringLiteral(" (posição ") +
+                                shownExpression(text) + QStringLiteral("\": ") + e.text() + QStringLiteral(" (posição ") +
                                 QString::number(e.position()) + QStringLiteral(")."));
         }
     }
@@ -223,7 +230,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         } catch (const ExpressionError &error) {
             throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
                                 QStringLiteral(" falhou em ") + where + QStringLiteral(", na expressão \"") +
-                                e.text() + QStringLiteral("\": ") + error.text() + QStringLiteral(" (posição ") +
+                                shownExpression(e.text()) + QStringLiteral("\": ") + error.text() + QStringLiteral(" (posição ") +
                                 QString::number(error.position()) + QStringLiteral(")."));
         }
     }

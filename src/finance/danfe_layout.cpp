@@ -4,6 +4,7 @@
 #include "finance/nfe_key_format.h"
 #include "finance/nfe_report.h"
 #include "finance/text_masks.h"
+#include "reports/template_renderer.h"
 
 #include <QRegularExpression>
 
@@ -28,43 +29,13 @@ const PageFont kBoldValue{QStringLiteral("Arial"), 8, true};
 const PageFont kSection{QStringLiteral("Arial"), 7, true};
 const PageFont kItemFont{QStringLiteral("Arial"), 6};
 
-// The smallest letters a value is brought down to before it wraps.
-constexpr double kSmallestPoints = 4;
-
-// A value of any legal length in its box, never cut: on one line in its own letters or smaller
-// ones down to kSmallestPoints, else wrapped in letters that let its lines fit the box's height.
-// With no page, only measures. Answers the height the value takes.
-double fit(Page *p, const QRectF &box, const QString &value, PageFont font, Qt::Alignment align)
-{
-    const double points = font.points;
-    for (double size = points; size >= kSmallestPoints; size -= 0.5) {
-        font.points = size;
-        if (font.textWidth(value) <= box.width()) {
-            if (p)
-                p->text(QRectF(box.left(), box.top(), box.width(), 0), value, font, Qt::black, align | Qt::AlignTop);
-            return font.lineHeight();
-        }
-    }
-    double height = 0;
-    for (double size = points; size >= kSmallestPoints; size -= 0.5) {
-        font.points = size;
-        height = font.wrappedHeight(value, box.width());
-        if (height <= box.height())
-            break;
-    }
-    if (p)
-        p->text(QRectF(box.left(), box.top(), box.width(), std::max(box.height(), height)), value, font, Qt::black,
-                align | Qt::AlignTop, true);
-    return height;
-}
-
 // A labelled field: the caption in small letters over the value.
 void field(Page &p, double x, double y, double w, double h, const QString &caption, const QString &value,
            Qt::Alignment align = Qt::AlignLeft, const PageFont &font = kValueFont)
 {
     p.rect(QRectF(x, y, w, h), PagePen{2});
     p.text(QRectF(x + 8, y + 4, w - 16, 0), caption, kCaptionFont);
-    fit(&p, QRectF(x + 8, y + kCaption, w - 16, h - kCaption - 2), value, font, align);
+    fitText(&p, QRectF(x + 8, y + kCaption, w - 16, h - kCaption - 2), value, font, align);
 }
 
 // The street, the number and the complement, as an address line shows them.
@@ -139,7 +110,7 @@ struct Layout
         double y = 0;
         if (first) {
             p.rect(QRectF(kLeft, y, 1600, 70), PagePen{2});
-            fit(&p, QRectF(kLeft + 8, y + 6, 1584, 60),
+            fitText(&p, QRectF(kLeft + 8, y + 6, 1584, 60),
                 QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
                                "INDICADA AO LADO").arg(v("Emit", "Emit_XNOME")),
                 kCaptionFont, Qt::AlignLeft);
@@ -147,9 +118,9 @@ struct Layout
             field(p, kLeft + 400, y + 70, 1200, 70, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString());
             p.rect(QRectF(kLeft + 1600, y, 400, 140), PagePen{2});
             p.text(QRectF(kLeft + 1600, y + 10, 400, 0), QStringLiteral("NF-e"), kSection, Qt::black, Qt::AlignHCenter);
-            fit(&p, QRectF(kLeft + 1608, y + 50, 384, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
+            fitText(&p, QRectF(kLeft + 1608, y + 50, 384, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
                 Qt::AlignHCenter);
-            fit(&p, QRectF(kLeft + 1608, y + 90, 384, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
+            fitText(&p, QRectF(kLeft + 1608, y + 90, 384, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
                 Qt::AlignHCenter);
             y += 140;
             p.line(kLeft, y + 15, kLeft + kWidth, y + 15, PagePen{1, Qt::black, Qt::DashLine});
@@ -158,15 +129,15 @@ struct Layout
         // Issuer
         p.rect(QRectF(kLeft, y, 800, 330), PagePen{2});
         p.text(QRectF(kLeft + 10, y + 10, 780, 0), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), kCaptionFont);
-        fit(&p, QRectF(kLeft + 10, y + 50, 780, 100), v("Emit", "Emit_XNOME"), PageFont{QStringLiteral("Arial"), 10, true},
+        fitText(&p, QRectF(kLeft + 10, y + 50, 780, 100), v("Emit", "Emit_XNOME"), PageFont{QStringLiteral("Arial"), 10, true},
             Qt::AlignHCenter);
         const QString street = address(v("enderEmit", "enderEmit_XLGR"), v("enderEmit", "enderEmit_NRO"),
                                        v("enderEmit", "enderEmit_XCPL"));
-        fit(&p, QRectF(kLeft + 10, y + 155, 780, 60), street, kValueFont, Qt::AlignHCenter);
-        fit(&p, QRectF(kLeft + 10, y + 218, 780, 50),
+        fitText(&p, QRectF(kLeft + 10, y + 155, 780, 60), street, kValueFont, Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 10, y + 218, 780, 50),
             v("enderEmit", "enderEmit_XBAIRRO") + QStringLiteral(" - ") + MASKCEP(v("enderEmit", "enderEmit_CEP")),
             kValueFont, Qt::AlignHCenter);
-        fit(&p, QRectF(kLeft + 10, y + 272, 780, 50),
+        fitText(&p, QRectF(kLeft + 10, y + 272, 780, 50),
             v("enderEmit", "enderEmit_XMUN") + QStringLiteral(" - ") + v("enderEmit", "enderEmit_UF") +
                 QStringLiteral("  Fone: ") + MASKFONE(v("enderEmit", "enderEmit_FONE")),
             kValueFont, Qt::AlignHCenter);
@@ -180,9 +151,9 @@ struct Layout
         p.text(QRectF(kLeft + 820, y + 160, 200, 0), QStringLiteral("1 - SAÍDA"), kCaptionFont);
         p.rect(QRectF(kLeft + 1040, y + 130, 50, 50), PagePen{2});
         p.text(QRectF(kLeft + 1040, y + 140, 50, 0), v("IDE", "IDE_TPNF"), kBoldValue, Qt::black, Qt::AlignHCenter);
-        fit(&p, QRectF(kLeft + 808, y + 200, 314, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
+        fitText(&p, QRectF(kLeft + 808, y + 200, 314, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
             Qt::AlignHCenter);
-        fit(&p, QRectF(kLeft + 808, y + 240, 314, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
+        fitText(&p, QRectF(kLeft + 808, y + 240, 314, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
             Qt::AlignHCenter);
         p.text(QRectF(kLeft + 800, y + 280, 330, 0), kSheetMark, kBoldValue, Qt::black, Qt::AlignHCenter);
         // Access key, its barcode and where to check it
@@ -243,11 +214,11 @@ struct Layout
             const double x = kLeft + (i % perRow) * w;
             const double top = y + (i / perRow) * 90;
             p.rect(QRectF(x, top, w, 90), PagePen{2});
-            fit(&p, QRectF(x + 8, top + 6, w - 16, 26), QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup")),
+            fitText(&p, QRectF(x + 8, top + 6, w - 16, 26), QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup")),
                 kItemFont, Qt::AlignLeft);
-            fit(&p, QRectF(x + 8, top + 34, w - 16, 26),
+            fitText(&p, QRectF(x + 8, top + 34, w - 16, 26),
                 QStringLiteral("Venc. ") + r.faturas.text(i, QStringLiteral("dVenc")), kItemFont, Qt::AlignLeft);
-            fit(&p, QRectF(x + 8, top + 62, w - 16, 26),
+            fitText(&p, QRectF(x + 8, top + 62, w - 16, 26),
                 QStringLiteral("Valor R$ ") + decimalText(r.faturas.text(i, QStringLiteral("VDup")), 2), kItemFont,
                 Qt::AlignLeft);
         }
@@ -400,7 +371,7 @@ struct Layout
                             c.align | Qt::AlignTop, true);
                 height = std::max(height, rowHeight(texts.at(i), c.width - 8));
             } else {
-                const double used = fit(p, QRectF(x + 4, y + 4, c.width - 8, kItemLine - 8), texts.at(i), kItemFont, c.align);
+                const double used = fitText(p, QRectF(x + 4, y + 4, c.width - 8, kItemLine - 8), texts.at(i), kItemFont, c.align);
                 height = std::max(height, used + 8);
             }
             x += c.width;

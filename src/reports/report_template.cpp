@@ -152,6 +152,7 @@ private:
         b.height = number(QStringLiteral("height"));
         b.stretch = flag(QStringLiteral("stretch"));
         b.expression = attr(QStringLiteral("expression"));
+        b.visible = attr(QStringLiteral("visible"));
         while (xml_.readNextStartElement())
             b.objects << object();
         return b;
@@ -176,6 +177,7 @@ private:
             o.align = (align == u"right" ? Qt::AlignRight : align == u"center" ? Qt::AlignHCenter : Qt::AlignLeft) |
                       Qt::AlignTop;
             o.wrap = flag(QStringLiteral("wrap"));
+            o.fit = flag(QStringLiteral("fit"));
             o.frame = flag(QStringLiteral("frame"));
             o.picture = attr(QStringLiteral("picture"));
             const int line = int(xml_.lineNumber());

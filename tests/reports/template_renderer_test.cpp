@@ -355,4 +355,53 @@ TEST(TemplateRenderer, TemplateFilesOfOtherKindsOrSizesAreRefused)
     }
 }
 
+// A block for the continuation pages only, a summary left out by its condition, and a value too
+// wide for its box printed whole in smaller letters instead of being cut.
+TEST(TemplateRenderer, ConditionalBandsAndTextsThatFitTheirBox)
+{
+    Fixture f;
+    const QString wide = QStringLiteral("COMERCIAL DE ALIMENTOS E BEBIDAS BOA COMPRA DO BRASIL LTDA ME");
+    const QByteArray xml = R"(<tivra-report version="1">
+      <title height="60"><text x="0" y="0" width="1000">Primeira folha</text></title>
+      <page-header height="60" visible="PAGE > 1"><text x="0" y="0" width="1000">Continuação [PAGE]</text></page-header>
+      <data dataset="Pedidos"><band height="300">
+        <text x="0" y="0" width="400" height="40" fit="true">[cLargo]</text>
+      </band></data>
+      <summary height="60" visible="PAGE = 99"><text x="0" y="0" width="1000">Nunca</text></summary>
+    </tivra-report>)";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens}, {{QStringLiteral("cLargo"), Value(wide)}});
+    const PageDocument doc = *r.render(QStringLiteral("Pedidos"));
+    ASSERT_GE(doc.pageCount(), 2);
+    EXPECT_FALSE(doc.page(0).texts().join(u'|').contains(QStringLiteral("Continuação")));
+    EXPECT_TRUE(doc.page(1).texts().contains(QStringLiteral("Continuação 2")));
+    int wholeValues = 0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        EXPECT_FALSE(doc.page(i).texts().contains(QStringLiteral("Nunca")));
+        for (const PageItem &item : doc.page(i).items()) {
+            if (item.text != wide)
+                continue;
+            ++wholeValues;
+            EXPECT_LT(item.font.points, 10);
+            if (item.wrap) {
+                EXPECT_LE(item.font.wrappedHeight(item.text, item.box.width()), item.box.height() + 0.5);
+            } else {
+                EXPECT_LE(item.font.textWidth(item.text), item.box.width() + 0.5);
+            }
+        }
+    }
+    EXPECT_EQ(wholeValues, 12);
+}
+
+TEST(TemplateRenderer, ABandConditionThatIsNoLogicalIsRefused)
+{
+    Fixture f;
+    try {
+        f.render(R"(<tivra-report version="1"><title height="10" visible="PAGE + 1"/></tivra-report>)");
+        FAIL() << "rendered";
+    } catch (const TemplateError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O modelo pedidos.fr3 tem a condição \"PAGE + 1\", que não dá um valor lógico."));
+    }
+}
+
 } // namespace

@@ -306,6 +306,32 @@ TEST_F(FastReportTest, WhatDesignModeSavesIsWhatTheNextPrintShows)
     EXPECT_EQ(title->box.left(), 40);
 }
 
+// Default variables reach every later run; AddVar's rows are the dataset "tbVariaveis" of the
+// run they were added to, and go with it.
+TEST_F(FastReportTest, DefaultVariablesStayForLaterRunsAndAddVarRowsFormTbVariaveis)
+{
+    install.write(QStringLiteral("variaveis.fr3"), R"(<tivra-report version="1">
+      <title height="60"><text x="0" y="0" width="1500">Rede: [cEmpresa]</text></title>
+      <data dataset="tbVariaveis" height="40"><band><text x="0" y="0" width="1500">[Descricao]=[Valor]</text></band></data>
+    </tivra-report>)");
+    test::DialogScript dialogs;
+    report.DefaultVariables(QStringLiteral("cEmpresa"), Value(QStringLiteral("Rede Boa Compra")));
+    report.DefaultVariables(QStringLiteral("cEmp"), Value(QStringLiteral("Rede Nova")));
+    prepare(QStringLiteral("variaveis.fr3"), pdf());
+    report.AddVar(QStringLiteral("Loja"), Value(QStringLiteral("Centro")));
+    report.AddVar(QStringLiteral("Total"), Value(12.5));
+    ASSERT_TRUE(report.Run());
+    const QString first = test::pdfPageText(pdf(), 1);
+    for (const char *part : {"Rede: Rede Nova", "Loja=Centro", "Total=12.5"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part;
+
+    EXPECT_EQ(report.Find(QStringLiteral("tbVariaveis"), false), nullptr);
+    install.write(QStringLiteral("lojas.fr3"), titled("[cEmpresa]"));
+    prepare(QStringLiteral("lojas.fr3"), pdf("segunda.pdf"));
+    ASSERT_TRUE(report.Run());
+    EXPECT_TRUE(test::pdfPageText(pdf("segunda.pdf"), 1).contains(QStringLiteral("Rede Nova")));
+}
+
 TEST_F(FastReportTest, AFailingRunGivesEverythingBack)
 {
     install.write(QStringLiteral("ruim.fr3"),

@@ -4,6 +4,7 @@
 #include "finance/nfe_key_format.h"
 #include "finance/nfe_report.h"
 #include "finance/text_masks.h"
+#include "reports/template_renderer.h"
 
 #include <QRegularExpression>
 
@@ -34,7 +35,16 @@ void field(Page &p, double x, double y, double w, double h, const QString &capti
 {
     p.rect(QRectF(x, y, w, h), PagePen{2});
     p.text(QRectF(x + 8, y + 4, w - 16, 0), caption, kCaptionFont);
-    p.text(QRectF(x + 8, y + kCaption, w - 16, 0), value, font, Qt::black, align | Qt::AlignTop);
+    fitText(&p, QRectF(x + 8, y + kCaption, w - 16, h - kCaption - 2), value, font, align);
+}
+
+// The street, the number and the complement, as an address line shows them.
+QString address(const QString &street, const QString &number, const QString &complement)
+{
+    QString out = street + QStringLiteral(", ") + number;
+    if (!complement.trimmed().isEmpty())
+        out += QStringLiteral(" - ") + complement.trimmed();
+    return out;
 }
 
 // The complementary text as printed lines: its own line breaks kept, each line wrapped at blanks
@@ -99,18 +109,19 @@ struct Layout
     {
         double y = 0;
         if (first) {
-            field(p, kLeft, y, 1600, 70, QString(),
-                  QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
-                                 "INDICADA AO LADO").arg(v("Emit", "Emit_XNOME")),
-                  Qt::AlignLeft, kCaptionFont);
+            p.rect(QRectF(kLeft, y, 1600, 70), PagePen{2});
+            fitText(&p, QRectF(kLeft + 8, y + 6, 1584, 60),
+                QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
+                               "INDICADA AO LADO").arg(v("Emit", "Emit_XNOME")),
+                kCaptionFont, Qt::AlignLeft);
             field(p, kLeft, y + 70, 400, 70, QStringLiteral("DATA DE RECEBIMENTO"), QString());
             field(p, kLeft + 400, y + 70, 1200, 70, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString());
             p.rect(QRectF(kLeft + 1600, y, 400, 140), PagePen{2});
             p.text(QRectF(kLeft + 1600, y + 10, 400, 0), QStringLiteral("NF-e"), kSection, Qt::black, Qt::AlignHCenter);
-            p.text(QRectF(kLeft + 1600, y + 50, 400, 0), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
-                   Qt::black, Qt::AlignHCenter);
-            p.text(QRectF(kLeft + 1600, y + 90, 400, 0), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
-                   Qt::black, Qt::AlignHCenter);
+            fitText(&p, QRectF(kLeft + 1608, y + 50, 384, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
+                Qt::AlignHCenter);
+            fitText(&p, QRectF(kLeft + 1608, y + 90, 384, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
+                Qt::AlignHCenter);
             y += 140;
             p.line(kLeft, y + 15, kLeft + kWidth, y + 15, PagePen{1, Qt::black, Qt::DashLine});
             y += 30;
@@ -118,17 +129,18 @@ struct Layout
         // Issuer
         p.rect(QRectF(kLeft, y, 800, 330), PagePen{2});
         p.text(QRectF(kLeft + 10, y + 10, 780, 0), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), kCaptionFont);
-        p.text(QRectF(kLeft + 10, y + 50, 780, 100), v("Emit", "Emit_XNOME"), PageFont{QStringLiteral("Arial"), 10, true},
-               Qt::black, Qt::AlignHCenter | Qt::AlignTop, true);
-        const QString street = v("enderEmit", "enderEmit_XLGR") + QStringLiteral(", ") + v("enderEmit", "enderEmit_NRO");
-        p.text(QRectF(kLeft + 10, y + 160, 780, 0), street, kValueFont, Qt::black, Qt::AlignHCenter);
-        p.text(QRectF(kLeft + 10, y + 200, 780, 0),
-               v("enderEmit", "enderEmit_XBAIRRO") + QStringLiteral(" - ") + MASKCEP(v("enderEmit", "enderEmit_CEP")),
-               kValueFont, Qt::black, Qt::AlignHCenter);
-        p.text(QRectF(kLeft + 10, y + 240, 780, 0),
-               v("enderEmit", "enderEmit_XMUN") + QStringLiteral(" - ") + v("enderEmit", "enderEmit_UF")
-                   + QStringLiteral("  Fone: ") + MASKFONE(v("enderEmit", "enderEmit_FONE")),
-               kValueFont, Qt::black, Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 10, y + 50, 780, 100), v("Emit", "Emit_XNOME"), PageFont{QStringLiteral("Arial"), 10, true},
+            Qt::AlignHCenter);
+        const QString street = address(v("enderEmit", "enderEmit_XLGR"), v("enderEmit", "enderEmit_NRO"),
+                                       v("enderEmit", "enderEmit_XCPL"));
+        fitText(&p, QRectF(kLeft + 10, y + 155, 780, 60), street, kValueFont, Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 10, y + 218, 780, 50),
+            v("enderEmit", "enderEmit_XBAIRRO") + QStringLiteral(" - ") + MASKCEP(v("enderEmit", "enderEmit_CEP")),
+            kValueFont, Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 10, y + 272, 780, 50),
+            v("enderEmit", "enderEmit_XMUN") + QStringLiteral(" - ") + v("enderEmit", "enderEmit_UF") +
+                QStringLiteral("  Fone: ") + MASKFONE(v("enderEmit", "enderEmit_FONE")),
+            kValueFont, Qt::AlignHCenter);
         // DANFE title, entry or exit, number and sheet
         p.rect(QRectF(kLeft + 800, y, 330, 330), PagePen{2});
         p.text(QRectF(kLeft + 800, y + 10, 330, 0), QStringLiteral("DANFE"), PageFont{QStringLiteral("Arial"), 12, true},
@@ -139,10 +151,10 @@ struct Layout
         p.text(QRectF(kLeft + 820, y + 160, 200, 0), QStringLiteral("1 - SAÍDA"), kCaptionFont);
         p.rect(QRectF(kLeft + 1040, y + 130, 50, 50), PagePen{2});
         p.text(QRectF(kLeft + 1040, y + 140, 50, 0), v("IDE", "IDE_TPNF"), kBoldValue, Qt::black, Qt::AlignHCenter);
-        p.text(QRectF(kLeft + 800, y + 200, 330, 0), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
-               Qt::black, Qt::AlignHCenter);
-        p.text(QRectF(kLeft + 800, y + 240, 330, 0), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
-               Qt::black, Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 808, y + 200, 314, 36), QStringLiteral("Nº ") + v("IDE", "IDE_NNF"), kBoldValue,
+            Qt::AlignHCenter);
+        fitText(&p, QRectF(kLeft + 808, y + 240, 314, 36), QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"), kBoldValue,
+            Qt::AlignHCenter);
         p.text(QRectF(kLeft + 800, y + 280, 330, 0), kSheetMark, kBoldValue, Qt::black, Qt::AlignHCenter);
         // Access key, its barcode and where to check it
         const double kx = kLeft + 1130;
@@ -179,7 +191,7 @@ struct Layout
         field(p, kLeft + 1700, y, 300, 70, QStringLiteral("DATA DA EMISSÃO"), v("IDE", "IDE_DEMI"));
         y += 70;
         field(p, kLeft, y, 1000, 70, QStringLiteral("ENDEREÇO"),
-              v("enderDest", "enderDest_XLGR") + QStringLiteral(", ") + v("enderDest", "enderDest_NRO"));
+              address(v("enderDest", "enderDest_XLGR"), v("enderDest", "enderDest_NRO"), v("enderDest", "enderDest_XCPL")));
         field(p, kLeft + 1000, y, 450, 70, QStringLiteral("BAIRRO / DISTRITO"), v("enderDest", "enderDest_XBAIRRO"));
         field(p, kLeft + 1450, y, 250, 70, QStringLiteral("CEP"), MASKCEP(v("enderDest", "enderDest_CEP")));
         field(p, kLeft + 1700, y, 300, 70, QStringLiteral("DATA DA SAÍDA/ENTRADA"), v("IDE", "IDE_DSAIENT"));
@@ -202,12 +214,13 @@ struct Layout
             const double x = kLeft + (i % perRow) * w;
             const double top = y + (i / perRow) * 90;
             p.rect(QRectF(x, top, w, 90), PagePen{2});
-            p.text(QRectF(x + 8, top + 6, w - 16, 0), QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup")),
-                   kItemFont);
-            p.text(QRectF(x + 8, top + 34, w - 16, 0), QStringLiteral("Venc. ") + r.faturas.text(i, QStringLiteral("dVenc")),
-                   kItemFont);
-            p.text(QRectF(x + 8, top + 62, w - 16, 0),
-                   QStringLiteral("Valor R$ ") + decimalText(r.faturas.text(i, QStringLiteral("VDup")), 2), kItemFont);
+            fitText(&p, QRectF(x + 8, top + 6, w - 16, 26), QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup")),
+                kItemFont, Qt::AlignLeft);
+            fitText(&p, QRectF(x + 8, top + 34, w - 16, 26),
+                QStringLiteral("Venc. ") + r.faturas.text(i, QStringLiteral("dVenc")), kItemFont, Qt::AlignLeft);
+            fitText(&p, QRectF(x + 8, top + 62, w - 16, 26),
+                QStringLiteral("Valor R$ ") + decimalText(r.faturas.text(i, QStringLiteral("VDup")), 2), kItemFont,
+                Qt::AlignLeft);
         }
         return y + ((r.faturas.rowCount() + perRow - 1) / perRow) * 90 + 10;
     }
@@ -342,9 +355,28 @@ struct Layout
         return std::max(1.0, lines) * kItemLine;
     }
 
-    double descriptionHeight(int row) const
+    // The product's line, drawn when there is a page: the description wraps in its column, every
+    // other value keeps one line in letters as small as it needs, or wraps when even those are
+    // too wide. Answers the line's height.
+    double cells(Page *p, double y, int row) const
     {
-        return rowHeight(r.produto.text(row, QStringLiteral("xProd")), columns().at(kDescription).width - 8);
+        const QStringList texts = itemCells(row);
+        double x = kLeft;
+        double height = kItemLine;
+        for (int i = 0; i < columns().size(); ++i) {
+            const Column &c = columns().at(i);
+            if (i == kDescription) {
+                if (p)
+                    p->text(QRectF(x + 4, y + 4, c.width - 8, 0), texts.at(i), kItemFont, Qt::black,
+                            c.align | Qt::AlignTop, true);
+                height = std::max(height, rowHeight(texts.at(i), c.width - 8));
+            } else {
+                const double used = fitText(p, QRectF(x + 4, y + 4, c.width - 8, kItemLine - 8), texts.at(i), kItemFont, c.align);
+                height = std::max(height, used + 8);
+            }
+            x += c.width;
+        }
+        return height;
     }
 
     double extraHeight(int row) const
@@ -356,15 +388,7 @@ struct Layout
     // One product: its line, and the additional product text under it.
     double item(Page &p, double y, int row)
     {
-        const QStringList cells = itemCells(row);
-        double x = kLeft;
-        for (int i = 0; i < columns().size(); ++i) {
-            const Column &c = columns().at(i);
-            p.text(QRectF(x + 4, y + 4, c.width - 8, 0), cells.at(i), kItemFont, Qt::black, c.align | Qt::AlignTop,
-                   i == kDescription);
-            x += c.width;
-        }
-        double h = descriptionHeight(row);
+        double h = cells(&p, y, row);
         const QString extra = extraText(row);
         if (!extra.isEmpty()) {
             p.text(QRectF(kExtraX, y + h, kExtraWidth, 0), extra, kItemFont, Qt::black, Qt::AlignLeft | Qt::AlignTop, true);
@@ -376,14 +400,14 @@ struct Layout
 
     double itemHeight(int row) const
     {
-        return descriptionHeight(row) + extraHeight(row);
+        return cells(nullptr, 0, row) + extraHeight(row);
     }
 
     // ISSQN and additional data at the foot of the first page.
     void foot(Page &p, double y)
     {
         y = section(p, y, QStringLiteral("CÁLCULO DO ISSQN"));
-        field(p, kLeft, y, 500, 70, QStringLiteral("INSCRIÇÃO MUNICIPAL"), v("enderEmit", "enderEmit_IM"));
+        field(p, kLeft, y, 500, 70, QStringLiteral("INSCRIÇÃO MUNICIPAL"), v("Emit", "Emit_IM"));
         field(p, kLeft + 500, y, 500, 70, QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), money(r, QStringLiteral("ISSQN"), QStringLiteral("ISSQN_VSERV")),
               Qt::AlignRight);
         field(p, kLeft + 1000, y, 500, 70, QStringLiteral("BASE DE CÁLCULO DO ISSQN"), money(r, QStringLiteral("ISSQN"), QStringLiteral("ISSQN_VBC")),
@@ -399,12 +423,53 @@ struct Layout
             p.text(QRectF(kLeft + 8, line, kInfoWidth, 0), text, kItemFont);
             line += kItemLine;
         }
-        field(p, kLeft + 1300, y, 700, kBottom - y, QStringLiteral("RESERVADO AO FISCO"), v("infAdic", "infAdic_INFADFISCO"));
+        // The fiscal note in lines that fit its box; what the box cannot hold follows the items.
+        p.rect(QRectF(kLeft + 1300, y, 700, kBottom - y), PagePen{2});
+        p.text(QRectF(kLeft + 1308, y + 4, 684, 0), QStringLiteral("RESERVADO AO FISCO"), kCaptionFont);
+        line = y + kCaption;
+        for (const QString &text : fiscoLines().mid(0, kInfoLines)) {
+            p.text(QRectF(kLeft + 1308, line, kFiscoWidth, 0), text, kItemFont);
+            line += kItemLine;
+        }
+    }
+
+    QStringList fiscoLines() const { return infoLines(v("infAdic", "infAdic_INFADFISCO"), kFiscoWidth); }
+
+    // Lines a first-page box could not hold, under a heading of their own after the items.
+    double continuation(Page *&p, double y, const QString &title, const QStringList &lines)
+    {
+        if (lines.isEmpty())
+            return y;
+        y = section(*p, y + 20, title);
+        for (const QString &text : lines) {
+            if (y + kItemLine > kBottom) {
+                p = &doc.addPage();
+                y = section(*p, header(*p, false), title);
+            }
+            p->text(QRectF(kLeft + 8, y, kWidth - 16, 0), text, kItemFont);
+            y += kItemLine;
+        }
+        return y;
+    }
+
+    // An NF-e of the test environment says so across every page.
+    void testEnvironmentMark()
+    {
+        if (v("IDE", "IDE_TPAMB").trimmed() != u"2")
+            return;
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            Page &p = doc.page(i);
+            p.text(QRectF(kLeft, 1500, kWidth, 0), QStringLiteral("SEM VALOR FISCAL"),
+                   PageFont{QStringLiteral("Arial"), 36, true}, QColor(190, 190, 190), Qt::AlignHCenter);
+            p.text(QRectF(kLeft, 1680, kWidth, 0), QStringLiteral("NF-e EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"),
+                   PageFont{QStringLiteral("Arial"), 16, true}, QColor(190, 190, 190), Qt::AlignHCenter);
+        }
     }
 
     static constexpr double kFootHeight = 40 + 70 + 40 + 330; // ISSQN and additional data
     static constexpr double kInfoWidth = 1284;                 // the complementary text's lines
     static constexpr int kInfoLines = 8;                       // of them, in the first page's box
+    static constexpr double kFiscoWidth = 684;                 // the fiscal note's lines
 
     void build()
     {
@@ -426,19 +491,10 @@ struct Layout
             }
             y = item(*p, y, row);
         }
-        // The rest of the complementary text, when the first page's box could not hold it.
-        const QStringList lines = infoLines(v("infAdic", "infAdic_INFCPL"), kInfoWidth).mid(kInfoLines);
-        if (!lines.isEmpty()) {
-            y = section(*p, y + 20, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"));
-            for (const QString &text : lines) {
-                if (y + kItemLine > kBottom) {
-                    p = &doc.addPage();
-                    y = section(*p, header(*p, false), QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"));
-                }
-                p->text(QRectF(kLeft + 8, y, kWidth - 16, 0), text, kItemFont);
-                y += kItemLine;
-            }
-        }
+        y = continuation(p, y, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"),
+                         infoLines(v("infAdic", "infAdic_INFCPL"), kInfoWidth).mid(kInfoLines));
+        continuation(p, y, QStringLiteral("RESERVADO AO FISCO (CONTINUAÇÃO)"), fiscoLines().mid(kInfoLines));
+        testEnvironmentMark();
         const int total = doc.pageCount();
         for (int i = 0; i < total; ++i)
             for (PageItem &item : doc.page(i).items())

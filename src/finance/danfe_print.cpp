@@ -8,12 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
 
 namespace tivra {
 
 namespace {
+
+// An NF-e of 990 items takes under a megabyte; far more is no invoice.
+constexpr qint64 kMaxNfeBytes = 20 * 1024 * 1024;
 
 DanfeResult failure(const QString &message)
 {
@@ -27,6 +31,13 @@ DanfeResult hbNfeDANFEFastBQS::Executa()
     QFile file(ArquivoXML);
     if (!file.exists())
         return failure(QStringLiteral("Não existe o arquivo: ") + ArquivoXML);
+    const QFileInfo info(ArquivoXML);
+    if (info.isSymLink() || !info.isFile())
+        return failure(QStringLiteral("O XML da NF-e ") + ArquivoXML + QStringLiteral(" não é um arquivo comum."));
+    if (info.size() > kMaxNfeBytes)
+        return failure(QStringLiteral("O XML da NF-e ") + ArquivoXML + QStringLiteral(" tem ") +
+                       QString::number(info.size()) + QStringLiteral(" bytes; um XML de NF-e tem no máximo ") +
+                       QString::number(kMaxNfeBytes) + u'.');
     if (!file.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("Não existe o arquivo: ") + ArquivoXML);
     NfeOptions options;
@@ -35,7 +46,7 @@ DanfeResult hbNfeDANFEFastBQS::Executa()
     options.imprimirHora = ImprimirHora;
     options.cLogoMarca = cLogoMarca;
     options.gerarIdentificacaoEmitente = GerarIdentificacaoEmitente;
-    const NfeReadResult read = readNfeReport(file.readAll(), options);
+    const NfeReadResult read = readNfeReport(file.read(kMaxNfeBytes), options);
     if (!read.ok)
         return failure(read.error);
     ID = read.report.id;

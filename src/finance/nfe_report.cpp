@@ -322,6 +322,57 @@ struct NfeParts
     QString error;
 };
 
+// The groups the DANFE reads, each with the groups inside it: a text in the place of any of them
+// is a document outside the layout.
+struct Group
+{
+    const char16_t *name;
+    const char16_t *inner[4];
+};
+
+const Group kGroups[] = {
+    {u"ide", {}},
+    {u"emit", {u"enderEmit"}},
+    {u"dest", {u"enderDest"}},
+    {u"total", {u"ICMSTot", u"ISSQNtot"}},
+    {u"entrega", {}},
+    {u"transp", {u"transporta", u"vol", u"reboque", u"veicTransp"}},
+    {u"infAdic", {u"obsCont", u"obsFisco"}},
+    {u"cobr", {u"dup"}},
+};
+
+QString textFault(const char16_t *group)
+{
+    return QStringLiteral("A NF-e tem texto onde deveria estar o grupo %1: o XML não segue o leiaute da NF-e.")
+        .arg(QString::fromUtf16(group));
+}
+
+QString textWhereGroup(const NfeTree &inf)
+{
+    for (const Group &group : kGroups) {
+        const QString name = QString::fromUtf16(group.name);
+        if (inf.holdsText(name))
+            return textFault(group.name);
+        if (const std::shared_ptr<NfeTree> tree = inf.tree(name))
+            for (const char16_t *part : group.inner)
+                if (part && tree->holdsText(QString::fromUtf16(part)))
+                    return textFault(part);
+    }
+    return {};
+}
+
+// The access key the barcode carries: a key that does not check is told, never printed blank.
+QString keyFault(const QString &id)
+{
+    if (id.trimmed().isEmpty())
+        return QStringLiteral("A NF-e não tem chave de acesso (falta o atributo Id de infNFe).");
+    if (!id.startsWith(QStringLiteral("NFe")))
+        return QStringLiteral("A NF-e tem o Id \"") + id + QStringLiteral("\", que não é NFe seguido da chave de acesso.");
+    const QString key = id.mid(3);
+    const QString fault = nfeKeyFault(key);
+    return fault.isEmpty() ? QString() : QStringLiteral("A chave de acesso ") + key + QStringLiteral(" da NF-e ") + fault + u'.';
+}
+
 NfeParts locateParts(const NfeElement &root)
 {
     NfeParts parts;
@@ -497,8 +548,13 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
 
     NfeReport &report = result.report;
     report.id = parts.infNFe->attribute(QStringLiteral("Id"));
-    report.references = references(*parts.infNFe);
     const std::shared_ptr<NfeTree> inf = NfeTree::from(*parts.infNFe);
+    result.error = textWhereGroup(*inf);
+    if (result.error.isEmpty())
+        result.error = keyFault(report.id);
+    if (!result.error.isEmpty())
+        return result;
+    report.references = references(*parts.infNFe);
     Collector add(report.variables);
     // The groups in the order the template's variables list them.
     addIde(add, *inf, options);

@@ -22,8 +22,19 @@ QString NfeElement::attribute(const QString &wanted) const
 
 namespace {
 
-bool readElement(QXmlStreamReader &xml, NfeElement &node, QString *error)
+// An NF-e nests about ten levels; a document much deeper is an attack on the stack.
+constexpr int kMaxDepth = 64;
+
+const QString kRefusedEntities = QStringLiteral("O XML declara tipo de documento ou entidades e foi recusado.");
+
+bool readElement(QXmlStreamReader &xml, NfeElement &node, QString *error, int depth)
 {
+    if (depth > kMaxDepth) {
+        if (error)
+            *error = QStringLiteral("O XML da NF-e tem elementos aninhados em mais de ") + QString::number(kMaxDepth) +
+                     QStringLiteral(" níveis e foi recusado.");
+        return false;
+    }
     node.name = xml.name().toString();
     for (const QXmlStreamAttribute &a : xml.attributes())
         node.attributes.append({a.name().toString(), a.value().toString()});
@@ -31,7 +42,7 @@ bool readElement(QXmlStreamReader &xml, NfeElement &node, QString *error)
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
             NfeElement child;
-            if (!readElement(xml, child, error))
+            if (!readElement(xml, child, error, depth + 1))
                 return false;
             node.children.append(std::move(child));
             break;
@@ -42,7 +53,7 @@ bool readElement(QXmlStreamReader &xml, NfeElement &node, QString *error)
         case QXmlStreamReader::EntityReference:
         case QXmlStreamReader::DTD:
             if (error)
-                *error = QStringLiteral("O XML declara tipo de documento ou entidades e foi recusado.");
+                *error = kRefusedEntities;
             return false;
         case QXmlStreamReader::EndElement:
             return true;
@@ -64,18 +75,29 @@ std::optional<NfeElement> readNfeXml(const QByteArray &bytes, QString *error)
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
             if (error)
-                *error = QStringLiteral("O XML declara tipo de documento ou entidades e foi recusado.");
+                *error = kRefusedEntities;
             return std::nullopt;
         }
         if (token == QXmlStreamReader::StartElement) {
-            if (found || !readElement(xml, root, error))
-                return std::nullopt;
+            if (found)
+                break;
+            QString refused;
+            if (!readElement(xml, root, &refused, 1)) {
+                if (!refused.isEmpty()) {
+                    if (error)
+                        *error = refused;
+                    return std::nullopt;
+                }
+                break;
+            }
             found = true;
         }
     }
     if (xml.hasError() || !found) {
-        if (error && error->isEmpty())
-            *error = xml.errorString();
+        // Qt tells the fault in English; where it lies is what the user can act on.
+        if (error && xml.hasError())
+            *error = QStringLiteral("O XML da NF-e está malformado (linha ") + QString::number(xml.lineNumber()) +
+                     QStringLiteral(", coluna ") + QString::number(xml.columnNumber()) + QStringLiteral(").");
         return std::nullopt;
     }
     return root;
@@ -126,6 +148,12 @@ NfeTree::Member *NfeTree::find(const QString &name)
     return const_cast<Member *>(std::as_const(*this).find(name));
 }
 
+bool NfeTree::holdsText(const QString &name) const
+{
+    const Member *m = find(name);
+    return m && !m->tree && !m->text.trimmed().isEmpty();
+}
+
 QString NfeTree::text(const QString &name) const
 {
     const Member *m = find(name);
@@ -157,6 +185,10 @@ std::shared_ptr<NfeTree> NfeTree::check(const QString &name, const QString &fall
     }
     if (wantTree && !m->tree && m->text.trimmed().isEmpty())
         m->tree = std::make_shared<NfeTree>();
+    // A text where a group belongs (refused by the reader beforehand) answers an empty group,
+    // never a null one.
+    if (wantTree && !m->tree)
+        return std::make_shared<NfeTree>();
     return m->tree;
 }
 

@@ -42,6 +42,8 @@ public:
 
     const QList<Member> &members() const { return members_; }
     bool has(const QString &name) const { return find(name) != nullptr; }
+    // Whether the name holds a text where a group of elements was expected.
+    bool holdsText(const QString &name) const;
     QString text(const QString &name) const;
     std::shared_ptr<NfeTree> tree(const QString &name) const;
     void setText(const QString &name, const QString &text);

@@ -1,6 +1,7 @@
 #include "reports/report_functions.h"
 
 #include "base/application.h"
+#include "base/cp1252.h"
 #include "base/diagnostics.h"
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
@@ -18,6 +19,9 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tivra {
 
@@ -110,6 +114,46 @@ bool seek(const QString &name, const QString &field, const Value &key)
 
 } // namespace
 
+namespace {
+
+// The characters of bytes 0x80 to 0xFF in code page 850.
+const char16_t kOem850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC,
+    0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00F8,
+    0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE,
+    0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
+    0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, 0x00D3, 0x00DF,
+    0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2,
+    0x25A0, 0x00A0};
+
+} // namespace
+
+QString OEMTOANSI(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const int byte = cp1252::fromUnicode(c);
+        if (byte >= 0x80)
+            c = QChar(kOem850[byte - 0x80]);
+    }
+    return out;
+}
+
+QString ANSITOOEM(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() < 0x80)
+            continue;
+        const char16_t *found = std::find(std::begin(kOem850), std::end(kOem850), c.unicode());
+        c = found == std::end(kOem850) ? QChar(u'?') : cp1252::toUnicode(static_cast<unsigned char>(0x80 + (found - kOem850)));
+    }
+    return out;
+}
+
 void registerReportFunctions()
 {
     static bool done = false;
@@ -122,6 +166,8 @@ void registerReportFunctions()
         return Value(FORMATAVLR(argNumber(a, 0), argInt(a, 1, 2), argInt(a, 2, 0)));
     }, R::Templates);
     f.add(QStringLiteral("FRLIMPATAGS"), [](const Args &a) { return Value(FRLIMPATAGS(argText(a, 0))); }, R::Templates);
+    f.add(QStringLiteral("OEMTOANSI"), [](const Args &a) { return Value(OEMTOANSI(argText(a, 0))); }, R::Templates);
+    f.add(QStringLiteral("ANSITOOEM"), [](const Args &a) { return Value(ANSITOOEM(argText(a, 0))); }, R::Templates);
     f.add(QStringLiteral("TRANSFORM"), [](const Args &a) { return Value(transform(toVariant(arg(a, 0)), argText(a, 1))); },
           R::Templates);
     // Declared for templates without a program function of their own.

@@ -13,10 +13,16 @@ QString FORMATAVLR(double value, int decimals = 2, int minDecimals = 0);
 // letters, digits and "_", outside quoted literals. Comparisons such as "A<B AND C>D" and
 // lower-case placeholders stay.
 QString FRLIMPATAGS(const QString &sql);
+// Code page 850 (the DOS "OEM" page) and Windows-1252 ("ANSI"), over texts that hold one
+// character per byte as read from a file: OEMTOANSI turns each byte written in 850 into the
+// character it stands for there; ANSITOOEM gives each character the byte 850 has for it ('?'
+// when 850 has none).
+QString OEMTOANSI(const QString &text);
+QString ANSITOOEM(const QString &text);
 
 // Registers FORMATAVLR, FRLIMPATAGS, the data functions (FRBOF, FREOF, FRSKIP, FRSEEK, CSEEK,
 // FIELDAREA, FRPARSE, FREXECUTE, FRREOPEN, REFRESHFR), GETFRMODE, TRANSFORM, FRCALLUSERFUNCTION,
-// HB_FUNCPTR, MYSENDMAIL, and opens to templates the program functions they may call.
+// HB_FUNCPTR, MYSENDMAIL, OEMTOANSI, ANSITOOEM, and opens to templates the program functions they may call.
 void registerReportFunctions();
 
 } // namespace tivra

@@ -46,9 +46,10 @@ public:
             else
                 unexpected();
         }
-        if (xml_.hasError())
-            fail(QStringLiteral("tem um erro de XML na linha ") + QString::number(xml_.lineNumber()) +
-                 QStringLiteral(": ") + xml_.errorString());
+        // Anything after the root element is a fault of the file too.
+        while (!xml_.atEnd())
+            xml_.readNext();
+        failOnXmlError();
         return t;
     }
 
@@ -57,6 +58,13 @@ private:
     {
         throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(fileName_).fileName() + u' ' + what + u'.');
     }
+    // Qt's own wording of an XML fault is English and technical: the place is what helps.
+    void failOnXmlError() const
+    {
+        if (xml_.hasError())
+            fail(QStringLiteral("não é um XML bem formado (linha ") + QString::number(xml_.lineNumber()) +
+                 QStringLiteral(", coluna ") + QString::number(xml_.columnNumber()) + u')');
+    }
     [[noreturn]] void unexpected() const
     {
         fail(QStringLiteral("tem o elemento desconhecido <") + xml_.name().toString() +
@@ -64,7 +72,8 @@ private:
     }
 
     QString attr(const QString &name) const { return xml_.attributes().value(name).toString(); }
-    double number(const QString &name, double fallback = 0) const
+    double number(const QString &name, double fallback = 0, double low = -ReportTemplate::kMaxCoordinate,
+                  double high = ReportTemplate::kMaxCoordinate) const
     {
         const QString s = attr(name);
         if (s.isEmpty())
@@ -74,8 +83,14 @@ private:
         if (!ok)
             fail(QStringLiteral("tem o valor \"") + s + QStringLiteral("\" em ") + name +
                  QStringLiteral(" na linha ") + QString::number(xml_.lineNumber()));
+        if (!(v >= low && v <= high))
+            fail(QStringLiteral("tem o valor \"") + s + QStringLiteral("\" em ") + name +
+                 QStringLiteral(" na linha ") + QString::number(xml_.lineNumber()) +
+                 QStringLiteral(", fora do limite de ") + QString::number(low) + QStringLiteral(" a ") +
+                 QString::number(high));
         return v;
     }
+    double fontSize(double fallback) const { return number(QStringLiteral("size"), fallback, 1, ReportTemplate::kMaxFontSize); }
     bool flag(const QString &name) const
     {
         const QString s = attr(name);
@@ -87,8 +102,12 @@ private:
         return s.isEmpty() ? fallback : QColor(s);
     }
 
-    std::shared_ptr<TemplateData> data()
+    std::shared_ptr<TemplateData> data(int depth = 1)
     {
+        if (depth > ReportTemplate::kMaxDataDepth)
+            fail(QStringLiteral("tem bandas de dados aninhadas em mais de ") +
+                 QString::number(ReportTemplate::kMaxDataDepth) + QStringLiteral(" níveis na linha ") +
+                 QString::number(xml_.lineNumber()));
         auto d = std::make_shared<TemplateData>();
         d->dataset = attr(QStringLiteral("dataset"));
         if (d->dataset.isEmpty())
@@ -118,7 +137,7 @@ private:
                                        attr(QStringLiteral("scope")) == u"group"};
                 xml_.skipCurrentElement();
             } else if (n == u"data") {
-                d->details << data();
+                d->details << data(depth + 1);
             } else {
                 unexpected();
             }
@@ -133,6 +152,7 @@ private:
         b.height = number(QStringLiteral("height"));
         b.stretch = flag(QStringLiteral("stretch"));
         b.expression = attr(QStringLiteral("expression"));
+        b.visible = attr(QStringLiteral("visible"));
         while (xml_.readNextStartElement())
             b.objects << object();
         return b;
@@ -148,7 +168,7 @@ private:
             o.kind = TemplateObject::Kind::Text;
             o.box = box;
             o.font.name = attr(QStringLiteral("font")).isEmpty() ? QStringLiteral("Arial") : attr(QStringLiteral("font"));
-            o.font.points = number(QStringLiteral("size"), 10);
+            o.font.points = fontSize(10);
             o.font.bold = flag(QStringLiteral("bold"));
             o.font.italic = flag(QStringLiteral("italic"));
             o.font.underline = flag(QStringLiteral("underline"));
@@ -157,10 +177,15 @@ private:
             o.align = (align == u"right" ? Qt::AlignRight : align == u"center" ? Qt::AlignHCenter : Qt::AlignLeft) |
                       Qt::AlignTop;
             o.wrap = flag(QStringLiteral("wrap"));
+            o.fit = flag(QStringLiteral("fit"));
             o.frame = flag(QStringLiteral("frame"));
             o.picture = attr(QStringLiteral("picture"));
             const int line = int(xml_.lineNumber());
-            o.parts = split(xml_.readElementText(), line);
+            const QString text = xml_.readElementText();
+            if (xml_.error() == QXmlStreamReader::UnexpectedElementError)
+                fail(QStringLiteral("tem um texto com elementos dentro na linha ") + QString::number(line));
+            failOnXmlError();
+            o.parts = split(text, line);
             return o;
         }
         if (n == u"line") {
@@ -195,7 +220,7 @@ private:
             o.dataset = attr(QStringLiteral("dataset"));
             o.names = flag(QStringLiteral("names"));
             o.font.name = attr(QStringLiteral("font")).isEmpty() ? QStringLiteral("Arial") : attr(QStringLiteral("font"));
-            o.font.points = number(QStringLiteral("size"), 8);
+            o.font.points = fontSize(8);
             o.font.bold = flag(QStringLiteral("bold"));
         } else {
             unexpected();
@@ -267,15 +292,33 @@ private:
 
 ReportTemplate ReportTemplate::load(const QString &fileName, const QStringList &folders)
 {
+    return parse(readFile(fileName), fileName, folders);
+}
+
+QByteArray ReportTemplate::readFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString shown = QStringLiteral("O modelo ") + info.fileName();
+    if (info.isSymLink())
+        throw TemplateError(shown + QStringLiteral(" é um atalho; use o arquivo do modelo."));
+    if (info.exists() && !info.isFile())
+        throw TemplateError(shown + QStringLiteral(" não é um arquivo comum."));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("Não foi possível abrir o modelo ") + fileName + QStringLiteral(": ") +
                             file.errorString());
-    return parse(file.readAll(), fileName, folders);
+    if (file.size() > kMaxBytes)
+        throw TemplateError(shown + QStringLiteral(" tem ") + QString::number(file.size()) +
+                            QStringLiteral(" bytes; um modelo tem no máximo ") + QString::number(kMaxBytes) + u'.');
+    return file.read(kMaxBytes + 1);
 }
 
 ReportTemplate ReportTemplate::parse(const QByteArray &xml, const QString &fileName, const QStringList &folders)
 {
+    if (xml.size() > kMaxBytes)
+        throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(fileName).fileName() + QStringLiteral(" tem ") +
+                            QString::number(xml.size()) + QStringLiteral(" bytes; um modelo tem no máximo ") +
+                            QString::number(kMaxBytes) + u'.');
     return Reader(xml, fileName, folders).run();
 }
 

@@ -27,13 +27,16 @@
 //
 // Objects, in tenths of a millimetre from the band's top-left:
 //   <text x y width height font="Arial" size="10" bold italic underline align="left|center|right"
-//         wrap="true" color="#rrggbb" frame="true" picture="@E 999,999.99">Total: [expression]</text>
+//         wrap="true" fit="true" color="#rrggbb" frame="true" picture="@E 999,999.99">Total: [expression]</text>
+//         (fit: a text too wide for its box gets smaller letters, down to 4 points, then wraps)
 //   <line x1 y1 x2 y2 width="2"/>   <rect x y width height width-pen fill="#eeeeee"/>
 //   <picture x y width height file="logo.png"/>   (a file in the report folders)
 //   <barcode x y width height kind="code128|2of5" expression="..."/>
 //   <fields dataset="Dados" x y width font size names="true"/>  every field of the dataset in
 //         equal columns (its values, or with names="true" its field names), each cut at its column
 //
+// Any band may carry visible="logical expression": it is placed only while the expression holds
+// (visible="PAGE > 1" repeats a block on the continuation pages only).
 // Expressions are the program's dBASE expressions; variables PAGE and TOTALPAGES give
 // "page x of y". A file with another root element or version is refused, never shown blank.
 namespace tivra {
@@ -61,6 +64,7 @@ struct TemplateObject
     QColor colour = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = false;
+    bool fit = false;   // never cut: smaller letters, then wrapped (see fitText)
     bool frame = false;
     QString picture;    // dBASE picture for the expressions' values
     PagePen pen;
@@ -76,6 +80,7 @@ struct TemplateBand
     double height = 0;
     bool stretch = false;
     QString expression; // group header: the value whose change starts a group
+    QString visible;    // a logical expression: the band is placed only while it holds
     QList<TemplateObject> objects;
     bool present = false;
 };
@@ -102,6 +107,12 @@ struct TemplateData
 struct ReportTemplate
 {
     static constexpr int kVersion = 1;
+    // Limits on what a template may ask: its size, how deep data bands nest, where its objects
+    // stand (tenths of a millimetre) and how large its letters are.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxDataDepth = 16;
+    static constexpr double kMaxCoordinate = 100000;
+    static constexpr double kMaxFontSize = 400;
 
     QString fileName;
     bool landscape = false;
@@ -111,6 +122,9 @@ struct ReportTemplate
     // Reads a template. `folders` are the report folders: a picture it names must be inside
     // one of them. Throws TemplateError with a message for the user.
     static ReportTemplate load(const QString &fileName, const QStringList &folders);
+    // The bytes of a template file: a regular file, not a link, of at most kMaxBytes. Throws
+    // TemplateError.
+    static QByteArray readFile(const QString &fileName);
     static ReportTemplate parse(const QByteArray &xml, const QString &fileName, const QStringList &folders);
     // The smallest valid template: a page header with the title and no data.
     static QByteArray emptyXml();

@@ -11,6 +11,7 @@
 #include "base/runtime_error.h"
 #include "base/pastas.h"
 #include "base/services.h"
+#include "data/mem_data_set.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
@@ -179,6 +180,35 @@ void TBqsFastReport::AddPublic(const QString &categoria, const QString &nome, co
     AVariaveis.append(Variavel{categoria, nome, valor, noQuote});
 }
 
+void TBqsFastReport::DefaultVariables(const QString &nome, const Value &valor)
+{
+    const auto key = [](const QString &name) { return name.toUpper().remove(u' '); };
+    for (Variavel &v : defaults_) {
+        if (key(v.nome).startsWith(key(nome))) {
+            v.valor = valor;
+            return;
+        }
+    }
+    defaults_.append(Variavel{QStringLiteral("Geral"), nome, valor, false});
+}
+
+void TBqsFastReport::AddVar(const QString &descricao, const Value &valor)
+{
+    if (!tbVariaveis_) {
+        auto table = std::make_unique<TMemDataSet>();
+        table->AddField(QStringLiteral("Descricao"), QStringLiteral("C"), 100);
+        table->AddField(QStringLiteral("Valor"), QStringLiteral("C"), 100);
+        table->Open();
+        tbVariaveis_ = table.get();
+        AddQuery(QStringLiteral("tbVariaveis"), tbVariaveis_);
+        opened_.push_back(std::move(table));
+    }
+    tbVariaveis_->AddNew();
+    tbVariaveis_->FieldPut(1, descricao.left(100));
+    tbVariaveis_->FieldPut(2, templateText(valor).left(100));
+    tbVariaveis_->Update();
+}
+
 TBqsFrDataSet *TBqsFastReport::Find(const QString &name, bool tell) const
 {
     for (TBqsFrDataSet *b : dataSets_)
@@ -220,6 +250,7 @@ void TBqsFastReport::Clean()
     dataSets_.clear();
     owned_.clear();
     opened_.clear();
+    tbVariaveis_ = nullptr;
     pages_.reset();
     runMode_ = 0;
 }
@@ -267,6 +298,8 @@ QHash<QString, Value> TBqsFastReport::variables() const
 {
     QHash<QString, Value> out;
     out.insert(QStringLiteral("Usuário"), Value(CNOMEUSU()));
+    for (const Variavel &v : defaults_)
+        out.insert(v.nome, templateVariable(v.valor));
     for (const Variavel &v : AVariaveis)
         out.insert(v.nome, templateVariable(v.valor));
     out.insert(QStringLiteral("TITULO"), Value(Titulo));
@@ -297,14 +330,15 @@ std::optional<PageDocument> TBqsFastReport::layOut(const QByteArray &xml, QStrin
 
 std::optional<PageDocument> TBqsFastReport::prepare()
 {
-    QFile file(templatePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        MsgStop(QStringLiteral("Não foi possível abrir o modelo ") + templatePath() + QStringLiteral(": ") +
-                file.errorString());
+    QByteArray xml;
+    try {
+        xml = ReportTemplate::readFile(templatePath());
+    } catch (const TemplateError &e) {
+        MsgStop(e.message());
         return std::nullopt;
     }
     QString error;
-    auto doc = layOut(file.readAll(), &error);
+    auto doc = layOut(xml, &error);
     if (!doc)
         MsgStop(error);
     return doc;
@@ -372,9 +406,8 @@ bool TBqsFastReport::runSteps()
         QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
                              ? baseTemplateXml()
                              : ReportTemplate::emptyXml();
-        QFile baseFile(base);
-        if (!ArquivoHeranca.trimmed().isEmpty() && baseFile.open(QIODevice::ReadOnly))
-            xml = baseFile.readAll();
+        if (!ArquivoHeranca.trimmed().isEmpty() && QFileInfo(base).isFile())
+            xml = ReportTemplate::readFile(base);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size()) {
             MsgStop(QStringLiteral("Não foi possível criar o modelo ") + path + QStringLiteral(": ") +

@@ -26,6 +26,7 @@
 namespace tivra {
 
 class TForm;
+class TMemDataSet;
 
 class TBqsFastReport
 {
@@ -75,6 +76,12 @@ public:
     // A binding over a query opened here from the SQL text (unfilled placeholders removed).
     TBqsFrDataSet *AddQuery(const QString &name, const QString &sql, const QVariantList &params = {});
     void AddPublic(const QString &categoria, const QString &nome, const Value &valor, bool noQuote = false);
+    // A variable of category "Geral" for every later run, kept by Clean; a default whose name
+    // begins with the given one (upper case, blanks ignored) takes the new value instead.
+    void DefaultVariables(const QString &nome, const Value &valor);
+    // A row (Descricao, Valor, texts of 100 characters) of the dataset "tbVariaveis", created
+    // with its binding on first use and dropped by Clean.
+    void AddVar(const QString &descricao, const Value &valor);
     void AddDataSet(TBqsFrDataSet *binding);
     void RemoveDataSet(TBqsFrDataSet *binding);
     const QList<TBqsFrDataSet *> &aDataSets() const { return dataSets_; }
@@ -105,6 +112,8 @@ private:
     std::optional<PageDocument> prepare();
     bool show(const PageDocument &doc);
 
+    QList<Variavel> defaults_;
+    TMemDataSet *tbVariaveis_ = nullptr;
     QList<TBqsFrDataSet *> dataSets_;
     std::vector<std::unique_ptr<TBqsFrDataSet>> owned_;
     std::vector<std::unique_ptr<TDataSet>> opened_;

@@ -34,9 +34,42 @@ QString templateText(const Value &value, const QString &picture)
     }
 }
 
+double fitText(Page *page, const QRectF &box, const QString &text, PageFont font, Qt::Alignment align,
+               const QColor &colour)
+{
+    constexpr double kSmallestPoints = 4;
+    const double points = font.points;
+    for (double size = points; size >= kSmallestPoints; size -= 0.5) {
+        font.points = size;
+        if (font.textWidth(text) <= box.width()) {
+            if (page)
+                page->text(QRectF(box.left(), box.top(), box.width(), 0), text, font, colour, align | Qt::AlignTop);
+            return font.lineHeight();
+        }
+    }
+    double height = 0;
+    for (double size = points; size >= kSmallestPoints; size -= 0.5) {
+        font.points = size;
+        height = font.wrappedHeight(text, box.width());
+        if (height <= box.height())
+            break;
+    }
+    if (page)
+        page->text(QRectF(box.left(), box.top(), box.width(), std::max(box.height(), height)), text, font, colour,
+                   align | Qt::AlignTop, true);
+    return height;
+}
+
 namespace {
 
 constexpr int kSlotsPerSource = 1000;
+
+// An expression as a message quotes it: a long one is cut, the start is enough to find it.
+QString shownExpression(const QString &text)
+{
+    constexpr qsizetype kShown = 80;
+    return text.size() <= kShown ? text : text.left(kShown) + u'…';
+}
 
 struct CompiledObject
 {
@@ -50,6 +83,7 @@ struct CompiledBand
     const TemplateBand *band = nullptr;
     QList<CompiledObject> objects;
     Expression expression; // group headers
+    Expression visible;    // empty: always placed
 };
 
 struct CompiledSum
@@ -146,7 +180,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
                                 QStringLiteral(" tem um erro em ") + where + QStringLiteral(", na expressão \"") +
-                                text + QStringLiteral("\": ") + e.text() + QStringLiteral(" (posição ") +
+                                shownExpression(text) + QStringLiteral("\": ") + e.text() + QStringLiteral(" (posição ") +
                                 QString::number(e.position()) + QStringLiteral(")."));
         }
     }
@@ -157,6 +191,8 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         out.band = &band;
         if (!band.expression.isEmpty())
             out.expression = compile(band.expression, where);
+        if (!band.visible.isEmpty())
+            out.visible = compile(band.visible, where);
         for (const TemplateObject &o : band.objects) {
             if (o.kind == TemplateObject::Kind::Fields && sourceIndex(o.dataset) < 0)
                 throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
@@ -223,7 +259,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         } catch (const ExpressionError &error) {
             throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
                                 QStringLiteral(" falhou em ") + where + QStringLiteral(", na expressão \"") +
-                                e.text() + QStringLiteral("\": ") + error.text() + QStringLiteral(" (posição ") +
+                                shownExpression(e.text()) + QStringLiteral("\": ") + error.text() + QStringLiteral(" (posição ") +
                                 QString::number(error.position()) + QStringLiteral(")."));
         }
     }
@@ -256,7 +292,9 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
             }
             const QString t = text(c);
             out.texts << t;
-            if (b.band->stretch && o.wrap && o.box.width() > 0)
+            if (b.band->stretch && o.fit && o.box.width() > 0)
+                out.height = std::max(out.height, o.box.top() + std::max(o.box.height(), fitText(nullptr, o.box, t, o.font, o.align)));
+            else if (b.band->stretch && o.wrap && o.box.width() > 0)
                 out.height = std::max(out.height, o.box.top() + std::max(o.box.height(), o.font.wrappedHeight(t, o.box.width())));
         }
         return out;
@@ -276,7 +314,9 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
                     textBox.setHeight(std::max(box.height(), o.font.wrappedHeight(laid.texts[i], box.width())));
                 if (o.frame)
                     p.rect(textBox, o.pen);
-                if (box.width() <= 0)
+                if (o.fit && box.width() > 0)
+                    fitText(&p, box, laid.texts[i], o.font, o.align, o.colour);
+                else if (box.width() <= 0)
                     p.text(box.left(), box.top(), laid.texts[i], o.font, o.colour);
                 else
                     p.text(o.wrap ? textBox : QRectF(textBox.left(), textBox.top(), textBox.width(), 0), laid.texts[i],
@@ -321,6 +361,19 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         }
     }
 
+    // A band with a condition is placed only while it holds.
+    bool shown(const CompiledBand &b)
+    {
+        if (b.visible.isEmpty())
+            return true;
+        const Value v = evaluate(b.visible, QStringLiteral("a condição de uma banda"));
+        if (v.type() != Value::Type::Logical)
+            throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                QStringLiteral(" tem a condição \"") + shownExpression(b.visible.text()) +
+                                QStringLiteral("\", que não dá um valor lógico."));
+        return v.toBool();
+    }
+
     double bottom() const
     {
         return pageHeight - (report.pageFooter.present ? report.pageFooter.height : 0);
@@ -328,7 +381,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
 
     void closePage()
     {
-        if (page == 0 || !pageFooter.band->present)
+        if (page == 0 || !pageFooter.band->present || !shown(pageFooter))
             return;
         const Laid laid = measure(pageFooter);
         draw(pageFooter, laid, pageHeight - laid.height);
@@ -341,7 +394,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         ++page;
         variables.insert(QStringLiteral("PAGE"), Value(page));
         y = 0;
-        if (pageHeader.band->present) {
+        if (pageHeader.band->present && shown(pageHeader)) {
             const Laid laid = measure(pageHeader);
             draw(pageHeader, laid, y);
             y += laid.height;
@@ -351,7 +404,7 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
 
     void place(const CompiledBand &b)
     {
-        if (!b.band || !b.band->present)
+        if (!b.band || !b.band->present || !shown(b))
             return;
         Laid laid = measure(b);
         if (y + laid.height > bottom() && y > pageTop) {

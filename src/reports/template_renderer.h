@@ -40,4 +40,10 @@ private:
 // dd/mm/yyyy, logicals as .T./.F., nil as nothing.
 QString templateText(const Value &value, const QString &picture = QString());
 
+// A text in its box, never cut: on one line in the font's size or smaller ones down to 4
+// points, else wrapped in the largest of those sizes whose lines fit the box's height (the box
+// grows when even the smallest do not). With no page, only measures. Answers the height taken.
+double fitText(Page *page, const QRectF &box, const QString &text, PageFont font, Qt::Alignment align,
+               const QColor &colour = Qt::black);
+
 } // namespace tivra

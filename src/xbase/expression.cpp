@@ -13,6 +13,18 @@ namespace tivra::xbase {
 namespace {
 
 constexpr int kMaxArguments = 20;
+// Brackets, signs and operands nest at most this deep: expressions come inside templates from
+// outside, and evaluating (or freeing) a deeper tree would exhaust the stack.
+constexpr int kMaxDepth = 200;
+// Macros expanding macros: a variable naming itself must end in a message, not the stack.
+constexpr int kMaxMacroDepth = 8;
+
+[[noreturn]] void tooDeep(int position)
+{
+    throw ExpressionError(QStringLiteral("Expressão aninhada demais (mais de ") + QString::number(kMaxDepth) +
+                              QStringLiteral(" níveis)"),
+                          position);
+}
 
 // ---- tokens ---------------------------------------------------------------------------------
 
@@ -170,11 +182,20 @@ struct Expression::Node
     virtual ~Node() = default;
     virtual Value eval(const ExpressionContext &c) const = 0;
     int position;
+    int depth = 1; // the longest path to a leaf, counting this node
 };
 
 namespace {
 
 using NodePtr = std::shared_ptr<const Expression::Node>;
+
+int depthOf(std::initializer_list<const NodePtr *> children)
+{
+    int most = 0;
+    for (const NodePtr *c : children)
+        most = std::max(most, (*c)->depth);
+    return most + 1;
+}
 
 struct Constant : Expression::Node
 {
@@ -203,6 +224,7 @@ struct Binary : Expression::Node
     Binary(int p, Op o, NodePtr l, NodePtr r, Compare cmp = Compare::Equal)
         : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
     {
+        depth = depthOf({&left, &right});
     }
     Value eval(const ExpressionContext &c) const override
     {
@@ -258,7 +280,10 @@ struct Binary : Expression::Node
 
 struct Logic : Expression::Node
 {
-    Logic(int p, bool a, NodePtr l, NodePtr r) : Node(p), isAnd(a), left(std::move(l)), right(std::move(r)) {}
+    Logic(int p, bool a, NodePtr l, NodePtr r) : Node(p), isAnd(a), left(std::move(l)), right(std::move(r))
+    {
+        depth = depthOf({&left, &right});
+    }
     Value eval(const ExpressionContext &c) const override
     {
         const bool l = logical(left->eval(c), left->position);
@@ -273,7 +298,7 @@ struct Logic : Expression::Node
 struct Unary : Expression::Node
 {
     enum Op { Not, Minus, Plus };
-    Unary(int p, Op o, NodePtr e) : Node(p), op(o), operand(std::move(e)) {}
+    Unary(int p, Op o, NodePtr e) : Node(p), op(o), operand(std::move(e)) { depth = depthOf({&operand}); }
     Value eval(const ExpressionContext &c) const override
     {
         const Value v = operand->eval(c);
@@ -295,7 +320,10 @@ struct Unary : Expression::Node
 
 struct Iif : Expression::Node
 {
-    Iif(int p, NodePtr c, NodePtr a, NodePtr b) : Node(p), condition(std::move(c)), then(std::move(a)), otherwise(std::move(b)) {}
+    Iif(int p, NodePtr c, NodePtr a, NodePtr b) : Node(p), condition(std::move(c)), then(std::move(a)), otherwise(std::move(b))
+    {
+        depth = depthOf({&condition, &then, &otherwise});
+    }
     Value eval(const ExpressionContext &c) const override
     {
         return logical(condition->eval(c), condition->position) ? then->eval(c) : otherwise->eval(c);
@@ -308,6 +336,8 @@ struct Call : Expression::Node
     Call(int p, QString n, Function f, std::vector<NodePtr> a)
         : Node(p), name(std::move(n)), function(std::move(f)), args(std::move(a))
     {
+        for (const NodePtr &arg : args)
+            depth = std::max(depth, arg->depth + 1);
     }
     Value eval(const ExpressionContext &c) const override
     {
@@ -330,11 +360,39 @@ struct Call : Expression::Node
     std::vector<NodePtr> args;
 };
 
+// Thrown through the expansions of a macro too deep, up to the outermost, which tells it.
+struct MacroTooDeep
+{
+};
+
+thread_local int macroDepth = 0;
+
 // &name: the variable's text is compiled on first use of each text and evaluated in place.
 struct Macro : Expression::Node
 {
     Macro(int p, QString n) : Node(p), name(std::move(n)) {}
     Value eval(const ExpressionContext &c) const override
+    {
+        if (macroDepth >= kMaxMacroDepth)
+            throw MacroTooDeep();
+        const bool outermost = macroDepth == 0;
+        ++macroDepth;
+        try {
+            Value v = expand(c);
+            --macroDepth;
+            return v;
+        } catch (const MacroTooDeep &) {
+            --macroDepth;
+            if (!outermost)
+                throw;
+            throw ExpressionError(QStringLiteral("Macro aninhada demais ou que se refere a si mesma: &") + name,
+                                  position);
+        } catch (...) {
+            --macroDepth;
+            throw;
+        }
+    }
+    Value expand(const ExpressionContext &c) const
     {
         const Value v = c.variable(name);
         if (!v.isText())
@@ -376,6 +434,32 @@ public:
     }
 
 private:
+    // One level of brackets, signs or call arguments deeper while it lives.
+    struct Nesting
+    {
+        Nesting(Parser &parser, int position) : p(parser)
+        {
+            if (++p.nesting_ > kMaxDepth) {
+                --p.nesting_;
+                tooDeep(position);
+            }
+        }
+        ~Nesting() { --p.nesting_; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+        Parser &p;
+    };
+
+    // A node, refused when it makes the tree deeper than the limit.
+    template<typename T, typename... A>
+    static NodePtr make(A &&...args)
+    {
+        auto node = std::make_shared<T>(std::forward<A>(args)...);
+        if (node->depth > kMaxDepth)
+            tooDeep(node->position);
+        return node;
+    }
+
     const Token &peek() const { return tokens_[pos_]; }
     Token take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
     bool isOp(const char *op) const
@@ -415,7 +499,7 @@ private:
         NodePtr left = andExpr();
         while (isOp(".OR.")) {
             const int p = take().position;
-            left = std::make_shared<Logic>(p, false, left, andExpr());
+            left = make<Logic>(p, false, left, andExpr());
         }
         return left;
     }
@@ -424,7 +508,7 @@ private:
         NodePtr left = notExpr();
         while (isOp(".AND.")) {
             const int p = take().position;
-            left = std::make_shared<Logic>(p, true, left, notExpr());
+            left = make<Logic>(p, true, left, notExpr());
         }
         return left;
     }
@@ -432,7 +516,8 @@ private:
     {
         if (isOp(".NOT.") || isOp("!")) {
             const int p = take().position;
-            return std::make_shared<Unary>(p, Unary::Not, notExpr());
+            const Nesting nesting(*this, p);
+            return make<Unary>(p, Unary::Not, notExpr());
         }
         return relation();
     }
@@ -454,14 +539,14 @@ private:
             for (const Rel &r : rels) {
                 if (isOp(r.op)) {
                     const int p = take().position;
-                    left = std::make_shared<Binary>(p, Binary::Cmp, left, additive(), r.cmp);
+                    left = make<Binary>(p, Binary::Cmp, left, additive(), r.cmp);
                     found = true;
                     break;
                 }
             }
             if (!found && isOp("$")) {
                 const int p = take().position;
-                left = std::make_shared<Binary>(p, Binary::In, left, additive());
+                left = make<Binary>(p, Binary::In, left, additive());
                 found = true;
             }
             if (!found)
@@ -474,10 +559,10 @@ private:
         for (;;) {
             if (isOp("+")) {
                 const int p = take().position;
-                left = std::make_shared<Binary>(p, Binary::Add, left, multiplicative());
+                left = make<Binary>(p, Binary::Add, left, multiplicative());
             } else if (isOp("-")) {
                 const int p = take().position;
-                left = std::make_shared<Binary>(p, Binary::Sub, left, multiplicative());
+                left = make<Binary>(p, Binary::Sub, left, multiplicative());
             } else {
                 return left;
             }
@@ -497,7 +582,7 @@ private:
             else
                 return left;
             const int p = take().position;
-            left = std::make_shared<Binary>(p, op, left, powerExpr());
+            left = make<Binary>(p, op, left, powerExpr());
         }
     }
     NodePtr powerExpr()
@@ -505,19 +590,17 @@ private:
         NodePtr left = unary();
         while (isOp("**") || isOp("^")) {
             const int p = take().position;
-            left = std::make_shared<Binary>(p, Binary::Pow, left, unary());
+            left = make<Binary>(p, Binary::Pow, left, unary());
         }
         return left;
     }
     NodePtr unary()
     {
-        if (isOp("-")) {
+        if (isOp("-") || isOp("+")) {
+            const Unary::Op op = isOp("-") ? Unary::Minus : Unary::Plus;
             const int p = take().position;
-            return std::make_shared<Unary>(p, Unary::Minus, unary());
-        }
-        if (isOp("+")) {
-            const int p = take().position;
-            return std::make_shared<Unary>(p, Unary::Plus, unary());
+            const Nesting nesting(*this, p);
+            return make<Unary>(p, op, unary());
         }
         return primary();
     }
@@ -527,19 +610,20 @@ private:
         const Token t = take();
         switch (t.kind) {
         case Tok::Number:
-            return std::make_shared<Constant>(t.position, Value(t.number, t.decimals));
+            return make<Constant>(t.position, Value(t.number, t.decimals));
         case Tok::Text:
-            return std::make_shared<Constant>(t.position, Value(t.text));
+            return make<Constant>(t.position, Value(t.text));
         case Tok::Logical:
-            return std::make_shared<Constant>(t.position, Value(t.logical));
+            return make<Constant>(t.position, Value(t.logical));
         case Tok::Nil:
-            return std::make_shared<Constant>(t.position, Value());
+            return make<Constant>(t.position, Value());
         case Tok::Macro:
-            return std::make_shared<Macro>(t.position, t.text);
+            return make<Macro>(t.position, t.text);
         case Tok::Name:
             return name(t);
         case Tok::Op:
             if (t.text == u"(") {
+                const Nesting nesting(*this, t.position);
                 NodePtr e = orExpr();
                 expect(")");
                 return e;
@@ -566,11 +650,11 @@ private:
                 throw ExpressionError(QStringLiteral("Campo não encontrado: ") + t.text + QStringLiteral("->") +
                                           field.text,
                                       field.position);
-            return std::make_shared<FieldRef>(t.position, slot);
+            return make<FieldRef>(t.position, slot);
         }
         const int slot = context_.fieldSlot(QString(), t.text);
         if (slot >= 0)
-            return std::make_shared<FieldRef>(t.position, slot);
+            return make<FieldRef>(t.position, slot);
         return variable(t);
     }
 
@@ -578,34 +662,37 @@ private:
     {
         if (!context_.hasVariable(t.text))
             throw ExpressionError(QStringLiteral("Campo ou variável não encontrado: ") + t.text, t.position);
-        return std::make_shared<VariableRef>(t.position, t.text);
+        return make<VariableRef>(t.position, t.text);
     }
 
     NodePtr call(const Token &t)
     {
+        const Nesting nesting(*this, t.position);
         expect("(");
         std::vector<NodePtr> args;
         if (!isOp(")")) {
             do {
                 // An omitted argument, as in STR(n,,2), is nil.
                 if (isOp(",") || isOp(")"))
-                    args.push_back(std::make_shared<Constant>(peek().position, Value()));
+                    args.push_back(make<Constant>(peek().position, Value()));
                 else
                     args.push_back(orExpr());
+                if (args.size() > size_t(kMaxArguments))
+                    throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + t.text, t.position);
             } while (accept(","));
         }
         expect(")");
         if (t.text == u"IIF" || t.text == u"IF") {
             if (args.size() != 3)
                 throw ExpressionError(QStringLiteral("IIF pede 3 argumentos"), t.position);
-            return std::make_shared<Iif>(t.position, args[0], args[1], args[2]);
+            return make<Iif>(t.position, args[0], args[1], args[2]);
         }
-        if (args.size() > size_t(kMaxArguments))
-            throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + t.text, t.position);
         auto node = std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
+        if (node->depth > kMaxDepth)
+            tooDeep(node->position);
         // A standard function of constants (STOD('20260101')) is worked out once, here.
         if (t.text != u"DATE" && standardFunction(t.text) && allConstant(node->args))
-            return std::make_shared<Constant>(t.position, node->eval(context_));
+            return make<Constant>(t.position, node->eval(context_));
         return node;
     }
 
@@ -634,6 +721,7 @@ private:
 
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int nesting_ = 0;
     const ExpressionContext &context_;
 };
 

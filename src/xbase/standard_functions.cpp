@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <climits>
 #include <cmath>
 
 namespace tivra::xbase {
@@ -19,10 +20,19 @@ QString text(const Args &a, qsizetype i)
     return argText(a, i);
 }
 
+// A whole-number argument; one out of the range of int is an error, never undefined.
 int whole(const Args &a, qsizetype i, int fallback)
 {
     const Value v = arg(a, i);
-    return v.isNumber() ? int(v.toNumber()) : fallback;
+    return v.isNumber() ? int(wholeWithin(v.toNumber(), INT_MIN, INT_MAX)) : fallback;
+}
+
+// A size asked of a text function: within the limit of any text an expression builds.
+int length(const Args &a, qsizetype i, int fallback)
+{
+    const int n = qMax(0, whole(a, i, fallback));
+    checkTextLength(n);
+    return n;
 }
 
 QString trimRight(const QString &s)
@@ -46,14 +56,14 @@ Value fnStr(const Args &a)
 {
     const double n = argNumber(a, 0);
     const int decimals = whole(a, 2, 0);
-    const int width = whole(a, 1, 10);
+    const int width = length(a, 1, 10);
     return Value(numberToText(n, width, decimals));
 }
 
 Value fnStrZero(const Args &a)
 {
     const double n = argNumber(a, 0);
-    const int width = whole(a, 1, 10);
+    const int width = length(a, 1, 10);
     const int decimals = whole(a, 2, 0);
     QString s = numberToText(std::fabs(n), width, decimals).trimmed();
     if (n < 0)
@@ -70,14 +80,14 @@ Value fnSubstr(const Args &a)
     if (start < 1)
         start = 1;
     const Value count = arg(a, 2);
-    return Value(count.isNumber() ? s.mid(start - 1, qMax(0, int(count.toNumber()))) : s.mid(start - 1));
+    return Value(count.isNumber() ? s.mid(start - 1, qMax(0, whole(a, 2, 0))) : s.mid(start - 1));
 }
 
 Value fnPad(const Args &a, bool left)
 {
     const Value v = arg(a, 0);
     const QString s = v.isNumber() ? numberToText(v.toNumber()) : (v.isDate() ? dateToText(v.toDate()) : v.toText());
-    const int n = qMax(0, whole(a, 1, 0));
+    const int n = length(a, 1, 0);
     const QString fill = text(a, 2);
     const QChar c = fill.isEmpty() ? u' ' : fill.at(0);
     return Value(left ? s.right(n).rightJustified(n, c) : s.leftJustified(n, c, true));
@@ -134,7 +144,21 @@ Value fnAt(const Args &a)
 Value fnStrtran(const Args &a)
 {
     QString s = text(a, 0);
-    return Value(s.replace(text(a, 1), text(a, 2)));
+    const QString before = text(a, 1), after = text(a, 2);
+    if (after.size() > before.size()) {
+        // An empty text to look for is found before every character and at the end.
+        const qint64 found = before.isEmpty() ? s.size() + 1 : s.count(before);
+        checkTextLength(s.size() + found * (after.size() - before.size()));
+    }
+    return Value(s.replace(before, after));
+}
+
+Value fnReplicate(const Args &a)
+{
+    const QString s = text(a, 0);
+    const qint64 times = qMax(0, whole(a, 1, 0));
+    checkTextLength(s.size() * times);
+    return Value(s.repeated(times));
 }
 
 Value fnValtype(const Args &a)
@@ -165,8 +189,8 @@ const Table &table()
         {"LEN", fnLen},
         {"AT", fnAt},
         {"STRTRAN", fnStrtran},
-        {"SPACE", [](const Args &a) { return Value(QString(qMax(0, whole(a, 0, 0)), u' ')); }},
-        {"REPLICATE", [](const Args &a) { return Value(text(a, 0).repeated(qMax(0, whole(a, 1, 0)))); }},
+        {"SPACE", [](const Args &a) { return Value(QString(length(a, 0, 0), u' ')); }},
+        {"REPLICATE", fnReplicate},
         {"PADL", [](const Args &a) { return fnPad(a, true); }},
         {"PADR", [](const Args &a) { return fnPad(a, false); }},
         {"STR", fnStr},

@@ -1,5 +1,6 @@
 #include "xbase/value_ops.h"
 
+#include "base/runtime_error.h"
 #include "xbase/expression_error.h"
 
 #include <algorithm>
@@ -31,18 +32,52 @@ bool isDateLike(const Value &v)
     return v.isDate() || v.isTimestamp();
 }
 
+// Days added to a date: far beyond any calendar, but never undefined.
+constexpr qint64 kMostDays = 100'000'000;
+
 } // namespace
+
+QString textTooLong(qint64 size)
+{
+    return QStringLiteral("Texto longo demais: ") + QString::number(size) + QStringLiteral(" caracteres (o limite é ") +
+           QString::number(kMaxTextLength) + u')';
+}
+
+QString numberOutOfRange(double number)
+{
+    return QStringLiteral("Número fora do limite: ") + QString::number(number);
+}
+
+qint64 wholeWithin(double number, qint64 low, qint64 high, int position)
+{
+    if (std::isfinite(number) && number >= double(low) && number <= double(high))
+        return qint64(number);
+    if (position > 0)
+        throw ExpressionError(numberOutOfRange(number), position);
+    throw RuntimeError(numberOutOfRange(number));
+}
+
+void checkTextLength(qint64 size, int position)
+{
+    if (size <= kMaxTextLength)
+        return;
+    if (position > 0)
+        throw ExpressionError(textTooLong(size), position);
+    throw RuntimeError(textTooLong(size));
+}
 
 Value add(const Value &a, const Value &b, int position)
 {
     if (a.isNumber() && b.isNumber())
         return Value(a.toNumber() + b.toNumber(), sumDecimals(a, b));
-    if (a.isText() && b.isText())
+    if (a.isText() && b.isText()) {
+        checkTextLength(a.size() + b.size(), position);
         return Value(a.toText() + b.toText());
+    }
     if (isDateLike(a) && b.isNumber())
-        return Value(a.toDate().addDays(qint64(b.toNumber())));
+        return Value(a.toDate().addDays(wholeWithin(b.toNumber(), -kMostDays, kMostDays, position)));
     if (a.isNumber() && isDateLike(b))
-        return Value(b.toDate().addDays(qint64(a.toNumber())));
+        return Value(b.toDate().addDays(wholeWithin(a.toNumber(), -kMostDays, kMostDays, position)));
     mismatch("+", a, b, position);
 }
 
@@ -51,6 +86,7 @@ Value subtract(const Value &a, const Value &b, int position)
     if (a.isNumber() && b.isNumber())
         return Value(a.toNumber() - b.toNumber(), sumDecimals(a, b));
     if (a.isText() && b.isText()) {
+        checkTextLength(a.size() + b.size(), position);
         // The left's trailing blanks go to the end of the whole.
         QString left = a.toText();
         qsizetype end = left.size();
@@ -61,7 +97,7 @@ Value subtract(const Value &a, const Value &b, int position)
         return Value(left + b.toText() + QString(blanks, u' '));
     }
     if (isDateLike(a) && b.isNumber())
-        return Value(a.toDate().addDays(-qint64(b.toNumber())));
+        return Value(a.toDate().addDays(-wholeWithin(b.toNumber(), -kMostDays, kMostDays, position)));
     if (isDateLike(a) && isDateLike(b)) {
         if (a.toDate().isNull() || b.toDate().isNull())
             return Value(0);

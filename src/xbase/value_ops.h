@@ -5,6 +5,18 @@
 // types do not go together.
 namespace tivra::xbase {
 
+// No text an expression builds grows past this many characters: a template arrives from
+// outside, and SPACE(2000000000) must not take the memory.
+constexpr qsizetype kMaxTextLength = 1 << 20;
+QString textTooLong(qint64 size);
+// A number that does not fit where a whole number is wanted (a width, a count, days).
+QString numberOutOfRange(double number);
+// The number as a whole one within [low, high]; otherwise the error, thrown as ExpressionError at
+// `position`, or as RuntimeError when `position` is 0 (the function's call adds its own).
+qint64 wholeWithin(double number, qint64 low, qint64 high, int position = 0);
+// Throws when a text of `size` characters would pass kMaxTextLength.
+void checkTextLength(qint64 size, int position = 0);
+
 Value add(const Value &a, const Value &b, int position);
 Value subtract(const Value &a, const Value &b, int position);
 Value multiply(const Value &a, const Value &b, int position);

@@ -1,4 +1,5 @@
 #include "finance/danfe_layout.h"
+#include "finance/danfe_print.h"
 #include "finance/nfe_report.h"
 #include "nfe_builder.h"
 #include "pages/page_painter.h"
@@ -64,13 +65,42 @@ INSTANTIATE_TEST_SUITE_P(Keys, DanfeBarcode,
                          ::testing::Values("35260612345678000195550010000012341102030403",
                                            "41260712ABC34500DE35550020000987651556677887"));
 
-TEST(Danfe, KeyWithoutItsCheckDigitGetsNoBarcode)
+// A key that does not check is told, never printed silently without its barcode; a file too
+// large or of another kind is refused before it is read.
+TEST(Danfe, RefusedFilesAreToldAndNothingIsWritten)
 {
-    const NfeReadResult read = readNfeReport(test::manyItemNfe(1, QStringLiteral("35260612345678000195550010000012341102030404")));
-    ASSERT_TRUE(read.ok);
-    const PageDocument doc = danfeDocument(read.report);
-    for (const PageItem &item : doc.page(0).items())
-        EXPECT_NE(item.kind, PageItem::Kind::Barcode);
+    QTemporaryDir dir;
+    const QString badKey = dir.filePath(QStringLiteral("chave.xml"));
+    {
+        QFile file(badKey);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::manyItemNfe(1, QStringLiteral("35260612345678000195550010000012341102030404")));
+    }
+    const QString big = dir.filePath(QStringLiteral("grande.xml"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(21 * 1024 * 1024));
+    }
+    const struct
+    {
+        QString xml;
+        QString message;
+    } cases[] = {
+        {badKey, QStringLiteral("A chave de acesso 35260612345678000195550010000012341102030404 da NF-e não confere: o "
+                                "dígito verificador calculado é 3.")},
+        {big, QStringLiteral("O XML da NF-e ") + big + QStringLiteral(" tem 22020096 bytes; um XML de NF-e tem no máximo 20971520.")},
+        {dir.path(), QStringLiteral("O XML da NF-e ") + dir.path() + QStringLiteral(" não é um arquivo comum.")},
+    };
+    for (const auto &c : cases) {
+        hbNfeDANFEFastBQS danfe;
+        danfe.ArquivoXML = c.xml;
+        danfe.ArquivoPDF = dir.filePath(QStringLiteral("danfe.pdf"));
+        const DanfeResult result = danfe.Executa();
+        EXPECT_FALSE(result.OK);
+        EXPECT_EQ(result.MsgErro, c.message);
+        EXPECT_FALSE(QFile::exists(danfe.ArquivoPDF));
+    }
 }
 
 // Descriptions run to 120 characters and the additional product text to 500: both are printed
@@ -146,6 +176,156 @@ TEST(Danfe, ShowsTheFixtureBlocks)
                                  "12.345.678/0001-95", "98.765.432/0001-98", "TRANSPORTES RAPIDOS", "53,250",
                                  "ENTREGAR NO PERIODO DA MANHA", "120,5000", "LOTE A LOTE B", "0,61"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A fiscal note of the 2,000 characters the layout allows.
+QString fiscoNote()
+{
+    QString out;
+    for (int i = 1; out.size() < 2000; ++i)
+        out += QStringLiteral("OBSERVACAO DO FISCO NUMERO %1 ").arg(i);
+    out.truncate(2000);
+    return out.trimmed();
+}
+
+// A text of exactly `length` characters from the words of `seed`, never ending in a blank.
+QString legal(const QString &seed, int length)
+{
+    QString out = QString(seed + u' ').repeated(length / (seed.size() + 1) + 1).left(length);
+    if (out.endsWith(u' '))
+        out[length - 1] = u'X';
+    return out;
+}
+
+// Every field the DANFE prints, at the longest length the NF-e layout allows it.
+struct Longest
+{
+    const char *element; // the element whose text the value replaces
+    QString value;
+};
+
+const QList<Longest> &longest()
+{
+    static const QList<Longest> values{
+        {"emit>xNome", legal(QStringLiteral("EMITENTE COMERCIAL ATACADISTA"), 60)},
+        {"enderEmit>xLgr", legal(QStringLiteral("AVENIDA DOS EMITENTES"), 60)},
+        {"enderEmit>nro", legal(QStringLiteral("NUMERO EMITENTE"), 60)},
+        {"enderEmit>xCpl", legal(QStringLiteral("COMPLEMENTO EMITENTE"), 60)},
+        {"enderEmit>xBairro", legal(QStringLiteral("BAIRRO EMITENTE"), 60)},
+        {"enderEmit>xMun", legal(QStringLiteral("MUNICIPIO EMITENTE"), 60)},
+        {"emit>IM", QStringLiteral("123456789012345")},
+        {"ide>natOp", legal(QStringLiteral("NATUREZA DA OPERACAO"), 60)},
+        {"dest>xNome", legal(QStringLiteral("DESTINATARIO SUPERMERCADOS"), 60)},
+        {"enderDest>xLgr", legal(QStringLiteral("RUA DO DESTINATARIO"), 60)},
+        {"enderDest>nro", legal(QStringLiteral("NUMERO DESTINO"), 60)},
+        {"enderDest>xCpl", legal(QStringLiteral("COMPLEMENTO DESTINO"), 60)},
+        {"enderDest>xBairro", legal(QStringLiteral("BAIRRO DESTINO"), 60)},
+        {"enderDest>xMun", legal(QStringLiteral("MUNICIPIO DESTINO"), 60)},
+        {"transporta>xNome", legal(QStringLiteral("TRANSPORTADORA RODOVIARIA"), 60)},
+        {"transporta>xEnder", legal(QStringLiteral("ENDERECO TRANSPORTADORA"), 60)},
+        {"transporta>xMun", legal(QStringLiteral("CIDADE TRANSPORTADORA"), 60)},
+        {"vol>esp", legal(QStringLiteral("ESPECIE"), 60)},
+        {"vol>marca", legal(QStringLiteral("MARCA"), 60)},
+        {"vol>nVol", legal(QStringLiteral("NUMERACAO"), 60)},
+        {"veicTransp>RNTC", legal(QStringLiteral("ANTT"), 20)},
+        {"prod>cProd", QStringLiteral("7891234567895")},
+        {"prod>xProd", legal(QStringLiteral("DESCRICAO DO PRODUTO"), 120)},
+        {"prod>uCom", QStringLiteral("CAIXAS")},
+        {"dup>nDup", legal(QStringLiteral("DUPLICATA"), 60)},
+    };
+    return values;
+}
+
+QByteArray longestNfe(int tpAmb)
+{
+    QString xml = QStringLiteral(
+        "<nfeProc><NFe><infNFe Id=\"NFe35260612345678000195550010000012341102030403\" versao=\"4.00\"><ide>"
+        "<natOp/><serie>999</serie><nNF>999999999</nNF><dhEmi>2026-06-15T09:30:00-03:00</dhEmi><tpNF>1</tpNF>"
+        "<tpAmb>%1</tpAmb></ide><emit><CNPJ>12345678000195</CNPJ><xNome/><enderEmit><xLgr/><nro/><xCpl/><xBairro/>"
+        "<xMun/><UF>SP</UF><CEP>01001000</CEP><fone>11999999999999</fone></enderEmit><IE>12345678901234</IE>"
+        "<IEST>12345678901234</IEST><IM/></emit><dest><CNPJ>98765432000198</CNPJ><xNome/><enderDest><xLgr/><nro/>"
+        "<xCpl/><xBairro/><xMun/><UF>SP</UF><CEP>01001000</CEP><fone>11999999999999</fone></enderDest>"
+        "<IE>12345678901234</IE></dest><det nItem=\"1\"><prod><cProd/><xProd/><NCM>10063021</NCM><CFOP>5102</CFOP>"
+        "<uCom/><qCom>99999999999.9999</qCom><vUnCom>99999999999.9999999999</vUnCom>"
+        "<vProd>9999999999999.99</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
+        "<vBC>9999999999999.99</vBC><pICMS>100.0000</pICMS><vICMS>9999999999999.99</vICMS></ICMS00></ICMS>"
+        "</imposto></det><total><ICMSTot><vBC>9999999999999.99</vBC><vICMS>9999999999999.99</vICMS>"
+        "<vProd>9999999999999.99</vProd><vNF>9999999999999.99</vNF></ICMSTot></total><transp><modFrete>0</modFrete>"
+        "<transporta><CNPJ>11222333000181</CNPJ><xNome/><IE>12345678901234</IE><xEnder/><xMun/><UF>SP</UF>"
+        "</transporta><veicTransp><placa>ABC1D23</placa><UF>SP</UF><RNTC/></veicTransp><vol>"
+        "<qVol>999999999999999</qVol><esp/><marca/><nVol/><pesoL>999999999999.999</pesoL>"
+        "<pesoB>999999999999.999</pesoB></vol></transp><cobr><dup><nDup/><dVenc>2026-07-15</dVenc>"
+        "<vDup>9999999999999.99</vDup></dup></cobr><infAdic><infAdFisco>%2</infAdFisco></infAdic></infNFe></NFe>"
+        "</nfeProc>").arg(tpAmb).arg(fiscoNote());
+    for (const Longest &l : longest()) {
+        const QString element = QString::fromLatin1(l.element);
+        const QString parent = element.section(u'>', 0, 0), name = element.section(u'>', 1);
+        const qsizetype at = xml.indexOf(u'<' + parent + u'>');
+        const qsizetype empty = xml.indexOf(u'<' + name + QStringLiteral("/>"), at);
+        if (at < 0 || empty < 0)
+            ADD_FAILURE() << l.element;
+        else
+            xml.replace(empty, name.size() + 3, u'<' + name + u'>' + l.value + QStringLiteral("</") + name + u'>');
+    }
+    return xml.toUtf8();
+}
+
+// None of the page's texts passes its box: a one-line text fits its width, a wrapped one its
+// height.
+void expectNothingClipped(const Page &page, int pageIndex)
+{
+    for (const PageItem &item : page.items()) {
+        if (item.kind != PageItem::Kind::Text || item.box.width() <= 0)
+            continue;
+        if (!item.wrap) {
+            EXPECT_LE(item.font.textWidth(item.text), item.box.width() + 0.5) << pageIndex << ": " << item.text.toStdString();
+        } else if (item.box.height() > 0) {
+            EXPECT_LE(item.font.wrappedHeight(item.text, item.box.width()), item.box.height() + 0.5)
+                << pageIndex << ": " << item.text.toStdString();
+        }
+    }
+}
+
+TEST(Danfe, ValuesOfTheLongestLegalLengthAreNeverClipped)
+{
+    const NfeReadResult read = readNfeReport(longestNfe(1));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    QString all;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        expectNothingClipped(doc.page(i), i);
+        all += allText(doc.page(i)) + u'\n';
+    }
+    for (const Longest &l : longest())
+        EXPECT_TRUE(all.contains(l.value)) << l.element;
+    // The fiscal note is printed whole, in its box and its continuation.
+    QStringList fisco;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        for (const PageItem &item : doc.page(i).items())
+            if (item.kind == PageItem::Kind::Text && item.text.size() >= 6 && fiscoNote().contains(item.text))
+                fisco << item.text;
+    EXPECT_EQ(fisco.join(u' ').toStdString(), fiscoNote().toStdString());
+    // The 13-digit product code reads back whole from the PDF.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("danfe.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdf(doc, pdf, &error)) << error.toStdString();
+    EXPECT_TRUE(test::pdfPageText(pdf, 1).contains(QStringLiteral("7891234567895")));
+}
+
+TEST(Danfe, TestEnvironmentPrintsWithoutFiscalValueOnEveryPage)
+{
+    for (const int tpAmb : {1, 2}) {
+        const NfeReadResult read = readNfeReport(QString::fromUtf8(test::manyItemNfe(150))
+                                                     .replace(QStringLiteral("<tpNF>1</tpNF>"),
+                                                              QStringLiteral("<tpNF>1</tpNF><tpAmb>%1</tpAmb>").arg(tpAmb))
+                                                     .toUtf8());
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        const PageDocument doc = danfeDocument(read.report);
+        ASSERT_GE(doc.pageCount(), 2);
+        for (int i = 0; i < doc.pageCount(); ++i)
+            EXPECT_EQ(allText(doc.page(i)).contains(QStringLiteral("SEM VALOR FISCAL")), tpAmb == 2) << tpAmb << ' ' << i;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "finance/nfe_report.h"
+#include "nfe_builder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -98,5 +100,92 @@ TEST(NfeReport, TellsWhatIsMissing)
     EXPECT_EQ(readNfeReport("<nota><x/></nota>").error, QStringLiteral("Não parece ser um XML de Nota Fiscal Eletronica"));
     EXPECT_EQ(readNfeReport("<NFe><outra><x/></outra></NFe>").error, QStringLiteral("ERRO: NÃO FOI POSSIVEL CARREGAR INFNFE"));
 }
+
+// NF-e files come from outside (the central's reply, a folder): none of these may crash the
+// reader or reach the user in Qt's English; each is refused with a message of its own.
+struct HostileNfe
+{
+    const char *name;
+    QByteArray xml;
+    const char *message;
+};
+
+const QString kGoodKey = QStringLiteral("35260612345678000195550010000012341102030403");
+
+// The invoice with the group `name` holding a text instead of its elements.
+QByteArray textForGroup(const char *name)
+{
+    QByteArray xml = test::manyItemNfe(1);
+    const QString group = QString::fromLatin1(name);
+    const QRegularExpression element(u'<' + group + QStringLiteral(">.*?</") + group + u'>');
+    const QByteArray replacement = '<' + QByteArray(name) + ">TEXTO SOLTO</" + QByteArray(name) + '>';
+    QString text = QString::fromUtf8(xml);
+    if (text.contains(element))
+        text.replace(element, QString::fromLatin1(replacement));
+    else
+        text.replace(QStringLiteral("<transp>"), QString::fromLatin1(replacement) + QStringLiteral("<transp>"));
+    return text.toUtf8();
+}
+
+QByteArray withKey(const QByteArray &id)
+{
+    return QString::fromUtf8(test::manyItemNfe(1)).replace(u"Id=\"NFe" + kGoodKey + u'"', QString::fromLatin1(id)).toUtf8();
+}
+
+const HostileNfe kHostileNfe[] = {
+    {"TextForTransp", textForGroup("transp"),
+     "A NF-e tem texto onde deveria estar o grupo transp: o XML não segue o leiaute da NF-e."},
+    {"TextForEmit", textForGroup("emit"),
+     "A NF-e tem texto onde deveria estar o grupo emit: o XML não segue o leiaute da NF-e."},
+    {"TextForDest", textForGroup("dest"),
+     "A NF-e tem texto onde deveria estar o grupo dest: o XML não segue o leiaute da NF-e."},
+    {"TextForTotal", textForGroup("total"),
+     "A NF-e tem texto onde deveria estar o grupo total: o XML não segue o leiaute da NF-e."},
+    {"TextForInfAdic", textForGroup("infAdic"),
+     "A NF-e tem texto onde deveria estar o grupo infAdic: o XML não segue o leiaute da NF-e."},
+    {"TextForCobr", textForGroup("cobr"),
+     "A NF-e tem texto onde deveria estar o grupo cobr: o XML não segue o leiaute da NF-e."},
+    {"TextForIde", textForGroup("ide"),
+     "A NF-e tem texto onde deveria estar o grupo ide: o XML não segue o leiaute da NF-e."},
+    {"TextForEnderEmit", textForGroup("enderEmit"),
+     "A NF-e tem texto onde deveria estar o grupo enderEmit: o XML não segue o leiaute da NF-e."},
+    {"FiftyThousandNestedElements",
+     "<NFe><infNFe Id=\"NFe" + kGoodKey.toLatin1() + "\">" + QByteArray("<a>").repeated(50000) +
+         QByteArray("</a>").repeated(50000) + "</infNFe></NFe>",
+     "O XML da NF-e tem elementos aninhados em mais de 64 níveis e foi recusado."},
+    {"ExtraContentAtTheEnd", test::manyItemNfe(1) + "<outra/>",
+     "O XML da NF-e está malformado (linha 1, coluna %)."},
+    {"DeclarationNotAtTheStart", "\n\n <?xml version=\"1.0\"?><NFe/>",
+     "O XML da NF-e está malformado (linha 3, coluna %)."},
+    {"CutShort", test::manyItemNfe(1).left(900), "O XML da NF-e está malformado (linha 1, coluna %)."},
+    {"KeyWithAWrongCheckDigit", withKey("Id=\"NFe35260612345678000195550010000012341102030404\""),
+     "A chave de acesso 35260612345678000195550010000012341102030404 da NF-e não confere: o dígito verificador "
+     "calculado é 3."},
+    {"KeyOfFortyThreeCharacters", withKey("Id=\"NFe3526061234567800019555001000001234110203040\""),
+     "A chave de acesso 3526061234567800019555001000001234110203040 da NF-e tem 43 caracteres; uma chave tem 44."},
+    {"KeyWithSymbols", withKey("Id=\"NFe35260612345678000195550010000012341102030-03\""),
+     "A chave de acesso 35260612345678000195550010000012341102030-03 da NF-e tem caracteres que uma chave não "
+     "admite."},
+    {"NoId", withKey(""), "A NF-e não tem chave de acesso (falta o atributo Id de infNFe)."},
+};
+
+class HostileNfeFiles : public ::testing::TestWithParam<HostileNfe>
+{
+};
+
+TEST_P(HostileNfeFiles, AreRefusedWithTheirMessage)
+{
+    const NfeReadResult read = readNfeReport(GetParam().xml);
+    EXPECT_FALSE(read.ok);
+    // The column of a malformed document depends on where the parser stops: '%' stands for it.
+    QStringList pieces = QString::fromUtf8(GetParam().message).split(u'%');
+    for (QString &piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    const QRegularExpression pattern(u'^' + pieces.join(QStringLiteral("[0-9]+")) + u'$');
+    EXPECT_TRUE(pattern.match(read.error).hasMatch()) << read.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileNfeFiles, ::testing::ValuesIn(kHostileNfe),
+                         [](const ::testing::TestParamInfo<HostileNfe> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -77,4 +77,28 @@ TEST(ReportFunctions, TemplatesCallOnlyOpenFunctionsAndAtMostTwentyArguments)
     EXPECT_TRUE(r.reachableFromTemplates(QStringLiteral("CSEEK")));
 }
 
+// Texts of DOS files hold code page 850 one byte per character, read as Windows-1252: the
+// conversions give them their letters and back.
+TEST(ReportFunctions, OemAndAnsiTextsConvertBothWays)
+{
+    const struct
+    {
+        QString oem;
+        QString ansi;
+    } cases[] = {
+        // 850's bytes 0x80 0x87 0xC6 0xC7 0xA2 0x90, seen as Windows-1252 characters
+        {QStringLiteral("AVI\u00C7O"), QStringLiteral("AVI\u00C3O")},
+        {QString::fromUtf8("\xe2\x82\xac") + QString::fromUtf8("\xe2\x80\xa1") + QStringLiteral("\u00C6\u00C7\u00A2") +
+             QChar(0x90),
+         QString::fromUtf8("Ççã") + QString::fromUtf8("Ãó") + QString::fromUtf8("É")},
+        {QStringLiteral("PAO 123"), QStringLiteral("PAO 123")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OEMTOANSI(c.oem), c.ansi);
+        EXPECT_EQ(ANSITOOEM(c.ansi), c.oem);
+    }
+    // A character 850 has no byte for.
+    EXPECT_EQ(ANSITOOEM(QString::fromUtf8("\xe2\x82\xac")), QStringLiteral("?"));
+}
+
 } // namespace

@@ -266,6 +266,72 @@ TEST_F(FastReportTest, CtrlHeldInModeFourOpensTheDesignerInsteadOfThePreview)
     EXPECT_EQ(designed, install.file(QStringLiteral("lojas.fr3")));
 }
 
+// Ctrl held opens the designer; a box moved and a text changed there and saved are what the
+// next print lays out.
+TEST_F(FastReportTest, WhatDesignModeSavesIsWhatTheNextPrintShows)
+{
+    install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+    services().keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TTemplateDesigner"), [&](QDialog &w) {
+        w.show();
+        TScintilla *editor = static_cast<TTemplateDesigner &>(w).editor();
+        editor->setFocus();
+        // x="0" of the title's text becomes x="40": the box moves 4 mm to the right.
+        editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("x=\"0\""))) + 3);
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        editor->setCursorPosition(0, int(editor->text(0).indexOf(QStringLiteral("Lojas"))));
+        test::typeText(editor, QStringLiteral("Relação de "));
+        w.findChild<QPushButton *>(QStringLiteral("gravar"))->click();
+        w.findChild<QPushButton *>(QStringLiteral("fechar"))->click();
+        return w.result();
+    });
+    prepare(QStringLiteral("lojas.fr3"), QString());
+    ASSERT_TRUE(report.Run());
+
+    services().keyboardModifiers = nullptr;
+    QList<PageItem> printed;
+    services().reports.print = [&](const PageDocument &doc, bool, const QString &, int) {
+        printed = doc.page(0).items();
+        return true;
+    };
+    prepare(QStringLiteral("lojas.fr3"), QString());
+    report.nMode = 0;
+    report.preview = false;
+    ASSERT_TRUE(report.Run());
+    const auto title = std::find_if(printed.cbegin(), printed.cend(),
+                                    [](const PageItem &item) { return item.text.contains(QStringLiteral("Lojas")); });
+    ASSERT_NE(title, printed.cend());
+    EXPECT_EQ(title->text, QStringLiteral("Relação de Lojas"));
+    EXPECT_EQ(title->box.left(), 40);
+}
+
+// Default variables reach every later run; AddVar's rows are the dataset "tbVariaveis" of the
+// run they were added to, and go with it.
+TEST_F(FastReportTest, DefaultVariablesStayForLaterRunsAndAddVarRowsFormTbVariaveis)
+{
+    install.write(QStringLiteral("variaveis.fr3"), R"(<tivra-report version="1">
+      <title height="60"><text x="0" y="0" width="1500">Rede: [cEmpresa]</text></title>
+      <data dataset="tbVariaveis" height="40"><band><text x="0" y="0" width="1500">[Descricao]=[Valor]</text></band></data>
+    </tivra-report>)");
+    test::DialogScript dialogs;
+    report.DefaultVariables(QStringLiteral("cEmpresa"), Value(QStringLiteral("Rede Boa Compra")));
+    report.DefaultVariables(QStringLiteral("cEmp"), Value(QStringLiteral("Rede Nova")));
+    prepare(QStringLiteral("variaveis.fr3"), pdf());
+    report.AddVar(QStringLiteral("Loja"), Value(QStringLiteral("Centro")));
+    report.AddVar(QStringLiteral("Total"), Value(12.5));
+    ASSERT_TRUE(report.Run());
+    const QString first = test::pdfPageText(pdf(), 1);
+    for (const char *part : {"Rede: Rede Nova", "Loja=Centro", "Total=12.5"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part;
+
+    EXPECT_EQ(report.Find(QStringLiteral("tbVariaveis"), false), nullptr);
+    install.write(QStringLiteral("lojas.fr3"), titled("[cEmpresa]"));
+    prepare(QStringLiteral("lojas.fr3"), pdf("segunda.pdf"));
+    ASSERT_TRUE(report.Run());
+    EXPECT_TRUE(test::pdfPageText(pdf("segunda.pdf"), 1).contains(QStringLiteral("Rede Nova")));
+}
+
 TEST_F(FastReportTest, AFailingRunGivesEverythingBack)
 {
     install.write(QStringLiteral("ruim.fr3"),

@@ -83,7 +83,8 @@ struct Fixture
     PageDocument render(const QByteArray &xml = kTemplate)
     {
         const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
-        TemplateRenderer r(t, {&pedidos, &itens}, {{QStringLiteral("cChave"), Value(kChave)}});
+        TemplateRenderer r(t, {&pedidos, &itens},
+                           {{QStringLiteral("cChave"), Value(kChave)}, {QStringLiteral("cEu"), Value(QStringLiteral("&cEu"))}});
         return *r.render(QStringLiteral("Relatório de pedidos"));
     }
 };
@@ -244,6 +245,163 @@ TEST(TemplateRenderer, AWrappedTextStretchesItsBand)
     // The second row starts below the whole wrapped text of the first.
     EXPECT_GT(items[2].box.top(), items[0].box.bottom() - 1);
     EXPECT_GT(items[0].box.height(), 100);
+}
+
+// Templates arrive from outside: whatever their depth or size, each ends in a message naming the
+// template and the expression (cut short when long), and no page is laid out.
+struct HostileTemplate
+{
+    const char *name;
+    QByteArray xml;
+    const char *message;
+};
+
+QByteArray inTitle(const QByteArray &expression)
+{
+    return R"(<tivra-report version="1"><title height="100"><text x="0" y="0" width="500">[)" + expression +
+           "]</text></title></tivra-report>";
+}
+
+QByteArray nestedData(int depth)
+{
+    return R"(<tivra-report version="1">)" + QByteArray(R"(<data dataset="Pedidos">)").repeated(depth) +
+           QByteArray("</data>").repeated(depth) + "</tivra-report>";
+}
+
+const HostileTemplate kHostileTemplates[] = {
+    {"TwentyThousandBrackets", inTitle(QByteArray("(").repeated(20000) + '1' + QByteArray(")").repeated(20000)),
+     "O modelo pedidos.fr3 tem um erro em título, na expressão \"((((((((((((((((((((((((((((((((((((((((((((((("
+     "(((((((((((((((((((((((((((((((((…\": Expressão aninhada demais (mais de 200 níveis) (posição 201)."},
+    {"EightyThousandTerms", inTitle('1' + QByteArray("+1").repeated(79999)),
+     "O modelo pedidos.fr3 tem um erro em título, na expressão \"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+"
+     "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+…\": Expressão aninhada demais (mais de 200 níveis) (posição 400)."},
+    {"SelfReferringMacro", inTitle("&amp;cEu"),
+     "O modelo pedidos.fr3 falhou em um texto, na expressão \"&cEu\": Macro aninhada demais ou que se refere a si "
+     "mesma: &CEU (posição 1)."},
+    // 171 bytes asking for 2 GB: the constant call is worked out while compiling, and refused.
+    {"SpaceOfTwoBillion", inTitle("SPACE(2000000000)"),
+     "O modelo pedidos.fr3 tem um erro em título, na expressão \"SPACE(2000000000)\": Texto longo demais: 2000000000 "
+     "caracteres (o limite é 1048576) (posição 1)."},
+    {"StrWidthOutOfRange", inTitle("STR(1, 10 ^ 117)"),
+     "O modelo pedidos.fr3 falhou em um texto, na expressão \"STR(1, 10 ^ 117)\": Número fora do limite: 1e+117 "
+     "(posição 1)."},
+    {"ThirtyThousandDeepData", nestedData(30000),
+     "O modelo pedidos.fr3 tem bandas de dados aninhadas em mais de 16 níveis na linha 1."},
+    {"FiftyThousandNestedElements",
+     R"(<tivra-report version="1"><title height="10">)" + QByteArray("<text>").repeated(50000) +
+         QByteArray("</text>").repeated(50000) + "</title></tivra-report>",
+     "O modelo pedidos.fr3 tem um texto com elementos dentro na linha 1."},
+    {"NotWellFormed", R"(<tivra-report version="1"><title height="10"></titulo></tivra-report>)",
+     "O modelo pedidos.fr3 não é um XML bem formado (linha 1, coluna 54)."},
+    {"ExtraContentAtTheEnd", R"(<tivra-report version="1"/><outro/>)",
+     "O modelo pedidos.fr3 não é um XML bem formado (linha 1, coluna 35)."},
+    {"HugeCoordinate", R"(<tivra-report version="1"><title height="1e308"/></tivra-report>)",
+     "O modelo pedidos.fr3 tem o valor \"1e308\" em height na linha 1, fora do limite de -100000 a 100000."},
+    {"NotANumber", R"(<tivra-report version="1"><title height="nan"/></tivra-report>)",
+     "O modelo pedidos.fr3 tem o valor \"nan\" em height na linha 1, fora do limite de -100000 a 100000."},
+    {"HugeFont", R"(<tivra-report version="1"><title height="10"><text x="0" y="0" size="100000">a</text></title></tivra-report>)",
+     "O modelo pedidos.fr3 tem o valor \"100000\" em size na linha 1, fora do limite de 1 a 400."},
+};
+
+class HostileTemplates : public testing::TestWithParam<HostileTemplate>
+{
+};
+
+TEST_P(HostileTemplates, EndInAMessageNamingTemplateAndExpression)
+{
+    Fixture f;
+    try {
+        f.render(GetParam().xml);
+        FAIL() << "rendered";
+    } catch (const TemplateError &e) {
+        EXPECT_EQ(e.message().toStdString(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTemplates, testing::ValuesIn(kHostileTemplates),
+                         [](const testing::TestParamInfo<HostileTemplate> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A template file is read only when it is a regular file of a sane size, never through a link.
+TEST(TemplateRenderer, TemplateFilesOfOtherKindsOrSizesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("grande.fr3"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(5 * 1024 * 1024));
+    }
+    const QString link = dir.filePath(QStringLiteral("atalho.fr3"));
+    ASSERT_TRUE(QFile::link(big, link));
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {big, QStringLiteral("O modelo grande.fr3 tem 5242880 bytes; um modelo tem no máximo 4194304.")},
+        {link, QStringLiteral("O modelo atalho.fr3 é um atalho; use o arquivo do modelo.")},
+        {dir.path(), QStringLiteral("O modelo ") + QFileInfo(dir.path()).fileName() +
+                         QStringLiteral(" não é um arquivo comum.")},
+    };
+    for (const auto &c : cases) {
+        try {
+            ReportTemplate::readFile(c.path);
+            ADD_FAILURE() << "read " << c.path.toStdString();
+        } catch (const TemplateError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+// A block for the continuation pages only, a summary left out by its condition, and a value too
+// wide for its box printed whole in smaller letters instead of being cut.
+TEST(TemplateRenderer, ConditionalBandsAndTextsThatFitTheirBox)
+{
+    Fixture f;
+    const QString wide = QStringLiteral("COMERCIAL DE ALIMENTOS E BEBIDAS BOA COMPRA DO BRASIL LTDA ME");
+    const QByteArray xml = R"(<tivra-report version="1">
+      <title height="60"><text x="0" y="0" width="1000">Primeira folha</text></title>
+      <page-header height="60" visible="PAGE > 1"><text x="0" y="0" width="1000">Continuação [PAGE]</text></page-header>
+      <data dataset="Pedidos"><band height="300">
+        <text x="0" y="0" width="400" height="40" fit="true">[cLargo]</text>
+      </band></data>
+      <summary height="60" visible="PAGE = 99"><text x="0" y="0" width="1000">Nunca</text></summary>
+    </tivra-report>)";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens}, {{QStringLiteral("cLargo"), Value(wide)}});
+    const PageDocument doc = *r.render(QStringLiteral("Pedidos"));
+    ASSERT_GE(doc.pageCount(), 2);
+    EXPECT_FALSE(doc.page(0).texts().join(u'|').contains(QStringLiteral("Continuação")));
+    EXPECT_TRUE(doc.page(1).texts().contains(QStringLiteral("Continuação 2")));
+    int wholeValues = 0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        EXPECT_FALSE(doc.page(i).texts().contains(QStringLiteral("Nunca")));
+        for (const PageItem &item : doc.page(i).items()) {
+            if (item.text != wide)
+                continue;
+            ++wholeValues;
+            EXPECT_LT(item.font.points, 10);
+            if (item.wrap) {
+                EXPECT_LE(item.font.wrappedHeight(item.text, item.box.width()), item.box.height() + 0.5);
+            } else {
+                EXPECT_LE(item.font.textWidth(item.text), item.box.width() + 0.5);
+            }
+        }
+    }
+    EXPECT_EQ(wholeValues, 12);
+}
+
+TEST(TemplateRenderer, ABandConditionThatIsNoLogicalIsRefused)
+{
+    Fixture f;
+    try {
+        f.render(R"(<tivra-report version="1"><title height="10" visible="PAGE + 1"/></tivra-report>)");
+        FAIL() << "rendered";
+    } catch (const TemplateError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O modelo pedidos.fr3 tem a condição \"PAGE + 1\", que não dá um valor lógico."));
+    }
 }
 
 } // namespace

@@ -27,6 +27,9 @@ public:
         variables_.insert(QStringLiteral("CFILTRO"), Value(QStringLiteral("QTDE > 10")));
         variables_.insert(QStringLiteral("CERRADO"), Value(QStringLiteral("QTDE >")));
         variables_.insert(QStringLiteral("NPAGINA"), Value(3));
+        variables_.insert(QStringLiteral("CEU"), Value(QStringLiteral("&CEU")));
+        variables_.insert(QStringLiteral("CIDA"), Value(QStringLiteral("1 + &CVOLTA")));
+        variables_.insert(QStringLiteral("CVOLTA"), Value(QStringLiteral("&CIDA")));
     }
     int fieldSlot(const QString &alias, const QString &name) const override
     {
@@ -213,6 +216,85 @@ TEST(Expression, EmptyTextIsNoFilter)
     const Expression e = Expression::compile(QStringLiteral("   "), row);
     EXPECT_TRUE(e.isEmpty());
     EXPECT_TRUE(e.test(row));
+}
+
+// Expressions arrive inside templates from outside: none of these may exhaust the stack or the
+// memory; each is refused with its message and the position of the fault.
+struct Hostile
+{
+    const char *name;
+    QString expression;
+    const char *expected; // "!position:message"
+};
+
+QString repeated(const char *part, int times)
+{
+    return QString::fromLatin1(part).repeated(times);
+}
+
+const Hostile kHostile[] = {
+    {"TwentyThousandBrackets", repeated("(", 20000) + u'1' + repeated(")", 20000),
+     "!201:Expressão aninhada demais (mais de 200 níveis)"},
+    {"TwentyThousandMinusSigns", repeated("-", 20000) + u'1', "!201:Expressão aninhada demais (mais de 200 níveis)"},
+    {"TwentyThousandNots", repeated(".NOT. ", 20000) + QStringLiteral(".T."),
+     "!1201:Expressão aninhada demais (mais de 200 níveis)"},
+    {"EightyThousandTerms", u'1' + repeated("+1", 79999), "!400:Expressão aninhada demais (mais de 200 níveis)"},
+    {"EightyThousandArguments", QStringLiteral("MAX(") + repeated("1,", 79999) + QStringLiteral("1)"),
+     "!1:Mais de 20 argumentos em MAX"},
+    {"SelfReferringMacro", QStringLiteral("&CEU"),
+     "!1:Macro aninhada demais ou que se refere a si mesma: &CEU"},
+    {"MacrosReferringToEachOther", QStringLiteral("&CIDA"),
+     "!1:Macro aninhada demais ou que se refere a si mesma: &CIDA"},
+    {"SpaceOfTwoBillion", QStringLiteral("SPACE(2000000000)"),
+     "!1:Texto longo demais: 2000000000 caracteres (o limite é 1048576)"},
+    {"ReplicateOverTheLimit", QStringLiteral("REPLICATE('ab', 600000)"),
+     "!1:Texto longo demais: 1200000 caracteres (o limite é 1048576)"},
+    {"PadOverTheLimit", QStringLiteral("PADL(NOME, 2000000000)"),
+     "!1:Texto longo demais: 2000000000 caracteres (o limite é 1048576)"},
+    {"StrTranGrowingOverTheLimit", QStringLiteral("STRTRAN(SPACE(1000000), ' ', 'ab')"),
+     "!1:Texto longo demais: 2000000 caracteres (o limite é 1048576)"},
+    {"ConcatenationOverTheLimit", QStringLiteral("SPACE(1048576) + NOME"),
+     "!16:Texto longo demais: 1048583 caracteres (o limite é 1048576)"},
+    {"StrWidthOutOfRange", QStringLiteral("STR(QTDE, 10 ^ 117)"), "!1:Número fora do limite: 1e+117"},
+    {"StrWidthOverTheLimit", QStringLiteral("STR(QTDE, 2000000000)"),
+     "!1:Texto longo demais: 2000000000 caracteres (o limite é 1048576)"},
+    {"StrZeroWidthNegativeOutOfRange", QStringLiteral("STRZERO(QTDE, 0 - 10 ^ 20)"), "!1:Número fora do limite: -1e+20"},
+    {"ChrOutOfRange", QStringLiteral("CHR(QTDE * 10 ^ 12)"), "!1:Número fora do limite: 1.2e+13"},
+    {"SubstrNotANumber", QStringLiteral("SUBSTR(NOME, 0 ^ -1 - 0 ^ -1)"), "!1:Número fora do limite: nan"},
+    {"DatePlusOutOfRange", QStringLiteral("DATA + 10 ^ 300"), "!6:Número fora do limite: 1e+300"},
+    {"DateMinusOutOfRange", QStringLiteral("DATA - 10 ^ 300"), "!6:Número fora do limite: 1e+300"},
+};
+
+class HostileExpressions : public testing::TestWithParam<Hostile>
+{
+};
+
+TEST_P(HostileExpressions, AreRefusedWithTheirMessage)
+{
+    const Hostile &c = GetParam();
+    RowContext context;
+    std::string got;
+    try {
+        const Expression e = Expression::compile(c.expression, context);
+        got = show(e.eval(context)).substr(0, 40);
+    } catch (const ExpressionError &e) {
+        got = '!' + std::to_string(e.position()) + ':' + e.text().toStdString();
+    }
+    EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileExpressions, testing::ValuesIn(kHostile),
+                         [](const testing::TestParamInfo<Hostile> &info) { return std::string(info.param.name); });
+
+// The limits leave room for what the program's own expressions do.
+TEST(Expression, DeepButReasonableNestingAndLongTextsStillWork)
+{
+    RowContext context;
+    const QString nested = repeated("(", 150) + u'1' + repeated(")", 150);
+    EXPECT_EQ(show(Expression::compile(nested, context).eval(context)), "N:1");
+    const QString sum = u'1' + repeated("+1", 199);
+    EXPECT_EQ(show(Expression::compile(sum, context).eval(context)), "N:200");
+    EXPECT_EQ(show(Expression::compile(QStringLiteral("LEN(SPACE(1048576))"), context).eval(context)), "N:1048576");
 }
 
 } // namespace

@@ -99,7 +99,7 @@ class ProtocolTests(ServerCase):
         c = self.central
         self.assertGreater(c.server_port, 0)
         self.assertGreater(c.lock_port, 0)
-        self.assertEqual(c.ready_line().split()[4:], [str(c.server_port), str(c.lock_port)])
+        self.assertEqual(c.ready_line().split()[4:], [str(c.server_port), str(c.lock_port), "0"])
 
     def test_login_accepted_with_the_server_proof(self):
         c = self.client()
@@ -485,7 +485,8 @@ class CommandLineTests(unittest.TestCase):
                     time.sleep(0.02)  # waiting for readiness only
                 with open(ready, encoding="utf-8") as f:
                     fields = f.read().split()
-                self.assertEqual(len(fields), 6)
+                self.assertEqual(len(fields), 7)
+                self.assertEqual(fields[6], "0")  # no stock server asked for
                 c = Client(int(fields[4]))
                 self.addCleanup(c.close)
                 reply, k, _ = c.login(salt="OUTRO-SAL-99")

@@ -10,6 +10,8 @@
 #include "data/db/database.h"
 #include "dialogs/run_modal.h"
 #include "exchange/send_server.h"
+#include "trading/t_fm_consulta_faturas.h"
+#include "trading/t_fm_estoque_consulta_minhas_reservas.h"
 #include "trading/t_reserva_produto.h"
 #include "trading/t_senha_consulta.h"
 
@@ -57,6 +59,7 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->horizontalHeader()->setSortIndicator(Produto, Qt::AscendingOrder);
     grid_->setSortingEnabled(true);
     grid_->horizontalHeader()->setSectionResizeMode(Produto, QHeaderView::Stretch);
     brands_ = new QComboBox(this);
@@ -113,8 +116,10 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(reserve, &QPushButton::clicked, this, &TEstoque::openReserve);
     connect(print, &QPushButton::clicked, this, &TEstoque::notAvailable);
-    connect(dueDates, &QPushButton::clicked, this, &TEstoque::notAvailable);
-    connect(reservations, &QPushButton::clicked, this, &TEstoque::notAvailable);
+    dueDates->setObjectName(QStringLiteral("Vencimentos"));
+    reservations->setObjectName(QStringLiteral("Reservas"));
+    connect(dueDates, &QPushButton::clicked, this, &TEstoque::openDueDates);
+    connect(reservations, &QPushButton::clicked, this, &TEstoque::openReservations);
     connect(brands_, &QComboBox::currentIndexChanged, this, [this] {
         if (lFiltra)
             Filtra(brands_->currentData().toString());
@@ -284,6 +289,41 @@ void TEstoque::notAvailable()
     MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), kTitle);
 }
 
+void TEstoque::openDueDates()
+{
+    const QTableWidgetItem *item = grid_->item(grid_->currentRow(), Produto);
+    if (!item)
+        return;
+    const QStringList key = item->data(Qt::UserRole).toStringList();
+    TfmConsultaFaturas dialog(server_, key.value(0), key.value(1), this);
+    runModal(dialog);
+}
+
+void TEstoque::openReservations()
+{
+    const QTableWidgetItem *item = grid_->item(grid_->currentRow(), Produto);
+    if (!item)
+        return;
+    const QStringList key = item->data(Qt::UserRole).toStringList();
+    TFmEstoqueConsultaMinhasReservas dialog(server_, key.value(0), key.value(1), this);
+    dialog.onCancelled = [this](const stock::OwnReservation &r) {
+        stock::addReserved(db_, r.ccdprod, r.codunid, -r.qtde, false);
+        refreshKeeping(r.ccdprod.trimmed() + u'|' + r.codunid.trimmed());
+    };
+    if (dialog.loaded() && !dialog.reservations().isEmpty())
+        runModal(dialog);
+}
+
+void TEstoque::refreshKeeping(const QString &key)
+{
+    Filtra(brands_->currentData().toString());
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        const QStringList k = grid_->item(r, Produto)->data(Qt::UserRole).toStringList();
+        if (k.value(0).trimmed() + u'|' + k.value(1).trimmed() == key)
+            grid_->setCurrentCell(r, Produto);
+    }
+}
+
 void TEstoque::openReserve()
 {
     const int row = grid_->currentRow();
@@ -320,11 +360,7 @@ bool TEstoque::Reserva(qint64 quantity)
         return false;
     }
     stock::addReserved(db_, key.value(0), key.value(1), quantity, true);
-    const QString selected = key.join(u'|');
-    Filtra(brands_->currentData().toString());
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        if (grid_->item(r, Produto)->data(Qt::UserRole).toStringList().join(u'|') == selected)
-            grid_->setCurrentCell(r, Produto);
+    refreshKeeping(key.value(0).trimmed() + u'|' + key.value(1).trimmed());
     return true;
 }
 

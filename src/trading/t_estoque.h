@@ -51,6 +51,10 @@ protected:
 
 private:
     void openReserve();
+    void openDueDates();
+    void openReservations();
+    // Shows the rows again and goes back to the product "code|unit".
+    void refreshKeeping(const QString &key);
     void fillBrands();
     void showCurrent();
     void notAvailable();

@@ -4,18 +4,33 @@
 #include "base/main_form.h"
 #include "data/data_source.h"
 #include "trading/t_estoque.h"
+#include "trading/t_fm_campanhas.h"
+#include "trading/t_fm_consulta_reservas.h"
 
 namespace tivra {
+
+namespace {
+
+// A window made on the main window and its data source.
+template <typename Window>
+void addWindow(ClassRegistry &registry, const QString &name)
+{
+    registry.addWindow(name, [](QWidget *parent) -> QWidget * {
+        MainForm *main = mainForm();
+        if (!main || !main->ADS())
+            return nullptr;
+        return new Window(*main, main->ADS()->connection(), parent);
+    });
+}
+
+} // namespace
 
 void registerTradingWindows()
 {
     ClassRegistry &registry = ClassRegistry::instance();
-    registry.addWindow(QStringLiteral("TEstoque"), [](QWidget *parent) -> QWidget * {
-        MainForm *main = mainForm();
-        if (!main || !main->ADS())
-            return nullptr;
-        return new TEstoque(*main, main->ADS()->connection(), parent);
-    });
+    addWindow<TEstoque>(registry, QStringLiteral("TEstoque"));
+    addWindow<TFmConsultaReservas>(registry, QStringLiteral("TFmConsultaReservas"));
+    addWindow<TFmCampanhas>(registry, QStringLiteral("TFmCampanhas"));
 }
 
 } // namespace tivra

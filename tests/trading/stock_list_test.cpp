@@ -1,5 +1,7 @@
 #include "comm/stock/stock_list.h"
 #include "comm/stock/stock_login.h"
+#include "comm/stock/stock_due_dates.h"
+#include "comm/stock/stock_reservations.h"
 #include "comm/stock/stock_reserve.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,33 @@ TEST(StockReserveGuard, ZeroAndAboveAvailableAreRefused)
     };
     for (const Case &c : cases)
         EXPECT_EQ(stock::reserveRefusal(c.quantity, c.available), c.refusal) << c.quantity << " of " << c.available;
+}
+
+TEST(StockDueDates, LinesBetweenHeadingAndEndThatBeginWithADate)
+{
+    EXPECT_TRUE(stock::parseDueDates(QStringLiteral("025 VENCIMENTOS\r\n/.END./\r\n")).isEmpty());
+    EXPECT_EQ(stock::parseDueDates(QStringLiteral("025 V\r\n06/04/2026  PARCELA\r\nA COMBINAR\r\n13/04/2026\r\n/.END./\r\n")),
+              (QList<QDate>{QDate(2026, 4, 6), QDate(2026, 4, 13)}));
+    EXPECT_TRUE(stock::parseDueDates(QStringLiteral("025 V\r\n06/04/2026\r\n/.ERROR./\r\n")).isEmpty());
+}
+
+TEST(StockOwnReservations, LinesOfNineFieldsAndAQuantity)
+{
+    const QChar nul(0);
+    const auto line = [&](const QString &qty, int fields) {
+        const QStringList all = {QStringLiteral("0000001"), QStringLiteral("002"), QStringLiteral("ARROZ"), qty,
+                                 QStringLiteral("3.50"), QStringLiteral("09/03/2026"), QString(), QStringLiteral("3"),
+                                 QStringLiteral("R000001")};
+        return all.mid(0, fields).join(nul) + QStringLiteral("\r\n");
+    };
+    const QString reply = QStringLiteral("026 RESERVAS\r\n") + line(QStringLiteral("4"), 9) + line(QStringLiteral("0"), 9)
+                          + line(QStringLiteral("-1"), 9) + line(QStringLiteral("7"), 8) + QStringLiteral("/.END./\r\n");
+    const QList<stock::OwnReservation> rows = stock::parseOwnReservations(reply);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).qtde, 4);
+    EXPECT_EQ(rows.at(0).origem, 3);
+    EXPECT_EQ(rows.at(0).codigo, QStringLiteral("R000001"));
+    EXPECT_EQ(rows.at(0).data, QDate(2026, 3, 9));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "stock_fixture.h"
 
+#include "comm/stock/stock_list.h"
 #include "comm/stock/stock_login.h"
 #include "comm/stock/stock_reserve.h"
+#include "trading/t_fm_estoque_consulta_minhas_reservas.h"
 #include "dialog_script.h"
 #include "notice_dialogs.h"
 #include "trading/t_estoque.h"
@@ -122,7 +124,7 @@ TEST(StockWindow, ReservingAnItemForTheLoggedInStore)
         // The limit check and the reservation carry the logged-in store.
         EXPECT_TRUE(road.commands().contains(qMakePair(QStringLiteral("061"), QStringLiteral("000102"))));
         EXPECT_EQ(road.stockCommands().last(),
-                  qMakePair(QStringLiteral("002"), QStringLiteral("000102,") + code + u',' + unit + QStringLiteral(",         5")));
+                  qMakePair(QStringLiteral("002"), QString(QStringLiteral("000102,") + code + u',' + unit + QStringLiteral(",         5"))));
     }
     ASSERT_TRUE(road.quitArrived());
     // The salt is a setting only: no other file of the installation holds it.
@@ -144,23 +146,76 @@ TEST(StockWindow, TheGuardSendsNoReservationOfZeroOrAboveAvailable)
     stock::StockConnection connection(showAsDialog);
     ASSERT_TRUE(connection.open(road.main));
     ASSERT_TRUE(stock::StockLogin(connection).run(QStringLiteral("000101"), QStringLiteral("estoque")).ok());
-    // Row 3 of the server's stock: 80 in stock, nothing reserved.
+    const stock::StockList list = stock::fetchStockList(connection);
+    const auto row = std::find_if(list.rows.cbegin(), list.rows.cend(),
+                                  [](const stock::StockRow &r) { return r.ccdprod == QLatin1String("0000004"); });
+    ASSERT_NE(row, list.rows.cend());
+    const qint64 all = row->available();
+    ASSERT_GT(all, 0);
     struct Case
     {
         qint64 quantity, available;
         bool done;
     };
-    const QList<Case> cases = {{0, 80, false}, {81, 80, false}, {80, 80, true}, {1, 0, false}};
+    const QList<Case> cases = {{0, all, false}, {all + 1, all, false}, {all, all, true}, {1, 0, false}};
     int sent = 0;
     for (const Case &c : cases) {
-        const Outcome o = stock::StockReserve(connection).run(QStringLiteral("000101"), QStringLiteral("0000004"),
-                                                              QStringLiteral("003"), c.quantity, c.available);
+        const Outcome o = stock::StockReserve(connection).run(QStringLiteral("000101"), row->ccdprod, row->codunid,
+                                                              c.quantity, c.available);
         EXPECT_EQ(o.ok(), c.done) << c.quantity << ": " << o.notice.text.toStdString();
         sent += c.done ? 1 : 0;
     }
     connection.quit();
     ASSERT_TRUE(road.quitArrived());
     EXPECT_EQ(road.stockCodes().count(QStringLiteral("002")), sent);
+}
+
+TEST(StockWindow, DueDatesAndCancellingAnOwnReservation)
+{
+    StockInstall road;
+    ASSERT_TRUE(road.ready());
+    TEstoque window(road.main, road.main.ds.connection());
+    DialogScript dialogs;
+    typeLogin(dialogs, QStringLiteral("101"), QStringLiteral("estoque"));
+    ASSERT_TRUE(window.start());
+    const QString code = QStringLiteral("0000001");
+    const int row = rowOf(window, code);
+    ASSERT_GE(row, 0);
+    grid(window)->setCurrentCell(row, 0);
+    const auto available = [&] {
+        return road.value(QStringLiteral("SELECT QTDE - QTDECX FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toLongLong();
+    };
+    const qint64 before = available();
+
+    // Three due dates; the line without a date is left out.
+    dialogs.expectWindow(QStringLiteral("TfmConsultaFaturas"), [](QDialog &d) {
+        EXPECT_EQ(d.findChild<QTableWidget *>(QStringLiteral("Grade"))->rowCount(), 3);
+        return int(QDialog::Accepted);
+    });
+    window.findChild<QPushButton *>(QStringLiteral("Vencimentos"))->click();
+
+    // Two open reservations (the line of quantity 0 and the one of eight fields are not listed);
+    // the one made at the network stays, the one made here is cancelled.
+    dialogs.expectWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservas"), [](QDialog &d) {
+        auto &mine = static_cast<TFmEstoqueConsultaMinhasReservas &>(d);
+        auto *rows = d.findChild<QTableWidget *>(QStringLiteral("Grade"));
+        EXPECT_EQ(rows->rowCount(), 2);
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (mine.reservations().at(r).origem == 1)
+                rows->setCurrentCell(r, 0);
+        d.findChild<QPushButton *>(QStringLiteral("CancelarReserva"))->click();
+        rows->setCurrentCell(mine.reservations().at(0).origem == 3 ? 0 : 1, 0);
+        d.findChild<QPushButton *>(QStringLiteral("CancelarReserva"))->click();
+        EXPECT_EQ(rows->rowCount(), 1);
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Cancelar somente reservas realizadas através do TIVRA"));
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Você tem certeza que irá cancelar a reserva selecionada?"), 1);
+    window.findChild<QPushButton *>(QStringLiteral("Reservas"))->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(available(), before + 4);
+    EXPECT_EQ(grid(window)->item(grid(window)->currentRow(), 7)->text(), code);
+    EXPECT_EQ(road.stockCodes().count(QStringLiteral("027")), 1);
 }
 
 struct ListCase
@@ -199,8 +254,9 @@ TEST_P(StockWindowList, WhatTheDownloadLeaves)
         EXPECT_EQ(grid(window)->rowCount(), c.rows);
     }
     road.peer.setFaults({});
-    if (QByteArray(c.fault) != "close-mid-reply:001" && QByteArray(c.fault) != "silence:001")
+    if (QByteArray(c.fault) != "close-mid-reply:001" && QByteArray(c.fault) != "silence:001") {
         EXPECT_TRUE(road.quitArrived());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,4 +103,12 @@ void StockConnection::quit()
     s.End();
 }
 
+QStringList bodyLines(const QString &reply)
+{
+    QStringList lines = reply.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.size() > 2 ? lines.mid(1, lines.size() - 2) : QStringList();
+}
+
 } // namespace tivra::stock

@@ -63,5 +63,8 @@ private:
     NoticeSink tell_;
 };
 
+// The data lines of a multi-line reply: every line between the heading and the terminator.
+QStringList bodyLines(const QString &reply);
+
 } // namespace stock
 } // namespace tivra

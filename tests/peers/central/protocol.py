@@ -41,9 +41,12 @@ greeting).  The command itself always takes effect; only its reply changes.
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
                    and the connection, left open, serves nothing
   no-greeting      nothing is sent on connection
-  refuse-order, cancel-invoices, delete-payables, invoice-items-only
-                   change what 049, 045 and 047 answer (see online.py and
-                   README.md)
+  refuse-order, cancel-invoices, delete-payables, invoice-items-only,
+  refuse-purchase  change what 049, 045, 047 and 059 answer (see online.py
+                   and README.md)
+  refuse-login, stock-empty
+                   change what the stock server answers to 004 and 001
+                   (stock.py)
   lock-no-accept   the lock server sends no "002" (a grant still sends "003")
   lock-never-grant the lock server never sends "003"
 """
@@ -62,7 +65,7 @@ SERVER_FAULTS = ("split-lines", "merge-lines", "delay-reply", "late-reply", "sil
                  "slow-reply", "bad-greeting", "announce-040-after", "error-in-file",
                  "error-after", "no-greeting", "refuse-order", "cancel-invoices",
                  "delete-payables", "invoice-items-only", "lock-no-accept", "lock-never-grant",
-                 "refuse-login", "stock-empty")
+                 "refuse-login", "stock-empty", "refuse-purchase")
 # Faults of the reply path, which may name one command (NAME:CODE).
 REPLY_FAULTS = SERVER_FAULTS[:14]
 # Faults that take a number (NAME@N), and the number without one.

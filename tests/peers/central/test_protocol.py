@@ -279,6 +279,14 @@ class ProtocolTests(ServerCase):
         purchase[1] = "999999"  # no such partner
         self.assertEqual(c.ask("\x00".join(purchase)), b"059 0")
 
+    def test_refuse_purchase_refuses_the_last_store_only(self):
+        c = self.logged_in()
+        self.central.faults.set({"refuse-purchase"})
+        first = ["059 0", "000101", "000101", "10/03/2026", "99.90", ""]
+        last = ["059 0", "000101", "000102", "10/03/2026", "99.90", ""]
+        self.assertEqual(c.ask("\x00".join(last)), b"059 0")
+        self.assertNotEqual(c.ask("\x00".join(first)), b"059 0")
+
 
 class FaultTests(ServerCase):
     def test_split_lines_arrive_in_pieces(self):

@@ -29,7 +29,7 @@ namespace tivra {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Estoque");
+const QString kStockTitle = QStringLiteral("Estoque");
 enum Column { Produto, Un, Disponivel, Preco, VlUnit, Verba, Unidade, Codigo, Tipo, Columns };
 
 QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -181,7 +181,7 @@ bool TEstoque::SenhaOK()
         if (!ISDESENVOLVIMENTO()) {
             db::Statement known(db_, QStringLiteral("SELECT 1 FROM lojas WHERE CODIGO = ?1"));
             if (!known.ok() || !known.bind(1, store) || known.step() != db::Statement::Step::Row) {
-                MsgAlert(QStringLiteral("A loja não está cadastrada no TIVRA."), kTitle);
+                MsgAlert(QStringLiteral("A loja não está cadastrada no TIVRA."), kStockTitle);
                 continue;
             }
         }
@@ -193,7 +193,7 @@ bool TEstoque::SenhaOK()
         if (server_.lError || !server_.connected())
             return false; // the connection's own message told why
         if (login004.tells())
-            MsgAlert(login004.notice.text, kTitle);
+            MsgAlert(login004.notice.text, kStockTitle);
     }
 }
 
@@ -204,19 +204,19 @@ void TEstoque::Atualiza()
     QString reply;
     const stock::StockList list = stock::fetchStockList(server_, &reply);
     if (server_.lError || list.kind == stock::StockList::Kind::Error) {
-        MsgAlert(QStringLiteral("Erro ao atualizar o saldo\r\nMSG: ") + reply, kTitle);
+        MsgAlert(QStringLiteral("Erro ao atualizar o saldo\r\nMSG: ") + reply, kStockTitle);
         Filtra({});
         return;
     }
     QString why;
     if (!stock::storeStockList(db_, list.rows, &why)) {
-        MsgAlert(QStringLiteral("Não foi possível gravar o saldo de estoque: ") + why, kTitle);
+        MsgAlert(QStringLiteral("Não foi possível gravar o saldo de estoque: ") + why, kStockTitle);
         return;
     }
     if (list.kind == stock::StockList::Kind::Empty)
-        MsgAlert(QStringLiteral("NÃO FOI ENCONTRADO NENHUM PRODUTO EM ESTOQUE"), kTitle);
+        MsgAlert(QStringLiteral("NÃO FOI ENCONTRADO NENHUM PRODUTO EM ESTOQUE"), kStockTitle);
     else if (list.kind == stock::StockList::Kind::Unreadable)
-        MsgAlert(QStringLiteral("Não foi possível atualizar\r\nMSG: ") + reply, kTitle);
+        MsgAlert(QStringLiteral("Não foi possível atualizar\r\nMSG: ") + reply, kStockTitle);
     lFiltra = false;
     fillBrands();
     lFiltra = true;
@@ -286,7 +286,7 @@ void TEstoque::notAvailable()
 {
     if (grid_->rowCount() == 0)
         return;
-    MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), kTitle);
+    MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), kStockTitle);
 }
 
 void TEstoque::openDueDates()
@@ -348,7 +348,7 @@ bool TEstoque::Reserva(qint64 quantity)
     const double price = item->data(Qt::UserRole + 1).toList().value(3).toDouble();
     // Refused here, nothing goes to the limit check or the server.
     if (const QString why = stock::reserveRefusal(quantity, available); !why.isEmpty()) {
-        MsgAlert(why, kTitle);
+        MsgAlert(why, kStockTitle);
         return false;
     }
     if (limitCheck && !limitCheck(main_, store_, price * double(quantity)))
@@ -356,7 +356,7 @@ bool TEstoque::Reserva(qint64 quantity)
     const Outcome reserved = stock::StockReserve(server_).run(store_, key.value(0), key.value(1), quantity, available);
     if (!reserved.ok()) {
         if (reserved.tells())
-            MsgAlert(reserved.notice.text, kTitle);
+            MsgAlert(reserved.notice.text, kStockTitle);
         return false;
     }
     stock::addReserved(db_, key.value(0), key.value(1), quantity, true);

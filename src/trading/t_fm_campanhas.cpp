@@ -26,7 +26,7 @@ namespace tivra {
 
 namespace {
 
-const QString kTitle = QStringLiteral("TIVRA");
+const QString kCampaignTitle = QStringLiteral("TIVRA");
 enum { CData, CValor, CObs, CLoja };
 
 QTableWidgetItem *fixed(const QString &text)
@@ -72,7 +72,7 @@ TFmCampanhas::TFmCampanhas(MainForm &main, db::Connection &connection, QWidget *
     : QDialog(parent), main_(main), db_(connection)
 {
     setObjectName(QStringLiteral("TFmCampanhas"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kCampaignTitle);
     today = [] { return clock::today(); };
     pages_ = new QStackedWidget(this);
     auto *layout = new QVBoxLayout(this);
@@ -270,7 +270,7 @@ void TFmCampanhas::inclusionEdited(int row, int column)
         }
         if (const QString why = purchaseDateRefusal(date, today()); !why.isEmpty()) {
             show(i.dataCompra.toString(QStringLiteral("dd/MM/yyyy")));
-            MsgAlert(why, kTitle);
+            MsgAlert(why, kCampaignTitle);
             return;
         }
         i.dataCompra = date;
@@ -285,28 +285,28 @@ void TFmCampanhas::gravarCompras()
 {
     const QString partner = partner_->currentData().toString();
     if (partner.isEmpty()) {
-        MsgAlert(QStringLiteral("Selecione o fornecedor"), kTitle);
+        MsgAlert(QStringLiteral("Selecione o fornecedor"), kCampaignTitle);
         partner_->setFocus();
         return;
     }
     int purchases = 0;
     for (const Inclusion &i : std::as_const(inclusions_)) {
         if (i.dataCompra.isValid() && i.valorCompra <= 0) {
-            MsgAlert(QStringLiteral("O valor da compra deve ser informado"), kTitle);
+            MsgAlert(QStringLiteral("O valor da compra deve ser informado"), kCampaignTitle);
             return;
         }
         if (i.valorCompra > 0 && !i.dataCompra.isValid()) {
-            MsgAlert(QStringLiteral("A data de compra deve ser informado"), kTitle);
+            MsgAlert(QStringLiteral("A data de compra deve ser informado"), kCampaignTitle);
             return;
         }
         if (i.dataCompra.isValid())
             ++purchases;
     }
     if (purchases == 0) {
-        MsgAlert(QStringLiteral("Você não informou nenhuma compra. Digite diretamente na coluna os valores"), kTitle);
+        MsgAlert(QStringLiteral("Você não informou nenhuma compra. Digite diretamente na coluna os valores"), kCampaignTitle);
         return;
     }
-    if (!MsgYesNo(QStringLiteral("Gravar inclusão de compras?"), kTitle))
+    if (!MsgYesNo(QStringLiteral("Gravar inclusão de compras?"), kCampaignTitle))
         return;
     auto session = openSession();
     // Without a session nothing is registered: the typed rows and the page stay for another try.
@@ -350,10 +350,10 @@ void TFmCampanhas::excluir()
         return;
     const Purchase p = purchases_.at(row);
     if (const QString why = purchaseDeleteRefusal(p.datacad, p.idregistro, today()); !why.isEmpty()) {
-        MsgAlert(why, kTitle);
+        MsgAlert(why, kCampaignTitle);
         return;
     }
-    if (!MsgNoYes(QStringLiteral("Tem certeza que irá excluir o lançamento da compra?"), kTitle))
+    if (!MsgNoYes(QStringLiteral("Tem certeza que irá excluir o lançamento da compra?"), kCampaignTitle))
         return;
     auto session = openSession();
     if (!session)

@@ -14,7 +14,7 @@ namespace tivra {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Estoque");
+const QString kReservationsTitle = QStringLiteral("Estoque");
 
 } // namespace
 
@@ -51,7 +51,7 @@ TFmEstoqueConsultaMinhasReservas::TFmEstoqueConsultaMinhasReservas(stock::StockC
     loaded_ = !connection_.lError;
     fill();
     if (rows_.isEmpty())
-        MsgInfo(QStringLiteral("Nenhum item disponível."), kTitle);
+        MsgInfo(QStringLiteral("Nenhum item disponível."), kReservationsTitle);
 }
 
 void TFmEstoqueConsultaMinhasReservas::fill()
@@ -78,15 +78,15 @@ void TFmEstoqueConsultaMinhasReservas::cancelCurrent()
     if (reservation.origem != 3) {
         MsgAlert(QStringLiteral("Cancelar somente reservas realizadas através do TIVRA.Reserva lançada na rede só pode "
                                 "ser cancelada lá."),
-                 kTitle);
+                 kReservationsTitle);
         return;
     }
-    if (!MsgNoYes(QStringLiteral("Você tem certeza que irá cancelar a reserva selecionada?"), kTitle))
+    if (!MsgNoYes(QStringLiteral("Você tem certeza que irá cancelar a reserva selecionada?"), kReservationsTitle))
         return;
     const Outcome cancelled = stock::cancelReservation(connection_, reservation.codigo);
     if (!cancelled.ok()) {
         if (cancelled.tells())
-            MsgAlert(cancelled.notice.text, kTitle);
+            MsgAlert(cancelled.notice.text, kReservationsTitle);
         return;
     }
     if (onCancelled)

@@ -36,7 +36,7 @@ namespace tivra {
 
 namespace {
 
-const QString kTitle = QStringLiteral("BQS");
+const QString kProposalTitle = QStringLiteral("BQS");
 const QString kNotYet = QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA.");
 const QColor kCyan(0x00, 0xFF, 0xFF);
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -230,7 +230,7 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         if (BuscaProdutos(id) && proposals_.value(currentProposalIndex()).estagio == 1)
             MsgAlert(QStringLiteral("Atenção: Essa proposta está em estágio de indisponíve. Pode estar em "
                                     "edição/manutenção na Rede."),
-                     kTitle);
+                     kProposalTitle);
     });
     connect(all, &QPushButton::clicked, this, [this] {
         if (!proposals_.isEmpty())
@@ -397,7 +397,7 @@ bool TFmSelecionaProposta::ServidorConectado()
         return false;
     if (session_->lConectado && !session_->lClose && session_->nSocket == 1)
         return true;
-    if (!MsgYesNo(QStringLiteral("Conexão com o servidor foi interrompida. Quer tentar reconectar?"), kTitle)) {
+    if (!MsgYesNo(QStringLiteral("Conexão com o servidor foi interrompida. Quer tentar reconectar?"), kProposalTitle)) {
         reject();
         return false;
     }
@@ -454,7 +454,7 @@ bool TFmSelecionaProposta::BuscaProdutos(qint64 proposalId)
     if (!came && (session_->lError || session_->lClose) && !session_->lTempoExcedido) {
         carregando = false;
         reject();
-        MsgAlert(QStringLiteral("Aconteceu um erro ao tentar carrregar a proposta: ") + QString::number(proposalId), kTitle);
+        MsgAlert(QStringLiteral("Aconteceu um erro ao tentar carrregar a proposta: ") + QString::number(proposalId), kProposalTitle);
         return false;
     }
     carregando = false;
@@ -681,7 +681,7 @@ bool TFmSelecionaProposta::abrirItem()
             return false;
         }
         // No orders came: the page would show zeros that a save would send as the orders.
-        MsgAlert(QStringLiteral("Não foi possível carregar os pedidos do item. Tente abrir o item novamente."), kTitle);
+        MsgAlert(QStringLiteral("Não foi possível carregar os pedidos do item. Tente abrir o item novamente."), kProposalTitle);
         return false;
     }
     mergeOrders(orders_, list.records);
@@ -751,7 +751,7 @@ void TFmSelecionaProposta::orderEdited(int row, int column)
         }
         if (const QString why = quantityRefusal(check, quantity); !why.isEmpty()) {
             restore(old);
-            MsgAlert(why, kTitle);
+            MsgAlert(why, kProposalTitle);
             return;
         }
         if (quantity != o.qtde) {
@@ -762,7 +762,7 @@ void TFmSelecionaProposta::orderEdited(int row, int column)
     } else if (column == OObs) {
         if (const QString why = noteRefusal(check); !why.isEmpty()) {
             restore(o.observacao);
-            MsgAlert(why, kTitle);
+            MsgAlert(why, kProposalTitle);
             return;
         }
         if (cell->text() != o.observacao) {
@@ -810,7 +810,7 @@ void TFmSelecionaProposta::gravar()
 void TFmSelecionaProposta::back()
 {
     if (alterouRegistro
-        && !MsgYesNo(QStringLiteral("Você alterou a no item, tem certeza que irá abandonar as alterações?"), kTitle))
+        && !MsgYesNo(QStringLiteral("Você alterou a no item, tem certeza que irá abandonar as alterações?"), kProposalTitle))
         return;
     alterouRegistro = false;
     save_->hide();
@@ -822,11 +822,11 @@ void TFmSelecionaProposta::printMenu()
 {
     QMenu menu(this);
     if (!proposals_.isEmpty()) {
-        menu.addAction(QStringLiteral("Imprimir proposta"), this, [] { MsgInfo(kNotYet, kTitle); });
+        menu.addAction(QStringLiteral("Imprimir proposta"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
         if (!aProSel.isEmpty())
-            menu.addAction(QStringLiteral("Panilha para digitação"), this, [] { MsgInfo(kNotYet, kTitle); });
+            menu.addAction(QStringLiteral("Panilha para digitação"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
     }
-    menu.addAction(QStringLiteral("Listar itens solicitados"), this, [] { MsgInfo(kNotYet, kTitle); });
+    menu.addAction(QStringLiteral("Listar itens solicitados"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
     auto *button = findChild<QPushButton *>(QStringLiteral("Impressao"));
     menu.exec(button->mapToGlobal(QPoint(0, button->height())));
 }
@@ -860,7 +860,7 @@ void TFmSelecionaProposta::keyPressEvent(QKeyEvent *event)
 void TFmSelecionaProposta::closeEvent(QCloseEvent *event)
 {
     if (carregandoItens) {
-        if (!MsgYesNo(QStringLiteral("ATENÇÃO: Aguarde, carregando itens.\r\nDeseja cancelar ?"), kTitle)) {
+        if (!MsgYesNo(QStringLiteral("ATENÇÃO: Aguarde, carregando itens.\r\nDeseja cancelar ?"), kProposalTitle)) {
             event->ignore();
             return;
         }
@@ -887,7 +887,7 @@ void conectarPropostas(MainForm &main, bool always)
         db::Statement stores(db, QStringLiteral("SELECT COUNT(*) FROM lojas"));
         if (!stores.ok() || stores.step() != db::Statement::Step::Row || stores.value(0).toInt() == 0) {
             MsgAlert(QStringLiteral("ATENÇÃO: Não tem nenhum loja cadastrada. Você precisa primeiro cadastrar e validar uma loja."),
-                     kTitle);
+                     kProposalTitle);
             running = false;
             return;
         }
@@ -928,7 +928,7 @@ void conectarPropostas(MainForm &main, bool always)
                 if (fresh)
                     fresh->End();
             } else {
-                MsgAlert(QStringLiteral("Atenção: Não existe nenhuma proposta disponível(ativo)."), kTitle);
+                MsgAlert(QStringLiteral("Atenção: Não existe nenhuma proposta disponível(ativo)."), kProposalTitle);
             }
         }
     }

@@ -207,6 +207,7 @@ private:
             QTest::keyClick(orders, '3');
             if (QWidget *editor = QApplication::focusWidget())
                 QTest::keyClick(editor, Qt::Key_Return);
+            settle();
             QTest::keyClick(&window, Qt::Key_Escape);
             settle();
         }

@@ -12,28 +12,28 @@
 namespace tivra::test {
 namespace {
 
-const QDate kToday(2026, 3, 9);
+const QDate kCampaignToday(2026, 3, 9);
 
 TEST(Campaigns, PurchaseDates)
 {
     const QString future = QStringLiteral("Informe uma data igual ou menor que a atual");
     const QString old = QStringLiteral("A data está superior a 60 dias. Digite uma data de compra mais próxima");
-    const QList<QPair<QDate, QString>> cases = {{kToday, {}},
-                                                {kToday.addDays(1), future},
-                                                {kToday.addDays(-60), {}},
-                                                {kToday.addDays(-61), old},
+    const QList<QPair<QDate, QString>> cases = {{kCampaignToday, {}},
+                                                {kCampaignToday.addDays(1), future},
+                                                {kCampaignToday.addDays(-60), {}},
+                                                {kCampaignToday.addDays(-61), old},
                                                 {QDate(), {}}};
     for (const auto &[date, refusal] : cases)
-        EXPECT_EQ(purchaseDateRefusal(date, kToday), refusal) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(purchaseDateRefusal(date, kCampaignToday), refusal) << date.toString(Qt::ISODate).toStdString();
 }
 
 TEST(Campaigns, DeletionsOfThisMonthOnly)
 {
     const QString previous = QStringLiteral("Não é possível excluir registro lançado no mês anterior.");
-    EXPECT_EQ(purchaseDeleteRefusal(kToday, 7, kToday), QString());
-    EXPECT_EQ(purchaseDeleteRefusal(QDate(2026, 3, 1), 7, kToday), QString());
-    EXPECT_EQ(purchaseDeleteRefusal(QDate(2026, 2, 28), 7, kToday), previous);
-    EXPECT_EQ(purchaseDeleteRefusal(kToday, 0, kToday), QStringLiteral("O ID do registro está vazio"));
+    EXPECT_EQ(purchaseDeleteRefusal(kCampaignToday, 7, kCampaignToday), QString());
+    EXPECT_EQ(purchaseDeleteRefusal(QDate(2026, 3, 1), 7, kCampaignToday), QString());
+    EXPECT_EQ(purchaseDeleteRefusal(QDate(2026, 2, 28), 7, kCampaignToday), previous);
+    EXPECT_EQ(purchaseDeleteRefusal(kCampaignToday, 0, kCampaignToday), QStringLiteral("O ID do registro está vazio"));
 }
 
 QStringList purchasesSent(const ServerInstall &road)

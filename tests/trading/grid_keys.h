@@ -1,6 +1,7 @@
 #pragma once
 #include "typed_keys.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -21,6 +22,8 @@ inline void typeIntoCell(QTableWidget *grid, int row, int column, const QString 
     ASSERT_NE(editor, nullptr) << "no editor opened";
     typeText(editor, text.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
+    // The item delegate commits and closes its editor from the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace tivra::test

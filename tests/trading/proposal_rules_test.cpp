@@ -9,7 +9,7 @@
 namespace tivra::test {
 namespace {
 
-const QDate kToday(2026, 3, 9);
+const QDate kRulesToday(2026, 3, 9);
 
 TEST(ProposalRules, EditPermissions)
 {
@@ -26,23 +26,23 @@ TEST(ProposalRules, EditPermissions)
     const QString locked = QStringLiteral("A proposta atual não pode ser alterada.");
     const QString decrease = QStringLiteral("ATENÇÃO: Você não pode diminuir a qtde a pedir.");
     const QList<Case> cases = {
-        {"open", QStringLiteral("001"), 1, kToday.addDays(3), 0, 0, 5, {}},
-        {"deadlineToday", QStringLiteral("001"), 1, kToday, 0, 0, 5, {}},
-        {"deadlinePassed", QStringLiteral("001"), 1, kToday.addDays(-1), 0, 0, 5, locked},
-        {"closedView", QStringLiteral("001"), 2, kToday.addDays(3), 0, 0, 5, locked},
-        {"cancelledView", QStringLiteral("001"), 3, kToday.addDays(3), 0, 0, 5, locked},
-        {"central005Increase", QStringLiteral("005"), 1, kToday.addDays(3), 3, 10, 12, {}},
-        {"central005Decrease", QStringLiteral("005"), 1, kToday.addDays(3), 3, 10, 8, decrease},
-        {"central005OtherOrigin", QStringLiteral("005"), 1, kToday.addDays(3), 1, 10, 8, {}},
-        {"central001Decrease", QStringLiteral("001"), 1, kToday.addDays(3), 3, 10, 8, {}},
-        {"central005DecreaseInClosedView", QStringLiteral("005"), 2, kToday.addDays(3), 3, 10, 8, decrease},
+        {"open", QStringLiteral("001"), 1, kRulesToday.addDays(3), 0, 0, 5, {}},
+        {"deadlineToday", QStringLiteral("001"), 1, kRulesToday, 0, 0, 5, {}},
+        {"deadlinePassed", QStringLiteral("001"), 1, kRulesToday.addDays(-1), 0, 0, 5, locked},
+        {"closedView", QStringLiteral("001"), 2, kRulesToday.addDays(3), 0, 0, 5, locked},
+        {"cancelledView", QStringLiteral("001"), 3, kRulesToday.addDays(3), 0, 0, 5, locked},
+        {"central005Increase", QStringLiteral("005"), 1, kRulesToday.addDays(3), 3, 10, 12, {}},
+        {"central005Decrease", QStringLiteral("005"), 1, kRulesToday.addDays(3), 3, 10, 8, decrease},
+        {"central005OtherOrigin", QStringLiteral("005"), 1, kRulesToday.addDays(3), 1, 10, 8, {}},
+        {"central001Decrease", QStringLiteral("001"), 1, kRulesToday.addDays(3), 3, 10, 8, {}},
+        {"central005DecreaseInClosedView", QStringLiteral("005"), 2, kRulesToday.addDays(3), 3, 10, 8, decrease},
     };
     for (const Case &c : cases) {
-        const EditCheck check{c.central, c.view, c.deadline, kToday, c.origem, c.original};
+        const EditCheck check{c.central, c.view, c.deadline, kRulesToday, c.origem, c.original};
         EXPECT_EQ(quantityRefusal(check, c.quantity), c.refusal) << c.name;
     }
-    EXPECT_EQ(noteRefusal({QStringLiteral("001"), 1, kToday.addDays(-1), kToday, 0, 0}), locked);
-    EXPECT_EQ(noteRefusal({QStringLiteral("005"), 1, kToday, kToday, 3, 10}), QString());
+    EXPECT_EQ(noteRefusal({QStringLiteral("001"), 1, kRulesToday.addDays(-1), kRulesToday, 0, 0}), locked);
+    EXPECT_EQ(noteRefusal({QStringLiteral("005"), 1, kRulesToday, kRulesToday, 3, 10}), QString());
 }
 
 TEST(ProposalRules, DeadlineColours)
@@ -58,22 +58,22 @@ TEST(ProposalRules, DeadlineColours)
     };
     const QColor black(0, 0, 0), white(255, 255, 255);
     const QList<Case> cases = {
-        {"todayBeforeTheHour", kToday, QStringLiteral("1030"), 0, QTime(10, 29), {black, white}},
-        {"todayAtTheHour", kToday, QStringLiteral("1030"), 0, QTime(10, 30), {black, white}},
-        {"todayAfterTheMinute", kToday, QStringLiteral("1030"), 0, QTime(10, 31), {QColor(0xFF, 0, 0), white}},
-        {"todayAfterTheHour", kToday, QStringLiteral("1030"), 0, QTime(11, 5), {QColor(0xFF, 0, 0), white}},
-        {"todayWithoutHour", kToday, QString(), 0, QTime(23, 0), {black, white}},
-        {"tomorrow", kToday.addDays(1), QStringLiteral("0800"), 0, QTime(12, 0), {QColor(0, 0x80, 0), white}},
-        {"later", kToday.addDays(5), QString(), 0, QTime(12, 0), {black, white}},
-        {"yesterday", kToday.addDays(-1), QStringLiteral("1800"), 0, QTime(8, 0), {QColor(0xFF, 0x80, 0), QColor(0xFF, 0, 0)}},
-        {"unavailable", kToday.addDays(-1), QString(), 1, QTime(8, 0), {QColor(0xFF, 0xC8, 0xC8), QColor(0x80, 0x80, 0x80)}},
+        {"todayBeforeTheHour", kRulesToday, QStringLiteral("1030"), 0, QTime(10, 29), {black, white}},
+        {"todayAtTheHour", kRulesToday, QStringLiteral("1030"), 0, QTime(10, 30), {black, white}},
+        {"todayAfterTheMinute", kRulesToday, QStringLiteral("1030"), 0, QTime(10, 31), {QColor(0xFF, 0, 0), white}},
+        {"todayAfterTheHour", kRulesToday, QStringLiteral("1030"), 0, QTime(11, 5), {QColor(0xFF, 0, 0), white}},
+        {"todayWithoutHour", kRulesToday, QString(), 0, QTime(23, 0), {black, white}},
+        {"tomorrow", kRulesToday.addDays(1), QStringLiteral("0800"), 0, QTime(12, 0), {QColor(0, 0x80, 0), white}},
+        {"later", kRulesToday.addDays(5), QString(), 0, QTime(12, 0), {black, white}},
+        {"yesterday", kRulesToday.addDays(-1), QStringLiteral("1800"), 0, QTime(8, 0), {QColor(0xFF, 0x80, 0), QColor(0xFF, 0, 0)}},
+        {"unavailable", kRulesToday.addDays(-1), QString(), 1, QTime(8, 0), {QColor(0xFF, 0xC8, 0xC8), QColor(0x80, 0x80, 0x80)}},
     };
     for (const Case &c : cases) {
         Proposal p;
         p.pedirAte = c.deadline;
         p.pedirAteHoras = c.hour;
         p.estagio = c.estagio;
-        const CellColours got = deadlineColours(p, QDateTime(kToday, c.at));
+        const CellColours got = deadlineColours(p, QDateTime(kRulesToday, c.at));
         EXPECT_EQ(got.text, c.colours.text) << c.name;
         EXPECT_EQ(got.background, c.colours.background) << c.name;
     }

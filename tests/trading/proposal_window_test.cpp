@@ -96,6 +96,7 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     ASSERT_NE(item, w->items().cend());
     EXPECT_EQ(item->qtdePedida, 7);
     EXPECT_TRUE(item->pediu);
+    const double price = item->preco;
     QTableWidget *items = grid(*w, "GradeItens");
     EXPECT_EQ(items->item(items->currentRow(), 5)->text().trimmed(), QStringLiteral("7"));
     EXPECT_EQ(items->item(items->currentRow(), 5)->foreground().color(), QColor(0x00, 0x80, 0x00));
@@ -108,7 +109,7 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     ASSERT_EQ(w->items().size(), 12);
     openItem(*w, 101);
     QTest::keyClick(w.get(), Qt::Key_Escape); // nothing edited: back to the items
-    EXPECT_DOUBLE_EQ(w->pegaValorproposta(), 7 * item->preco);
+    EXPECT_DOUBLE_EQ(w->pegaValorproposta(), 7 * price);
 }
 
 TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)

@@ -158,7 +158,7 @@ TEST(StockDueDates, LinesBetweenHeadingAndEndThatBeginWithADate)
 TEST(StockOwnReservations, LinesOfNineFieldsAndAQuantity)
 {
     const QChar nul(0);
-    const auto line = [&](const QString &qty, int fields) {
+    const auto line = [&](const QString &qty, int fields) -> QString {
         const QStringList all = {QStringLiteral("0000001"), QStringLiteral("002"), QStringLiteral("ARROZ"), qty,
                                  QStringLiteral("3.50"), QStringLiteral("09/03/2026"), QString(), QStringLiteral("3"),
                                  QStringLiteral("R000001")};

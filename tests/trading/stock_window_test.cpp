@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tivra::test {
 namespace {
 
@@ -242,10 +244,13 @@ TEST_P(StockWindowList, WhatTheDownloadLeaves)
         typeLogin(dialogs, QStringLiteral("101"), QStringLiteral("estoque"));
         road.peer.setFaults({QString::fromLatin1(c.fault)});
         // A silent server's ten seconds pass in half a second.
-        window.oServer().socket().nTimeOut = 10;
-        FastClock fast(20);
-        if (QByteArray(c.fault) == "silence:001")
+        const bool silent = QByteArray(c.fault) == "silence:001";
+        std::optional<FastClock> fast;
+        if (silent) {
+            window.oServer().socket().nTimeOut = 10;
+            fast.emplace(20);
             dialogs.expect(DialogKind::Alert, QStringLiteral("tempo limite de espera"));
+        }
         if (c.message)
             dialogs.expect(DialogKind::Alert, QString::fromUtf8(c.message));
         EXPECT_TRUE(window.start());

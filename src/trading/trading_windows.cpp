@@ -6,6 +6,7 @@
 #include "trading/t_estoque.h"
 #include "trading/t_fm_campanhas.h"
 #include "trading/t_fm_consulta_reservas.h"
+#include "trading/t_fm_estoque_consulta_minhas_reservas_itens.h"
 
 namespace tivra {
 
@@ -31,6 +32,10 @@ void registerTradingWindows()
     addWindow<TEstoque>(registry, QStringLiteral("TEstoque"));
     addWindow<TFmConsultaReservas>(registry, QStringLiteral("TFmConsultaReservas"));
     addWindow<TFmCampanhas>(registry, QStringLiteral("TFmCampanhas"));
+    // Opened by nothing in the program; scripts may open it by name.
+    registry.addWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens"), [](QWidget *parent) -> QWidget * {
+        return new TFmEstoqueConsultaMinhasReservasItens(TFmEstoqueConsultaMinhasReservasItens::Document(), {}, parent);
+    });
 }
 
 } // namespace tivra

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "base/class_registry.h"
 #include "dialog_script.h"
 #include "shell/program_registrations.h"
 
@@ -33,6 +34,8 @@ TEST(TradingEntries, EachOpensItsWindow)
     dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao servidor"));
     w.button(QStringLiteral("BtnProposta"))->click();
     EXPECT_EQ(dialogs.pending(), 0);
+    // The window of a document's items, which nothing opens, is known by name.
+    EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens")));
     for (const QString &shown : dialogs.shown())
         EXPECT_FALSE(shown.contains(QLatin1String("nesta versão"))) << shown.toStdString();
 }

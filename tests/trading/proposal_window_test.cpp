@@ -131,6 +131,29 @@ TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)
     EXPECT_FALSE(p.road.codes().contains(QStringLiteral("036")));
 }
 
+TEST(ProposalWindow, AClosedProposalTakesNoQuantity)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    w->FiltraProposta(2);
+    ASSERT_EQ(w->proposals().size(), 1);
+    EXPECT_EQ(w->proposals().at(0).status, 2);
+    ASSERT_TRUE(w->BuscaProdutos(w->proposals().at(0).id));
+    openItem(*w, 301);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    // The first store's fixed order of 12 came with the item.
+    EXPECT_EQ(w->orders().at(0).qtde, 12);
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A proposta atual não pode ser alterada."));
+    typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("20"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w->orders().at(0).qtde, 12);
+    EXPECT_EQ(grid(*w, "GradeFicha")->item(0, 1)->text(), QStringLiteral("12"));
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Gravar"))->isHidden());
+}
+
 TEST(ProposalWindow, MarksTypedWithSpaceSurviveTheWindow)
 {
     ProposalRoad p;

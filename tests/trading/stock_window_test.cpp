@@ -100,6 +100,14 @@ TEST(StockWindow, ReservingAnItemForTheLoggedInStore)
         auto *brands = window.findChild<QComboBox *>(QStringLiteral("Marcas"));
         EXPECT_EQ(brands->itemText(0), QStringLiteral("Todas as marcas"));
         EXPECT_EQ(brands->findData(QStringLiteral("0099")), -1);
+        // A brand keeps its rows; "Todas as marcas" shows every row again.
+        brands->setCurrentIndex(1);
+        const QString brand = brands->currentData().toString();
+        const int ofBrand = road.value(QStringLiteral("SELECT COUNT(*) FROM SaldoAss WHERE CCDMARCA = ?1"), {brand}).toInt();
+        EXPECT_EQ(grid(window)->rowCount(), ofBrand);
+        EXPECT_LT(ofBrand, 12);
+        brands->setCurrentIndex(0);
+        EXPECT_EQ(grid(window)->rowCount(), 12);
         EXPECT_EQ(road.value(QStringLiteral("SELECT COUNT(*) FROM SaldoAss")).toInt(), 12);
 
         const QString code = QStringLiteral("0000004");

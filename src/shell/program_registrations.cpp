@@ -20,6 +20,7 @@
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/system_functions.h"
+#include "trading/trading_windows.h"
 
 #include <mutex>
 
@@ -48,6 +49,7 @@ void registerProgramFunctions()
         registerReportFunctions();
         registerServerWindows();
         registerFinanceWindows();
+        registerTradingWindows();
         registerFinanceFunctions();
     });
 }

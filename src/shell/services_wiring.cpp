@@ -23,6 +23,7 @@
 #include "shell/command_line.h"
 #include "shell/installation/installation_start.h"
 #include "shell/menu_principal.h"
+#include "trading/t_fm_seleciona_proposta.h"
 #include "ui/error_form.h"
 #include "ui/helpers/help_window.h"
 
@@ -83,6 +84,8 @@ void wireMainWindowWork(Services::MainWindow &work)
     };
     // The centrals with the online agenda refresh and send through the central's server.
     work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
+    // The proposals of the centrals that work with them, on the main window's session.
+    work.conectarPropostas = [](MainForm &main, bool always) { conectarPropostas(main, always); };
 }
 
 } // namespace

@@ -46,6 +46,7 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     port = parts.at(1).toInt();
     serverPort = parts.value(4).toInt();
     lockPort = parts.value(5).toInt();
+    stockPort = parts.value(6).toInt();
 }
 
 CentralPeer::~CentralPeer()

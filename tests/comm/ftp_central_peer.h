@@ -37,6 +37,9 @@ public:
     // The central's protocol server and lock server, when started ("--server-port", "--lock-port").
     int serverPort = 0;
     int lockPort = 0;
+    // The central's stock server, when started ("--stock-port"), and the salt it checks by default.
+    int stockPort = 0;
+    static constexpr const char *stockSalt = "TIVRA-EST-26";
     // The login secret the protocol server checks by default.
     static constexpr const char *serverSalt = "TIVRA-SAL-26";
 

@@ -2,7 +2,9 @@
 // start-up in its program folder (this executable is installed there as `tivra`, the name that
 // names the settings file), then the agenda taken from the central, one item typed in the
 // request entry for each store, "Gravar e Enviar", the central's statements taken back, and the
-// finance windows read against what the statements brought.
+// finance windows read against what the statements brought; for a central with proposals, a
+// quantity saved in the proposal window of the start-up, and with the online stock, one unit
+// reserved.
 // The windows are the program's; only the dialogs are answered here. Ends with 0 when the send
 // was confirmed; `tools/run` then checks that the central holds the order.
 #include "base/dialogs.h"
@@ -22,6 +24,7 @@
 #include "settle.h"
 #include "shell/menu_principal.h"
 #include "shell/program.h"
+#include "trading/t_fm_seleciona_proposta.h"
 #include "typed_keys.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -30,6 +33,9 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +81,22 @@ public:
         });
         windows_.insert(QStringLiteral("TSolicitacao"), [this](QDialog &w) { return entry(w); });
         windows_.insert(QStringLiteral("TEditQtdeMulti"), [this](QDialog &w) { return quantities(w); });
+        // Centrals with proposals open them at start-up; those with the online stock reserve.
+        windows_.insert(QStringLiteral("TFmSelecionaProposta"), [this](QDialog &w) { return proposals(w); });
+        windows_.insert(QStringLiteral("TEstoque"), [this](QDialog &w) { return stock(w); });
+        windows_.insert(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
+            typeText(child<QLineEdit>(w, "Usuario"), QStringLiteral("101"));
+            typeText(child<QLineEdit>(w, "Senha"), QStringLiteral("estoque"));
+            child<QPushButton>(w, "Entrar")->click();
+            return w.result();
+        });
+        windows_.insert(QStringLiteral("TReservaProduto"), [](QDialog &w) {
+            auto *quantity = child<QSpinBox>(w, "Quantidade");
+            QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+            typeText(quantity, QStringLiteral("1"));
+            child<QPushButton>(w, "Confirmar")->click();
+            return w.result();
+        });
     }
 
     int result(int programExit) const
@@ -83,7 +105,12 @@ public:
             say(QStringLiteral("FAILED: ") + failure);
         if (programExit != 0)
             say(QStringLiteral("FAILED: the program ended with %1").arg(programExit));
-        const bool ok = sent_ && failures_.isEmpty() && programExit == 0;
+        if (usesProposals_ && !proposalSaved_)
+            say(QStringLiteral("FAILED: no proposal quantity was saved"));
+        if (usesStock_ && !reserved_)
+            say(QStringLiteral("FAILED: no stock item was reserved"));
+        const bool ok = sent_ && failures_.isEmpty() && programExit == 0 && (!usesProposals_ || proposalSaved_)
+                         && (!usesStock_ || reserved_);
         say(ok ? QStringLiteral("the order was sent") : QStringLiteral("the order was not sent"));
         return ok ? 0 : 1;
     }
@@ -111,6 +138,11 @@ public:
             if (request.text.contains(QStringLiteral("Solicitação enviada com êxito!")))
                 sent_ = true;
             return {1, {}};
+        case DialogKind::YesNo:
+            // The reservation the demo makes is confirmed.
+            if (request.text.contains(QStringLiteral("reservar este produto")))
+                return {1, {}};
+            return {0, {}};
         default:
             // Questions are declined (no e-mail instead of the FTP route, no leaving with rows).
             return {0, {}};
@@ -139,9 +171,75 @@ private:
             failures_ << QStringLiteral("the statements did not bring the central's answers: ") + answered;
         step_ = QStringLiteral("finance");
         checkFinance();
+        usesProposals_ = USAPROPOSTA();
+        if (QToolButton *stockButton = main.button(QStringLiteral("btnConsultaOnline")); stockButton && !stockButton->isHidden()) {
+            usesStock_ = true;
+            step_ = QStringLiteral("stock");
+            stockButton->click();
+        }
         step_ = QStringLiteral("closing");
         main.ForcaClose = true;
         main.close();
+    }
+
+    // The proposals of the start-up: the first one, its first item, 3 for the first own store,
+    // saved with Esc.
+    int proposals(QDialog &dialog)
+    {
+        auto &window = static_cast<TFmSelecionaProposta &>(dialog);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        settle();
+        QTest::keyClick(child<QTableWidget>(window, "GradePropostas"), Qt::Key_Return);
+        settle();
+        auto *items = child<QTableWidget>(window, "GradeItens");
+        if (window.page() != TFmSelecionaProposta::PageItems || !items || items->rowCount() == 0) {
+            failures_ << QStringLiteral("the proposal's items did not come");
+            window.reject();
+            return window.result();
+        }
+        items->setCurrentCell(0, 0);
+        QTest::keyClick(items, Qt::Key_Return);
+        settle();
+        auto *orders = child<QTableWidget>(window, "GradeFicha");
+        if (window.page() == TFmSelecionaProposta::PageOrders && orders) {
+            orders->setCurrentCell(0, 1);
+            QTest::keyClick(orders, '3');
+            if (QWidget *editor = QApplication::focusWidget())
+                QTest::keyClick(editor, Qt::Key_Return);
+            settle();
+            QTest::keyClick(&window, Qt::Key_Escape);
+            settle();
+        }
+        const int item = items->item(items->currentRow(), 0)->data(Qt::UserRole).toInt();
+        proposalSaved_ = window.page() == TFmSelecionaProposta::PageItems && window.items().value(item).qtdePedida >= 3;
+        say(QStringLiteral("proposal item ordered: %1").arg(window.items().value(item).qtdePedida));
+        window.reject();
+        return window.result();
+    }
+
+    // The online stock: logged in as the first store, one unit of the first row reserved.
+    int stock(QDialog &dialog)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        settle();
+        auto *grid = child<QTableWidget>(dialog, "Grade");
+        while (grid && grid->rowCount() == 0 && dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!grid || grid->rowCount() == 0) {
+            failures_ << QStringLiteral("the stock list did not come");
+            return dialog.result();
+        }
+        grid->setCurrentCell(0, 0);
+        const QString before = grid->item(0, 2)->text().trimmed();
+        child<QPushButton>(dialog, "Reservar")->click();
+        settle();
+        const int row = grid->currentRow();
+        reserved_ = row >= 0 && grid->item(row, 0)->foreground().color() == QColor(0x00, 0x80, 0x00);
+        say(QStringLiteral("stock: reserved one of %1, now %2").arg(before, row >= 0 ? grid->item(row, 2)->text().trimmed() : QString()));
+        dialog.reject();
+        return dialog.result();
     }
 
     // The download window runs by itself; its end page leads on to the request entry.
@@ -303,6 +401,7 @@ private:
     QStringList failures_;
     bool sent_ = false;
     int stores_ = 0;
+    bool usesProposals_ = false, proposalSaved_ = false, usesStock_ = false, reserved_ = false;
 };
 
 } // namespace

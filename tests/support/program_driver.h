@@ -12,8 +12,9 @@
 
 // A user stand-in attached to the program's own start-up (drivers built into a copy of the
 // program): it answers the program's dialogs while it lives, works the main window once that is
-// shown with no modal window over it, and ends the run with exit code 3 when the whole drive takes
-// longer than its patience, so a window waiting for an answer nobody gives cannot hang a test.
+// shown, through its start-up and with no modal window over it, and ends the run with exit code 3
+// when the whole drive takes longer than its patience, so a window waiting for an answer nobody
+// gives cannot hang a test.
 namespace tivra::test {
 
 class ProgramDriver : public DialogService
@@ -23,7 +24,8 @@ public:
     {
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
-            if (!main || !main->isVisible() || QApplication::activeModalWidget())
+            // The start-up's steps (which may wait on the network without a modal window) end first.
+            if (!main || !main->isVisible() || QApplication::activeModalWidget() || main->nFormState() == 2)
                 return;
             poll_.stop();
             QTimer::singleShot(0, main, [this, main] { work(*main); });

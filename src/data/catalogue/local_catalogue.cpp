@@ -23,8 +23,9 @@ void declareStores(TChkStru &chk)
     lojas.OnChange(2, [](int, TWStruct &) {}); // AJUSTALOJAS: nothing to adjust yet
 
     TWStruct &iprosel = chk.declare("IProSel.dbf", "Items selecionados das propostas ");
-    iprosel.AddFields({{"IDITEM", u'N', 10, 0, "código IDItemProposta"}});
-    iprosel.AddIndex("IProSel.cdx", {tag("001", "STR(IDITEM ,10)")});
+    // Item ids of the central run to 15 digits.
+    iprosel.AddFields({{"IDITEM", u'N', 15, 0, "código IDItemProposta"}});
+    iprosel.AddIndex("IProSel.cdx", {tag("001", "STR(IDITEM ,15)")});
 
     TWStruct &lojseq = chk.declare("LOJSEQ.DBF", "Sequência para controle interno da Loja");
     lojseq.NaoApaga = true;

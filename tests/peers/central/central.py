@@ -6,8 +6,8 @@ the central's protocol server and the lock server.
       --products 200 [--port 0] [--fault refuse-stor ...] [--xpz PATH] \
       [--server-port 0] [--lock-port 0] [--ready-file PATH] [--layout-only]
 
-Once listening it writes "host port user password server_port lock_port"
-(one line; 0 for a server not started) to the ready file, or prints it on
+Once listening it writes "host port user password server_port lock_port
+stock_port" (one line; 0 for a server not started) to the ready file, or prints it on
 stdout, and serves until SIGTERM or SIGINT.  SIGUSR1 moves every answered
 order one stage on (imported, analysed, invoiced).
 
@@ -40,6 +40,9 @@ from central.fixtures import Exchange  # noqa: E402
 from central.ftp import FAULTS, FaultSwitch, FtpServer  # noqa: E402
 from central.online import Online  # noqa: E402
 from central.protocol import Servers, fault_known  # noqa: E402
+from central.stock import DEFAULT_PASSWORD as STOCK_PASSWORD  # noqa: E402
+from central.stock import DEFAULT_SALT as STOCK_SALT  # noqa: E402
+from central.stock import Stock  # noqa: E402
 from central.tls import make_certificate  # noqa: E402
 from central.xpz import DEFAULT_KEY, write_directory  # noqa: E402
 
@@ -54,7 +57,8 @@ class Central:
                  port=0, faults=(), fault_file=None, slow_rate=16384, answer="invoiced",
                  clock=datetime.datetime.now, tls_cert=None, list_format="unix",
                  server_port=None, lock_port=None, server_salt=DEFAULT_SALT,
-                 reply_delay=2.0, late_seconds=11.0, limit=100000.0, invoice_records=0):
+                 reply_delay=2.0, late_seconds=11.0, limit=100000.0, invoice_records=0,
+                 stock_port=None, stock_salt=STOCK_SALT, stock_password=STOCK_PASSWORD):
         self.root = os.path.abspath(root)
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
@@ -70,8 +74,9 @@ class Central:
         self.logins = []
         self._logins_lock = threading.Lock()
         self.online = Online(self, server_salt, limit, invoice_records)
+        self.stock = Stock(self, stock_salt, stock_password)
         self.commands = []
-        self._online_ports = (server_port, lock_port)
+        self._online_ports = (server_port, lock_port, stock_port)
         self._online_timing = (reply_delay, late_seconds, slow_rate)
         self.servers = None
 
@@ -95,11 +100,13 @@ class Central:
         self.server = FtpServer(self.root, self.user, self.password, self.faults,
                                 self._order_arrived, port=self._port, tls=tls,
                                 list_format=self.list_format, on_login_step=self._login_step)
-        if self.servers is None and self._online_ports != (None, None):
+        if self.servers is None and self._online_ports != (None, None, None):
             delay, late, rate = self._online_timing
+            server_port, lock_port, stock_port = self._online_ports
             self.servers = Servers(self, self.online, self.faults, self.server.host,
-                                   *self._online_ports, reply_delay=delay, late_seconds=late,
-                                   slow_rate=rate).start()
+                                   server_port, lock_port, reply_delay=delay, late_seconds=late,
+                                   slow_rate=rate, stock=self.stock,
+                                   stock_port=stock_port).start()
         return self.server
 
     def record_command(self, session, code, details):
@@ -128,6 +135,10 @@ class Central:
     @property
     def lock_port(self):
         return self.servers.lock_port if self.servers else 0
+
+    @property
+    def stock_port(self):
+        return self.servers.stock_port if self.servers else 0
 
     @property
     def lock_events(self):
@@ -166,8 +177,8 @@ class Central:
         return self.server.port
 
     def ready_line(self):
-        return "%s %d %s %s %d %d" % (self.host, self.port, self.user, self.password,
-                                      self.server_port, self.lock_port)
+        return "%s %d %s %s %d %d %d" % (self.host, self.port, self.user, self.password,
+                                         self.server_port, self.lock_port, self.stock_port)
 
     def write_xpz(self, path, base_path="/", key=DEFAULT_KEY):
         """A login.xpz whose "TIV" (FTP area) and "QVM" (protocol server)
@@ -221,6 +232,12 @@ def parse_args(argv):
                    help="also run the protocol server on this port (0 picks a free one)")
     p.add_argument("--lock-port", type=int,
                    help="also run the lock server on this port (0 picks a free one)")
+    p.add_argument("--stock-port", type=int,
+                   help="also run the stock server on this port (0 picks a free one)")
+    p.add_argument("--stock-salt", default=STOCK_SALT,
+                   help="salt of the stock server's login digest, shared with the clients")
+    p.add_argument("--stock-password", default=STOCK_PASSWORD,
+                   help="every store's password at the stock server")
     p.add_argument("--server-salt", default=DEFAULT_SALT,
                    help="login salt shared with the clients (12 characters)")
     p.add_argument("--reply-delay", type=float, default=2.0,
@@ -253,7 +270,9 @@ def main(argv=None):
                       list_format=args.list_format, server_port=args.server_port,
                       lock_port=args.lock_port, server_salt=args.server_salt,
                       reply_delay=args.reply_delay, late_seconds=args.late_seconds,
-                      limit=args.limit, invoice_records=args.invoice_records)
+                      limit=args.limit, invoice_records=args.invoice_records,
+                      stock_port=args.stock_port, stock_salt=args.stock_salt,
+                      stock_password=args.stock_password)
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)
@@ -277,8 +296,9 @@ def main(argv=None):
         os.replace(tmp, args.ready_file)
     else:
         print(line, flush=True)
-    log.info("serving %s on %s:%d (protocol %d, lock %d)", central.exchange.folder,
-             central.host, central.port, central.server_port, central.lock_port)
+    log.info("serving %s on %s:%d (protocol %d, lock %d, stock %d)", central.exchange.folder,
+             central.host, central.port, central.server_port, central.lock_port,
+             central.stock_port)
     central.server.start()
     while not stop.wait(0.5):
         pass

@@ -633,6 +633,8 @@ class Online:
         store = fields[2].strip()
         if store not in session.stores or date is None or not self.campaigns.partner(fields[1]):
             return ["059 0"]
+        if "refuse-purchase" in self.c.faults.active() and store == self.cat.stores[-1].code:
+            return ["059 0"]
         return ["059 %d" % self.campaigns.save(ident, fields[1].strip(), store, date, value,
                                                fields[5], self.today())]
 

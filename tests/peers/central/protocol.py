@@ -41,9 +41,12 @@ greeting).  The command itself always takes effect; only its reply changes.
   bad-greeting     the greeting is "421 Servidor ocupado, tente mais tarde."
                    and the connection, left open, serves nothing
   no-greeting      nothing is sent on connection
-  refuse-order, cancel-invoices, delete-payables, invoice-items-only
-                   change what 049, 045 and 047 answer (see online.py and
-                   README.md)
+  refuse-order, cancel-invoices, delete-payables, invoice-items-only,
+  refuse-purchase  change what 049, 045, 047 and 059 answer (see online.py
+                   and README.md)
+  refuse-login, stock-empty
+                   change what the stock server answers to 004 and 001
+                   (stock.py)
   lock-no-accept   the lock server sends no "002" (a grant still sends "003")
   lock-never-grant the lock server never sends "003"
 """
@@ -55,18 +58,22 @@ import socket
 import threading
 
 from .online import BEL, MARKER, NUL, Online, Refused, Session, date_text, record
+from .stock import StockSession
 
 SERVER_FAULTS = ("split-lines", "merge-lines", "delay-reply", "late-reply", "silence",
                  "close-mid-reply", "error-reply", "internal-error", "announce-040",
                  "slow-reply", "bad-greeting", "announce-040-after", "error-in-file",
                  "error-after", "no-greeting", "refuse-order", "cancel-invoices",
-                 "delete-payables", "invoice-items-only", "lock-no-accept", "lock-never-grant")
+                 "delete-payables", "invoice-items-only", "lock-no-accept", "lock-never-grant",
+                 "refuse-login", "stock-empty", "refuse-purchase")
 # Faults of the reply path, which may name one command (NAME:CODE).
 REPLY_FAULTS = SERVER_FAULTS[:14]
 # Faults that take a number (NAME@N), and the number without one.
 PARAMETERS = {"error-in-file": 9}
 LOGIN = ("037", "038")
+STOCK_LOGIN = ("004",)
 GREETING = "220 TIVRA-Server simulado: pronto."
+STOCK_GREETING = "220 TIVRA-Estoque simulado: pronto."
 INTERNAL_ERROR = "500 Erro interno simulado no servidor da rede" + MARKER
 BAD_GREETING = "421 Servidor ocupado, tente mais tarde."
 LINE_LIMIT = 256 * 1024 * 1024
@@ -89,7 +96,8 @@ class Servers:
     """The protocol and lock servers on their own thread."""
 
     def __init__(self, central, online, faults, host="127.0.0.1", server_port=None,
-                 lock_port=None, reply_delay=2.0, late_seconds=11.0, slow_rate=16384):
+                 lock_port=None, reply_delay=2.0, late_seconds=11.0, slow_rate=16384,
+                 stock=None, stock_port=None):
         self.central = central
         self.online = online
         self.faults = faults
@@ -97,9 +105,12 @@ class Servers:
         self.reply_delay = reply_delay
         self.late_seconds = late_seconds
         self.slow_rate = slow_rate
-        self._wanted = (server_port, lock_port)
+        self._wanted = (server_port, lock_port, stock_port)
+        self.stock = stock
         self.server_port = 0
         self.lock_port = 0
+        self.stock_port = 0
+        self.stock_sessions = 0
         self.sessions = 0
         self.commands = 0
         self.started = datetime.datetime.now()
@@ -138,7 +149,7 @@ class Servers:
         return self
 
     async def _listen(self):
-        server_port, lock_port = self._wanted
+        server_port, lock_port, stock_port = self._wanted
         if server_port is not None:
             s = await asyncio.start_server(self._session, self.host, server_port,
                                            limit=LINE_LIMIT)
@@ -148,6 +159,11 @@ class Servers:
             s = await asyncio.start_server(self._lock_client, self.host, lock_port)
             self._servers.append(s)
             self.lock_port = s.sockets[0].getsockname()[1]
+        if stock_port is not None:
+            s = await asyncio.start_server(self._stock_session, self.host, stock_port,
+                                           limit=LINE_LIMIT)
+            self._servers.append(s)
+            self.stock_port = s.sockets[0].getsockname()[1]
 
     async def _close(self):
         for s in self._servers:
@@ -168,10 +184,10 @@ class Servers:
 
     # -- faults -----------------------------------------------------------
 
-    def _applies(self, active, name, code):
-        return self._parameter(active, name, code) is not None
+    def _applies(self, active, name, code, login=LOGIN):
+        return self._parameter(active, name, code, login) is not None
 
-    def _parameter(self, active, name, code):
+    def _parameter(self, active, name, code, login=LOGIN):
         """The fault's number when it acts on the reply to `code` (its
         default without "@N"); None when it does not act."""
         for fault in active:
@@ -179,7 +195,7 @@ class Servers:
             base, at, number = base.partition("@")
             if base != name:
                 continue
-            if target == code or (not colon and code not in LOGIN and code != "220"):
+            if target == code or (not colon and code not in login and code != "220"):
                 return int(number) if at else PARAMETERS.get(name, 0)
         return None
 
@@ -240,11 +256,12 @@ class Servers:
         a = self.online.cat.current_agenda
         return "040 " + record(code or a.code, a.descr, date_text(a.created), date_text(a.end))
 
-    async def _send(self, writer, lines, code, active):
+    async def _send(self, writer, lines, code, active, stock=False):
         """Writes one reply under the faults; False when the connection was
-        closed on purpose."""
+        closed on purpose.  The stock server's replies (`stock`) carry its
+        own error form and no 040 announcement."""
         def on(name):
-            return self._applies(active, name, code)
+            return self._applies(active, name, code, STOCK_LOGIN if stock else LOGIN)
 
         writes = self.last_writes = []
 
@@ -255,7 +272,9 @@ class Servers:
         if on("silence"):
             log.info("reply to %s withheld", code)
             return True
-        if on("internal-error"):
+        if stock and (on("internal-error") or on("error-reply")):
+            lines = ["ERRO SIMULADO AO EXECUTAR O COMANDO %s/.ERROR./" % code]
+        elif on("internal-error"):
             lines = [INTERNAL_ERROR]
         elif on("error-reply"):
             lines = ["550 Erro simulado ao executar o comando %s." % code]
@@ -264,7 +283,7 @@ class Servers:
         elif on("delay-reply"):
             await asyncio.sleep(self.reply_delay)
         data = [line.encode("cp1252") + b"\r\n" for line in lines]
-        if on("announce-040"):
+        if on("announce-040") and not stock:
             write(self.announcement().encode("cp1252") + b"\r\n")
             await writer.drain()
         if on("close-mid-reply"):
@@ -287,7 +306,8 @@ class Servers:
                     await asyncio.sleep(0.05)
             return True
         if on("merge-lines"):
-            write(self.announcement().encode("cp1252") + b"\r\n" + b"".join(data))
+            announce = b"" if stock else self.announcement().encode("cp1252") + b"\r\n"
+            write(announce + b"".join(data))
             await writer.drain()
         elif on("split-lines"):
             for chunk in data:
@@ -313,11 +333,59 @@ class Servers:
             write(("550 Erro simulado depois da resposta ao comando %s." % code).encode("cp1252")
                   + b"\r\n")
             await writer.drain()
-        if on("announce-040-after"):
+        if on("announce-040-after") and not stock:
             await asyncio.sleep(self.reply_delay)
             write(self.announcement("9999999999").encode("cp1252") + b"\r\n")
             await writer.drain()
         return True
+
+    # -- stock server -----------------------------------------------------
+
+    async def _stock_session(self, reader, writer):
+        """The stock server: the same greeting, framing and faults as the
+        protocol server; its commands are answered by `Stock` (stock.py).
+        QUIT ends the connection."""
+        self.stock_sessions += 1
+        session = StockSession(1000 + self.stock_sessions)
+        self._writers.add(writer)
+        sock = writer.get_extra_info("socket")
+        if sock is not None:
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        try:
+            active = self.faults.active()
+            if "bad-greeting" in active:
+                await self._send(writer, [BAD_GREETING], "220", active, stock=True)
+                while await reader.read(4096):
+                    pass
+                return
+            if "no-greeting" not in active:
+                await self._send(writer, [STOCK_GREETING], "220", active, stock=True)
+            while True:
+                try:
+                    raw = await reader.readuntil(b"\r\n")
+                except (asyncio.IncompleteReadError, asyncio.LimitOverrunError):
+                    break
+                line = raw[:-2].decode("cp1252", "replace")
+                if line.strip().upper() == "QUIT":
+                    self.central.record_command(session, "QUIT", {"server": "estoque"})
+                    break
+                code, payload = line[:3], line[4:]
+                if code != "004":
+                    self.central.record_command(session, code, {"server": "estoque",
+                                                                "payload": payload})
+                active = self.faults.active()
+                try:
+                    lines = self.stock.answer(session, code, payload, active)
+                except Exception:  # a peer bug must show as a server fault, not a hang
+                    log.exception("stock command %s failed", code)
+                    lines = ["FALHA NO SERVIDOR DE ESTOQUE SIMULADO/.ERROR./"]
+                if not await self._send(writer, lines, code, active, stock=True):
+                    break
+        except (ConnectionError, OSError):
+            pass
+        finally:
+            self._writers.discard(writer)
+            writer.close()
 
     # -- lock server ------------------------------------------------------
 

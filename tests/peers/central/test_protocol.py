@@ -99,7 +99,7 @@ class ProtocolTests(ServerCase):
         c = self.central
         self.assertGreater(c.server_port, 0)
         self.assertGreater(c.lock_port, 0)
-        self.assertEqual(c.ready_line().split()[4:], [str(c.server_port), str(c.lock_port)])
+        self.assertEqual(c.ready_line().split()[4:], [str(c.server_port), str(c.lock_port), "0"])
 
     def test_login_accepted_with_the_server_proof(self):
         c = self.client()
@@ -278,6 +278,14 @@ class ProtocolTests(ServerCase):
         self.assertEqual(c.ask("060 3"), b"060 OK")
         purchase[1] = "999999"  # no such partner
         self.assertEqual(c.ask("\x00".join(purchase)), b"059 0")
+
+    def test_refuse_purchase_refuses_the_last_store_only(self):
+        c = self.logged_in()
+        self.central.faults.set({"refuse-purchase"})
+        first = ["059 0", "000101", "000101", "10/03/2026", "99.90", ""]
+        last = ["059 0", "000101", "000102", "10/03/2026", "99.90", ""]
+        self.assertEqual(c.ask("\x00".join(last)), b"059 0")
+        self.assertNotEqual(c.ask("\x00".join(first)), b"059 0")
 
 
 class FaultTests(ServerCase):
@@ -485,7 +493,8 @@ class CommandLineTests(unittest.TestCase):
                     time.sleep(0.02)  # waiting for readiness only
                 with open(ready, encoding="utf-8") as f:
                     fields = f.read().split()
-                self.assertEqual(len(fields), 6)
+                self.assertEqual(len(fields), 7)
+                self.assertEqual(fields[6], "0")  # no stock server asked for
                 c = Client(int(fields[4]))
                 self.addCleanup(c.close)
                 reply, k, _ = c.login(salt="OUTRO-SAL-99")

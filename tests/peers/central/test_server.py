@@ -190,8 +190,8 @@ class CommandLineTests(unittest.TestCase):
                         and time.monotonic() < deadline:
                     time.sleep(0.02)  # waiting for readiness only
                 with open(ready) as f:
-                    host, port, user, password, server_port, lock_port = f.read().split()
-                self.assertEqual((server_port, lock_port), ("0", "0"))  # not asked for
+                    host, port, user, password, server_port, lock_port, stock_port = f.read().split()
+                self.assertEqual((server_port, lock_port, stock_port), ("0", "0", "0"))  # not asked for
                 self.assertEqual(os.path.getsize(xpz), 1200)  # server, "TIV", "QVM"
                 ftp = ftplib.FTP()
                 ftp.connect(host, int(port), timeout=10)

@@ -1,0 +1,142 @@
+#include "trading/t_fm_consulta_reservas.h"
+
+#include "base/dialogs.h"
+#include "base/main_form.h"
+#include "base/picture.h"
+#include "comm/reply_records.h"
+#include "comm/socket_proposta.h"
+#include "data/db/database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tivra {
+
+QList<ReservedProduct> parseReservedProducts(const QString &payload)
+{
+    QList<ReservedProduct> out;
+    for (const QStringList &r : replyRecords(payload)) {
+        if (r.size() < 7)
+            continue;
+        QString fault;
+        const ReplyFields f(r, &fault);
+        out.append({f.key(1), f.key(2), f.text(3), f.number(5), qint64(f.number(4)), f.date(6).toDate(), f.text(7)});
+    }
+    return out;
+}
+
+TFmConsultaReservas::TFmConsultaReservas(MainForm &main, db::Connection &connection, QWidget *parent)
+    : QDialog(parent), main_(main)
+{
+    setObjectName(QStringLiteral("TFmConsultaReservas"));
+    setWindowTitle(QStringLiteral("Consulta os produtos Reservados"));
+    store_ = new QComboBox(this);
+    store_->setObjectName(QStringLiteral("Loja"));
+    {
+        db::Statement st(connection, QStringLiteral("SELECT FANTASIA, CODIGO FROM lojas ORDER BY sr_recno"));
+        while (st.ok() && st.step() == db::Statement::Step::Row)
+            store_->addItem(st.value(0).toString().trimmed(), st.value(1).toString().trimmed());
+    }
+    bonus_ = new QCheckBox(QStringLiteral("Bonificacoes"), this);
+    bonus_->setObjectName(QStringLiteral("Bonificacoes"));
+    auto *print = new QPushButton(QStringLiteral("Imprimir"), this);
+    auto *leave = new QPushButton(QStringLiteral("Sair"), this);
+    grid_ = new QTableWidget(0, 7, this);
+    grid_->setObjectName(QStringLiteral("Grade"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Descricao"), QStringLiteral("Qtde"), QStringLiteral("R$"),
+                                      QStringLiteral("UC"), QStringLiteral("Unidade"), QStringLiteral("Data"),
+                                      QStringLiteral("Etapa-Fase")});
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    count_ = new QLabel(QStringLiteral("0"), this);
+    count_->setObjectName(QStringLiteral("QtdeItems"));
+    units_ = new QLabel(QStringLiteral("0"), this);
+    units_->setObjectName(QStringLiteral("Unidades"));
+    total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("Total"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Loja"), this));
+    top->addWidget(store_, 1);
+    top->addWidget(bonus_);
+    top->addWidget(print);
+    top->addWidget(leave);
+    auto *sums = new QHBoxLayout;
+    for (const auto &[caption, label] : {std::pair{QStringLiteral("Qtde de Items"), count_},
+                                         std::pair{QStringLiteral("Unidades"), units_},
+                                         std::pair{QStringLiteral("Total da Mercadoria"), total_}}) {
+        sums->addWidget(new QLabel(caption, this));
+        sums->addWidget(label);
+    }
+    sums->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(sums);
+    connect(leave, &QPushButton::clicked, this, &QDialog::reject);
+    connect(print, &QPushButton::clicked, this, [] {
+        MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."));
+    });
+    connect(store_, &QComboBox::activated, this, &TFmConsultaReservas::Filtra);
+    connect(bonus_, &QCheckBox::toggled, this, &TFmConsultaReservas::Filtra);
+    resize(820, 480);
+}
+
+void TFmConsultaReservas::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    QTimer::singleShot(0, this, &TFmConsultaReservas::Filtra);
+}
+
+void TFmConsultaReservas::Filtra()
+{
+    started_ = true;
+    if (store_->count() == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto session = AbreConexao(main_, showNotice);
+    const bool came = session->lConectado && session->ValidaUsuario()
+                      && session->Comando(QStringLiteral("053"), store_->currentData().toString() + QChar(0)
+                                                                     + (bonus_->isChecked() ? u'3' : u'0'));
+    const QString payload = session->replyText();
+    session->End();
+    QApplication::restoreOverrideCursor();
+    if (!came)
+        return; // the session told why; the list stays as it was
+    rows_ = parseReservedProducts(payload);
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const ReservedProduct &a, const ReservedProduct &b) { return a.descri < b.descri; });
+    qint64 units = 0;
+    double value = 0;
+    grid_->setRowCount(int(rows_.size()));
+    for (int r = 0; r < rows_.size(); ++r) {
+        const ReservedProduct &p = rows_.at(r);
+        units += p.qtde;
+        value += p.preco * double(p.qtde);
+        const QStringList cells = {p.descri, QString::number(p.qtde), transform(p.preco, QStringLiteral("@E 999,999,999.99")),
+                                   p.ccdprod, p.codunid, p.data.toString(QStringLiteral("dd/MM/yyyy")), p.statusSituacao};
+        for (int c = 0; c < cells.size(); ++c)
+            grid_->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    count_->setText(QString::number(rows_.size()));
+    units_->setText(QString::number(units));
+    total_->setText(transform(value, QStringLiteral("@E 999,999,999.99")).trimmed());
+    if (!rows_.isEmpty())
+        grid_->setCurrentCell(0, 0);
+}
+
+} // namespace tivra

@@ -1,0 +1,41 @@
+#include "trading/trading_windows.h"
+
+#include "base/class_registry.h"
+#include "base/main_form.h"
+#include "data/data_source.h"
+#include "trading/t_estoque.h"
+#include "trading/t_fm_campanhas.h"
+#include "trading/t_fm_consulta_reservas.h"
+#include "trading/t_fm_estoque_consulta_minhas_reservas_itens.h"
+
+namespace tivra {
+
+namespace {
+
+// A window made on the main window and its data source.
+template <typename Window>
+void addWindow(ClassRegistry &registry, const QString &name)
+{
+    registry.addWindow(name, [](QWidget *parent) -> QWidget * {
+        MainForm *main = mainForm();
+        if (!main || !main->ADS())
+            return nullptr;
+        return new Window(*main, main->ADS()->connection(), parent);
+    });
+}
+
+} // namespace
+
+void registerTradingWindows()
+{
+    ClassRegistry &registry = ClassRegistry::instance();
+    addWindow<TEstoque>(registry, QStringLiteral("TEstoque"));
+    addWindow<TFmConsultaReservas>(registry, QStringLiteral("TFmConsultaReservas"));
+    addWindow<TFmCampanhas>(registry, QStringLiteral("TFmCampanhas"));
+    // Opened by nothing in the program; scripts may open it by name.
+    registry.addWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens"), [](QWidget *parent) -> QWidget * {
+        return new TFmEstoqueConsultaMinhasReservasItens(TFmEstoqueConsultaMinhasReservasItens::Document(), {}, parent);
+    });
+}
+
+} // namespace tivra

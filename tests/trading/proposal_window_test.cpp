@@ -1,0 +1,181 @@
+#include "server_fixture.h"
+
+#include "comm/central/brands.h"
+#include "comm/central/proposals.h"
+#include "dialog_script.h"
+#include "trading/t_fm_seleciona_proposta.h"
+#include "grid_keys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace tivra::test {
+namespace {
+
+// The proposal window over the simulated central's open proposals, on a logged-in session.
+struct ProposalRoad
+{
+    ProposalRoad()
+    {
+        if (!road.ready())
+            return;
+        road.app->oMainForm = &road.main;
+        session = road.session();
+        if (!session->UserOK)
+            return;
+        brands = std::make_unique<central::Brands>(*session);
+        list = std::make_unique<central::Proposals>(*session);
+        ready = brands->run().ok() && list->run(QStringLiteral("033"), QStringLiteral("1")).ok();
+    }
+    ~ProposalRoad() { road.app->oMainForm = nullptr; }
+
+    std::unique_ptr<TFmSelecionaProposta> window()
+    {
+        auto w = std::make_unique<TFmSelecionaProposta>(road.main, road.main.ds.connection(), *session, list->records,
+                                                         list->aTipoCotacao, brands->aMarcas);
+        w->now = [] { return QDateTime::currentDateTime(); };
+        return w;
+    }
+
+    ServerInstall road;
+    std::unique_ptr<TSocketProposta> session;
+    std::unique_ptr<central::Brands> brands;
+    std::unique_ptr<central::Proposals> list;
+    bool ready = false;
+};
+
+QTableWidget *grid(QWidget &w, const char *name) { return w.findChild<QTableWidget *>(QString::fromLatin1(name)); }
+
+// Puts the item grid on an item and opens it with Enter.
+void openItem(TFmSelecionaProposta &w, qint64 itemId)
+{
+    QTableWidget *items = grid(w, "GradeItens");
+    for (int r = 0; r < items->rowCount(); ++r)
+        if (w.items().at(items->item(r, 0)->data(Qt::UserRole).toInt()).idItem == itemId)
+            items->setCurrentCell(r, 0);
+    QTest::keyClick(items, Qt::Key_Return);
+}
+
+TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    EXPECT_EQ(w->storeList(), QStringLiteral("'000101','000102'"));
+    QTableWidget *proposals = grid(*w, "GradePropostas");
+    // Open proposals by deadline: 2 (three days), then 1 (seven days).
+    ASSERT_EQ(proposals->rowCount(), 2);
+    EXPECT_EQ(proposals->item(0, 6)->text(), QStringLiteral("2"));
+    QTest::keyClick(proposals, Qt::Key_Down);
+    QTest::keyClick(proposals, Qt::Key_Return);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    ASSERT_EQ(w->items().size(), 3);
+
+    openItem(*w, 101);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    QTableWidget *orders = grid(*w, "GradeFicha");
+    ASSERT_EQ(orders->rowCount(), 3); // the two own stores and the other member's order
+    EXPECT_EQ(w->orders().at(2).fichcodigo, QStringLiteral("000990"));
+    EXPECT_EQ(orders->item(2, 1)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+    typeIntoCell(orders, 1, 1, QStringLiteral("7"));
+    EXPECT_FALSE(w->findChild<QPushButton *>(QStringLiteral("Gravar"))->isHidden());
+
+    // Esc on the orders of an open proposal saves.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    const QChar nul(0), rs(6);
+    const QString sent = QStringLiteral("101") + nul + QStringLiteral("000101") + nul + u'0' + nul + nul + u'0' + rs
+                         + QStringLiteral("101") + nul + QStringLiteral("000102") + nul + u'7' + nul + nul + u'0' + rs;
+    EXPECT_TRUE(p.road.commands().contains(qMakePair(QStringLiteral("036"), sent)));
+    // The reply's quantity is the item's "Qtde já pedida".
+    const auto item = std::find_if(w->items().cbegin(), w->items().cend(), [](const ProposalItem &i) { return i.idItem == 101; });
+    ASSERT_NE(item, w->items().cend());
+    EXPECT_EQ(item->qtdePedida, 7);
+    EXPECT_TRUE(item->pediu);
+    const double price = item->preco;
+    QTableWidget *items = grid(*w, "GradeItens");
+    EXPECT_EQ(items->item(items->currentRow(), 5)->text().trimmed(), QStringLiteral("7"));
+    EXPECT_EQ(items->item(items->currentRow(), 5)->foreground().color(), QColor(0x00, 0x80, 0x00));
+
+    // With every proposal's items loaded, the proposal's total is still its own items' only
+    // (the closed proposal's item 301 holds an order of 12 too).
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageProposals);
+    w->findChild<QPushButton *>(QStringLiteral("CarregarTodas"))->click();
+    ASSERT_EQ(w->items().size(), 12);
+    openItem(*w, 101);
+    QTest::keyClick(w.get(), Qt::Key_Escape); // nothing edited: back to the items
+    EXPECT_DOUBLE_EQ(w->pegaValorproposta(), 7 * price);
+}
+
+TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    ASSERT_TRUE(w->BuscaProdutos(1));
+    p.road.peer.setFaults({QStringLiteral("silence:035")});
+    p.session->nTimeOut = 10;
+    FastClock fast(20);
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("tempo limite de espera"));
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível carregar os pedidos do item"));
+    openItem(*w, 102);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    EXPECT_FALSE(p.road.codes().contains(QStringLiteral("036")));
+}
+
+TEST(ProposalWindow, AClosedProposalTakesNoQuantity)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    w->FiltraProposta(2);
+    ASSERT_EQ(w->proposals().size(), 1);
+    EXPECT_EQ(w->proposals().at(0).status, 2);
+    ASSERT_TRUE(w->BuscaProdutos(w->proposals().at(0).id));
+    openItem(*w, 301);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    // The first store's fixed order of 12 came with the item.
+    EXPECT_EQ(w->orders().at(0).qtde, 12);
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("A proposta atual não pode ser alterada."));
+    typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("20"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w->orders().at(0).qtde, 12);
+    EXPECT_EQ(grid(*w, "GradeFicha")->item(0, 1)->text(), QStringLiteral("12"));
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Gravar"))->isHidden());
+}
+
+TEST(ProposalWindow, MarksTypedWithSpaceSurviveTheWindow)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    {
+        auto w = p.window();
+        w->show();
+        ASSERT_TRUE(w->BuscaProdutos(1));
+        QTableWidget *items = grid(*w, "GradeItens");
+        items->setCurrentCell(0, 0);
+        QTest::keyClick(items, Qt::Key_Space);
+        EXPECT_EQ(items->item(0, 0)->background().color(), QColor(0x00, 0xFF, 0xFF));
+        QTest::keyClick(items, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(w->marks().size(), 3);
+        QTest::keyClick(items, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(items, Qt::Key_Space);
+        w->reject();
+    }
+    EXPECT_EQ(p.road.rows(QStringLiteral("SELECT IDITEM FROM IProSel")).size(), 1);
+    auto again = p.window();
+    EXPECT_EQ(again->marks().size(), 1);
+}
+
+} // namespace
+} // namespace tivra::test

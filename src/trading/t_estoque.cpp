@@ -47,7 +47,10 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
 {
     setObjectName(QStringLiteral("TEstoque"));
     setWindowTitle(QStringLiteral("Consulta ON-Line de Estoque"));
-    limitCheck = consultaLimiteCompra;
+    // The check shows what it finds in its own boxes here.
+    limitCheck = [](MainForm &main, const QString &store, double value) {
+        return consultaLimiteCompra(main, store, value);
+    };
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Status"));
     status_->setWordWrap(true);

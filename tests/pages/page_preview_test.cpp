@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +67,7 @@ TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
         for (const char *name : {"imprimir", "pdf", "fechar"})
             EXPECT_NE(w.findChild<QPushButton *>(QString::fromLatin1(name)), nullptr) << name;
         EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("imprimir"))->text(), QStringLiteral("&Imprimir"));
-        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
         EXPECT_EQ(pages ? pages->pageCount() : 0, 2);
 
         QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier);
@@ -143,9 +142,13 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
         w.show();
         QApplication::setActiveWindow(&w);
         test::settle();
-        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
         auto *view = pages->findChild<QGraphicsView *>();
-        EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // The sheets fit the width: the first spans nearly all of it, none wider.
+        const QRect sheet = view->mapFromScene(view->scene()->items(Qt::AscendingOrder).first()->sceneBoundingRect())
+                                .boundingRect();
+        EXPECT_GT(sheet.width(), view->viewport()->width() * 9 / 10);
+        EXPECT_LE(sheet.width(), view->viewport()->width());
         EXPECT_EQ(pageAtTop(*view), 1);
         const struct
         {

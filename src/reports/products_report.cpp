@@ -53,8 +53,9 @@ public:
             if (progress)
                 progress(++visited, int(products.size()));
             const QString code = product.value(0).toString(), unit = product.value(1).toString();
-            const auto requests = requestLines(code, unit);
-            const auto invoices = invoiceLines(code, unit);
+            // Lines are read only when printed or needed to tell a moved product.
+            const auto requests = o_.requests || o_.movedOnly ? requestLines(code, unit) : QList<QVariantList>();
+            const auto invoices = o_.invoices || o_.movedOnly ? invoiceLines(code, unit) : QList<QVariantList>();
             if (o_.movedOnly && !moved(requests, invoices)) {
                 if ((cancel = stop()))
                     break;

@@ -98,7 +98,7 @@ void tellWritten(const QString &file)
 } // namespace
 
 TPageView::TPageView(const PageDocument &document, QWidget *parent)
-    : QWidget(parent), count_(document.pageCount()), pitch_(document.paperSize().height() + kGap)
+    : QWidget(parent), document_(document), count_(document.pageCount()), pitch_(document.paperSize().height() + kGap)
 {
     const QSizeF paper = document.paperSize();
     auto *scene = new QGraphicsScene(this);
@@ -106,7 +106,7 @@ TPageView::TPageView(const PageDocument &document, QWidget *parent)
     // The pages' places are known without reading them: a sheet is drawn only once in sight.
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     for (int i = 0; i < count_; ++i) {
-        auto *sheet = new SheetItem(document, i, paper);
+        auto *sheet = new SheetItem(document_, i, paper);
         sheet->setPos(kGap, kGap + i * pitch_);
         scene->addItem(sheet);
     }

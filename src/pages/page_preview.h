@@ -37,6 +37,7 @@ public:
     QGraphicsView *view() const { return view_; }
 
 private:
+    PageDocument document_;
     QGraphicsView *view_ = nullptr;
     int count_ = 0;
     double pitch_ = 0; // from the top of a sheet to the top of the next, in tenths of a millimetre

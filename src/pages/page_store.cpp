@@ -175,11 +175,16 @@ int PageStore::penId(const PagePen &pen) { return idIn(pens_, lastPen_, pen); }
 
 int PageStore::imageId(const QImage &image)
 {
-    // A logo drawn on every page is loaded again for each: the same pixels are kept once.
     for (qsizetype i = 0; i < images_.size(); ++i)
-        if (images_.at(i).cacheKey() == image.cacheKey() || images_.at(i) == image)
+        if (images_.at(i).cacheKey() == image.cacheKey())
+            return int(i);
+    // A logo drawn on every page is loaded again for each: the same pixels are kept once.
+    const size_t hash = image.isNull() ? 0 : qHashBits(image.constBits(), size_t(image.sizeInBytes()));
+    for (qsizetype i = 0; i < images_.size(); ++i)
+        if (imageHashes_.at(i) == hash && images_.at(i) == image)
             return int(i);
     images_ << image;
+    imageHashes_ << hash;
     return int(images_.size() - 1);
 }
 

@@ -45,6 +45,7 @@ private:
     QList<QColor> colours_;
     QList<PagePen> pens_;
     QList<QImage> images_;
+    QList<size_t> imageHashes_;
     int lastFont_ = -1, lastColour_ = -1, lastPen_ = -1;
 
     struct Unpacked

@@ -44,12 +44,14 @@ public:
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += o_.brand.isEmpty() ? QStringLiteral(" ORDER BY p.ccdmarca, p.descr") : QStringLiteral(" ORDER BY p.descr");
-        const QList<QVariantList> products = bound_sql::rows(c_, sql, params);
+        // Held flat: a catalogue of 200,000 products is a few blocks, not a list per row.
+        const db::FlatRows products = bound_sql::flatRows(c_, sql, params);
         bool cancel = false;
         QString previousBrand;
         bool firstBrand = true;
         int visited = 0;
-        for (const QVariantList &product : products) {
+        for (qsizetype row = 0; row < products.size(); ++row) {
+            const QVariantList product = products.row(row);
             if (progress)
                 progress(++visited, int(products.size()));
             const QString code = product.value(0).toString(), unit = product.value(1).toString();

@@ -181,6 +181,39 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A long printout opens as a short one does (its pages are drawn only when in sight) and pages
+// to its end and back.
+constexpr int kPages = 3000;
+
+TEST(PagePreview, ALongDocumentOpensAndPagesToItsEndAndBack)
+{
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        test::settle();
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
+        auto *view = pages->findChild<QGraphicsView *>();
+        EXPECT_EQ(pages->pageCount(), kPages);
+        EXPECT_EQ(pageAtTop(*view), 1);
+        const struct
+        {
+            Qt::Key key;
+            int page;
+        } steps[] = {{Qt::Key_End, kPages}, {Qt::Key_PageUp, kPages - 1}, {Qt::Key_Home, 1}};
+        for (const auto &step : steps) {
+            QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+            QTest::keyClick(typed, step.key);
+            test::settle();
+            EXPECT_EQ(pages->currentPage(), step.page);
+            EXPECT_EQ(pageAtTop(*view), step.page);
+        }
+        return 0;
+    });
+    showPreview(pages(kPages));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST(PagePreview, AnEmptyDocumentShowsNothing)
 {
     test::DialogScript dialogs; // any window shown fails the test

@@ -75,6 +75,28 @@ TEST(PrintoutMemory, ChildPrintsALongListing)
     std::fflush(stdout);
 }
 
+// Written straight to a file, a printout keeps nothing: each page goes on as the next begins, the
+// last when the job ends, and the preview has nothing left to show.
+TEST(PrintoutMemory, EachPageGoesOnAsSoonAsItIsFinished)
+{
+    TPrinter printer;
+    QStringList handed;
+    int shown = 0;
+    printer.pageDone = [&](const Page &page) { handed << page.texts().join(u'|'); };
+    printer.presenter = [&](const PageDocument &) { ++shown; };
+    PRNNEW(std::nullopt, std::nullopt, true, &printer);
+    PRNSAY(50, 50, QStringLiteral("um"), &printer);
+    printer.EndPage();
+    printer.StartPage();
+    EXPECT_EQ(handed, QStringList{QStringLiteral("um")});
+    PRNSAY(50, 50, QStringLiteral("dois"), &printer);
+    PRNSAY(50, 90, QStringLiteral("fim"), &printer);
+    PRNEND(false, true, &printer);
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("um"), QStringLiteral("dois|fim")}));
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(printer.document().isEmpty());
+}
+
 TEST(PrintoutMemory, AFiveThousandPageListingNeedsTheMemoryOfAFewPages)
 {
     QProcess child;

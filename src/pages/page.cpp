@@ -1,6 +1,7 @@
 #include "pages/page.h"
 
 #include "pages/barcode.h"
+#include "pages/page_store.h"
 
 namespace tivra {
 
@@ -87,10 +88,55 @@ QSizeF PageDocument::paperSize() const
     return landscape_ ? mm.transposed() : mm;
 }
 
+PageDocument::PageDocument() = default;
+PageDocument::PageDocument(const QString &title) : title_(title) {}
+PageDocument::PageDocument(const PageDocument &) = default;
+PageDocument::PageDocument(PageDocument &&) noexcept = default;
+PageDocument &PageDocument::operator=(const PageDocument &) = default;
+PageDocument &PageDocument::operator=(PageDocument &&) noexcept = default;
+PageDocument::~PageDocument() = default;
+
+void PageDocument::packOpenPages()
+{
+    if (open_.empty())
+        return;
+    if (!store_)
+        store_ = std::make_shared<PageStore>();
+    for (const auto &[index, page] : open_)
+        pages_[size_t(index)] = store_->put(page);
+    open_.clear();
+}
+
 Page &PageDocument::addPage()
 {
-    pages_.append(Page());
-    return pages_.last();
+    packOpenPages();
+    pages_.push_back(PackedPage{});
+    return open_[pageCount() - 1];
+}
+
+Page &PageDocument::page(int index)
+{
+    PackedPage &where = pages_.at(size_t(index));
+    if (where.at < 0)
+        return open_[index];
+    Page &page = open_[index] = store_->get(where);
+    where = PackedPage{};
+    return page;
+}
+
+const Page &PageDocument::page(int index) const
+{
+    const PackedPage &where = pages_.at(size_t(index));
+    if (where.at < 0)
+        return open_.at(index);
+    return store_->get(where);
+}
+
+void PageDocument::clear()
+{
+    pages_.clear();
+    open_.clear();
+    store_.reset();
 }
 
 } // namespace tivra

@@ -9,6 +9,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 // The page model: every printout (code-built listings, hand-placed printouts, the recording
 // printer, templates) fills pages of drawing items, and the preview, the printer, PDF, images and
 // tests read them. Coordinates are tenths of a millimetre from the top-left of the printable area,
@@ -73,11 +77,63 @@ private:
     QList<PageItem> items_;
 };
 
+class PageStore;
+class PageDocument;
+
+// Where a packed page lies in its document's store (-1: the page is whole).
+struct PackedPage
+{
+    qint64 at = -1;
+    qint32 size = 0;
+    bool inFile = false;
+};
+
+// The pages of a document one after another, each read as the loop reaches it (see
+// PageDocument::page()).
+class PageRange
+{
+public:
+    class iterator
+    {
+    public:
+        using difference_type = int;
+        using value_type = Page;
+        iterator(const PageDocument *doc, int index) : doc_(doc), index_(index) {}
+        const Page &operator*() const;
+        iterator &operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const iterator &) const = default;
+
+    private:
+        const PageDocument *doc_;
+        int index_;
+    };
+    explicit PageRange(const PageDocument &doc) : doc_(&doc) {}
+    iterator begin() const { return {doc_, 0}; }
+    iterator end() const;
+    int size() const;
+
+private:
+    const PageDocument *doc_;
+};
+
+// A document streams: the page being drawn is whole, and each page before it is kept in a
+// compact form (fonts, pens and pictures shared, numbers and texts packed), in memory for the
+// first few megabytes and in a temporary file after them, so a printout of thousands of pages
+// needs the memory of a few. Copies share the kept pages.
 class PageDocument
 {
 public:
-    PageDocument() = default;
-    explicit PageDocument(const QString &title) : title_(title) {}
+    PageDocument();
+    explicit PageDocument(const QString &title);
+    PageDocument(const PageDocument &);
+    PageDocument(PageDocument &&) noexcept;
+    PageDocument &operator=(const PageDocument &);
+    PageDocument &operator=(PageDocument &&) noexcept;
+    ~PageDocument();
 
     QString title() const { return title_; }
     void setTitle(const QString &title) { title_ = title; }
@@ -92,21 +148,33 @@ public:
     // The paper in tenths of a millimetre (after the orientation).
     QSizeF paperSize() const;
 
+    // Ends the pages open for drawing (they are packed away) and begins a new one.
     Page &addPage();
     int pageCount() const { return int(pages_.size()); }
-    Page &page(int index) { return pages_[index]; }
-    const Page &page(int index) const { return pages_.at(index); }
-    Page &lastPage() { return pages_.last(); }
-    const QList<Page> &pages() const { return pages_; }
-    bool isEmpty() const { return pages_.isEmpty(); }
-    void clear() { pages_.clear(); }
+    // A page to draw on or change: it stays whole until the next addPage().
+    Page &page(int index);
+    // A page to read. A packed page is unpacked into one of a few places the document keeps, so
+    // the answer holds while a few other pages are read.
+    const Page &page(int index) const;
+    Page &lastPage() { return page(pageCount() - 1); }
+    PageRange pages() const { return PageRange(*this); }
+    bool isEmpty() const { return pages_.empty(); }
+    void clear();
 
 private:
+    void packOpenPages();
+
     QString title_;
     QPageSize pageSize_ = QPageSize(QPageSize::A4);
     bool landscape_ = false;
     QPointF origin_ = QPointF(50, 50);
-    QList<Page> pages_;
+    std::vector<PackedPage> pages_;
+    std::map<int, Page> open_;
+    std::shared_ptr<PageStore> store_;
 };
+
+inline PageRange::iterator PageRange::end() const { return {doc_, doc_->pageCount()}; }
+inline int PageRange::size() const { return doc_->pageCount(); }
+inline const Page &PageRange::iterator::operator*() const { return doc_->page(index_); }
 
 } // namespace tivra

@@ -135,34 +135,77 @@ void paintPage(QPainter &painter, const Page &page, const QPointF &offset)
     painter.restore();
 }
 
-bool writePdf(const PageDocument &document, const QString &fileName, QString *error)
+struct PdfPageWriter::Open
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QFile file;
+    QPdfWriter writer{&file};
+    QPainter painter;
+    explicit Open(const QString &fileName) : file(fileName) {}
+};
+
+PdfPageWriter::PdfPageWriter() = default;
+PdfPageWriter::~PdfPageWriter() { close(); }
+
+bool PdfPageWriter::open(const QString &fileName, const PageDocument &layout, QString *error)
+{
+    close();
+    fileName_ = fileName;
+    origin_ = layout.origin();
+    pages_ = 0;
+    auto open = std::make_unique<Open>(fileName);
+    if (!open->file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, open->file.errorString());
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setTitle(document.title());
+    QPdfWriter &writer = open->writer;
+    writer.setTitle(layout.title());
     writer.setCreator(QStringLiteral("Tivra"));
     writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(document.pageSize(),
-                                     document.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+    writer.setPageLayout(QPageLayout(layout.pageSize(),
+                                     layout.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    if (!open->painter.begin(&writer)) {
         if (error)
             *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName);
         return false;
     }
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, document.page(i), document.origin());
-    }
-    painter.end();
+    open_ = std::move(open);
     return true;
+}
+
+void PdfPageWriter::write(const Page &page)
+{
+    if (!open_)
+        return;
+    if (pages_ > 0)
+        open_->writer.newPage();
+    paintPage(open_->painter, page, origin_);
+    ++pages_;
+}
+
+bool PdfPageWriter::close(QString *error)
+{
+    if (!open_)
+        return true;
+    open_->painter.end();
+    open_->file.close();
+    const bool written = open_->file.error() == QFileDevice::NoError;
+    open_.reset();
+    if (!written && error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo %1 inteiro. Verifique o espaço livre no disco.")
+                     .arg(fileName_);
+    return written;
+}
+
+bool writePdf(const PageDocument &document, const QString &fileName, QString *error)
+{
+    PdfPageWriter pdf;
+    if (!pdf.open(fileName, document, error))
+        return false;
+    for (const Page &page : document.pages())
+        pdf.write(page);
+    return pdf.close(error);
 }
 
 bool printDocument(const PageDocument &document, QPrinter &printer, const QPointF &margins, QString *error)

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 
@@ -18,6 +20,27 @@ void paintPage(QPainter &painter, const Page &page, const QPointF &offset = {});
 
 // Every page as a PDF file; false with `error` set when the file cannot be written.
 bool writePdf(const PageDocument &document, const QString &fileName, QString *error = nullptr);
+
+// A PDF file written a page at a time, each as it is finished, so nothing but the page at hand is
+// held. The paper, orientation, origin and title are those of `layout` (its pages are not read).
+class PdfPageWriter
+{
+public:
+    PdfPageWriter();
+    ~PdfPageWriter();
+    bool open(const QString &fileName, const PageDocument &layout, QString *error = nullptr);
+    void write(const Page &page);
+    // Ends the file; false with `error` set when it could not be written whole.
+    bool close(QString *error = nullptr);
+    int pagesWritten() const { return pages_; }
+
+private:
+    struct Open;
+    std::unique_ptr<Open> open_;
+    QString fileName_;
+    QPointF origin_;
+    int pages_ = 0;
+};
 
 // Every page on a printer, from its printable top-left moved by the margins (tenths of a mm).
 bool printDocument(const PageDocument &document, QPrinter &printer, const QPointF &margins = {},

@@ -11,12 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -33,21 +34,60 @@ namespace tivra {
 
 namespace {
 
-// The sheets of the preview's scene, top to bottom.
-QList<QGraphicsItem *> sheets(const QGraphicsView &view)
+// The room around and between the sheets, in tenths of a millimetre.
+constexpr double kGap = 60;
+
+// One sheet of the view: white paper with a frame, its page drawn from the document whenever the
+// view paints it.
+class SheetItem : public QGraphicsItem
 {
-    QList<QGraphicsItem *> pages;
-    if (!view.scene())
-        return pages;
-    const QList<QGraphicsItem *> items = view.scene()->items();
-    for (QGraphicsItem *item : items) {
-        if (!item->parentItem())
-            pages << item;
+public:
+    SheetItem(const PageDocument &document, int index, const QSizeF &paper)
+        : document_(document), index_(index), paper_(paper)
+    {
     }
-    std::sort(pages.begin(), pages.end(),
-              [](const QGraphicsItem *a, const QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
-    return pages;
-}
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), paper_); }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const QRectF sheet = boundingRect();
+        painter->fillRect(sheet, Qt::white);
+        painter->setPen(QPen(Qt::black, 0));
+        painter->drawRect(sheet);
+        const QPaintDevice *device = painter->device();
+        if (!device)
+            return;
+        // paintPage() turns tenths into the device's units; the view's own scale does the rest.
+        painter->save();
+        painter->setClipRect(sheet, Qt::IntersectClip);
+        painter->scale(254.0 / device->logicalDpiX(), 254.0 / device->logicalDpiY());
+        paintPage(*painter, document_.page(index_), document_.origin());
+        painter->restore();
+    }
+
+private:
+    const PageDocument &document_;
+    int index_;
+    QSizeF paper_;
+};
+
+// The scroll area of the sheets; keeps them fitted to its width.
+class SheetView : public QGraphicsView
+{
+public:
+    SheetView(double paperWidth, QWidget *parent) : QGraphicsView(parent), paperWidth_(paperWidth) {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QGraphicsView::resizeEvent(event);
+        const double scale = viewport()->width() / (paperWidth_ + 2 * kGap);
+        if (scale > 0)
+            setTransform(QTransform::fromScale(scale, scale));
+    }
+
+private:
+    double paperWidth_;
+};
 
 // A report written to a file says where it went.
 void tellWritten(const QString &file)
@@ -57,28 +97,73 @@ void tellWritten(const QString &file)
 
 } // namespace
 
+TPageView::TPageView(const PageDocument &document, QWidget *parent)
+    : QWidget(parent), document_(document), count_(document.pageCount()), pitch_(document.paperSize().height() + kGap)
+{
+    const QSizeF paper = document.paperSize();
+    auto *scene = new QGraphicsScene(this);
+    scene->setBackgroundBrush(palette().dark());
+    // The pages' places are known without reading them: a sheet is drawn only once in sight.
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (int i = 0; i < count_; ++i) {
+        auto *sheet = new SheetItem(document_, i, paper);
+        sheet->setPos(kGap, kGap + i * pitch_);
+        scene->addItem(sheet);
+    }
+    scene->setSceneRect(0, 0, paper.width() + 2 * kGap, kGap + count_ * pitch_);
+    view_ = new SheetView(paper.width(), this);
+    view_->setScene(scene);
+    view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    view_->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+TPageView::~TPageView() = default;
+
+int TPageView::pageCount() const { return count_; }
+
+int TPageView::currentPage() const
+{
+    const QRect shown = view_->viewport()->rect();
+    int best = 1;
+    int most = 0;
+    const QList<QGraphicsItem *> items = view_->items(shown);
+    for (const QGraphicsItem *item : items) {
+        const QRect seen = view_->mapFromScene(item->sceneBoundingRect()).boundingRect() & shown;
+        const int area = seen.width() * seen.height();
+        const int page = 1 + int(item->pos().y() / pitch_);
+        if (area > most || (area == most && page < best)) {
+            most = area;
+            best = page;
+        }
+    }
+    return best;
+}
+
+void TPageView::showPage(int page)
+{
+    if (count_ == 0)
+        return;
+    page = qBound(1, page, count_);
+    const QPointF corner = view_->transform().map(QPointF(kGap, kGap + (page - 1) * pitch_));
+    view_->verticalScrollBar()->setValue(int(corner.y()) - 10);
+    view_->horizontalScrollBar()->setValue(int(corner.x()) - 10);
+}
+
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
-    : QDialog(parent), document_(document), previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), document_(document)
 {
     setObjectName(QStringLiteral("TPagePreview"));
     setWindowTitle(document_.title().isEmpty() ? QStringLiteral("Visualização da impressão") : document_.title());
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setModal(true);
 
-    // The preview paints on the whole sheet, like the PDF, so both show the same page.
-    previewPrinter_->setFullPage(true);
-    previewPrinter_->setPageSize(document_.pageSize());
-    previewPrinter_->setPageOrientation(document_.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    pages_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
+    pages_ = new TPageView(document_, this);
     pages_->setObjectName(QStringLiteral("paginas"));
-    connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        QPainter painter(printer);
-        for (int i = 0; i < document_.pageCount(); ++i) {
-            if (i > 0)
-                printer->newPage();
-            paintPage(painter, document_.page(i), document_.origin());
-        }
-    });
 
     auto button = [this](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
@@ -102,10 +187,9 @@ TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(pages_, 1);
-    pages_->fitToWidth();
 
-    // The pages are drawn by a view inside the preview widget; paging goes through it.
-    view_ = pages_->findChild<QGraphicsView *>();
+    // The pages are drawn by a view inside the page widget; paging goes through it.
+    view_ = pages_->view();
     if (view_) {
         view_->installEventFilter(this);
         view_->viewport()->installEventFilter(this);
@@ -134,18 +218,10 @@ int TPagePreview::currentPage() const { return shownPage_ > 0 ? shownPage_ : pag
 
 void TPagePreview::showPage(int page)
 {
-    if (!view_)
+    if (pages_->pageCount() == 0)
         return;
-    const QList<QGraphicsItem *> items = sheets(*view_);
-    if (items.isEmpty())
-        return;
-    page = qBound(1, page, int(items.size()));
-    shownPage_ = page;
-    pages_->setCurrentPage(page);
-    // The sheet's top edge a little below the view's top, its left edge in sight.
-    const QPointF corner = view_->transform().map(items.at(page - 1)->pos());
-    view_->verticalScrollBar()->setValue(int(corner.y()) - 10);
-    view_->horizontalScrollBar()->setValue(int(corner.x()) - 10);
+    shownPage_ = qBound(1, page, pages_->pageCount());
+    pages_->showPage(shownPage_);
 }
 
 bool TPagePreview::eventFilter(QObject *watched, QEvent *event)

@@ -7,7 +7,6 @@
 
 class QGraphicsView;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 
 // The print preview of every printout: the pages of a document in a modal, maximised window with
@@ -18,6 +17,31 @@ class QPushButton;
 // printDialog) when set. The pages fit the width and open on the top of the first one; Page Up,
 // Page Down, Home, End (also with Ctrl) and the mouse wheel move a whole page at a time.
 namespace tivra {
+
+// The pages of a document one under the other, fitted to the width of the view. A page is drawn
+// from the document only while it is in sight, so a document of thousands of pages opens as
+// quickly as one of a page and takes no more memory.
+class TPageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPageView(const PageDocument &document, QWidget *parent = nullptr);
+    ~TPageView() override;
+
+    int pageCount() const;
+    // The page that takes most of the view (1 = the first).
+    int currentPage() const;
+    // Puts the top of the page (1 = the first; out-of-range numbers stop at the ends) a little
+    // below the top of the view, its left edge in sight.
+    void showPage(int page);
+    QGraphicsView *view() const { return view_; }
+
+private:
+    PageDocument document_;
+    QGraphicsView *view_ = nullptr;
+    int count_ = 0;
+    double pitch_ = 0; // from the top of a sheet to the top of the next, in tenths of a millimetre
+};
 
 class TPagePreview : public QDialog
 {
@@ -38,10 +62,9 @@ protected:
 
 private:
     PageDocument document_;
-    QPrintPreviewWidget *pages_ = nullptr;
+    TPageView *pages_ = nullptr;
     QGraphicsView *view_ = nullptr;
     int shownPage_ = 1; // the page put at the top; 0 once the user scrolled elsewhere
-    std::unique_ptr<QPrinter> previewPrinter_;
 };
 
 // Shows the document in the preview (modal, maximised) until the user closes it; an empty

@@ -29,7 +29,20 @@ void TPrinter::StartDoc(const QString &title)
     aborted_ = false;
 }
 
-void TPrinter::EndDoc() { printing_ = false; }
+void TPrinter::handOver()
+{
+    if (!pageDone || document_.isEmpty())
+        return;
+    pageDone(document_.lastPage());
+    document_.clear();
+}
+
+void TPrinter::EndDoc()
+{
+    if (printing_)
+        handOver();
+    printing_ = false;
+}
 
 void TPrinter::AbortDoc()
 {
@@ -40,8 +53,10 @@ void TPrinter::AbortDoc()
 
 void TPrinter::StartPage()
 {
-    if (printing_)
-        document_.addPage();
+    if (!printing_)
+        return;
+    handOver();
+    document_.addPage();
 }
 
 void TPrinter::EndPage() {}

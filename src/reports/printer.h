@@ -57,9 +57,14 @@ public:
     // Shows an ended job; empty: the preview window (pages/page_preview.h). Tests look at the
     // pages here instead.
     std::function<void(const PageDocument &)> presenter;
+    // Takes each page as soon as it is finished (a printout written straight to a file, see
+    // PdfPageWriter) instead of keeping it for Preview(), which then shows nothing. Empty: the
+    // pages are kept, packed, for the preview.
+    std::function<void(const Page &)> pageDone;
 
 private:
     Page *currentPage();
+    void handOver();
 
     PageDocument document_;
     std::unique_ptr<TCanvas> canvas_;

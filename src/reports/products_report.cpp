@@ -44,17 +44,20 @@ public:
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         sql += o_.brand.isEmpty() ? QStringLiteral(" ORDER BY p.ccdmarca, p.descr") : QStringLiteral(" ORDER BY p.descr");
-        const QList<QVariantList> products = bound_sql::rows(c_, sql, params);
+        // Held flat: a catalogue of 200,000 products is a few blocks, not a list per row.
+        const db::FlatRows products = bound_sql::flatRows(c_, sql, params);
         bool cancel = false;
         QString previousBrand;
         bool firstBrand = true;
         int visited = 0;
-        for (const QVariantList &product : products) {
+        for (qsizetype row = 0; row < products.size(); ++row) {
+            const QVariantList product = products.row(row);
             if (progress)
                 progress(++visited, int(products.size()));
             const QString code = product.value(0).toString(), unit = product.value(1).toString();
-            const auto requests = requestLines(code, unit);
-            const auto invoices = invoiceLines(code, unit);
+            // Lines are read only when printed or needed to tell a moved product.
+            const auto requests = o_.requests || o_.movedOnly ? requestLines(code, unit) : QList<QVariantList>();
+            const auto invoices = o_.invoices || o_.movedOnly ? invoiceLines(code, unit) : QList<QVariantList>();
             if (o_.movedOnly && !moved(requests, invoices)) {
                 if ((cancel = stop()))
                     break;

@@ -233,7 +233,10 @@ QList<AgendaPrintBrand> collectAgendaPrint(db::Connection &c, const QString &age
     sql += QStringLiteral(" ORDER BY a.ccdlis, a.ccdmarca");
     QList<AgendaPrintBrand> out;
     QHash<QString, qsizetype> where;
-    for (const QVariantList &r : rows(c, sql, params)) {
+    // Held flat while the items are made: a list per row would double what the items take.
+    const db::FlatRows read = bound_sql::flatRows(c, sql, params);
+    for (qsizetype row = 0; row < read.size(); ++row) {
+        const QVariantList r = read.row(row);
         const QString code = r.value(0).toString();
         auto found = where.constFind(code);
         if (found == where.constEnd()) {

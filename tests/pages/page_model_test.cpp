@@ -154,6 +154,94 @@ TEST(PageModel, PdfCarriesTheTextsOnTheirPagesAndBarcodesDecode)
     EXPECT_TRUE(found.contains(QStringLiteral("I2/5:12345678"))) << found.toStdString();
 }
 
+// Every kind of item with values a compact form could lose: fractions, negatives, texts beyond
+// Latin-1, an empty text, fills, dashed pens, pictures and bars. `n` varies the values by page.
+Page drawnPage(int n)
+{
+    static const QImage logo = [] {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.setPixel(1, 1, qRgb(200, 10, 10));
+        return image;
+    }();
+    Page page;
+    const PageFont fonts[] = {{QStringLiteral("Arial"), 9.5, true}, {QStringLiteral("Courier New"), 8, false, true, true}};
+    for (int row = 0; row < 40; ++row) {
+        const double y = 200 + row * 42.5 + n * 0.01;
+        page.text(50 + 0.52 * 100, y, QStringLiteral("Linha %1 da página %2").arg(row).arg(n), fonts[row % 2]);
+        page.text(QRectF(900, y, 350.25, 0), QStringLiteral("Ação — € ✓ %1").arg(n), fonts[(row + 1) % 2],
+                  QColor(0, 128, 0), Qt::AlignRight | Qt::AlignTop, row % 3 == 0);
+        page.line(-1, y + 40, 2000.125 + n, y + 40, PagePen{0.5, QColor(128, 128, 128), Qt::DashDotDotLine});
+    }
+    page.text(0, 0, QString(), PageFont{});
+    page.rect(QRectF(10, 20, 1e7, -30), PagePen{0, Qt::black, Qt::NoPen}, QColor(255, 255, 0, 128));
+    page.rect(QRectF(10, 20, 30, 40));
+    page.picture(QRectF(1500, 50, 300, 150), logo);
+    page.barcode(QRectF(100, 2500, 800, 120), BarcodeKind::Code128, QStringLiteral("TIVRA-%1").arg(n));
+    page.barcode(QRectF(100, 2650, 800, 120), BarcodeKind::Interleaved2of5, QString::number(1000 + n));
+    return page;
+}
+
+void expectSamePage(const Page &seen, const Page &drawn, int n)
+{
+    ASSERT_EQ(seen.items().size(), drawn.items().size()) << "page " << n;
+    for (qsizetype i = 0; i < drawn.items().size(); ++i) {
+        const PageItem &a = seen.items().at(i), &b = drawn.items().at(i);
+        EXPECT_EQ(a.kind, b.kind) << "page " << n << " item " << i;
+        EXPECT_EQ(a.box, b.box) << "page " << n << " item " << i;
+        EXPECT_EQ(a.line, b.line) << "page " << n << " item " << i;
+        EXPECT_EQ(a.text, b.text) << "page " << n << " item " << i;
+        EXPECT_EQ(a.font, b.font) << "page " << n << " item " << i;
+        EXPECT_EQ(a.colour, b.colour) << "page " << n << " item " << i;
+        EXPECT_EQ(a.align, b.align) << "page " << n << " item " << i;
+        EXPECT_EQ(a.wrap, b.wrap) << "page " << n << " item " << i;
+        EXPECT_EQ(a.pen, b.pen) << "page " << n << " item " << i;
+        EXPECT_EQ(a.fill, b.fill) << "page " << n << " item " << i;
+        EXPECT_EQ(a.picture, b.picture) << "page " << n << " item " << i;
+        EXPECT_EQ(a.barcode, b.barcode) << "page " << n << " item " << i;
+        EXPECT_EQ(a.bars, b.bars) << "page " << n << " item " << i;
+    }
+}
+
+// Enough pages that the later ones are kept in the temporary file.
+constexpr int kManyPages = 1200;
+
+TEST(PageModel, FinishedPagesReadBackExactlyAsDrawnFromMemoryAndFromTheFile)
+{
+    PageDocument doc(QStringLiteral("Longo"));
+    for (int n = 0; n < kManyPages; ++n)
+        doc.addPage() = drawnPage(n);
+    ASSERT_EQ(doc.pageCount(), kManyPages);
+    const PageDocument &read = doc;
+    for (const int n : {0, 1, 2, kManyPages / 2, kManyPages - 2, kManyPages - 1, 3})
+        expectSamePage(read.page(n), drawnPage(n), n);
+    int n = 0;
+    for (const Page &page : read.pages())
+        EXPECT_EQ(page.items().size(), drawnPage(n++).items().size());
+    EXPECT_EQ(n, kManyPages);
+}
+
+TEST(PageModel, CopiesShareFinishedPagesAndAChangedPageStaysChanged)
+{
+    PageDocument doc;
+    for (int n = 0; n < 3; ++n)
+        doc.addPage() = drawnPage(n);
+    PageDocument copy = doc;
+    copy.addPage().text(0, 0, QStringLiteral("só na cópia"), PageFont{});
+    EXPECT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(copy.pageCount(), 4);
+    // A total known only at the end is written into pages already finished.
+    for (int i = 0; i < doc.pageCount(); ++i)
+        doc.page(i).items().first().text = QStringLiteral("Folha %1/%2").arg(i + 1).arg(doc.pageCount());
+    doc.addPage();
+    const PageDocument &read = doc;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.page(i).texts().first(), QStringLiteral("Folha %1/3").arg(i + 1));
+        EXPECT_EQ(std::as_const(copy).page(i).texts().first(), drawnPage(i).texts().first());
+    }
+    EXPECT_EQ(std::as_const(copy).page(3).texts(), QStringList{QStringLiteral("só na cópia")});
+}
+
 TEST(PageModel, UnwritablePdfSaysWhere)
 {
     PageDocument doc;

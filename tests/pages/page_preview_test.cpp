@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsView>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +67,7 @@ TEST(PagePreview, OpensMaximisedWithItsButtonsAndAnswersKeys)
         for (const char *name : {"imprimir", "pdf", "fechar"})
             EXPECT_NE(w.findChild<QPushButton *>(QString::fromLatin1(name)), nullptr) << name;
         EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("imprimir"))->text(), QStringLiteral("&Imprimir"));
-        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
         EXPECT_EQ(pages ? pages->pageCount() : 0, 2);
 
         QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier);
@@ -143,9 +142,13 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
         w.show();
         QApplication::setActiveWindow(&w);
         test::settle();
-        auto *pages = w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"));
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
         auto *view = pages->findChild<QGraphicsView *>();
-        EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // The sheets fit the width: the first spans nearly all of it, none wider.
+        const QRect sheet = view->mapFromScene(view->scene()->items(Qt::AscendingOrder).first()->sceneBoundingRect())
+                                .boundingRect();
+        EXPECT_GT(sheet.width(), view->viewport()->width() * 9 / 10);
+        EXPECT_LE(sheet.width(), view->viewport()->width());
         EXPECT_EQ(pageAtTop(*view), 1);
         const struct
         {
@@ -175,6 +178,39 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
         return 0;
     });
     showPreview(pages(4));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// A long printout opens as a short one does (its pages are drawn only when in sight) and pages
+// to its end and back.
+constexpr int kPages = 3000;
+
+TEST(PagePreview, ALongDocumentOpensAndPagesToItsEndAndBack)
+{
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        test::settle();
+        auto *pages = w.findChild<TPageView *>(QStringLiteral("paginas"));
+        auto *view = pages->findChild<QGraphicsView *>();
+        EXPECT_EQ(pages->pageCount(), kPages);
+        EXPECT_EQ(pageAtTop(*view), 1);
+        const struct
+        {
+            Qt::Key key;
+            int page;
+        } steps[] = {{Qt::Key_End, kPages}, {Qt::Key_PageUp, kPages - 1}, {Qt::Key_Home, 1}};
+        for (const auto &step : steps) {
+            QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+            QTest::keyClick(typed, step.key);
+            test::settle();
+            EXPECT_EQ(pages->currentPage(), step.page);
+            EXPECT_EQ(pageAtTop(*view), step.page);
+        }
+        return 0;
+    });
+    showPreview(pages(kPages));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

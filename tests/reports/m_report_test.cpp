@@ -3,6 +3,7 @@
 #include "fixed_clock.h"
 #include "pages/page_font.h"
 #include "pages/page_painter.h"
+#include "pages/page_preview.h"
 #include "qt_print.h"
 #include "reports/printer.h"
 #include "reports/report_footer.h"
@@ -10,7 +11,6 @@
 #include "settle.h"
 
 #include <QDialog>
-#include <QPrintPreviewWidget>
 #include <QSet>
 #include <QPushButton>
 #include <QTest>
@@ -354,7 +354,7 @@ TEST(MReport, TheListingOpensInThePreviewAndACancelledOneDoesNot)
         QApplication::setActiveWindow(&w);
         test::settle();
         EXPECT_TRUE(w.isMaximized());
-        EXPECT_EQ(w.findChild<QPrintPreviewWidget *>(QStringLiteral("paginas"))->pageCount(), 2);
+        EXPECT_EQ(w.findChild<TPageView *>(QStringLiteral("paginas"))->pageCount(), 2);
         EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("pdf"))->text(), QStringLiteral("&PDF"));
         QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier); });
         return w.exec();

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tivra {
 namespace {
@@ -127,6 +128,63 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"movedInDecember", "", "", true, QDate(2026, 12, 1), {"ARROZ 5KG", "FEIJAO 1KG"}},
         FilterCase{"movedInNovemberOnly", "", "", true, QDate(2026, 11, 1), {"ARROZ 5KG", "FEIJAO 1KG"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Statements run against the request and invoice lines, from SQLite's own trace.
+struct DetailQueries
+{
+    int requests = 0, invoices = 0;
+
+    explicit DetailQueries(sqlite3 *db) : db_(db)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &DetailQueries::traced, this);
+    }
+    ~DetailQueries() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+
+private:
+    static int traced(unsigned, void *self, void *stmt, void *)
+    {
+        const QByteArray sql(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+        auto *q = static_cast<DetailQueries *>(self);
+        q->requests += sql.contains("FROM itemsol") ? 1 : 0;
+        q->invoices += sql.contains("FROM itemnfs") ? 1 : 0;
+        return 0;
+    }
+    sqlite3 *db_;
+};
+
+struct DetailCase
+{
+    const char *name;
+    bool requests, invoices, movedOnly;
+};
+
+class ProductReportDetails : public ::testing::TestWithParam<DetailCase>
+{
+};
+
+// A report of products alone (the usual, over the whole catalogue) reads no request or invoice
+// line: only the lines it prints or filters by.
+TEST_P(ProductReportDetails, readsOnlyTheLinesItPrintsOrFiltersBy)
+{
+    const DetailCase &k = GetParam();
+    test::FixedClock clock;
+    ReportInstall db;
+    ProductReportOptions o;
+    o.requests = k.requests;
+    o.invoices = k.invoices;
+    o.movedOnly = k.movedOnly;
+    DetailQueries queries(db.c().handle());
+    print(db, o);
+    EXPECT_EQ(queries.requests > 0, k.requests || k.movedOnly) << queries.requests;
+    EXPECT_EQ(queries.invoices > 0, k.invoices || k.movedOnly) << queries.invoices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ProductReportDetails,
+                         ::testing::Values(DetailCase{"productsAlone", false, false, false},
+                                           DetailCase{"requestLines", true, false, false},
+                                           DetailCase{"invoiceLines", false, true, false},
+                                           DetailCase{"movedOnly", false, false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProductReport, brandHeadingsAndDetailLines)
 {

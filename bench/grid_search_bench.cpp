@@ -7,7 +7,8 @@
 //    per key: goal 2x; the first search of each fresh window is the one timed;
 //  - the same search made at once on a fresh data grid over the product table, beside one bare
 //    indexed look-up; the same with the repaint of the grid that follows it, and the bare look-up
-//    made the same way right after a fresh grid painted itself, for comparison.
+//    made the same way right after a fresh grid painted itself, for comparison;
+//  - the same description typed key by key into a fresh data grid, beside a bare look-up per key.
 // Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
 // under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
@@ -259,6 +260,19 @@ void CatalogueGridTypedSearch(benchmark::State &state)
     }
 }
 
+// The same description typed key by key into a fresh data grid, as a user does: a key whose match
+// the grid holds already moves to it by the look-up alone.
+void CatalogueGridTypedKeys(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        g.grid->setFocus();
+        bench::timeIteration(state, "grid-keys", [&] {
+            QTest::keyClicks(g.grid.get(), QString::fromLatin1(farDescription()));
+        });
+    }
+}
+
 // The same search and the repaint that shows it: values are made from the rows read as the grid
 // paints its cells, so the paint is timed with it.
 void CatalogueGridSearchAndPaint(benchmark::State &state)
@@ -330,6 +344,7 @@ BENCHMARK(BareLookup)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iteration
 BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CatalogueGridTypedKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueCursorSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridSearchAndPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -355,6 +370,9 @@ int main(int argc, char **argv)
     if (best.count("grid-search") && best.count("bare-lookup"))
         bench::printRatio("typed search in a fresh data grid", best["grid-search"], "bare indexed look-up",
                           best["bare-lookup"], 2.0);
+    if (best.count("grid-keys") && best.count("bare-typed"))
+        bench::printRatio("the same typed key by key into a fresh data grid", best["grid-keys"], "a look-up per key",
+                          best["bare-typed"], 2.0);
     if (best.count("cursor-search") && best.count("bare-lookup"))
         std::printf("  of which the cursor's seek and the rows it reads for the grid: %.3f ms, %.2fx the bare look-up;"
                     " the rest is the view's own\n",

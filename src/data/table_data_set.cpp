@@ -394,8 +394,23 @@ void TDbfDataSet::SetRowsAround(int before, int after)
 {
     aroundBefore_ = qMax(0, before);
     aroundAfter_ = qMax(0, after);
-    if (aroundAfter_ == 0)
-        around_ = CursorRows(); // no grid any more: the block it handed over goes
+}
+
+void TDbfDataSet::DropRowsAround()
+{
+    SetRowsAround(0, 0);
+    around_ = CursorRows();
+}
+
+bool TDbfDataSet::SeekLandsWithin(const QVariant &value, const Place &first, const Place &last) const
+{
+    if (order_.descending || order_.keyType != u'C' || order_.keySql == QLatin1StringView("sr_recno")
+        || value.typeId() != QMetaType::QString)
+        return false;
+    // A seek lands on the first row whose key is the value or greater (record numbers start at 1).
+    const QString v = sql::bindable(value).toString();
+    const auto key = [](const Place &p) { return p.key.toString(); };
+    return (first.recno == 0 || key(first) < v) && (last.recno == 0 || key(last) >= v);
 }
 
 bool TDbfDataSet::TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead)

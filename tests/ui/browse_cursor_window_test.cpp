@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -20,11 +21,16 @@ using namespace tivra;
 namespace {
 
 int statementsRun = 0;
+int rowsStepped = 0;
 
-// Counts the statements that count rows, the cost a grid over a large table must not pay, and
-// every statement run.
-int traceCounts(unsigned, void *counts, void *statement, void *)
+// Counts the statements that count rows, the cost a grid over a large table must not pay, every
+// statement run and every row a statement gave.
+int traceCounts(unsigned type, void *counts, void *statement, void *)
 {
+    if (type == SQLITE_TRACE_ROW) {
+        ++rowsStepped;
+        return 0;
+    }
     ++statementsRun;
     if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains("count("))
         ++*static_cast<int *>(counts);
@@ -59,7 +65,7 @@ protected:
         grid.show();
         QCoreApplication::processEvents();
         grid.setCurrentIndex(grid.model()->index(0, 1));
-        sqlite3_trace_v2(ds.connection().handle(), SQLITE_TRACE_STMT, traceCounts, &counts);
+        sqlite3_trace_v2(ds.connection().handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, traceCounts, &counts);
     }
     void TearDown() override { sqlite3_trace_v2(ds.connection().handle(), 0, nullptr, nullptr); }
 
@@ -257,6 +263,47 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
                 EXPECT_EQ(liveStatements(), statements) << k.order << ": prepared again";
             }
         }
+    }
+    EXPECT_EQ(counts, 0);
+}
+
+// Typing on while the match stays among the rows the grid holds moves to it with one look-up (the
+// row found and the next), reading no rows around it; only a key whose match lies beyond them
+// reads the rows the grid shows around it. The match is selected and shown, the text typed kept,
+// and a key that matches nothing beeps.
+TEST_F(BrowseCursorWindowTest, TypingOnReadsNoRowsWhileTheMatchStaysOnScreen)
+{
+    QSignalSpy beeps(&grid, &TDBBrowse::beep);
+    const struct
+    {
+        const char *key, *search, *found;
+        bool jump;
+    } keys[] = {
+        {"0", "0", "000000", false}, // a fresh grid holds it already
+        {"0", "00", "000000", false},
+        {"2", "002", "002000", true},
+        {"7", "0027", "002700", true},
+        {"0", "00270", "002700", false},
+        {"5", "002705", "002705", false},
+        {"\b", "00270", "002700", false},
+        {"X", "00270", "002700", false}, // matches nothing: a beep
+    };
+    for (const auto &k : keys) {
+        rowsStepped = 0;
+        const int beepsBefore = int(beeps.count());
+        if (k.key[0] == '\b')
+            QTest::keyClick(&grid, Qt::Key_Backspace);
+        else
+            test::typeInto(&grid, QString::fromLatin1(k.key));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.searchText(), QString::fromLatin1(k.search)) << k.search;
+        EXPECT_EQ(gridCode(), QString::fromLatin1(k.found)) << k.search;
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex()).center())) << k.search;
+        EXPECT_EQ(int(beeps.count()) - beepsBefore, QByteArray(k.key) == "X" ? 1 : 0) << k.search;
+        if (k.jump)
+            EXPECT_LE(rowsStepped, grid.model()->rowCount() + 2) << k.search << ": the rows around it and one past each end";
+        else
+            EXPECT_LE(rowsStepped, 2) << k.search << ": the look-up alone";
     }
     EXPECT_EQ(counts, 0);
 }

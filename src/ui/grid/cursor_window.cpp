@@ -85,6 +85,14 @@ void CursorWindow::prependRead()
     pending_.clear();
 }
 
+bool CursorWindow::holdsSeekOf(const QVariant &value) const
+{
+    if (order_.empty())
+        return false;
+    return cursor_.SeekLandsWithin(value, atStart_ ? TDbfDataSet::Place() : cursor_.PlaceOf(rows_, order_.front()),
+                                   atEnd_ ? TDbfDataSet::Place() : cursor_.PlaceOf(rows_, order_.back()));
+}
+
 int CursorWindow::indexOf(qint64 recno) const
 {
     for (std::size_t i = 0; i < recnos_.size(); ++i)

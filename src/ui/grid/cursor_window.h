@@ -33,6 +33,8 @@ public:
     int size() const { return int(order_.size()); }
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
+    // Whether a seek of the value lands among the rows read, as far as their keys tell.
+    bool holdsSeekOf(const QVariant &value) const;
     // The grid row of a record; -1 when the stretch lacks it.
     int indexOf(qint64 recno) const;
     qint64 recno(int row) const;

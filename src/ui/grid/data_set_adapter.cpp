@@ -34,7 +34,7 @@ constexpr int kSeekBatch = 256;
 DataSetAdapter::~DataSetAdapter()
 {
     if (TDbfDataSet *c = cursor())
-        c->SetRowsAround(0, 0);
+        c->DropRowsAround();
 }
 
 DataSetAdapter::DataSetAdapter(TDataSet &dataSet, QObject *parent) : BoundDataSet(parent), source_(&dataSet)
@@ -225,9 +225,14 @@ int DataSetAdapter::seek(int field, const QString &prefix)
     if (TSQLQuery *q = query())
         return q->Seek(q->FieldName(field + 1), prefix, true) ? q->RowNo() - 1 : -1;
     if (TDbfDataSet *c = cursor(); c && field == keyField_) {
-        // The seek reads the rows the grid shows around the row it finds, in its own statement.
+        // A row the grid holds already is only looked up, so typing on while the match stays on
+        // screen reads no rows around it; a seek past them reads the rows the grid shows around
+        // the row it finds, in its own statement.
+        const bool held = window_->holdsSeekOf(prefix);
+        c->SetRowsAround(held ? 0 : rowsBefore() + 1, held ? 0 : rowsAfter() + 1);
+        const bool found = c->Seek(prefix);
         c->SetRowsAround(rowsBefore() + 1, rowsAfter() + 1);
-        return c->Seek(prefix) ? currentRow() : -1;
+        return found ? currentRow() : -1;
     }
     return cursor() ? seekCursorRowByRow(field, prefix) : seekRowByRow(field, prefix);
 }

@@ -80,10 +80,7 @@ QList<QPushButton *> FollowUpForm::createActions()
 
 void FollowUpForm::connectGrids()
 {
-    connect(requests_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous)
-            FiltraItem();
-    });
+    requests_->onRowChanged = [this] { FiltraItem(); };
     connect(items_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous)
             loadEvents();
@@ -94,13 +91,13 @@ void FollowUpForm::connectGrids()
 QString FollowUpForm::selectedRequest() const
 {
     const int row = requests_->current();
-    return row >= 0 ? requestRows_.at(row).at(RqCodigo).toString().trimmed() : QString();
+    return row >= 0 ? requestRows_.value(row, RqCodigo).toString().trimmed() : QString();
 }
 
 int FollowUpForm::selectedStatus() const
 {
     const int row = requests_->current();
-    return row >= 0 ? requestRows_.at(row).at(RqStatus).toInt() : -1;
+    return row >= 0 ? requestRows_.value(row, RqStatus).toInt() : -1;
 }
 
 void FollowUpForm::Filtra()
@@ -109,14 +106,12 @@ void FollowUpForm::Filtra()
         return;
     listed_ = filter();
     const FollowUpQuery q = requestListQuery(listed_);
-    requestRows_ = requests_sql::rows(c_, q.sql, q.params);
-    QList<RowGrid::Row> rows;
-    for (const QVariantList &r : requestRows_) {
-        RowGrid::Row row = requestRow(r);
-        row.text = requestStatusColour(r.at(RqStatus).toInt());
-        rows << row;
-    }
-    requests_->setRows(rows);
+    requestRows_ = requests_sql::flatRows(c_, q.sql, q.params);
+    requests_->setRows(int(requestRows_.size()), [this](int r) {
+        RowGrid::Row row = requestRow(requestRows_.row(r));
+        row.text = requestStatusColour(requestRows_.value(r, RqStatus).toInt());
+        return row;
+    });
     const bool again = listed_.statusChoice == ChoiceSent;
     send_->setText(again ? QStringLiteral("Re-Enviar") : QStringLiteral("Enviar"));
     send_->setToolTip(again ? QStringLiteral("Enviar novamente a solicitação selecionada")
@@ -181,8 +176,8 @@ void FollowUpForm::Enviar()
         }
         chooseNotSent();
         if (sendsSelected_) {
-            for (int r = 0; r < requestRows_.size(); ++r) {
-                if (requestRows_.at(r).at(RqCodigo).toString().trimmed() == code)
+            for (int r = 0; r < int(requestRows_.size()); ++r) {
+                if (requestRows_.value(r, RqCodigo).toString().trimmed() == code)
                     requests_->setCurrentCell(r, 0);
             }
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/db/flat_rows.h"
 #include "requests/follow_up.h"
 #include "requests/row_grid.h"
 #include "ui/form.h"
@@ -58,13 +59,13 @@ protected:
     int selectedStatus() const;
 
     db::Connection &c_;
-    RowGrid *requests_ = nullptr;
+    RowView *requests_ = nullptr;
     RowGrid *items_ = nullptr;
     RowGrid *events_ = nullptr;
     QPushButton *send_ = nullptr;
     QPushButton *delete_ = nullptr;
     QPushButton *invoice_ = nullptr;
-    QList<QVariantList> requestRows_;
+    db::FlatRows requestRows_; // as read; a row becomes cells only when the grid shows it
     QList<QVariantList> itemRows_;
     FollowUpFilter listed_; // the choices of the requests listed
     // Sending again keeps the resent request selected and sends only when it is unsent.

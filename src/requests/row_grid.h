@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QStringList>
+#include <QAbstractTableModel>
 #include <QTableWidget>
 
 #include <functional>
@@ -33,6 +34,35 @@ protected:
 
 private:
     QList<int> rightAligned_;
+};
+
+// A RowGrid for long lists: the rows stay with the window that read them and a row's cells and
+// colours are made only when the grid paints or asks for that row, so a list of tens of
+// thousands of rows costs what its screen shows, not one item per cell.
+class RowView : public QTableView
+{
+public:
+    RowView(const QString &name, const QStringList &headers, QWidget *parent = nullptr);
+
+    // Replaces the rows: `count` of them, each made by `row` when shown; the first becomes current.
+    void setRows(int count, std::function<RowGrid::Row(int)> row);
+    void setRightAligned(const QList<int> &columns);
+    int rowCount() const;
+    // -1 when there is no row.
+    int current() const;
+    void setCurrentCell(int row, int column);
+
+    std::function<void()> onEnter;
+    // The current row moved to another, not by setRows.
+    std::function<void()> onRowChanged;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Model;
+    Model *model_;
+    bool filling_ = false;
 };
 
 } // namespace tivra

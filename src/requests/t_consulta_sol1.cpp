@@ -66,7 +66,7 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
     filters->addWidget(cmbMarcas_, 1, 3);
     layout->addLayout(filters);
 
-    requests_ = new RowGrid(QStringLiteral("oBrwSolicit"),
+    requests_ = new RowView(QStringLiteral("oBrwSolicit"),
                             {QStringLiteral("Código"), QStringLiteral("Loja"), QStringLiteral("Data"), QStringLiteral("Total"),
                              QStringLiteral("Núm Items"), QStringLiteral("Analisados"), QStringLiteral("Observações"),
                              QStringLiteral("Data Import"), QStringLiteral("Hora"), QStringLiteral("Usuário"),

@@ -70,7 +70,7 @@ TConsultaSolicitacao::TConsultaSolicitacao(db::Connection &c, QWidget *parent)
                      this, choices);
     layout->addLayout(choices);
 
-    requests_ = new RowGrid(QStringLiteral("oBrwSolicit"),
+    requests_ = new RowView(QStringLiteral("oBrwSolicit"),
                             {QStringLiteral("Código"), QStringLiteral("Loja"), QStringLiteral("Data"), QStringLiteral("Total"),
                              QStringLiteral("Origem"), QStringLiteral("Núm Items"), QStringLiteral("Analisados"),
                              QStringLiteral("Observações"), QStringLiteral("Cód.Int"), QStringLiteral("Data Import"),
@@ -168,7 +168,7 @@ void TConsultaSolicitacao::chooseNotSent()
 
 QString TConsultaSolicitacao::invoiceStore() const
 {
-    return requestRows_.at(requests_->current()).at(RqCcdfic).toString().trimmed();
+    return requestRows_.value(requests_->current(), RqCcdfic).toString().trimmed();
 }
 
 } // namespace tivra

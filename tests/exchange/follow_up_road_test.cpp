@@ -18,11 +18,12 @@
 namespace tivra {
 namespace {
 
-QStringList column(RowGrid *grid, int c)
+// Read through the grid's model: the requests grid makes its cells only when asked.
+QStringList column(QTableView *grid, int c)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, c).data().toString();
     return out;
 }
 
@@ -63,19 +64,20 @@ TEST(FollowUpRoad, ShowsTheStatusesAndEventsTheCentralSent)
     TConsultaSol1 w(road.main.ds.connection());
     w.show();
     QApplication::setActiveWindow(&w);
-    auto *requests = w.findChild<RowGrid *>(QStringLiteral("oBrwSolicit"));
+    auto *requests = w.findChild<RowView *>(QStringLiteral("oBrwSolicit"));
     auto *itemGrid = w.findChild<RowGrid *>(QStringLiteral("oBrwItens"));
     auto *events = w.findChild<RowGrid *>(QStringLiteral("oBrwEventos"));
 
     // The store's requests, the history the central keeps among them; down to the one sent.
     requests->setFocus();
-    for (int i = 0; i < requests->rowCount() && requests->item(requests->current(), 0)->text() != central; ++i)
+    const auto code = [requests](int row) { return requests->model()->index(row, 0).data().toString(); };
+    for (int i = 0; i < requests->rowCount() && code(requests->current()) != central; ++i)
         QTest::keyClick(requests, Qt::Key_Down);
     const int row = requests->current();
-    ASSERT_EQ(requests->item(row, 0)->text(), central);
+    ASSERT_EQ(code(row), central);
     // Implanted: status 2, black.
-    EXPECT_EQ(requests->item(row, 11)->text(), QStringLiteral("2"));
-    EXPECT_EQ(requests->item(row, 0)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(requests->model()->index(row, 11).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(requests->model()->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
     // The first item invoiced (8), the second cancelled (5).
     EXPECT_EQ(column(itemGrid, 6), (QStringList{"8", "5"}));
     EXPECT_EQ(column(events, 0), (QStringList{TIPODESCRICAO(QStringLiteral("AV")), TIPODESCRICAO(QStringLiteral("VE"))}));

@@ -3,6 +3,7 @@
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "follow_up_fixture.h"
+#include "realistic_volume.h"
 #include "requests/row_grid.h"
 #include "requests/t_consulta_sol1.h"
 #include "requests/t_visualiza_sol.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace tivra {
 namespace {
@@ -27,11 +30,17 @@ T *child(QWidget &window, const char *name)
     return found;
 }
 
-QStringList column(RowGrid *grid, int c)
+QBrush brush(QTableView *grid, int r, int c, Qt::ItemDataRole role)
+{
+    return grid->model()->index(r, c).data(role).value<QBrush>();
+}
+
+// Read through the grid's model: the requests grid makes its cells only when asked.
+QStringList column(QTableView *grid, int c)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, c).data().toString();
     return out;
 }
 
@@ -86,7 +95,7 @@ struct FollowUpWindow : ::testing::Test
         w->show();
         settle();
     }
-    RowGrid *requests() { return child<RowGrid>(*w, "oBrwSolicit"); }
+    RowView *requests() { return child<RowView>(*w, "oBrwSolicit"); }
     RowGrid *items() { return child<RowGrid>(*w, "oBrwItens"); }
     RowGrid *events() { return child<RowGrid>(*w, "oBrwEventos"); }
 };
@@ -94,12 +103,12 @@ struct FollowUpWindow : ::testing::Test
 TEST_F(FollowUpWindow, FiltersByTypedChoicesWithStatusColours)
 {
     EXPECT_EQ(column(requests(), 11), (QStringList{"0", "1", "2", "2"}));
-    EXPECT_EQ(requests()->item(0, 0)->foreground().color(), QColor(Qt::red));
-    EXPECT_EQ(requests()->item(1, 0)->foreground().color(), QColor(0, 128, 0));
-    EXPECT_EQ(requests()->item(2, 0)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(brush(requests(), 0, 0, Qt::ForegroundRole).color(), QColor(Qt::red));
+    EXPECT_EQ(brush(requests(), 1, 0, Qt::ForegroundRole).color(), QColor(0, 128, 0));
+    EXPECT_EQ(brush(requests(), 2, 0, Qt::ForegroundRole).color(), QColor(Qt::black));
     // A request the central marks with SITUACAO 2 is red whatever its status colour.
-    EXPECT_EQ(requests()->item(2, 5)->background().color(), QColor(Qt::red));
-    EXPECT_EQ(requests()->item(3, 5)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(brush(requests(), 2, 5, Qt::BackgroundRole).color(), QColor(Qt::red));
+    EXPECT_EQ(brush(requests(), 3, 5, Qt::BackgroundRole).style(), Qt::NoBrush);
 
     pick(*w, "oOrigem", 3); // "3-Geradas por análise"
     EXPECT_EQ(column(requests(), 0), QStringList{"000135"});
@@ -269,6 +278,46 @@ TEST(RequestView, UnknownRequestSaysSoAndOpensEmpty)
     view.show();
     settle();
     EXPECT_TRUE(view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text().isEmpty());
+}
+
+
+// The follow-up that notes which requests it turned into cells.
+struct NotingFollowUp : TConsultaSol1
+{
+    using TConsultaSol1::TConsultaSol1;
+    RowGrid::Row requestRow(const QVariantList &r) const override
+    {
+        made.insert(r.at(RqCodigo).toString());
+        return TConsultaSol1::requestRow(r);
+    }
+    mutable std::set<QString> made;
+};
+
+// A year of one store's requests: the grid holds them all, but makes cells only for those on screen.
+TEST(FollowUpVolume, AYearOfRequestsMakesOnlyTheRowsShown)
+{
+    test::FollowUpInstall db;
+    test::fillRealisticVolume(db.c());
+    db.sql({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM, SITUACAO) "
+            "SELECT printf('Y%09d', i), '000001', 'OLD0001', i % 900, date('2025-01-01', '+' || (i % 365) || ' days'), "
+            "printf('%06d', 200000 + i), 10, i % 3, 1, i % 7 = 0 FROM n"});
+    NotingFollowUp w(db.c());
+    w.show();
+    settle();
+    w.made.clear();
+    w.Filtra(); // again, noting
+    settle();
+    auto *requests = child<QTableView>(w, "oBrwSolicit");
+    requests->viewport()->repaint();
+
+    EXPECT_GT(requests->model()->rowCount(), 40000);
+    const int first = requests->rowAt(0);
+    int last = requests->rowAt(requests->viewport()->height() - 1);
+    if (last < 0)
+        last = requests->model()->rowCount() - 1;
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(w.made.size(), std::size_t(last - first + 1));
 }
 
 } // namespace

@@ -19,11 +19,12 @@ namespace tivra {
 namespace {
 using test::settle;
 
-QStringList column(RowGrid *grid, int c)
+// Read through the grid's model: the requests grid makes its cells only when asked.
+QStringList column(QTableView *grid, int c)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, c).data().toString();
     return out;
 }
 
@@ -88,7 +89,7 @@ TEST(EarlierFollowUp, RadioChoicesEventTextsAndSend)
     TConsultaSolicitacao w(db.c());
     w.show();
     settle();
-    auto *requests = w.findChild<RowGrid *>(QStringLiteral("oBrwSolicit"));
+    auto *requests = w.findChild<RowView *>(QStringLiteral("oBrwSolicit"));
     auto *items = w.findChild<RowGrid *>(QStringLiteral("oBrwItens"));
     auto *events = w.findChild<RowGrid *>(QStringLiteral("oBrwEventos"));
     auto *send = w.findChild<QPushButton *>(QStringLiteral("btnEnviar"));

@@ -1,0 +1,165 @@
+// The request follow-up over a year of one store's requests (44,000 by default), beside its
+// floor, ratio printed at the end:
+//  - the window opened (built offscreen and painted, as the menu opens it) beside its own
+//    queries run bare (the brands, the store's requests, the first request's items; every column
+//    of every row stepped with sqlite3_step): goal 2x;
+//  - the resident memory the open window adds, and what is still held after it closed: goal flat.
+// Run: build/bench/follow_up_bench. The database is made once under build/bench/data.
+// TIVRA_BENCH_ITEMS=<n> measures n requests instead.
+#include "base/application.h"
+#include "bench_support.h"
+#include "best_of.h"
+#include "data/data_source.h"
+#include "requests/follow_up.h"
+#include "requests/t_consulta_sol1.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace tivra;
+
+namespace {
+
+int requests()
+{
+    const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_ITEMS");
+    return n > 0 ? n : 44000;
+}
+
+std::map<std::string, double> &best = bench::fastest(); // milliseconds
+long openKb = 0, closedKb = 0;
+
+// One store's requests over a year, four items each, on 2,000 products of 300 brands.
+QString followUpDatabase()
+{
+    return bench::cachedDatabase(
+        QStringLiteral("follow-up-%1").arg(requests()),
+        QStringLiteral(
+            "INSERT INTO lojas (codigo, fantasia) VALUES ('000001', 'LOJA UM');"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
+            " INSERT INTO marcas (codigo, descri) SELECT printf('%04d', i), 'MARCA ' || i FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde, peso)"
+            " SELECT printf('%07d', i), '001', 'PRODUTO ' || i, printf('%04d', i % 300), 12, 1 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO solicit (codigo, ccdfic, ccdlis, total, data, ccdtiv, nitems, status, origem, situacao)"
+            " SELECT printf('S%09d', i), '000001', printf('PAUTA%03d', i % 50), i % 900,"
+            " date('2025-01-01', '+' || (i % 365) || ' days'), printf('%06d', 100000 + i), 4, i % 3, 1, i % 11 = 0 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 * 4 - 1)"
+            " INSERT INTO itemsol (ccdsol, itemseq, tvsitem, ccdtiv, ccditiv, ccdprod, codunid, qtdeped, preco, status)"
+            " SELECT printf('S%09d', 1 + i / 4), printf('%03d', 1 + i % 4), '', printf('%06d', 100001 + i / 4),"
+            " printf('%03d', 1 + i % 4), printf('%07d', 1 + i % 2000), '001', 1, 10, 2 FROM n")
+            .arg(requests()));
+}
+
+struct Install
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TApplication> app;
+    TBQSADSDataSource ds;
+
+    Install()
+    {
+        app = std::make_unique<TApplication>(dir.path());
+        const QString file = dir.filePath(QStringLiteral("tivra.db"));
+        bench::copyDatabase(followUpDatabase(), file);
+        ds.Connect(file);
+    }
+};
+
+Install &install()
+{
+    static Install i;
+    return i;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+qint64 bare(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(install().ds.connection().handle(), text.constData(), -1, &st, nullptr);
+    for (int i = 0; i < params.size(); ++i) {
+        if (params.at(i).typeId() == QMetaType::Int)
+            sqlite3_bind_int(st, i + 1, params.at(i).toInt());
+        else
+            sqlite3_bind_text(st, i + 1, params.at(i).toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    return bench::stepEveryColumn(st);
+}
+
+// What the window reads when it opens, run bare: the brands of the requested products, the
+// store's requests and the items of the newest one.
+qint64 bareQueries()
+{
+    FollowUpFilter f;
+    f.store = QStringLiteral("000001");
+    qint64 rows = bare(QStringLiteral("SELECT m.DESCRI, m.CODIGO FROM marcas m WHERE m.CODIGO IN (SELECT p.CCDMARCA "
+                                      "FROM itemsol i JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = "
+                                      "PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND "
+                                      "p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"),
+                       {});
+    const FollowUpQuery list = requestListQuery(f);
+    rows += bare(list.sql, list.params);
+    const FollowUpQuery items = itemListQuery(QStringLiteral("S%1").arg(requests(), 9, 10, QLatin1Char('0')), f);
+    return rows + bare(items.sql, items.params);
+}
+
+std::unique_ptr<TConsultaSol1> openFollowUp()
+{
+    auto w = std::make_unique<TConsultaSol1>(install().ds.connection());
+    w->resize(1200, 800);
+    w->show();
+    settle();
+    return w;
+}
+
+void BareQueries(benchmark::State &state)
+{
+    for (auto _ : state)
+        bench::timeIteration(state, "bare", [&] { benchmark::DoNotOptimize(bareQueries()); });
+}
+
+void FollowUpOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const long before = bench::residentKb();
+        auto w = bench::timeIteration(state, "open", [&] { return openFollowUp(); });
+        openKb = std::max(openKb, bench::residentKb() - before);
+        w.reset();
+        settle();
+        closedKb = std::max(closedKb, bench::residentKb() - before);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BareQueries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FollowUpOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::quietOffscreenWarnings();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n");
+    if (best.count("open") && best.count("bare"))
+        bench::printRatio(qPrintable(QStringLiteral("the follow-up opens over %1 requests").arg(requests())), best["open"],
+                          "bare queries", best["bare"], 2.0);
+    std::printf("resident memory: +%.1f MB with the window open, +%.1f MB after it closed\n", openKb / 1024.0,
+                closedKb / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -406,7 +406,11 @@ bool TBqsFastReport::runSteps()
         QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
                              ? baseTemplateXml()
                              : ReportTemplate::emptyXml();
-        if (!ArquivoHeranca.trimmed().isEmpty() && QFileInfo(base).isFile())
+        QFile shipped(QStringLiteral(":/tivra/templates/") + name);
+        // A template the program ships is written out as it ships; the others start from the base.
+        if (shipped.open(QIODevice::ReadOnly))
+            xml = shipped.readAll();
+        else if (!ArquivoHeranca.trimmed().isEmpty() && QFileInfo(base).isFile())
             xml = ReportTemplate::readFile(base);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size()) {

@@ -8,6 +8,8 @@
 #include "comm/stock/stock_login.h"
 #include "comm/stock/stock_reserve.h"
 #include "data/db/database.h"
+#include "data/mem_data_set.h"
+#include "reports/t_bqs_fast_report.h"
 #include "dialogs/run_modal.h"
 #include "exchange/send_server.h"
 #include "trading/t_fm_consulta_faturas.h"
@@ -24,6 +26,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace tivra {
 
@@ -43,9 +47,8 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignLeft 
 } // namespace
 
 TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
-    : QDialog(parent), main_(main), db_(connection), server_(showNotice)
+    : TForm(QStringLiteral("TEstoque"), parent), main_(main), db_(connection), server_(showNotice)
 {
-    setObjectName(QStringLiteral("TEstoque"));
     setWindowTitle(QStringLiteral("Consulta ON-Line de Estoque"));
     // The check shows what it finds in its own boxes here.
     limitCheck = [](MainForm &main, const QString &store, double value) {
@@ -118,7 +121,7 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
 
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(reserve, &QPushButton::clicked, this, &TEstoque::openReserve);
-    connect(print, &QPushButton::clicked, this, &TEstoque::notAvailable);
+    connect(print, &QPushButton::clicked, this, &TEstoque::Imprime);
     dueDates->setObjectName(QStringLiteral("Vencimentos"));
     reservations->setObjectName(QStringLiteral("Reservas"));
     connect(dueDates, &QPushButton::clicked, this, &TEstoque::openDueDates);
@@ -136,12 +139,13 @@ TEstoque::~TEstoque() { server_.quit(); }
 void TEstoque::done(int result)
 {
     server_.quit();
+    // The window closes from its opening steps too, before it is fully shown.
     QDialog::done(result);
 }
 
 void TEstoque::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TForm::showEvent(event);
     if (started_)
         return;
     started_ = true;
@@ -285,11 +289,42 @@ void TEstoque::showCurrent()
     message_->setText(v.isEmpty() ? QString() : v.at(2).toString());
 }
 
-void TEstoque::notAvailable()
+void TEstoque::Imprime()
 {
     if (grid_->rowCount() == 0)
         return;
-    MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."), kStockTitle);
+    // The cache's own columns, so that a template edited by the central reaches any of them.
+    const QList<std::tuple<const char *, const char *, int, int>> fields{
+        {"CCDPROD", "C", 7, 0},  {"CODUNID", "C", 3, 0}, {"DESCR", "C", 100, 0},   {"CCDMARCA", "C", 4, 0},
+        {"QTDE", "N", 10, 0},    {"QTDECX", "N", 10, 0}, {"PRECO", "N", 19, 2},    {"UNIDADE", "C", 4, 0},
+        {"SDVALIDO", "N", 12, 2}, {"VALIDO", "D", 8, 0}, {"MENSAGEM", "M", 10, 0}, {"NCOMPENSA", "N", 1, 0},
+        {"VVERBA", "N", 19, 2},  {"QTDECXS", "N", 10, 0}};
+    TMemDataSet estoque;
+    QStringList columns;
+    for (const auto &[name, type, length, decimals] : fields) {
+        estoque.AddField(QString::fromLatin1(name), QString::fromLatin1(type), length, decimals);
+        columns << QString::fromLatin1(name);
+    }
+    if (!estoque.Open())
+        return;
+    db::Statement st(db_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM SaldoAss ORDER BY DESCR, sr_recno"));
+    while (st.ok() && st.step() == db::Statement::Step::Row) {
+        estoque.AddNew();
+        // The cache keeps dates as ISO text.
+        for (int i = 0; i < columns.size(); ++i)
+            estoque.FieldPut(i + 1, qstrcmp(std::get<1>(fields.at(i)), "D") == 0
+                                        ? QVariant(QDate::fromString(st.value(i).toString(), Qt::ISODate))
+                                        : st.value(i));
+        estoque.Update();
+    }
+    estoque.GoTop();
+    TBqsFastReport *report = FastReport();
+    if (!report)
+        return;
+    report->cFileName = QStringLiteral("estoque.fr3");
+    report->AddQuery(QStringLiteral("Estoque"), &estoque);
+    report->Run();
 }
 
 void TEstoque::openDueDates()

@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/stock/stock_connection.h"
+#include "ui/form.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ class Connection;
 // store, the stock list downloaded into the SaldoAss cache and shown with what is still
 // available; reservations of the current row for the logged-in store. The connection ends
 // (QUIT) when the window closes, whatever happened.
-class TEstoque : public QDialog
+class TEstoque : public TForm
 {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     bool Reserva(qint64 quantity);
     // Shows the rows of the brand (empty: every brand).
     void Filtra(const QString &brand);
+    // "Imprimir Relatório do estoque": the cache through "estoque.fr3" (dataset "Estoque").
+    void Imprime();
 
     QString loggedStore() const { return store_; }
     stock::StockConnection &oServer() { return server_; }
@@ -57,7 +60,6 @@ private:
     void refreshKeeping(const QString &key);
     void fillBrands();
     void showCurrent();
-    void notAvailable();
 
     MainForm &main_;
     db::Connection &db_;

@@ -6,6 +6,8 @@
 #include "comm/reply_records.h"
 #include "comm/socket_proposta.h"
 #include "data/db/database.h"
+#include "data/mem_data_set.h"
+#include "reports/t_bqs_fast_report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tivra {
 
@@ -37,9 +40,8 @@ QList<ReservedProduct> parseReservedProducts(const QString &payload)
 }
 
 TFmConsultaReservas::TFmConsultaReservas(MainForm &main, db::Connection &connection, QWidget *parent)
-    : QDialog(parent), main_(main)
+    : TForm(QStringLiteral("TFmConsultaReservas"), parent), main_(main)
 {
-    setObjectName(QStringLiteral("TFmConsultaReservas"));
     setWindowTitle(QStringLiteral("Consulta os produtos Reservados"));
     store_ = new QComboBox(this);
     store_->setObjectName(QStringLiteral("Loja"));
@@ -85,9 +87,8 @@ TFmConsultaReservas::TFmConsultaReservas(MainForm &main, db::Connection &connect
     layout->addWidget(grid_, 1);
     layout->addLayout(sums);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-    connect(print, &QPushButton::clicked, this, [] {
-        MsgInfo(QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA."));
-    });
+    print->setObjectName(QStringLiteral("Imprimir"));
+    connect(print, &QPushButton::clicked, this, &TFmConsultaReservas::Imprime);
     connect(store_, &QComboBox::activated, this, &TFmConsultaReservas::Filtra);
     connect(bonus_, &QCheckBox::toggled, this, &TFmConsultaReservas::Filtra);
     resize(820, 480);
@@ -95,7 +96,7 @@ TFmConsultaReservas::TFmConsultaReservas(MainForm &main, db::Connection &connect
 
 void TFmConsultaReservas::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TForm::showEvent(event);
     if (started_)
         return;
     started_ = true;
@@ -137,6 +138,45 @@ void TFmConsultaReservas::Filtra()
     total_->setText(transform(value, QStringLiteral("@E 999,999,999.99")).trimmed());
     if (!rows_.isEmpty())
         grid_->setCurrentCell(0, 0);
+}
+
+bool fillReservedProducts(TMemDataSet &dados, const QList<ReservedProduct> &rows)
+{
+    for (const auto &[name, type, length, decimals] :
+         {std::tuple{"ccdprod", "C", 6, 0}, std::tuple{"codunid", "C", 3, 0}, std::tuple{"descri", "C", 100, 0},
+          std::tuple{"Preco", "N", 19, 2}, std::tuple{"qtde", "N", 10, 0}, std::tuple{"data", "D", 8, 0},
+          std::tuple{"StatusSituacao", "C", 20, 0}})
+        dados.AddField(QString::fromLatin1(name), QString::fromLatin1(type), length, decimals);
+    if (!dados.Open())
+        return false;
+    for (const ReservedProduct &p : rows) {
+        dados.AddNew();
+        const QVariantList values{p.ccdprod, p.codunid, p.descri, p.preco, p.qtde, p.data, p.statusSituacao};
+        for (int i = 0; i < values.size(); ++i)
+            dados.FieldPut(i + 1, values.at(i));
+        dados.Update();
+    }
+    dados.GoTop();
+    return true;
+}
+
+void TFmConsultaReservas::Imprime()
+{
+    TMemDataSet dados;
+    if (!fillReservedProducts(dados, rows_))
+        return;
+    TBqsFastReport *report = FastReport();
+    if (!report)
+        return;
+    report->cFileName = QStringLiteral("consultaReservas.fr3");
+    report->AddQuery(QStringLiteral("dados"), &dados);
+    const QString geral = QStringLiteral("Geral");
+    report->AddPublic(geral, QStringLiteral("Loja"), Value(store_->currentText()));
+    report->AddPublic(geral, QStringLiteral("Rede"), Value(main_.tradeName()));
+    report->AddPublic(geral, QStringLiteral("Qtde"), Value(count_->text()));
+    report->AddPublic(geral, QStringLiteral("Caixas"), Value(units_->text()));
+    report->AddPublic(geral, QStringLiteral("Total"), Value(total_->text()));
+    report->Run();
 }
 
 } // namespace tivra

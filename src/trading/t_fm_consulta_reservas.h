@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/form.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QList>
@@ -11,6 +13,7 @@ class QTableWidget;
 namespace tivra {
 
 class MainForm;
+class TMemDataSet;
 namespace db {
 class Connection;
 }
@@ -26,11 +29,13 @@ struct ReservedProduct
 };
 // The records of the 053 reply; a record of fewer than seven fields is skipped.
 QList<ReservedProduct> parseReservedProducts(const QString &payload);
+// The printout's dataset "dados" ("consultaReservas.fr3"): the rows as the list holds them.
+bool fillReservedProducts(TMemDataSet &dados, const QList<ReservedProduct> &rows);
 
 // "Consulta os produtos Reservados": what the central holds reserved for one of the
 // installation's stores, optionally only the bonus items, with totals. Each load is a session of
 // its own with the central's server, ended on every path.
-class TFmConsultaReservas : public QDialog
+class TFmConsultaReservas : public TForm
 {
     Q_OBJECT
 public:
@@ -39,6 +44,8 @@ public:
     // Loads the chosen store's list (nothing without a store).
     void Filtra();
     const QList<ReservedProduct> &rows() const { return rows_; }
+    // "Imprimir": the list and its totals through "consultaReservas.fr3".
+    void Imprime();
 
 protected:
     void showEvent(QShowEvent *event) override;

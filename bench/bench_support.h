@@ -126,35 +126,10 @@ inline QString emptyDatabase()
     return path;
 }
 
-// A database made once from the empty one by `fill` (plain SQL, recursive CTEs), kept under
-// the data folder with the schema digest in its name.
-inline QString cachedDatabase(const QString &name, const QString &fillSql)
-{
-    const QString empty = emptyDatabase();
-    const QString digest = empty.section(u'-', -1).section(u'.', 0, 0);
-    const QString path = dataFile(name + u'-' + digest + QStringLiteral(".db"));
-    if (QFile::exists(path))
-        return path;
-    const QString making = path + QStringLiteral(".new");
-    copyDatabase(empty, making);
-    {
-        db::Connection c;
-        c.open(making);
-        QElapsedTimer t;
-        t.start();
-        if (!c.execScript(QStringLiteral("BEGIN;") + fillSql + QStringLiteral(";COMMIT;")))
-            std::fprintf(stderr, "filling %s: %s\n", qPrintable(name), qPrintable(c.lastError().message));
-        std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
-    }
-    QFile::rename(making, path);
-    return path;
-}
-
-// A database made once from `base` by the program's own import (`import` returns false with
-// `error` set), kept under the data folder with the schema digest in its name: large databases
-// hold what the program itself writes, not what SQL meant to imitate it wrote.
-inline QString importedDatabase(const QString &name, const QString &base,
-                                const std::function<bool(db::Connection &, QString &error)> &import)
+// A database made once from `base` by `fill` (false with `error` set), kept under the data
+// folder with the schema digest in its name and synced to disk before anything times it.
+inline QString databaseMadeOnce(const QString &name, const QString &base,
+                                const std::function<bool(db::Connection &, QString &error)> &fill)
 {
     const QString digest = emptyDatabase().section(u'-', -1).section(u'.', 0, 0);
     const QString path = dataFile(name + u'-' + digest + QStringLiteral(".db"));
@@ -168,13 +143,32 @@ inline QString importedDatabase(const QString &name, const QString &base,
         QElapsedTimer t;
         t.start();
         QString error;
-        if (!import(c, error))
+        if (!fill(c, error))
             std::fprintf(stderr, "making %s: %s\n", qPrintable(name), qPrintable(error));
         std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
     }
     QFile::rename(making, path);
     syncToDisk(path);
     return path;
+}
+
+// A database of every local table filled by `fillSql` (made once).
+inline QString cachedDatabase(const QString &name, const QString &fillSql)
+{
+    return databaseMadeOnce(name, emptyDatabase(), [&fillSql](db::Connection &c, QString &error) {
+        const bool ok = c.execScript(QStringLiteral("BEGIN;") + fillSql + QStringLiteral(";COMMIT;"));
+        if (!ok)
+            error = c.lastError().message;
+        return ok;
+    });
+}
+
+// A database made once from `base` by the program's own import: large databases hold what the
+// program itself writes, not what SQL meant to imitate it wrote.
+inline QString importedDatabase(const QString &name, const QString &base,
+                                const std::function<bool(db::Connection &, QString &error)> &import)
+{
+    return databaseMadeOnce(name, base, import);
 }
 
 // Offscreen windows warn about window hints the platform ignores; a benchmark's output keeps

@@ -7,7 +7,7 @@
 // Run: build/bench/catalogue_bench. The database is made once under build/bench/data.
 // TIVRA_BENCH_ITEMS=<n> measures a catalogue of n products instead.
 #include "base/application.h"
-#include "bench_support.h"
+#include "bench_install.h"
 #include "best_of.h"
 #include "data/data_source.h"
 #include "data/db/bound_sql.h"
@@ -54,32 +54,13 @@ QString catalogueDatabase()
             .arg(products()));
 }
 
-struct Install
+bench::Install &install()
 {
-    QTemporaryDir dir;
-    std::unique_ptr<TApplication> app;
-    TBQSADSDataSource ds;
-
-    Install()
-    {
-        app = std::make_unique<TApplication>(dir.path());
-        const QString file = dir.filePath(QStringLiteral("tivra.db"));
-        bench::copyDatabase(catalogueDatabase(), file);
-        ds.Connect(file);
-    }
-};
-
-Install &install()
-{
-    static Install i;
+    static bench::Install i(catalogueDatabase());
     return i;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+using bench::settle;
 
 // The window's product query, run bare; with a text, its filtered form.
 qint64 bareQuery(bool filtered)

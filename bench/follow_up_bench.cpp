@@ -7,7 +7,7 @@
 // Run: build/bench/follow_up_bench. The database is made once under build/bench/data.
 // TIVRA_BENCH_ITEMS=<n> measures n requests instead.
 #include "base/application.h"
-#include "bench_support.h"
+#include "bench_install.h"
 #include "best_of.h"
 #include "data/data_source.h"
 #include "requests/follow_up.h"
@@ -57,32 +57,13 @@ QString followUpDatabase()
             .arg(requests()));
 }
 
-struct Install
+bench::Install &install()
 {
-    QTemporaryDir dir;
-    std::unique_ptr<TApplication> app;
-    TBQSADSDataSource ds;
-
-    Install()
-    {
-        app = std::make_unique<TApplication>(dir.path());
-        const QString file = dir.filePath(QStringLiteral("tivra.db"));
-        bench::copyDatabase(followUpDatabase(), file);
-        ds.Connect(file);
-    }
-};
-
-Install &install()
-{
-    static Install i;
+    static bench::Install i(followUpDatabase());
     return i;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+using bench::settle;
 
 qint64 bare(const QString &sql, const QVariantList &params)
 {

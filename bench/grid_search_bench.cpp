@@ -12,7 +12,7 @@
 // Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
 // under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
-#include "bench_support.h"
+#include "bench_install.h"
 #include "best_of.h"
 #include "data/data_source.h"
 #include "data/table_data_set.h"
@@ -76,33 +76,13 @@ QString agendaDatabase()
             .arg(items()));
 }
 
-// The program folder the window runs in: its own copy of the database.
-struct Install
+bench::Install &install()
 {
-    QTemporaryDir dir;
-    std::unique_ptr<TApplication> app;
-    TBQSADSDataSource ds;
-
-    Install()
-    {
-        app = std::make_unique<TApplication>(dir.path());
-        const QString file = dir.filePath(QStringLiteral("tivra.db"));
-        bench::copyDatabase(agendaDatabase(), file);
-        ds.Connect(file);
-    }
-};
-
-Install &install()
-{
-    static Install i;
+    static bench::Install i(agendaDatabase());
     return i;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+using bench::settle;
 
 std::unique_ptr<TSolicitacao> openEntry()
 {

@@ -5,6 +5,7 @@
 #include "dialog_script.h"
 #include "temp_install.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -63,6 +64,20 @@ TEST(HelpWindow, TheUserPageIsWrittenSavedAndShownAgain)
         EXPECT_FALSE(help.userPage()->toPlainText().isEmpty()); // Sair saved nothing
         QTest::keyClick(&help, Qt::Key_Escape);
     });
+
+    // A page that is a link is not followed.
+    QFile::link(install.file(QStringLiteral("TConsultaLista.hpu")), install.file(QStringLiteral("TConsultaLista.hpp")));
+    {
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("não é um arquivo comum")); // as the help opens
+        dialogs.expectWindow(QStringLiteral("TFmAcionaHelp"), [](QDialog &d) {
+            auto &help = static_cast<TFmAcionaHelp &>(d);
+            EXPECT_TRUE(help.standardPage()->toPlainText().isEmpty());
+            return 2;
+        });
+        QTest::keyClick(&window, Qt::Key_F1, Qt::ControlModifier);
+    }
+    QFile::remove(install.file(QStringLiteral("TConsultaLista.hpp")));
 
     // A window that keeps its help as it is: the user page read only, titled "Informações".
     window.configuraAjuda = false;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -27,6 +28,8 @@
 namespace tivra {
 
 namespace {
+
+constexpr qint64 kLargestPage = 8 * 1024 * 1024;
 
 QString titleOf(QWidget &window)
 {
@@ -95,9 +98,14 @@ QWidget *TFmAcionaHelp::page(QTextEdit *&editor, const QString &file, bool userP
     editor->setFrameShape(QFrame::NoFrame);
     editor->setFont(QFont(QStringLiteral("Arial"), 10));
     editor->setReadOnly(!configurable);
-    QFile stored(QDir(folder_).filePath(file));
-    if (stored.open(QIODevice::ReadOnly))
-        readRtf(stored.readAll(), editor->document());
+    // A page is a regular file of reasonable size: anything else is not read.
+    const QFileInfo stored(QDir(folder_).filePath(file));
+    if (stored.exists() && (!stored.isFile() || stored.isSymLink() || stored.size() > kLargestPage)) {
+        MsgAlert(QStringLiteral("A ajuda em ") + stored.filePath()
+                 + QStringLiteral(" não é um arquivo comum de até 8 MB e não foi aberta."));
+    } else if (QFile page(stored.filePath()); page.open(QIODevice::ReadOnly)) {
+        readRtf(page.readAll(), editor->document());
+    }
 
     auto *bar = new QHBoxLayout;
     QTextEdit *target = editor;

@@ -201,13 +201,17 @@ class Servers:
 
     # -- protocol server --------------------------------------------------
 
-    async def _session(self, reader, writer):
-        self.sessions += 1
-        session = Session(self.sessions)
+    def _accept(self, writer):
+        """Keeps the connection to close at stop; replies go out at once."""
         self._writers.add(writer)
         sock = writer.get_extra_info("socket")
         if sock is not None:
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+    async def _session(self, reader, writer):
+        self.sessions += 1
+        session = Session(self.sessions)
+        self._accept(writer)
         try:
             active = self.faults.active()
             if "bad-greeting" in active:
@@ -347,10 +351,7 @@ class Servers:
         QUIT ends the connection."""
         self.stock_sessions += 1
         session = StockSession(1000 + self.stock_sessions)
-        self._writers.add(writer)
-        sock = writer.get_extra_info("socket")
-        if sock is not None:
-            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self._accept(writer)
         try:
             active = self.faults.active()
             if "bad-greeting" in active:

@@ -121,12 +121,12 @@ function(tivra_tests folder)
   if(TIVRA_LONG_TESTS)
     list(JOIN TIVRA_LONG_TESTS ":" long)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "-${long}"
-        PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "${long}"
         PROPERTIES ENVIRONMENT "${environment}" LABELS "${long_labels}" TIMEOUT ${TIVRA_LONG_TIMEOUT}
         DISCOVERY_TIMEOUT 60)
   else()
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

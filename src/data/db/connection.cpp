@@ -338,6 +338,8 @@ bool Connection::commit()
 
 bool Connection::rollback()
 {
+    if (depth_ <= 0 && error_.isUnreachable())
+        return false; // the server dropped it with the link; its message stays the one to tell
     if (depth_ <= 0) {
         setError(SQLITE_MISUSE, QStringLiteral("Nenhuma transação aberta"));
         return false;

@@ -116,17 +116,22 @@ function(tivra_tests folder)
   # Parameterised cases are named by gtest (a name generator or the index), never by the bytes
   # of their value.
   set(environment "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers")
-  set(labels ${ARG_LABELS})
+  # Labels and time-out before the environment: the discovery writes the environment list as
+  # separate arguments, which would take the place of the properties after it.
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   set(long_labels long ${ARG_LABELS})
   if(TIVRA_LONG_TESTS)
     list(JOIN TIVRA_LONG_TESTS ":" long)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "-${long}"
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${labels} ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "${long}"
-        PROPERTIES ENVIRONMENT "${environment}" LABELS "${long_labels}" TIMEOUT ${TIVRA_LONG_TIMEOUT}
+        PROPERTIES LABELS "${long_labels}" TIMEOUT ${TIVRA_LONG_TIMEOUT} ENVIRONMENT "${environment}"
         DISCOVERY_TIMEOUT 60)
   else()
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${labels} ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QTcpServer>
 
 #include <unistd.h>
@@ -59,12 +60,17 @@ bool MariaDbPeer::start()
         return false;
     }
     const QString data = dir_.filePath(QStringLiteral("data"));
+    // Its own folder for temporary files: servers of test programs running side by side must not
+    // meet in /tmp.
+    const QString temporary = dir_.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    const QString tmpdir = QStringLiteral("--tmpdir=") + temporary;
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("mariadb-install-db"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                               QStringLiteral("--auth-root-authentication-method=normal"),
-                              QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1")}
+                              QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"), tmpdir}
                       + smallServer());
     if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
         error_ = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAll()).right(2000);
@@ -78,7 +84,7 @@ bool MariaDbPeer::start()
                               QStringLiteral("--port=%1").arg(port), QStringLiteral("--skip-grant-tables"),
                               QStringLiteral("--skip-name-resolve"),
                               QStringLiteral("--pid-file=") + dir_.filePath(QStringLiteral("pid")),
-                              QStringLiteral("--lower-case-table-names=1")}
+                              QStringLiteral("--lower-case-table-names=1"), tmpdir}
                       + smallServer());
     // Up when it says so; a server that ends or never says it is a failed start.
     QByteArray said;

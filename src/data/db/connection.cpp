@@ -189,7 +189,6 @@ void Connection::close()
     if (statements_)
         statements_->clear(); // finalized before the handle goes
     server_.reset();
-    path_.clear();
     if (db_) {
         {
             QMutexLocker lock(&tallyMutex());

@@ -266,7 +266,7 @@ bool TPagePreview::printPages()
     if (!chosen)
         return false;
     QString error;
-    if (!printDocument(document_, printer, QPointF(), &error)) {
+    if (!printDocument(document_, printer, printMargins_, &error)) {
         MsgStop(error);
         return false;
     }
@@ -302,13 +302,14 @@ bool TPagePreview::savePdf()
     return true;
 }
 
-void showPreview(const PageDocument &document, QWidget *parent)
+void showPreview(const PageDocument &document, QWidget *parent, const QPointF &printMargins)
 {
     if (document.isEmpty())
         return;
     if (!parent)
         parent = QApplication::activeWindow();
     TPagePreview preview(document, parent);
+    preview.setPrintMargins(printMargins);
     runModal(preview);
 }
 

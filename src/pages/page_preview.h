@@ -11,8 +11,9 @@ class QPushButton;
 
 // The print preview of every printout: the pages of a document in a modal, maximised window with
 // "Imprimir", "PDF" and "Fechar" (object names "imprimir", "pdf", "fechar"; the pages are in
-// "paginas"). Pages print from the printer's printable corner, as drawn: printouts that follow the
-// installation's printer margins drew their pages already moved by them. "PDF" shows when
+// "paginas"). Pages print from the printer's printable corner moved by the preview's print
+// margins: none for printouts that drew their pages already moved by the installation's printer
+// margins, those margins for pages laid out without them (templates). "PDF" shows when
 // Services::reports.pdfExport is on; the user's answers come from Services::reports (pdfFile,
 // printDialog) when set. The pages fit the width and open on the top of the first one; Page Up,
 // Page Down, Home, End (also with Ctrl) and the mouse wheel move a whole page at a time.
@@ -51,6 +52,8 @@ public:
     ~TPagePreview() override;
 
     const PageDocument &document() const { return document_; }
+    // Where "Imprimir" moves every page, in tenths of a millimetre.
+    void setPrintMargins(const QPointF &margins) { printMargins_ = margins; }
     bool printPages();
     bool savePdf();
     // Shows the top of the page (1 = the first); out-of-range numbers stop at the ends.
@@ -65,10 +68,11 @@ private:
     TPageView *pages_ = nullptr;
     QGraphicsView *view_ = nullptr;
     int shownPage_ = 1; // the page put at the top; 0 once the user scrolled elsewhere
+    QPointF printMargins_;
 };
 
 // Shows the document in the preview (modal, maximised) until the user closes it; an empty
-// document shows nothing.
-void showPreview(const PageDocument &document, QWidget *parent = nullptr);
+// document shows nothing. `printMargins`: see TPagePreview::setPrintMargins.
+void showPreview(const PageDocument &document, QWidget *parent = nullptr, const QPointF &printMargins = {});
 
 } // namespace tivra

@@ -63,6 +63,13 @@ struct Finally
 template <typename F>
 Finally(F) -> Finally<F>;
 
+// Templates lay their pages out from the page's corner: the installation's printer margins move
+// them when they reach a printer, from the preview as when printed directly.
+QPointF printerMargins()
+{
+    return currentApplication() ? QPointF(Application().PrnLeft, Application().PrnTop) : QPointF();
+}
+
 bool defaultPrint(const PageDocument &doc, bool showDialog, const QString &printerName, int copies)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -75,11 +82,8 @@ bool defaultPrint(const PageDocument &doc, bool showDialog, const QString &print
         if (runModal(dialog) != QDialog::Accepted)
             return false;
     }
-    const QPointF margins = currentApplication()
-                                ? QPointF(Application().PrnLeft, Application().PrnTop)
-                                : QPointF();
     QString error;
-    if (!printDocument(doc, printer, margins, &error)) {
+    if (!printDocument(doc, printer, printerMargins(), &error)) {
         MsgStop(error);
         return false;
     }
@@ -458,7 +462,7 @@ bool TBqsFastReport::show(const PageDocument &doc)
     }};
     if (hide)
         main->hide();
-    showPreview(doc, oForm ? oForm.data() : QApplication::activeWindow());
+    showPreview(doc, oForm ? oForm.data() : QApplication::activeWindow(), printerMargins());
     return true;
 }
 

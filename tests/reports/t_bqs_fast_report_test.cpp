@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -485,6 +487,46 @@ TEST_F(FastReportTest, WithoutPreviewThePagesGoToThePrinterAsAsked)
     EXPECT_EQ(report.Impressora, QStringLiteral("Balcao"));
     EXPECT_EQ(report.Copias, 0);
     EXPECT_TRUE(report.ShowDialog);
+}
+
+// Where a word begins on the first page of a PDF, in points from the left edge.
+double wordLeft(const QString &pdf, const QString &word)
+{
+    const QString boxes = test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression found(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>") + word + QStringLiteral("</word>"));
+    const QRegularExpressionMatch m = found.match(boxes);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+// A template printed from its preview is moved by the installation's printer margins, as one
+// printed directly.
+TEST_F(FastReportTest, PrintedFromThePreviewATemplateTakesThePrinterMargins)
+{
+    install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+    QString target;
+    services().reports.printDialog = [&target](QWidget *, QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    };
+    double left[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        app.PrnLeft = i * 100; // tenths of a millimetre
+        target = pdf(i == 0 ? "sem-margem.pdf" : "com-margem.pdf");
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TPagePreview"), [&](QDialog &w) {
+            dialogs.expect(DialogKind::Info, QStringLiteral("O relatório foi gravado no arquivo ") + target);
+            w.show();
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("imprimir")), Qt::LeftButton);
+            return 0;
+        });
+        prepare(QStringLiteral("lojas.fr3"), QString());
+        report.nMode = 0;
+        EXPECT_TRUE(report.Run());
+        left[i] = wordLeft(target, QStringLiteral("Lojas"));
+    }
+    ASSERT_GE(left[0], 0);
+    EXPECT_NEAR(left[1] - left[0], 10 / 25.4 * 72, 0.5); // 10 mm
 }
 
 TEST_F(FastReportTest, AWindowGetsTheComponentClearedAndBoundToIt)

@@ -66,6 +66,22 @@ inline qint64 stepEveryColumn(sqlite3_stmt *st)
     return bytes;
 }
 
+// A query run bare: prepared, its values bound (whole numbers as integers, the rest as text),
+// every column of every row stepped.
+inline qint64 stepBound(sqlite3 *db, const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr);
+    for (int i = 0; i < params.size(); ++i) {
+        if (params.at(i).typeId() == QMetaType::Int)
+            sqlite3_bind_int(st, i + 1, params.at(i).toInt());
+        else
+            sqlite3_bind_text(st, i + 1, params.at(i).toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    return stepEveryColumn(st);
+}
+
 inline void removeDatabase(const QString &path)
 {
     QFile::remove(path);

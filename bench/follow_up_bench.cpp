@@ -9,6 +9,7 @@
 #include "base/application.h"
 #include "bench_install.h"
 #include "best_of.h"
+#include "year_of_requests.h"
 #include "data/data_source.h"
 #include "requests/follow_up.h"
 #include "requests/t_consulta_sol1.h"
@@ -39,22 +40,8 @@ QString followUpDatabase()
 {
     return bench::cachedDatabase(
         QStringLiteral("follow-up-%1").arg(requests()),
-        QStringLiteral(
-            "INSERT INTO lojas (codigo, fantasia) VALUES ('000001', 'LOJA UM');"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
-            " INSERT INTO marcas (codigo, descri) SELECT printf('%04d', i), 'MARCA ' || i FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-            " INSERT INTO produto (ccdprod, codunid, descr, ccdmarca, qtde, peso)"
-            " SELECT printf('%07d', i), '001', 'PRODUTO ' || i, printf('%04d', i % 300), 12, 1 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-            " INSERT INTO solicit (codigo, ccdfic, ccdlis, total, data, ccdtiv, nitems, status, origem, situacao)"
-            " SELECT printf('S%09d', i), '000001', printf('PAUTA%03d', i % 50), i % 900,"
-            " date('2025-01-01', '+' || (i % 365) || ' days'), printf('%06d', 100000 + i), 4, i % 3, 1, i % 11 = 0 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 * 4 - 1)"
-            " INSERT INTO itemsol (ccdsol, itemseq, tvsitem, ccdtiv, ccditiv, ccdprod, codunid, qtdeped, preco, status)"
-            " SELECT printf('S%09d', 1 + i / 4), printf('%03d', 1 + i % 4), '', printf('%06d', 100001 + i / 4),"
-            " printf('%03d', 1 + i % 4), printf('%07d', 1 + i % 2000), '001', 1, 10, 2 FROM n")
-            .arg(requests()));
+        QStringLiteral("INSERT INTO lojas (codigo, fantasia) VALUES ('000001', 'LOJA UM');")
+            + bench::yearOfRequestsSql(requests(), QStringLiteral("2")));
 }
 
 bench::Install &install()
@@ -67,16 +54,7 @@ using bench::settle;
 
 qint64 bare(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    sqlite3_prepare_v2(install().ds.connection().handle(), text.constData(), -1, &st, nullptr);
-    for (int i = 0; i < params.size(); ++i) {
-        if (params.at(i).typeId() == QMetaType::Int)
-            sqlite3_bind_int(st, i + 1, params.at(i).toInt());
-        else
-            sqlite3_bind_text(st, i + 1, params.at(i).toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    }
-    return bench::stepEveryColumn(st);
+    return bench::stepBound(install().ds.connection().handle(), sql, params);
 }
 
 // What the window reads when it opens, run bare: the brands of the requested products, the

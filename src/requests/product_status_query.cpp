@@ -6,7 +6,7 @@
 
 namespace tivra {
 
-QList<ProductStatusRow> productStatusRows(db::Connection &c, int status, const QString &brand)
+db::FlatRows productStatusRows(db::Connection &c, int status, const QString &brand)
 {
     QString sql = QStringLiteral(
         "SELECT p.DESCR, i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0), p.CCDMARCA, m.DESCRI FROM itemsol i "
@@ -22,36 +22,38 @@ QList<ProductStatusRow> productStatusRows(db::Connection &c, int status, const Q
         params << brand;
     }
     sql += QStringLiteral(" GROUP BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0) ORDER BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0)");
-    QList<ProductStatusRow> out;
-    for (const QVariantList &r : requests_sql::rows(c, sql, params)) {
-        ProductStatusRow row;
-        row.description = r.at(0).toString().trimmed();
-        row.product = r.at(1).toString().trimmed();
-        row.unit = r.at(2).toString().trimmed();
-        row.status = r.at(3).toInt();
-        row.code = PRD_COD_ABREV(row.product, row.unit);
-        row.brand = r.at(4).toString().trimmed();
-        row.brandName = r.at(5).toString().trimmed();
-        out << row;
-    }
-    return out;
+    return requests_sql::flatRows(c, sql, params);
 }
 
-QList<ProductRequestRow> productRequestRows(db::Connection &c, const QString &product, const QString &unit, int status)
+ProductStatusRow productStatusRow(const db::FlatRows &rows, qsizetype r)
 {
-    QList<ProductRequestRow> out;
-    const auto rows = requests_sql::rows(
+    ProductStatusRow row;
+    row.description = rows.value(r, PsDescription).toString().trimmed();
+    row.product = rows.value(r, PsProduct).toString().trimmed();
+    row.unit = rows.value(r, PsUnit).toString().trimmed();
+    row.status = rows.value(r, PsStatus).toInt();
+    row.code = PRD_COD_ABREV(row.product, row.unit);
+    row.brand = rows.value(r, PsBrand).toString().trimmed();
+    row.brandName = rows.value(r, PsBrandName).toString().trimmed();
+    return row;
+}
+
+db::FlatRows productRequestRows(db::Connection &c, const QString &product, const QString &unit, int status)
+{
+    return requests_sql::flatRows(
         c,
         QStringLiteral("SELECT s.DATA, l.FANTASIA, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), IFNULL(i.STATUS, 0), i.CCDTIV, "
                        "i.CCDITIV FROM itemsol i LEFT JOIN solicit s ON s.CODIGO = i.CCDSOL LEFT JOIN lojas l "
                        "ON l.CODIGO = s.CCDFIC WHERE i.CCDPROD = ? AND i.CODUNID = ? AND IFNULL(i.STATUS, 0) = ? "
                        "ORDER BY i.CCDPROD, i.CODUNID, i.CCDSOL"),
         {product, unit, status});
-    for (const QVariantList &r : rows)
-        out << ProductRequestRow{storedDate(r.at(0)), r.at(1).toString().trimmed(),
-                                 r.at(2).toDouble(), r.at(3).toDouble(), r.at(4).toInt(), r.at(5).toString().trimmed(),
-                                 r.at(6).toString().trimmed()};
-    return out;
+}
+
+ProductRequestRow productRequestRow(const db::FlatRows &rows, qsizetype r)
+{
+    return {storedDate(rows.value(r, 0)),    rows.value(r, 1).toString().trimmed(), rows.value(r, 2).toDouble(),
+            rows.value(r, 3).toDouble(),     rows.value(r, 4).toInt(),              rows.value(r, 5).toString().trimmed(),
+            rows.value(r, 6).toString().trimmed()};
 }
 
 } // namespace tivra

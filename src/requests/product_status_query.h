@@ -1,16 +1,20 @@
 #pragma once
+#include "data/db/flat_rows.h"
+
 #include <QDate>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 // The status query by product: every product some request item asks for, once per status, and
-// the request items of one product in one status.
+// the request items of one product in one status. Both are held flat (a year of requests is
+// tens of thousands of rows); a row becomes values only when asked for.
 namespace tivra {
 
 namespace db {
 class Connection;
 }
+
+// The columns of productStatusRows: description, product, unit, status, brand, brand name.
+enum ProductStatusColumn { PsDescription, PsProduct, PsUnit, PsStatus, PsBrand, PsBrandName };
 
 struct ProductStatusRow
 {
@@ -19,8 +23,9 @@ struct ProductStatusRow
     QString brand, brandName;
 };
 
-// `status` -1 for every status; `brand` empty for every brand.
-QList<ProductStatusRow> productStatusRows(db::Connection &c, int status, const QString &brand);
+// `status` -1 for every status; `brand` empty for every brand. In product key and status order.
+db::FlatRows productStatusRows(db::Connection &c, int status, const QString &brand);
+ProductStatusRow productStatusRow(const db::FlatRows &rows, qsizetype row);
 
 struct ProductRequestRow
 {
@@ -30,6 +35,7 @@ struct ProductRequestRow
     int status = 0;
     QString centralRequest, centralItem;
 };
-QList<ProductRequestRow> productRequestRows(db::Connection &c, const QString &product, const QString &unit, int status);
+db::FlatRows productRequestRows(db::Connection &c, const QString &product, const QString &unit, int status);
+ProductRequestRow productRequestRow(const db::FlatRows &rows, qsizetype row);
 
 } // namespace tivra

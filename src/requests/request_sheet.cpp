@@ -58,7 +58,32 @@ void sheetHeader(PrinterBase &p, const SavedRequest &r, int pageNumber, const QD
 
 } // namespace
 
-SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
+db::FlatRows savedRequestItems(db::Connection &c, const QString &code)
+{
+    return requests_sql::flatRows(
+        c,
+        QStringLiteral("SELECT i.CCDITIV, i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
+                       "IFNULL(i.STATUS, 0), IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p "
+                       "ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ? "
+                       "ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM"),
+        {code});
+}
+
+SavedRequestItem savedRequestItem(const db::FlatRows &items, qsizetype row)
+{
+    SavedRequestItem line;
+    line.centralItem = items.value(row, 0).toString().trimmed();
+    line.product = items.value(row, 1).toString().trimmed();
+    line.unit = items.value(row, 2).toString().trimmed();
+    line.description = items.value(row, 3).toString().trimmed();
+    line.quantity = items.value(row, 4).toDouble();
+    line.price = items.value(row, 5).toDouble();
+    line.status = items.value(row, 6).toInt();
+    line.delivery = items.value(row, 7).toInt();
+    return line;
+}
+
+SavedRequest loadSavedRequest(db::Connection &c, const QString &code, bool withLines)
 {
     SavedRequest r;
     const auto head = requests_sql::rows(
@@ -93,24 +118,11 @@ SavedRequest loadSavedRequest(db::Connection &c, const QString &code)
         r.agendaName = agenda.first().at(0).toString().trimmed();
         r.agendaEnd = storedDate(agenda.first().at(1));
     }
-    const auto items = requests_sql::rows(
-        c,
-        QStringLiteral("SELECT i.CCDITIV, i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
-                       "IFNULL(i.STATUS, 0), IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p "
-                       "ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ? "
-                       "ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM"),
-        {r.code});
-    for (const QVariantList &it : items) {
-        SavedRequestItem line;
-        line.centralItem = it.at(0).toString().trimmed();
-        line.product = it.at(1).toString().trimmed();
-        line.unit = it.at(2).toString().trimmed();
-        line.description = it.at(3).toString().trimmed();
-        line.quantity = it.at(4).toDouble();
-        line.price = it.at(5).toDouble();
-        line.status = it.at(6).toInt();
-        line.delivery = it.at(7).toInt();
-        r.lines << line;
+    if (withLines) {
+        const db::FlatRows items = savedRequestItems(c, r.code);
+        r.lines.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            r.lines << savedRequestItem(items, i);
     }
     return r;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/db/flat_rows.h"
 #include "pages/page.h"
 
 #include <QDate>
@@ -44,10 +45,14 @@ struct SavedRequest
     int items = 0;
     int analysed = 0;
     double total = 0;
-    QList<SavedRequestItem> lines; // in item sequence
+    QList<SavedRequestItem> lines; // in item sequence; empty when loaded without them
 };
 
-SavedRequest loadSavedRequest(db::Connection &c, const QString &code);
+// `withLines` false reads the header only: a view holds its items flat (savedRequestItems).
+SavedRequest loadSavedRequest(db::Connection &c, const QString &code, bool withLines = true);
+// The request's items in item sequence, held flat; savedRequestItem makes one of them.
+db::FlatRows savedRequestItems(db::Connection &c, const QString &code);
+SavedRequestItem savedRequestItem(const db::FlatRows &items, qsizetype row);
 
 // The request sheet: header on every page, one line per item 45 apart, a page break before a
 // line would reach 2800 with the note of the next page, then the total. Ends the printer's job,

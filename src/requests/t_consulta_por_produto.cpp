@@ -1,6 +1,7 @@
 #include "requests/t_consulta_por_produto.h"
 
 #include "base/xbase_format.h"
+#include "domain/agenda_codes.h"
 #include "requests/row_grid.h"
 #include "base/picture.h"
 
@@ -10,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -22,15 +26,6 @@ const QStringList kStatusTexts = {
     QStringLiteral("Transferido para próx pauta"), QStringLiteral("Na Caixa de Saída"),
     QStringLiteral("Nota Fiscal Emitida (Entregue)"), QStringLiteral("Produto Subsituido "),
     QStringLiteral("Produto transferido para outros")};
-
-QString orderKey(const ProductStatusRow &r, int order)
-{
-    switch (order) {
-    case 1: return QString::number(r.status);
-    case 2: return r.code;
-    default: return r.description.toUpper();
-    }
-}
 
 } // namespace
 
@@ -54,12 +49,12 @@ TConsultaPorProduto::TConsultaPorProduto(db::Connection &c, QWidget *parent)
     choices->addWidget(seek_, 1);
     layout->addLayout(choices);
 
-    products_ = new RowGrid(QStringLiteral("oBrwProdutos"),
+    products_ = new RowView(QStringLiteral("oBrwProdutos"),
                             {QStringLiteral("Descrição do Produto"), QStringLiteral("Status"), QStringLiteral("Código")}, this);
     products_->installEventFilter(this);
     layout->addWidget(products_, 2);
     layout->addWidget(new QLabel(QStringLiteral("Solicitações de Compra") + QStringLiteral("  (REF: Produto acima selecionado)"), this));
-    requests_ = new RowGrid(QStringLiteral("oBrwSolicitacoes"),
+    requests_ = new RowView(QStringLiteral("oBrwSolicitacoes"),
                             {QStringLiteral("Data"), QStringLiteral("Associado"), QStringLiteral("Qtde"), QStringLiteral("Preço"),
                              QStringLiteral("Status"), QStringLiteral("Cód.Sol"), QStringLiteral("Item")},
                             this);
@@ -76,10 +71,7 @@ TConsultaPorProduto::TConsultaPorProduto(db::Connection &c, QWidget *parent)
 
     connect(status_, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
     connect(brand_, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
-    connect(products_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous)
-            loadRequests();
-    });
+    products_->onRowChanged = [this] { loadRequests(); };
     connect(products_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
         order_ = section;
         showRows();
@@ -103,9 +95,13 @@ void TConsultaPorProduto::Filtra()
     if (ccdmarca.isEmpty()) {
         brand_->clear();
         brand_->addItem(QStringLiteral("Todas"), QString());
-        for (const ProductStatusRow &r : rows_) {
-            if (!r.brand.isEmpty() && brand_->findData(r.brand) < 0)
-                brand_->addItem(r.brandName, r.brand);
+        QSet<QByteArray> met;
+        for (qsizetype r = 0; r < rows_.size(); ++r) {
+            const QByteArrayView brand = rows_.bytes(r, PsBrand);
+            if (brand.trimmed().isEmpty() || met.contains(QByteArray::fromRawData(brand.data(), brand.size())))
+                continue;
+            met.insert(brand.toByteArray());
+            brand_->addItem(rows_.value(r, PsBrandName).toString().trimmed(), QString::fromUtf8(brand).trimmed());
         }
         brand_->setCurrentIndex(0);
     }
@@ -115,34 +111,63 @@ void TConsultaPorProduto::Filtra()
     showRows();
 }
 
+QString TConsultaPorProduto::orderKey(int row) const
+{
+    switch (order_) {
+    case 1: return QString::number(rows_.value(row, PsStatus).toInt());
+    case 2:
+        return PRD_COD_ABREV(rows_.value(row, PsProduct).toString().trimmed(), rows_.value(row, PsUnit).toString().trimmed());
+    default: return rows_.value(row, PsDescription).toString().trimmed().toUpper();
+    }
+}
+
 void TConsultaPorProduto::showRows()
 {
-    std::stable_sort(rows_.begin(), rows_.end(), [this](const ProductStatusRow &a, const ProductStatusRow &b) {
-        return orderKey(a, order_) < orderKey(b, order_);
-    });
-    QList<RowGrid::Row> shown;
-    for (const ProductStatusRow &r : rows_)
-        shown << RowGrid::Row{{r.description, QString::number(r.status), r.code}, {}, {}};
-    products_->setRows(shown);
+    // Each key made once for the sort; ties keep the product key and status order.
+    std::vector<std::pair<QString, int>> keyed;
+    keyed.reserve(std::size_t(rows_.size()));
+    for (int r = 0; r < int(rows_.size()); ++r)
+        keyed.emplace_back(orderKey(r), r);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    shown_.clear();
+    shown_.reserve(keyed.size());
+    for (const auto &k : keyed)
+        shown_.push_back(k.second);
+    keyed = {};
+    products_->setRows(int(shown_.size()), [this](int row) { return productRow(row); });
     typed_.clear();
     seek_->clear();
     loadRequests();
 }
 
+RowGrid::Row TConsultaPorProduto::productRow(int row) const
+{
+    const int r = shown_.at(std::size_t(row));
+    return {{rows_.value(r, PsDescription).toString().trimmed(), QString::number(rows_.value(r, PsStatus).toInt()),
+             PRD_COD_ABREV(rows_.value(r, PsProduct).toString().trimmed(), rows_.value(r, PsUnit).toString().trimmed())},
+            {},
+            {}};
+}
+
+RowGrid::Row TConsultaPorProduto::requestRow(int row) const
+{
+    const ProductRequestRow r = productRequestRow(requestRows_, row);
+    return {{r.date.isValid() ? dateToText(r.date) : QString(), r.store, numberToText(r.quantity),
+             transform(r.price, QStringLiteral("@E 999,999,999.99")), QString::number(r.status), r.centralRequest, r.centralItem},
+            {},
+            {}};
+}
+
 void TConsultaPorProduto::loadRequests()
 {
     const int row = products_->current();
-    QList<RowGrid::Row> shown;
     if (row >= 0) {
-        const ProductStatusRow &p = rows_.at(row);
-        for (const ProductRequestRow &r : productRequestRows(c_, p.product, p.unit, p.status))
-            shown << RowGrid::Row{{r.date.isValid() ? dateToText(r.date) : QString(), r.store, numberToText(r.quantity),
-                                   transform(r.price, QStringLiteral("@E 999,999,999.99")), QString::number(r.status),
-                                   r.centralRequest, r.centralItem},
-                                  {},
-                                  {}};
+        const ProductStatusRow p = productStatusRow(rows_, shown_.at(std::size_t(row)));
+        requestRows_ = productRequestRows(c_, p.product, p.unit, p.status);
+    } else {
+        requestRows_ = db::FlatRows();
     }
-    requests_->setRows(shown);
+    requests_->setRows(int(requestRows_.size()), [this](int r) { return requestRow(r); });
 }
 
 bool TConsultaPorProduto::eventFilter(QObject *watched, QEvent *event)
@@ -158,12 +183,11 @@ bool TConsultaPorProduto::eventFilter(QObject *watched, QEvent *event)
             return TForm::eventFilter(watched, event);
         }
         seek_->setText(typed_);
-        for (int r = 0; r < rows_.size(); ++r) {
-            if (orderKey(rows_.at(r), order_).toUpper() >= typed_) {
-                products_->setCurrentCell(r, order_);
-                break;
-            }
-        }
+        // The rows are in the order of their keys: the first one not below the typed text.
+        const auto found = std::partition_point(shown_.begin(), shown_.end(),
+                                                [this](int r) { return orderKey(r).toUpper() < typed_; });
+        if (found != shown_.end())
+            products_->setCurrentCell(int(found - shown_.begin()), order_);
         return true;
     }
     return TForm::eventFilter(watched, event);

@@ -55,7 +55,7 @@ TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *pa
 
     auto *itemsBox = new QGroupBox(QStringLiteral(" Items da Solicitação"), this);
     auto *itemsLayout = new QVBoxLayout(itemsBox);
-    items_ = new RowGrid(QStringLiteral("oBrwItens"),
+    items_ = new RowView(QStringLiteral("oBrwItens"),
                          {QStringLiteral("Item"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtde"),
                           QStringLiteral("Preço"), QStringLiteral("Sub-Total"), QStringLiteral("Status"),
                           QStringLiteral("Destino Entrega")},
@@ -80,7 +80,7 @@ TVisualizaSOL::TVisualizaSOL(db::Connection &c, const QString &code, QWidget *pa
 void TVisualizaSOL::load(const QString &code)
 {
     code_ = code;
-    request_ = loadSavedRequest(c_, code_);
+    request_ = loadSavedRequest(c_, code_, false);
     const SavedRequest &r = request_;
     const auto put = [this, &r](const char *name, const QString &text) {
         fields_.value(QString::fromLatin1(name))->setText(r.found ? text : QString());
@@ -93,16 +93,18 @@ void TVisualizaSOL::load(const QString &code)
     put("NITEMSA", QString::number(r.analysed));
     put("TOTAL", transform(r.total, QStringLiteral("@E 999,999,999.99")).trimmed());
     put("CODIGO", r.code);
-    QList<RowGrid::Row> rows;
-    for (const SavedRequestItem &it : r.lines)
-        rows << RowGrid::Row{{it.centralItem, PRD_ABREVIA_COD(it.product, it.unit), it.description,
-                              transform(it.quantity, QStringLiteral("999999")),
-                              transform(it.price, QStringLiteral("@E 999,999.99")),
-                              transform(it.price * it.quantity, QStringLiteral("@E 999,999.99")),
-                              QString::number(it.status), QString::number(it.delivery)},
-                             {},
-                             {}};
-    items_->setRows(rows);
+    itemRows_ = r.found ? savedRequestItems(c_, r.code) : db::FlatRows();
+    items_->setRows(int(itemRows_.size()), [this](int row) { return itemRow(row); });
+}
+
+RowGrid::Row TVisualizaSOL::itemRow(int row) const
+{
+    const SavedRequestItem it = savedRequestItem(itemRows_, row);
+    return {{it.centralItem, PRD_ABREVIA_COD(it.product, it.unit), it.description, transform(it.quantity, QStringLiteral("999999")),
+             transform(it.price, QStringLiteral("@E 999,999.99")), transform(it.price * it.quantity, QStringLiteral("@E 999,999.99")),
+             QString::number(it.status), QString::number(it.delivery)},
+            {},
+            {}};
 }
 
 void TVisualizaSOL::OnStarting()
@@ -118,7 +120,8 @@ void TVisualizaSOL::BtnBmp2Click()
     if (!request_.found)
         return;
     const int row = items_->current();
-    printRequestSheet(request_, clock::now(), Printer());
+    // The sheet prints every item: read whole for it, given back once printed.
+    printRequestSheet(loadSavedRequest(c_, code_), clock::now(), Printer());
     if (row >= 0)
         items_->setCurrentCell(row, 0);
 }

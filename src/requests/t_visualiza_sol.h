@@ -1,5 +1,6 @@
 #pragma once
 #include "requests/request_sheet.h"
+#include "requests/row_grid.h"
 #include "ui/form.h"
 
 #include <QMap>
@@ -9,7 +10,7 @@ class QLineEdit;
 // The view of one saved request, with its header, its items and the request sheet.
 namespace tivra {
 
-class RowGrid;
+class RowView;
 
 class TVisualizaSOL : public TForm
 {
@@ -20,7 +21,10 @@ public:
 
     void load(const QString &code);
 
+    // The header; its items are held flat and read whole only to print the sheet.
     const SavedRequest &request() const { return request_; }
+    // The cells of one item, made when the grid shows it.
+    virtual RowGrid::Row itemRow(int row) const;
     // "Imprimir": the request sheet in the preview.
     void BtnBmp2Click();
 
@@ -31,7 +35,8 @@ private:
     db::Connection &c_;
     QString code_;
     SavedRequest request_;
-    RowGrid *items_ = nullptr;
+    db::FlatRows itemRows_;
+    RowView *items_ = nullptr;
     QMap<QString, QLineEdit *> fields_;
 };
 

@@ -9,6 +9,7 @@
 #include "data/db/stored_date.h"
 #include "data/sql_helpers.h"
 #include "exchange/online_refresh_window.h"
+#include "requests/request_sql.h"
 #include "requests/t_visualiza_sol.h"
 #include "base/picture.h"
 
@@ -75,11 +76,12 @@ TVisualizaSOL2::TVisualizaSOL2(MainForm &main, const QString &ccdtiv, const QStr
     imprimir->setToolTip(QStringLiteral("Imprime a solicitação de Compra"));
     dados->addRow(imprimir);
 
-    tbItemSol_ = grid(QStringLiteral("tbItemSol"),
+    tbItemSol_ = new RowView(QStringLiteral("tbItemSol"),
                       {QStringLiteral("Item"), QStringLiteral("UC"), QStringLiteral("Descrição"), QStringLiteral("Qtde"),
                        QStringLiteral("Preço"), QStringLiteral("Sub-Total"), QStringLiteral("Status"),
                        QStringLiteral("Destino Entrega")},
                       this);
+    tbItemSol_->setRightAligned({3, 4, 5});
     // The events of the online request are not sent with its items: the grid stays empty.
     eventos_ = grid(QStringLiteral("tbEventos"), {QStringLiteral("Eventos")}, this);
     auto *itensBox = new QVBoxLayout;
@@ -178,27 +180,25 @@ void TVisualizaSOL2::carregaItens()
     TBQSADSDataSource *ds = MDATASOURCE();
     if (!ds || codigo_.isEmpty())
         return;
-    db::Statement st(ds->connection(),
-                     QStringLiteral("SELECT a.CCDITIV, a.CCDPROD || '-' || a.CODUNID AS uc, b.DESCR AS descricao, "
-                                    "a.QTDEPED, a.PRECO, (a.QTDEPED * a.PRECO) AS SUBTOTAL, a.STATUS, a.TIPOENT "
-                                    "FROM itemsol a INNER JOIN produto b ON (PADR(b.CCDPROD, 7) || PADR(b.CODUNID, 3) = PADR(a.CCDPROD, 7) || PADR(a.CODUNID, 3) AND b.CCDPROD = a.CCDPROD AND "
-                                    "b.CODUNID = a.CODUNID) WHERE a.CCDSOL = ? ORDER BY a.ITEMSEQ, a.sr_recno"));
-    QList<QStringList> rows;
-    if (st.ok() && st.bindAll({codigo_}))
-        while (st.step() == db::Statement::Step::Row)
-            rows.append({st.value(0).toString().trimmed(), st.value(1).toString().trimmed(),
-                         st.value(2).toString().trimmed(), transform(st.value(3).toDouble(), QStringLiteral("999999")),
-                         transform(st.value(4).toDouble(), QStringLiteral("@E 999,999.99")),
-                         transform(st.value(5).toDouble(), QStringLiteral("@E 999,999.99")),
-                         QString::number(st.value(6).toInt()), QString::number(st.value(7).toInt())});
-    tbItemSol_->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows.at(row).size(); ++column) {
-            auto *item = new QTableWidgetItem(rows.at(row).at(column));
-            if (column >= 3 && column <= 5)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tbItemSol_->setItem(row, column, item);
-        }
+    itemRows_ = requests_sql::flatRows(
+        ds->connection(),
+        QStringLiteral("SELECT a.CCDITIV, a.CCDPROD || '-' || a.CODUNID AS uc, b.DESCR AS descricao, "
+                       "a.QTDEPED, a.PRECO, (a.QTDEPED * a.PRECO) AS SUBTOTAL, a.STATUS, a.TIPOENT "
+                       "FROM itemsol a INNER JOIN produto b ON (PADR(b.CCDPROD, 7) || PADR(b.CODUNID, 3) = PADR(a.CCDPROD, 7) || PADR(a.CODUNID, 3) AND b.CCDPROD = a.CCDPROD AND "
+                       "b.CODUNID = a.CODUNID) WHERE a.CCDSOL = ? ORDER BY a.ITEMSEQ, a.sr_recno"),
+        {codigo_});
+    tbItemSol_->setRows(int(itemRows_.size()), [this](int row) { return itemRow(row); });
+}
+
+RowGrid::Row TVisualizaSOL2::itemRow(int row) const
+{
+    const auto text = [this, row](int column) { return itemRows_.value(row, column).toString().trimmed(); };
+    const auto number = [this, row](int column) { return itemRows_.value(row, column).toDouble(); };
+    return {{text(0), text(1), text(2), transform(number(3), QStringLiteral("999999")),
+             transform(number(4), QStringLiteral("@E 999,999.99")), transform(number(5), QStringLiteral("@E 999,999.99")),
+             QString::number(itemRows_.value(row, 6).toInt()), QString::number(itemRows_.value(row, 7).toInt())},
+            {},
+            {}};
 }
 
 } // namespace tivra

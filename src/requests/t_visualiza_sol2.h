@@ -1,4 +1,6 @@
 #pragma once
+#include "data/db/flat_rows.h"
+#include "requests/row_grid.h"
 #include "ui/form.h"
 
 #include <QVariantList>
@@ -25,6 +27,8 @@ public:
     bool CarregaItemSol(TConsultaDadosOnLine &refresh);
     // Reads the request's items into the grid.
     void carregaItens();
+    // The cells of one item, made when the grid shows it.
+    RowGrid::Row itemRow(int row) const;
 
     int Pagina = 0;
 
@@ -38,7 +42,8 @@ private:
     QString ccdtiv_;
     QString codigo_;
     QLabel *msg_;
-    QTableWidget *tbItemSol_;
+    db::FlatRows itemRows_;
+    RowView *tbItemSol_;
     QTableWidget *eventos_;
     QList<QLineEdit *> campos_;
 };

@@ -98,6 +98,10 @@ void fitColumns(QTableView &grid)
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     // A long description takes at most the grid's width; the rest of its row scrolls.
     const int widest = qMax(120, grid.viewport()->width());
+    // Only the rows in sight are measured: Qt's own measure goes on to a thousand rows around
+    // them, each made for it, which a grid of a year's requests would pay at every opening.
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(0);
     for (int section = 0; section < header->count(); ++section) {
         if (header->isSectionHidden(section) || header->sectionResizeMode(section) != QHeaderView::Interactive)
             continue;
@@ -108,6 +112,7 @@ void fitColumns(QTableView &grid)
         if (header->sectionSize(section) < need)
             header->resizeSection(section, need);
     }
+    header->setResizeContentsPrecision(precision);
 }
 
 void fitToContent(QWidget &window)

@@ -142,7 +142,7 @@ TEST_F(OnlineRequests, ViewRefreshesTheItemsOfTheSelectedRequest)
     QString documento;
     dialogs.expectWindow(QStringLiteral("TVisualizaSOL2"), [&](QDialog &view) {
         view.show(); // refreshes its items first
-        items = child<QTableWidget>(view, "tbItemSol")->rowCount();
+        items = child<RowView>(view, "tbItemSol")->rowCount();
         documento = child<QLineEdit>(view, "CCDTIV")->text();
         QTest::mouseClick(child<QPushButton>(view, "btnRetorna"), Qt::LeftButton);
         return view.result();
@@ -175,7 +175,7 @@ TEST_F(OnlineRequests, ViewOfARequestTheCentralDoesNotKnowShowsNoItems)
     EXPECT_EQ(commands("057").size(), 1);
     EXPECT_EQ(child<QLineEdit>(view, "CODIGO")->text(), QStringLiteral("zzzz000001"));
     EXPECT_EQ(child<QLineEdit>(view, "TOTAL")->text().trimmed(), QStringLiteral("10,50"));
-    EXPECT_EQ(child<QTableWidget>(view, "tbItemSol")->rowCount(), 0);
+    EXPECT_EQ(child<RowView>(view, "tbItemSol")->rowCount(), 0);
 }
 
 TEST_F(OnlineRequests, UnsentRequestIsReadByItsOwnCodeAndCanBeDeletedWithItsItems)

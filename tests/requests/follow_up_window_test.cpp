@@ -5,6 +5,7 @@
 #include "follow_up_fixture.h"
 #include "realistic_volume.h"
 #include "requests/row_grid.h"
+#include "requests/t_consulta_por_produto.h"
 #include "requests/t_consulta_sol1.h"
 #include "requests/t_visualiza_sol.h"
 #include "settle.h"
@@ -42,6 +43,18 @@ QStringList column(QTableView *grid, int c)
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         out << grid->model()->index(r, c).data().toString();
     return out;
+}
+
+// How many rows the grid has on screen, painting it first.
+int rowsOnScreen(QTableView *grid)
+{
+    grid->viewport()->repaint();
+    const int first = grid->rowAt(0);
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0)
+        last = grid->model()->rowCount() - 1;
+    EXPECT_GE(first, 0);
+    return last - first + 1;
 }
 
 // Moves a combo by typed arrow keys, as a user picks an entry.
@@ -266,7 +279,7 @@ TEST(RequestView, RequestNamedOnTheViewBeforeItShows)
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CODIGO"))->text(), QStringLiteral("abcd000003"));
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("CCDTIV"))->text(), QStringLiteral("000135"));
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("FORIGEM"))->text(), QStringLiteral("Pré-Aprovada"));
-    EXPECT_EQ(view.findChild<RowGrid *>(QStringLiteral("oBrwItens"))->rowCount(), 2);
+    EXPECT_EQ(view.findChild<RowView *>(QStringLiteral("oBrwItens"))->rowCount(), 2);
 }
 
 TEST(RequestView, UnknownRequestSaysSoAndOpensEmpty)
@@ -305,19 +318,90 @@ TEST(FollowUpVolume, AYearOfRequestsMakesOnlyTheRowsShown)
     NotingFollowUp w(db.c());
     w.show();
     settle();
-    w.made.clear();
-    w.Filtra(); // again, noting
-    settle();
     auto *requests = child<QTableView>(w, "oBrwSolicit");
-    requests->viewport()->repaint();
-
     EXPECT_GT(requests->model()->rowCount(), 40000);
-    const int first = requests->rowAt(0);
-    int last = requests->rowAt(requests->viewport()->height() - 1);
-    if (last < 0)
-        last = requests->model()->rowCount() - 1;
-    ASSERT_GE(first, 0);
-    EXPECT_EQ(w.made.size(), std::size_t(last - first + 1));
+    const int shown = rowsOnScreen(requests);
+    EXPECT_EQ(w.made.size(), std::size_t(shown)) << "opening fits the columns to the rows in sight only";
+    w.made.clear();
+    w.Filtra(); // again
+    settle();
+    EXPECT_EQ(w.made.size(), std::size_t(rowsOnScreen(requests)));
+}
+
+// The request view that notes which items it turned into cells.
+struct NotingRequestView : TVisualizaSOL
+{
+    using TVisualizaSOL::TVisualizaSOL;
+    RowGrid::Row itemRow(int row) const override
+    {
+        made.insert(row);
+        return TVisualizaSOL::itemRow(row);
+    }
+    mutable std::set<int> made;
+};
+
+// A request of 20,000 items among a year of data: the view holds them all, but makes cells only
+// for those on screen; the sheet still prints every item.
+TEST(RequestViewVolume, ALargeRequestMakesOnlyTheRowsShown)
+{
+    test::FollowUpInstall db;
+    test::fillRealisticVolume(db.c());
+    db.sql({"INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
+            "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 20000, 1, 1)",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, CCDTIV, CCDITIV) "
+            "SELECT 'Y000000001', printf('%05d', i), '', '0000001', '001', 2, 3, i % 10, '300001', printf('%05d', i) FROM n"});
+    NotingRequestView view(db.c(), QStringLiteral("Y000000001"));
+    view.show();
+    settle();
+    auto *items = child<QTableView>(view, "oBrwItens");
+    const int shown = rowsOnScreen(items);
+    EXPECT_EQ(view.made.size(), std::size_t(shown)) << "opening fits the columns to the rows in sight only";
+    EXPECT_EQ(items->model()->rowCount(), 20000);
+    EXPECT_EQ(items->model()->index(19999, 0).data().toString(), QStringLiteral("20000"));
+    EXPECT_TRUE(view.request().lines.isEmpty()) << "the items are held flat, not as a list";
+    EXPECT_EQ(loadSavedRequest(db.c(), QStringLiteral("Y000000001")).lines.size(), 20000);
+}
+
+// The product follow-up that notes which products it turned into cells.
+struct NotingProductFollowUp : TConsultaPorProduto
+{
+    using TConsultaPorProduto::TConsultaPorProduto;
+    RowGrid::Row productRow(int row) const override
+    {
+        made.insert(row);
+        return TConsultaPorProduto::productRow(row);
+    }
+    mutable std::set<int> made;
+};
+
+// A year of items over 5,000 products in eight statuses each: 40,000 products and statuses held,
+// cells made only for those on screen, and the typed search still finds its row.
+TEST(ProductFollowUpVolume, AYearOfItemsMakesOnlyTheRowsShown)
+{
+    test::FollowUpInstall db;
+    test::fillRealisticVolume(db.c());
+    db.sql({"INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
+            "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 40000, 1, 1)",
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+            "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, CCDTIV, CCDITIV) "
+            "SELECT 'Y000000001', printf('%05d', i), '', printf('%07d', 8000000 + i % 5000), '001', 1, 1, "
+            "(i / 5000) % 8, '300001', printf('%05d', i) FROM n"});
+    NotingProductFollowUp w(db.c());
+    w.show();
+    settle();
+    auto *products = child<QTableView>(w, "oBrwProdutos");
+    EXPECT_GE(products->model()->rowCount(), 40000);
+    const int shown = rowsOnScreen(products);
+    EXPECT_EQ(w.made.size(), std::size_t(shown)) << "opening fits the columns to the rows in sight only";
+
+    products->setFocus();
+    w.made.clear();
+    QTest::keyClicks(products, QStringLiteral("ol"));
+    settle();
+    EXPECT_TRUE(products->model()->index(products->currentIndex().row(), 0).data().toString().startsWith(
+        QStringLiteral("OLEO")));
+    EXPECT_LE(w.made.size(), std::size_t(2 * shown)) << "the rows shown before and after the search, not all";
 }
 
 } // namespace

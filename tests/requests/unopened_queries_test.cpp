@@ -44,8 +44,8 @@ TEST(ProductStatusQuery, StatusesBrandsAndRequestsByTypedKeys)
     TConsultaPorProduto w(db.c());
     w.show();
     settle();
-    auto *products = w.findChild<RowGrid *>(QStringLiteral("oBrwProdutos"));
-    auto *requests = w.findChild<RowGrid *>(QStringLiteral("oBrwSolicitacoes"));
+    auto *products = w.findChild<RowView *>(QStringLiteral("oBrwProdutos"));
+    auto *requests = w.findChild<RowView *>(QStringLiteral("oBrwSolicitacoes"));
     auto *status = w.findChild<QComboBox *>(QStringLiteral("cmbStatus"));
     auto *brand = w.findChild<QComboBox *>(QStringLiteral("cmbMarca"));
     EXPECT_EQ(column(products, 0), (QStringList{"ARROZ 5KG", "ARROZ 5KG", "FEIJAO 1KG", "FEIJAO 1KG", "FEIJAO 1KG",

@@ -155,7 +155,11 @@ TEST(ProposalPrintoutCustom, AnEditedCopyInCustomIsTheOnePrinted)
     EXPECT_TRUE(text.contains(squeeze(QStringLiteral("INDÚSTRIA SÃO BENTO S/A"))));
 }
 
-TEST(ProposalPrintoutLongest, TheLongestValuesStayWhole)
+class ProposalPrintoutLongest : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(ProposalPrintoutLongest, TheLongestValuesStayWhole)
 {
     RoadInstall road;
     ASSERT_TRUE(road.ready());
@@ -184,7 +188,7 @@ TEST(ProposalPrintoutLongest, TheLongestValuesStayWhole)
     PrintToPdf printer;
     DialogScript dialogs;
     TBqsFastReport report;
-    report.cFileName = QStringLiteral("propostaIndividual.fr3");
+    report.cFileName = QString::fromLatin1(GetParam());
     report.ArquivoSaida = printer.file;
     addProposalCalcFields(*report.AddQuery(QStringLiteral("Proposta"), &proposta),
                           {{QStringLiteral("000001"), QStringLiteral("NORMAL"), 1},
@@ -204,6 +208,10 @@ TEST(ProposalPrintoutLongest, TheLongestValuesStayWhole)
     // No value overflowed its picture.
     EXPECT_FALSE(text.contains(u'*')) << text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Templates, ProposalPrintoutLongest,
+                         ::testing::Values("propostaIndividual.fr3", "propostasGeral.fr3"),
+                         [](const auto &info) { return QString::fromLatin1(info.param).section(u'.', 0, 0).toStdString(); });
 
 } // namespace
 } // namespace tivra::test

@@ -1,6 +1,8 @@
 #include "proposal_road.h"
 
 #include "base/pastas.h"
+#include "data/mem_data_set.h"
+#include "reports/t_bqs_fast_report.h"
 #include "dialog_script.h"
 #include "print_to_pdf.h"
 #include "trading/requested_items.h"
@@ -326,6 +328,56 @@ TEST(ListingPrintout, TheChosenProposalsPrintFromTheShippedTemplate)
                                 QStringLiteral("Itens: 1"), cancelledItem})
         EXPECT_TRUE(text.contains(squeeze(part))) << part.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(squeeze(QStringLiteral("ATACADO PAÇOQUITA"))));
+}
+
+TEST(ListingPrintout, TheLongestValuesStayWhole)
+{
+    RoadInstall road;
+    ASSERT_TRUE(road.ready());
+    RequestedItem longest;
+    longest.qtdePedida = 9999999999LL;
+    longest.preco = 1;
+    longest.origem = 99999;
+    longest.data = longest.dataCadastro = longest.pedirAte = QDate(2099, 12, 31);
+    longest.fornecedor = QStringLiteral("FORNECEDOR ") + QString(85, u'F') + QStringLiteral(" FIM");
+    longest.descricaoProduto = QStringLiteral("PRODUTO ") + QString(88, u'P') + QStringLiteral(" FIM");
+    longest.propostaObs = QStringLiteral("NOTA ") + QString(150, u'N') + QStringLiteral(" FIM");
+    longest.frete = QStringLiteral("FRET");
+    longest.ccdmarca = QStringLiteral("9999");
+    longest.codigoCotacao = QStringLiteral("000002");
+    longest.idProposta = 9999999999LL;
+    longest.statusProposta = 3;
+    longest.tipoEnt = 2;
+    RequestedItem dearest = longest;
+    dearest.qtdePedida = 1;
+    dearest.preco = 9999999999999.99;
+    TMemDataSet dados;
+    ASSERT_TRUE(fillRequestedTable(dados, {longest, dearest}));
+    PrintToPdf printer;
+    DialogScript dialogs;
+    TBqsFastReport report;
+    report.cFileName = QStringLiteral("ListaSolProposta.fr3");
+    report.ArquivoSaida = printer.file;
+    report.AddQuery(QStringLiteral("Dados"), &dados)->AddCalcField(QStringLiteral("TipoCotacao"), [](TBqsFrDataSet &) {
+        return Value(QStringLiteral("TIPO ") + QString(60, u'T'));
+    });
+    const QString loja = QStringLiteral("999999 -  ") + QString(60, u'L') + QStringLiteral("  (99.999.999/9999-99)");
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("DataInicial"), Value(QDate(2099, 1, 1)));
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("DataFinal"), Value(QDate(2099, 12, 31)));
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("Loja"), Value(loja));
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("Status"), Value(QStringLiteral("Concluída  (  Fechada  )")));
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("Entrega"), Value(QStringLiteral("Ambos")));
+    report.AddPublic(QStringLiteral("Geral"), QStringLiteral("cotacao"), Value(QString(60, u'C')));
+    ASSERT_TRUE(report.Run());
+    const QString text = printer.squeezed();
+    QStringList parts = longest.fornecedor.split(u' ') + longest.descricaoProduto.split(u' ') + longest.propostaObs.split(u' ');
+    parts << loja << QString(60, u'T') << QString(60, u'C') << QStringLiteral("01/01/2099") << QStringLiteral("31/12/2099")
+          << QStringLiteral("9.999.999.999") << QStringLiteral("9.999.999.999.999,99") << QStringLiteral("99999")
+          << QStringLiteral("FRET") << QStringLiteral("9999") << QStringLiteral("Cancelada") << QStringLiteral("Itens: 2");
+    for (const QString &part : parts)
+        EXPECT_TRUE(text.contains(squeeze(part))) << part.toStdString() << "\n" << text.toStdString();
+    // No value overflowed its picture.
+    EXPECT_FALSE(text.contains(u'*')) << text.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "comm/reply_records.h"
 #include "data/mem_data_set.h"
+#include "reports/t_bqs_fr_data_set.h"
 #include "trading/proposal_tables.h"
 
 #include <algorithm>
@@ -71,6 +72,13 @@ bool fillRequestedTable(TMemDataSet &table, const QList<RequestedItem> &rows)
     table.SetWork(values);
     table.GoTop();
     return true;
+}
+
+void addRequestedCalcFields(TBqsFrDataSet &binding, const QList<central::Proposals::TipoCotacao> &types)
+{
+    binding.AddCalcField(QStringLiteral("TipoCotacao"), [types](TBqsFrDataSet &b) {
+        return Value(quotationTypeText(types, b.FieldGet(QStringLiteral("codigocotacao")).toText()));
+    });
 }
 
 } // namespace tivra

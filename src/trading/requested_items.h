@@ -1,4 +1,6 @@
 #pragma once
+#include "comm/central/proposals.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 // The proposal items a store requested in a period (044), and the filters of their listing.
 namespace tivra {
 
+class TBqsFrDataSet;
 class TMemDataSet;
 
 // One request line of the 044 reply.
@@ -55,5 +58,7 @@ QList<ListedProposal> proposalsPassing(const QList<RequestedItem> &rows, const L
 
 // The listing's table (QtdePedida, Origem, Preco, ..., PedirAteHoras) with the given rows.
 bool fillRequestedTable(TMemDataSet &table, const QList<RequestedItem> &rows);
+// Its calculated field TipoCotacao: the quotation type's text.
+void addRequestedCalcFields(TBqsFrDataSet &binding, const QList<central::Proposals::TipoCotacao> &types);
 
 } // namespace tivra

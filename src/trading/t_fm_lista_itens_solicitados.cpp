@@ -9,7 +9,6 @@
 #include "data/db/database.h"
 #include "data/mem_data_set.h"
 #include "reports/t_bqs_fast_report.h"
-#include "trading/proposal_tables.h"
 #include "ui/controls/t_db_date_edit.h"
 
 #include <QComboBox>
@@ -250,9 +249,7 @@ bool TFmListaItensSolicitados::Imprime()
     if (!report)
         return false;
     report->cFileName = QStringLiteral("ListaSolProposta.fr3");
-    report->AddQuery(QStringLiteral("Dados"), &dados)->AddCalcField(QStringLiteral("TipoCotacao"), [this](TBqsFrDataSet &b) {
-        return Value(quotationTypeText(types_, b.FieldGet(QStringLiteral("codigocotacao")).toText()));
-    });
+    addRequestedCalcFields(*report->AddQuery(QStringLiteral("Dados"), &dados), types_);
     const QString geral = QStringLiteral("Geral");
     report->AddPublic(geral, QStringLiteral("DataInicial"), Value(from_->date()));
     report->AddPublic(geral, QStringLiteral("DataFinal"), Value(to_->date()));

@@ -358,9 +358,9 @@ TEST(ListingPrintout, TheLongestValuesStayWhole)
     TBqsFastReport report;
     report.cFileName = QStringLiteral("ListaSolProposta.fr3");
     report.ArquivoSaida = printer.file;
-    report.AddQuery(QStringLiteral("Dados"), &dados)->AddCalcField(QStringLiteral("TipoCotacao"), [](TBqsFrDataSet &) {
-        return Value(QStringLiteral("TIPO ") + QString(60, u'T'));
-    });
+    addRequestedCalcFields(*report.AddQuery(QStringLiteral("Dados"), &dados),
+                           {{QStringLiteral("000001"), QStringLiteral("NORMAL"), 1},
+                            {QStringLiteral("000002"), QStringLiteral("TIPO ") + QString(60, u'T'), 2}});
     const QString loja = QStringLiteral("999999 -  ") + QString(60, u'L') + QStringLiteral("  (99.999.999/9999-99)");
     report.AddPublic(QStringLiteral("Geral"), QStringLiteral("DataInicial"), Value(QDate(2099, 1, 1)));
     report.AddPublic(QStringLiteral("Geral"), QStringLiteral("DataFinal"), Value(QDate(2099, 12, 31)));

@@ -242,6 +242,10 @@ bool TBqsFastReport::Execute(const QString &name, const QString &sql, const Valu
 void TBqsFastReport::Clean()
 {
     Titulo.clear();
+    // The one component serves every window: a template or output file of one run is not the
+    // next one's.
+    cFileName.clear();
+    ArquivoSaida.clear();
     ShowDialog = true;
     Copias = 0;
     Diretorio.clear();

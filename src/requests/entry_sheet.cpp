@@ -93,16 +93,7 @@ public:
                 }
             }
         }
-        POELINE(p_.canvas(), y, 50, kRight, kBlack);
-        if (o_.qtde == 1) {
-            PRNSAY(50, y, QStringLiteral("Total R$: ") + transform(roundHalfAway(total, 2), QStringLiteral("@E 9,999,999.99")), &p_);
-            y += 45;
-        }
-        font(QStringLiteral("Times New Roman"), 7, false);
-        y += 33;
-        POELINE(p_.canvas(), y, 50, kRight, kBlack);
-        PRNSAY(50, y, reportFooterText(), &p_);
-        PRNEND(false, true, &p_);
+        sheetEnd(p_, y, o_.qtde == 1, roundHalfAway(total, 2));
     }
 
 private:
@@ -111,33 +102,16 @@ private:
     void Cabecalho()
     {
         ++Pagina_;
-        const QDateTime now = clock::now();
-        font(QStringLiteral("Times New Roman"), 7, false);
-        PRNSAY(1800, 50, QStringLiteral("Página: ") + QStringLiteral("%1").arg(Pagina_, 3, 10, QLatin1Char('0')), &p_);
-        PRNSAY(1800, 80, QStringLiteral("Data: ") + now.date().toString(QStringLiteral("dd/MM/yyyy")), &p_);
-        PRNSAY(1800, 110, QStringLiteral("Hora: ") + now.time().toString(QStringLiteral("HH:mm:ss")), &p_);
-        font(QStringLiteral("MS Sans Serif"), 10, true);
-        PRNSAY(50, 50, QStringLiteral("TIVRA - Apoio às Compras"), &p_);
-        font(QStringLiteral("MS Sans Serif"), 10, false);
         QString code = s_.agenda.code.trimmed();
         while (code.startsWith(u'0'))
             code.remove(0, 1);
-        PRNSAY(50, 90, QStringLiteral("Pauta: ") + code + QStringLiteral(" - ") + s_.agenda.name.trimmed()
-                           + QStringLiteral("      Válida até: ") + s_.agenda.end.toString(QStringLiteral("dd/MM/yyyy")),
-               &p_);
-        PRNSAY(50, 130, QStringLiteral("Emissão de Solicitação de Compras  (PLANILHA PARA DIGITAÇÃO)"), &p_);
-        font(QStringLiteral("Courier New"), 8, false);
-        POELINE(p_.canvas(), 180, 50, kRight, kBlack);
-        PRNSAY(50, 180, QStringLiteral("Informe a Qtde para cada Associado"), &p_);
-        PRNSAY(1050, 180, QStringLiteral("Preço"), &p_);
-        const int stores = int(s_.stores.size());
-        const int keep = stores <= 8 ? 6 : 4; // what fits a narrower column
-        for (int n = 0; n < stores; ++n) {
-            const double x = entrySheetColumn(n, stores);
-            PRNSAY(x + 1, 180, s_.stores.at(n).key.right(keep), &p_);
-            POECOL(p_.canvas(), x, 180, 35, kBlack);
-        }
-        POELINE(p_.canvas(), 215, 50, kRight, kBlack);
+        QStringList keys;
+        for (const StoreSlot &store : s_.stores)
+            keys << store.key;
+        sheetHeading(p_, Pagina_,
+                     QStringLiteral("Pauta: ") + code + QStringLiteral(" - ") + s_.agenda.name.trimmed()
+                         + QStringLiteral("      Válida até: ") + s_.agenda.end.toString(QStringLiteral("dd/MM/yyyy")),
+                     QStringLiteral("Emissão de Solicitação de Compras  (PLANILHA PARA DIGITAÇÃO)"), keys);
     }
 
     const EntrySheet &s_;
@@ -149,6 +123,47 @@ private:
 } // namespace
 
 double entrySheetStep(int stores) { return stores <= 8 ? 120 : std::floor(770.0 / stores); }
+
+void sheetHeading(PrinterBase &printer, int page, const QString &line90, const QString &line130, const QStringList &keys)
+{
+    const QDateTime now = clock::now();
+    PRNSETFONT(QStringLiteral("Times New Roman"), 7, false, false, &printer);
+    PRNSAY(1800, 50, QStringLiteral("Página: ") + QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')), &printer);
+    PRNSAY(1800, 80, QStringLiteral("Data: ") + now.date().toString(QStringLiteral("dd/MM/yyyy")), &printer);
+    PRNSAY(1800, 110, QStringLiteral("Hora: ") + now.time().toString(QStringLiteral("HH:mm:ss")), &printer);
+    PRNSETFONT(QStringLiteral("MS Sans Serif"), 10, true, false, &printer);
+    PRNSAY(50, 50, QStringLiteral("TIVRA - Apoio às Compras"), &printer);
+    PRNSETFONT(QStringLiteral("MS Sans Serif"), 10, false, false, &printer);
+    if (!line90.isEmpty())
+        PRNSAY(50, 90, line90, &printer);
+    PRNSAY(50, 130, line130, &printer);
+    PRNSETFONT(QStringLiteral("Courier New"), 8, false, false, &printer);
+    POELINE(printer.canvas(), 180, 50, kRight, kBlack);
+    PRNSAY(50, 180, QStringLiteral("Informe a Qtde para cada Associado"), &printer);
+    PRNSAY(1050, 180, QStringLiteral("Preço"), &printer);
+    const int stores = int(keys.size());
+    const int keep = stores <= 8 ? 6 : 4; // what fits a narrower column
+    for (int n = 0; n < stores; ++n) {
+        const double x = entrySheetColumn(n, stores);
+        PRNSAY(x + 1, 180, keys.at(n).right(keep), &printer);
+        POECOL(printer.canvas(), x, 180, 35, kBlack);
+    }
+    POELINE(printer.canvas(), kTop, 50, kRight, kBlack);
+}
+
+void sheetEnd(PrinterBase &printer, double y, bool quantities, double total)
+{
+    POELINE(printer.canvas(), y, 50, kRight, kBlack);
+    if (quantities) {
+        PRNSAY(50, y, QStringLiteral("Total R$: ") + transform(total, QStringLiteral("@E 9,999,999.99")), &printer);
+        y += 45;
+    }
+    PRNSETFONT(QStringLiteral("Times New Roman"), 7, false, false, &printer);
+    y += 33;
+    POELINE(printer.canvas(), y, 50, kRight, kBlack);
+    PRNSAY(50, y, reportFooterText(), &printer);
+    PRNEND(false, true, &printer);
+}
 
 double entrySheetColumn(int store, int stores) { return 1230 + store * entrySheetStep(stores); }
 

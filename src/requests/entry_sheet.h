@@ -4,6 +4,7 @@
 #include "requests/store_order.h"
 
 #include <QList>
+#include <QStringList>
 
 // The entry sheet: the request in progress on paper, items grouped by brand with their price and
 // one quantity column per store, drawn by hand on the printer canvas.
@@ -31,6 +32,13 @@ struct EntrySheet
 // Where the column of store n (0-based) starts, and the step between columns.
 double entrySheetStep(int stores);
 double entrySheetColumn(int store, int stores);
+
+// What the hand-drawn sheets share. The heading of every page: page, date and time, the title,
+// the lines at y 90 (none when empty) and 130, and the column heading with a column per store
+// key (the last characters that fit); the rows start at y 215.
+void sheetHeading(PrinterBase &printer, int page, const QString &line90, const QString &line130, const QStringList &keys);
+// The end: a rule at y, the total when quantities print, the footer; the job ends and shows.
+void sheetEnd(PrinterBase &printer, double y, bool quantities, double total);
 
 // Draws the sheet and shows it. Rows whose product or brand is missing are reported and left out.
 void printEntrySheet(db::Connection &c, const EntrySheet &sheet, const EntrySheetOptions &options, PrinterBase &printer);

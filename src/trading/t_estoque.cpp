@@ -16,11 +16,13 @@
 #include "trading/t_fm_estoque_consulta_minhas_reservas.h"
 #include "trading/t_reserva_produto.h"
 #include "trading/t_senha_consulta.h"
+#include "ui/grid/filter_bar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -86,6 +88,11 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
     auto *dueDates = new QPushButton(QStringLiteral("Consulta prazo de pagamento do produto"), this);
     dueDates->setVisible(main.cID != QLatin1String("001"));
     auto *reservations = new QPushButton(QStringLiteral("Consulta Reservas"), this);
+    filterButton_ = new QPushButton(QStringLiteral("Filtro"), this);
+    filterButton_->setObjectName(QStringLiteral("Filtro"));
+    filterButton_->setToolTip(QStringLiteral("Habilita Filtro"));
+    filterButton_->setCheckable(true);
+    filterButton_->setChecked(true);
 
     panel_ = new QWidget(this);
     auto *panel = new QVBoxLayout(panel_);
@@ -93,12 +100,25 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Marcas"), panel_));
     top->addWidget(brands_, 1);
+    top->addWidget(filterButton_);
     top->addWidget(reserve);
     top->addWidget(print);
     top->addWidget(dueDates);
     top->addWidget(reservations);
     panel->addLayout(top);
-    panel->addWidget(grid_, 1);
+    // The filter bar sits over the grid's columns, in a box of their own.
+    auto *gridBox = new QWidget(panel_);
+    auto *gridLayout = new QVBoxLayout(gridBox);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    filterBar_ = new FilterBar(grid_->horizontalHeader(), gridBox);
+    filterBar_->setObjectName(QStringLiteral("BarraFiltro"));
+    filterBar_->setFixedHeight(fontMetrics().height() + 8);
+    filterBar_->setColumnCount(Columns);
+    gridLayout->addWidget(filterBar_);
+    grid_->setParent(gridBox);
+    gridLayout->addWidget(grid_, 1);
+    panel->addWidget(gridBox, 1);
     auto *info = new QHBoxLayout;
     info->addWidget(new QLabel(QStringLiteral("Validade de Item:"), panel_));
     info->addWidget(valid_);
@@ -131,6 +151,16 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
             Filtra(brands_->currentData().toString());
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, &TEstoque::showCurrent);
+    connect(filterBar_, &FilterBar::applyRequested, this, &TEstoque::applyBarFilter);
+    connect(filterButton_, &QPushButton::toggled, this, [this](bool shown) {
+        // A hidden bar filters nothing: its entries go with it.
+        if (!shown)
+            filterBar_->clearEntries();
+        filterBar_->setVisible(shown);
+        applyBarFilter();
+        if (shown && filterBar_->editor(Produto))
+            filterBar_->editor(Produto)->setFocus();
+    });
     resize(900, 560);
 }
 
@@ -275,8 +305,27 @@ void TEstoque::Filtra(const QString &brand)
         grid_->setItem(row, Tipo, cell(st.value(8).toInt() == 2 ? QStringLiteral("Bonificação") : QString()));
     }
     grid_->setSortingEnabled(true);
-    if (grid_->rowCount() > 0)
-        grid_->setCurrentCell(0, Produto);
+    applyBarFilter();
+}
+
+void TEstoque::applyBarFilter()
+{
+    int first = -1;
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        bool shown = true;
+        for (int column = 0; column < Columns && shown; ++column) {
+            const QString wanted = filterBar_->entry(column).trimmed();
+            const QTableWidgetItem *item = grid_->item(row, column);
+            shown = wanted.isEmpty() || (item && item->text().contains(wanted, Qt::CaseInsensitive));
+        }
+        grid_->setRowHidden(row, !shown);
+        if (shown && first < 0)
+            first = row;
+    }
+    if (first >= 0 && (grid_->currentRow() < 0 || grid_->isRowHidden(grid_->currentRow())))
+        grid_->setCurrentCell(first, Produto);
+    else if (first < 0)
+        grid_->setCurrentCell(-1, -1);
     showCurrent();
 }
 

@@ -6,11 +6,13 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
 namespace tivra {
 
+class FilterBar;
 class MainForm;
 namespace db {
 class Connection;
@@ -39,6 +41,8 @@ public:
     bool Reserva(qint64 quantity);
     // Shows the rows of the brand (empty: every brand).
     void Filtra(const QString &brand);
+    // Hides the rows a filled entry of the filter bar does not find in its column (any case).
+    void applyBarFilter();
     // "Imprimir Relatório do estoque": the cache through "estoque.fr3" (dataset "Estoque").
     void Imprime();
 
@@ -71,6 +75,8 @@ private:
     QWidget *panel_;
     QLabel *status_;
     QTableWidget *grid_;
+    FilterBar *filterBar_;
+    QPushButton *filterButton_;
     QComboBox *brands_;
     QLabel *total_;
     QLabel *count_;

@@ -1,5 +1,6 @@
 #include "trading/t_fm_seleciona_proposta.h"
 
+#include "base/application.h"
 #include "base/class_registry.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
@@ -14,6 +15,11 @@
 #include "data/data_source.h"
 #include "data/db/database.h"
 #include "dialogs/run_modal.h"
+#include "reports/printer.h"
+#include "requests/t_imp_sol_opcoes.h"
+#include "trading/proposal_sheet.h"
+#include "trading/t_fm_imprime_proposta.h"
+#include "trading/t_fm_lista_itens_solicitados.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,7 +43,6 @@ namespace tivra {
 namespace {
 
 const QString kProposalTitle = QStringLiteral("BQS");
-const QString kNotYet = QStringLiteral("Esta opção ainda não está disponível nesta versão do TIVRA.");
 const QColor kCyan(0x00, 0xFF, 0xFF);
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kGreen(0x00, 0x80, 0x00);
@@ -236,7 +241,11 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         if (!proposals_.isEmpty())
             BuscaProdutos(0);
     });
-    connect(print, &QPushButton::clicked, this, &TFmSelecionaProposta::printMenu);
+    connect(print, &QPushButton::clicked, this, [this] {
+        std::unique_ptr<QMenu> menu(printMenu());
+        auto *button = findChild<QPushButton *>(QStringLiteral("Impressao"));
+        menu->exec(button->mapToGlobal(QPoint(0, button->height())));
+    });
     connect(viewCombo_, &QComboBox::activated, this, [this](int index) { FiltraProposta(index + 1); });
     connect(proposalGrid_, &QTableWidget::cellDoubleClicked, open, &QPushButton::click);
     connect(proposalGrid_, &QTableWidget::currentCellChanged, this, [this] {
@@ -274,6 +283,7 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         proposals_.append(proposalFromRecord(record));
     std::stable_sort(proposals_.begin(), proposals_.end(),
                      [](const Proposal &a, const Proposal &b) { return a.pedirAte < b.pedirAte; });
+    openAtStart_ = proposals_;
     showProposals();
     showPage(PageProposals);
     resize(1000, 640);
@@ -818,17 +828,35 @@ void TFmSelecionaProposta::back()
     showPage(PageItems);
 }
 
-void TFmSelecionaProposta::printMenu()
+QMenu *TFmSelecionaProposta::printMenu()
 {
-    QMenu menu(this);
+    auto *menu = new QMenu(this);
     if (!proposals_.isEmpty()) {
-        menu.addAction(QStringLiteral("Imprimir proposta"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
+        menu->addAction(QStringLiteral("Imprimir proposta"), this, [this] {
+            if (!ServidorConectado())
+                return;
+            TFmImprimeProposta window(db_, *session_, proposals_, proposals_.value(currentProposalIndex()).id,
+                                      openAtStart_, aTipoCotacao, this);
+            runModal(window);
+        });
         if (!aProSel.isEmpty())
-            menu.addAction(QStringLiteral("Panilha para digitação"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
+            menu->addAction(QStringLiteral("Panilha para digitação"), this, [this] {
+                TImpSolOpcoes options(*Application().oIni, this);
+                options.hideOrder();
+                if (runModal(options) != 1 || !ServidorConectado())
+                    return;
+                const ProposalSheet sheet = loadProposalSheet(*session_, proposals_, aProSel, aFichas, storeList_,
+                                                              aTipoCotacao);
+                printProposalSheet(sheet, options.qtde() == 1, Printer());
+            });
     }
-    menu.addAction(QStringLiteral("Listar itens solicitados"), this, [] { MsgInfo(kNotYet, kProposalTitle); });
-    auto *button = findChild<QPushButton *>(QStringLiteral("Impressao"));
-    menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+    menu->addAction(QStringLiteral("Listar itens solicitados"), this, [this] {
+        if (!ServidorConectado())
+            return;
+        TFmListaItensSolicitados window(main_, db_, this, session_);
+        runModal(window);
+    });
+    return menu;
 }
 
 void TFmSelecionaProposta::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -50,6 +51,9 @@ public:
     const QList<ProposalItem> &items() const { return items_; }
     const QList<ItemOrder> &orders() const { return orders_; }
     const QSet<qint64> &marks() const { return aProSel; }
+    // The menu of "Impressão": the proposal printout and the typing sheet while proposals are
+    // listed (the sheet only with marked items), and the period listing.
+    QMenu *printMenu();
     // The store list sent with 034: every own store's code quoted, in sequence order.
     QString storeList() const { return storeList_; }
     // The clock of the deadline colours.
@@ -75,7 +79,6 @@ private:
     void markAll(bool on);
     void orderEdited(int row, int column);
     void back();
-    void printMenu();
     bool ServidorConectado();
     int currentProposalIndex() const;
     int currentItemIndex() const;
@@ -87,6 +90,7 @@ private:
     db::Connection &db_;
     TSocketProposta *session_;
     QList<Proposal> proposals_;
+    QList<Proposal> openAtStart_; // the open proposals the session began with
     QList<ProposalItem> items_;
     QList<ItemOrder> orders_;
     QList<central::Proposals::TipoCotacao> aTipoCotacao;

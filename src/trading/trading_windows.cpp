@@ -7,6 +7,8 @@
 #include "trading/t_fm_campanhas.h"
 #include "trading/t_fm_consulta_reservas.h"
 #include "trading/t_fm_estoque_consulta_minhas_reservas_itens.h"
+#include "trading/t_fm_lista_itens_solicitados.h"
+#include "trading/t_fm_mostra_edital.h"
 
 namespace tivra {
 
@@ -32,6 +34,8 @@ void registerTradingWindows()
     addWindow<TEstoque>(registry, QStringLiteral("TEstoque"));
     addWindow<TFmConsultaReservas>(registry, QStringLiteral("TFmConsultaReservas"));
     addWindow<TFmCampanhas>(registry, QStringLiteral("TFmCampanhas"));
+    addWindow<TFmListaItensSolicitados>(registry, QStringLiteral("TFmListaItensSolicitados"));
+    registry.addWindow(QStringLiteral("TFmMostraEdital"), [](QWidget *parent) -> QWidget * { return new TFmMostraEdital(parent); });
     // Opened by nothing in the program; scripts may open it by name.
     registry.addWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens"), [](QWidget *parent) -> QWidget * {
         return new TFmEstoqueConsultaMinhasReservasItens(TFmEstoqueConsultaMinhasReservasItens::Document(), {}, parent);

@@ -24,6 +24,7 @@
 #include "settle.h"
 #include "shell/menu_principal.h"
 #include "shell/program.h"
+#include "trading/t_fm_mostra_edital.h"
 #include "trading/t_fm_seleciona_proposta.h"
 #include "typed_keys.h"
 #include "ui/grid/t_db_browse.h"
@@ -83,6 +84,17 @@ public:
         windows_.insert(QStringLiteral("TEditQtdeMulti"), [this](QDialog &w) { return quantities(w); });
         // Centrals with proposals open them at start-up; those with the online stock reserve.
         windows_.insert(QStringLiteral("TFmSelecionaProposta"), [this](QDialog &w) { return proposals(w); });
+        // The proposals' notice the central sent is shown before them; read, it is closed.
+        windows_.insert(QStringLiteral("TFmMostraEdital"), [this](QDialog &w) {
+            w.show();
+            settle();
+            const QString text = static_cast<TFmMostraEdital &>(w).text();
+            say(QStringLiteral("proposals notice: ") + text.simplified().left(60));
+            if (!text.contains(QStringLiteral("PROPOSTAS DA REDE")))
+                failures_ << QStringLiteral("the proposals notice did not show: ") + text.left(200);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            return w.result();
+        });
         windows_.insert(QStringLiteral("TEstoque"), [this](QDialog &w) { return stock(w); });
         windows_.insert(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
             typeText(child<QLineEdit>(w, "Usuario"), QStringLiteral("101"));

@@ -231,6 +231,27 @@ TEST_F(FastReportTest, TheOutputFileExtensionChoosesTheExport)
     EXPECT_TRUE(sheet.contains("<Data ss:Type=\"String\">Mercado B</Data>"));
 }
 
+TEST_F(FastReportTest, AnOutputFileAndTemplateOfOneRunDoNotCarryOverToTheNext)
+{
+    test::DialogScript dialogs;
+    install.write(QStringLiteral("lojas.fr3"), titled("Lojas"));
+    prepare(QStringLiteral("lojas.fr3"), pdf("primeira.pdf"));
+    ASSERT_TRUE(report.Run());
+    ASSERT_TRUE(QFile::remove(pdf("primeira.pdf")));
+    EXPECT_TRUE(report.ArquivoSaida.isEmpty());
+    EXPECT_TRUE(report.cFileName.isEmpty());
+    // A next run that names no template exports nothing, and never to the earlier file.
+    report.AddQuery(QStringLiteral("Dados"), &dados);
+    EXPECT_FALSE(report.Run());
+    EXPECT_FALSE(QFile::exists(pdf("primeira.pdf")));
+    // Cleaning alone forgets them too.
+    report.cFileName = QStringLiteral("lojas.fr3");
+    report.ArquivoSaida = pdf("segunda.pdf");
+    report.Clean();
+    EXPECT_TRUE(report.ArquivoSaida.isEmpty());
+    EXPECT_TRUE(report.cFileName.isEmpty());
+}
+
 TEST_F(FastReportTest, VariablesReachTheTemplateAsValuesNeverAsCode)
 {
     const std::pair<Value, Value> cases[] = {

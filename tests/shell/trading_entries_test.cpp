@@ -9,7 +9,7 @@
 
 using namespace tivra;
 
-// The trading entries of the toolbar open their windows; none says it is not available.
+// The trading entries of the toolbar and the menu open their windows; none says it is not available.
 TEST(TradingEntries, EachOpensItsWindow)
 {
     registerProgramFunctions();
@@ -30,12 +30,18 @@ TEST(TradingEntries, EachOpensItsWindow)
         w.button(QString::fromLatin1(entry.button))->click();
         EXPECT_EQ(dialogs.pending(), 0) << entry.button;
     }
+    // Relatórios / "Listar itens solicitados em propostas" opens the period listing.
+    dialogs.expectWindow(QStringLiteral("TFmListaItensSolicitados"), [](QDialog &) { return int(QDialog::Rejected); });
+    w.menuEntry(QStringLiteral("rItensPropostas"))->trigger();
+    EXPECT_EQ(dialogs.pending(), 0);
     // The proposals go through the central's server first: without one, the program says so.
     dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível conectar ao servidor"));
     w.button(QStringLiteral("BtnProposta"))->click();
     EXPECT_EQ(dialogs.pending(), 0);
     // The window of a document's items, which nothing opens, is known by name.
     EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens")));
+    // The proposals' notice window, shown when a new notice arrives.
+    EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmMostraEdital")));
     for (const QString &shown : dialogs.shown())
         EXPECT_FALSE(shown.contains(QLatin1String("nesta versão"))) << shown.toStdString();
 }

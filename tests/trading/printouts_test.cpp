@@ -5,7 +5,7 @@
 #include "base/services.h"
 #include "data/mem_data_set.h"
 #include "dialog_script.h"
-#include "page_tools.h"
+#include "print_to_pdf.h"
 #include "reports/t_bqs_fast_report.h"
 #include "trading/t_estoque.h"
 #include "trading/t_fm_consulta_reservas.h"
@@ -22,53 +22,6 @@
 
 namespace tivra::test {
 namespace {
-
-// Every printout of the windows goes to a PDF file instead of the preview.
-class PrintToPdf
-{
-public:
-    PrintToPdf()
-    {
-        services().reports.forWindow = [this](TForm &window) {
-            TBqsFastReport *report = TBqsFastReport::forWindow(window);
-            report->ArquivoSaida = file;
-            return report;
-        };
-    }
-    ~PrintToPdf()
-    {
-        services().reports = saved_;
-        TBqsFastReport::instance().ArquivoSaida.clear();
-    }
-    PrintToPdf(const PrintToPdf &) = delete;
-    PrintToPdf &operator=(const PrintToPdf &) = delete;
-
-    // The first page's text, blanks and line breaks removed, so that a box that wrapped or
-    // shrank its text still reads whole.
-    QString squeezed() const { return test::pdfPageText(file, 1).remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("saida.pdf"));
-
-private:
-    Services::Reports saved_ = services().reports;
-};
-
-QString squeeze(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-QByteArray shipped(const QString &name)
-{
-    QFile in(QStringLiteral(":/tivra/templates/") + name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-QPushButton *button(QWidget &window, const QString &text)
-{
-    for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 struct StockRow
 {

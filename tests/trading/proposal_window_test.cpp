@@ -1,9 +1,6 @@
-#include "server_fixture.h"
+#include "proposal_road.h"
 
-#include "comm/central/brands.h"
-#include "comm/central/proposals.h"
 #include "dialog_script.h"
-#include "trading/t_fm_seleciona_proposta.h"
 #include "grid_keys.h"
 
 #include <QLineEdit>
@@ -14,40 +11,6 @@
 
 namespace tivra::test {
 namespace {
-
-// The proposal window over the simulated central's open proposals, on a logged-in session.
-struct ProposalRoad
-{
-    ProposalRoad()
-    {
-        if (!road.ready())
-            return;
-        road.app->oMainForm = &road.main;
-        session = road.session();
-        if (!session->UserOK)
-            return;
-        brands = std::make_unique<central::Brands>(*session);
-        list = std::make_unique<central::Proposals>(*session);
-        ready = brands->run().ok() && list->run(QStringLiteral("033"), QStringLiteral("1")).ok();
-    }
-    ~ProposalRoad() { road.app->oMainForm = nullptr; }
-
-    std::unique_ptr<TFmSelecionaProposta> window()
-    {
-        auto w = std::make_unique<TFmSelecionaProposta>(road.main, road.main.ds.connection(), *session, list->records,
-                                                         list->aTipoCotacao, brands->aMarcas);
-        w->now = [] { return QDateTime::currentDateTime(); };
-        return w;
-    }
-
-    ServerInstall road;
-    std::unique_ptr<TSocketProposta> session;
-    std::unique_ptr<central::Brands> brands;
-    std::unique_ptr<central::Proposals> list;
-    bool ready = false;
-};
-
-QTableWidget *grid(QWidget &w, const char *name) { return w.findChild<QTableWidget *>(QString::fromLatin1(name)); }
 
 // Puts the item grid on an item and opens it with Enter.
 void openItem(TFmSelecionaProposta &w, qint64 itemId)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 namespace tivra::test {
 namespace {
@@ -281,6 +282,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"cutReply", "close-mid-reply:001", "Erro ao atualizar o saldo", 1},
                       ListCase{"silence", "silence:001", "Erro ao atualizar o saldo", 1}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tivra::test
+
+namespace tivra::test {
+namespace {
+
+TEST(StockWindowFilterBar, TypedEntriesNarrowTheRowsAndTheButtonTakesTheBarAway)
+{
+    RoadInstall road;
+    ASSERT_TRUE(road.ready());
+    for (const auto &[code, descr, brand] : {std::tuple{"0000012", "ARROZ TIPO 1 5KG", "0001"},
+                                             std::tuple{"0000034", "FEIJAO CARIOCA 1KG", "0001"},
+                                             std::tuple{"0000056", "ARROZ INTEGRAL 1KG", "0002"}})
+        road.sql(QStringLiteral("INSERT INTO SaldoAss (CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE, QTDECX, PRECO, UNIDADE, "
+                                "QTDECXS, NCOMPENSA, RESERVA) VALUES (?1, '001', ?2, ?3, 10, 0, 5, 'CX', 1, 0, 0)"),
+                 {QString::fromLatin1(code), QString::fromLatin1(descr), QString::fromLatin1(brand)});
+    TEstoque window(road.main, road.main.ds.connection());
+    window.Filtra({});
+    const auto shown = [&] {
+        QStringList codes;
+        for (int r = 0; r < grid(window)->rowCount(); ++r)
+            if (!grid(window)->isRowHidden(r))
+                codes << grid(window)->item(r, 7)->text();
+        return codes;
+    };
+    ASSERT_EQ(shown().size(), 3);
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("Filtro"));
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("BarraFiltro"));
+    // The bar is there at opening, its button pushed.
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Habilita Filtro"));
+    auto *product = bar->findChild<QLineEdit *>(QStringLiteral("filtro1"));
+    ASSERT_NE(product, nullptr);
+    typeText(product, QStringLiteral("arroz"));
+    QTest::keyClick(product, Qt::Key_Return);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("0000056"), QStringLiteral("0000012")}));
+    // Entries of two columns must both be found.
+    auto *code = bar->findChild<QLineEdit *>(QStringLiteral("filtro8"));
+    typeText(code, QStringLiteral("12"));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("0000012")});
+    EXPECT_EQ(grid(window)->currentRow(), rowOf(window, QStringLiteral("0000012")));
+    // The brand filter keeps the bar's entries.
+    window.Filtra(QStringLiteral("0002"));
+    EXPECT_TRUE(shown().isEmpty());
+    window.Filtra({});
+    // Unpushed, the bar goes and every row is back.
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(shown().size(), 3);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(product->text().isEmpty());
+    EXPECT_EQ(shown().size(), 3);
+}
 
 } // namespace
 } // namespace tivra::test

@@ -710,6 +710,14 @@ class Proposals:
         self.orders[(301, first)] = dict(item=301, store=first, qty=12, note="PEDIDO FIXO",
                                          line=9100, origin=1, original=0,
                                          date=t - datetime.timedelta(days=10))
+        # As real centrals keep them: a line a store saved as 0, whose origin the central
+        # left empty, and a note of two lines.
+        self.orders[(302, first)] = dict(item=302, store=first, qty=0, note="", line=9101,
+                                         origin="", original=0,
+                                         date=t - datetime.timedelta(days=10))
+        self.orders[(401, first)] = dict(item=401, store=first, qty=3,
+                                         note="CONFERIR\r\nVALIDADE", line=9102, origin=3,
+                                         original=3, date=t - datetime.timedelta(days=9))
         self._next_line = 9200
 
     def types(self):
@@ -782,12 +790,16 @@ class Proposals:
         i = self.item(o["item"])
         p = self.proposal(i["proposal"])
         done = p["status"] != 1
-        return record("1", o["qty"], date_text(o["date"]), o["origin"], o["note"],
-                      money(i["price"]), i["term"], i["note"], date_text(p["created"]),
-                      date_text(p["until"]), p["note"], p["type"], p["freight"],
-                      date_text(p["until"]) if done else "", "18:00:00" if done else "",
-                      p["status"], p["supplier"], i["product"].descr,
-                      "%04d" % i["product"].brand, p["id"], p["delivery"], p["hours"])
+        fields = [o["qty"], date_text(o["date"]), o["origin"], o["note"],
+                  money(i["price"]), i["term"], i["note"], date_text(p["created"]),
+                  date_text(p["until"]), p["note"], p["type"], p["freight"],
+                  date_text(p["until"]) if done else "", "18:00:00" if done else "",
+                  p["status"], p["supplier"], i["product"].descr,
+                  "%04d" % i["product"].brand, p["id"], p["delivery"]]
+        # The deadline hour is sent only when the proposal has one.
+        if p["hours"]:
+            fields.append(p["hours"])
+        return record("1", *fields)
 
     def notice(self):
         body = [r"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss Arial;}}",

@@ -265,6 +265,23 @@ class ProtocolTests(ServerCase):
                          [(b"101", b"4", b"4"), (b"102", b"0", b"0"), (b"103", b"0", b"0")])
         self.assertEqual(c.ask("036 " + orders.replace("000102", "000199"))[:4], b"530 ")
 
+    def test_requested_proposal_items_as_real_centrals_send_them(self):
+        c = self.logged_in()
+        start = (TODAY - datetime.timedelta(days=30)).strftime("%d/%m/%Y")
+        end = TODAY.strftime("%d/%m/%Y")
+        lines = [r.split(b"\0") for r in c.ask("044 000101\0%s\0%s" % (start, end))[4:].split(b"\x06")]
+        # Items 301, 302 (closed proposal 3, deadline hour 1200) and 401 (cancelled proposal 4,
+        # no deadline hour: its record stops at field 21).
+        self.assertEqual([(r[19], r[1], r[15]) for r in lines],
+                         [(b"3", b"12", b"2"), (b"3", b"0", b"2"), (b"4", b"3", b"3")])
+        self.assertEqual([len(r) for r in lines], [22, 22, 21])
+        self.assertEqual(lines[1][3], b"")                  # an origin left empty
+        self.assertEqual(lines[2][4], b"CONFERIR\tVALIDADE")  # a note of two lines
+        self.assertEqual(lines[0][21], b"1200")
+        # A period without requests, and a store without any.
+        self.assertEqual(c.ask("044 000101\x0001/01/2020\x0031/01/2020"), b"044 ")
+        self.assertEqual(c.ask("044 000102\0%s\0%s" % (start, end)), b"044 ")
+
     def test_campaign_lines_end_with_fim(self):
         c = self.logged_in()
         c.send("058 '000101'\0sim")

@@ -1,5 +1,6 @@
 #include "shell/program_registrations.h"
 
+#include "admin/console/t_fm_executar_sql.h"
 #include "base/absent_functions.h"
 #include "base/base_functions.h"
 #include "base/class_registry.h"
@@ -51,6 +52,7 @@ void registerProgramFunctions()
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();
+        registerConsoleFunctions();
     });
 }
 

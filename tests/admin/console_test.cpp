@@ -377,8 +377,9 @@ protected:
     }
     void setCodes()
     {
-        app.oIni->setValue(QStringLiteral("PCA"), QStringLiteral("Senha"), consoleCodeDigest(QStringLiteral("SUP12345")));
-        app.oIni->setValue(QStringLiteral("PCA"), QStringLiteral("SenhaOculta"), consoleCodeDigest(QStringLiteral("ABC123")));
+        const QString section = QStringLiteral("PCA");
+        app.oIni->setValue(section, QStringLiteral("Senha"), consoleCodeDigest(QStringLiteral("SUP12345")));
+        app.oIni->setValue(section, QStringLiteral("SenhaOculta"), consoleCodeDigest(QStringLiteral("ABC123")));
     }
     TApplication app{dir.path()};
     QWidget main;
@@ -392,6 +393,10 @@ TEST_F(ConsoleGateTest, DigestsNeverHoldTheCode)
     EXPECT_TRUE(consoleCodeMatches(digest, QStringLiteral("sup12345")));
     EXPECT_FALSE(consoleCodeMatches(digest, QStringLiteral("SUP1234")));
     EXPECT_FALSE(consoleCodeMatches(QStringLiteral("SUP12345"), QStringLiteral("SUP12345")));
+    // Standard PBKDF2-HMAC-SHA256 of the upper-case code: any tool can make the setting.
+    EXPECT_EQ(consoleCodeDigest(QStringLiteral("sup12345"), QByteArrayLiteral("0123456789abcdef")),
+              QStringLiteral("pbkdf2-sha256$100000$30313233343536373839616263646566$"
+                             "54a1513262a3fd03cacf439179caebfe5aaee764171f44ec86ecfd9f128fbc63"));
 }
 
 TEST_F(ConsoleGateTest, WrongCodeRefusedRightCodeOpensOncePerRun)

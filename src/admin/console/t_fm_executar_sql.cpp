@@ -101,8 +101,8 @@ QString TFmExecutarSQL::TCargoSQLExec::text() const
 }
 
 TFmExecutarSQL::TFmExecutarSQL(TBQSADSDataSource &ds, const QString &lastFile, bool hideSensitive, QWidget *parent)
-    : TForm(QStringLiteral("TfmExecutarSQL"), parent), ds_(new TBQSADSDataSource(ds)), lastFile_(lastFile),
-      hideSensitive_(hideSensitive)
+    : TForm(QStringLiteral("TfmExecutarSQL"), parent), ds_(std::make_unique<TBQSADSDataSource>(ds)),
+      lastFile_(lastFile), hideSensitive_(hideSensitive)
 {
     setWindowTitle(kConsoleTitle);
     auto *layout = new QVBoxLayout(this);
@@ -192,12 +192,11 @@ TFmExecutarSQL::~TFmExecutarSQL()
         if (c->oBrowse)
             c->oBrowse->SetDataSet(nullptr);
     cargo_.clear();
-    delete ds_;
 }
 
-void TFmExecutarSQL::buildMenu(QWidget *bar)
+void TFmExecutarSQL::buildMenu(QMenuBar *bar)
 {
-    auto *menu = static_cast<QMenuBar *>(bar)->addMenu(QStringLiteral("Opções"));
+    auto *menu = bar->addMenu(QStringLiteral("Opções"));
     menu->setObjectName(QStringLiteral("opcoes"));
     auto entry = [this](QMenu *in, const QString &caption, std::function<void()> act) {
         QAction *a = in->addAction(caption);
@@ -336,7 +335,8 @@ TFmExecutarSQL::TCargoSQLExec &TFmExecutarSQL::addTab(bool sql, const QString &t
 
 TFmExecutarSQL::TCargoSQLExec *TFmExecutarSQL::NovoItem(bool sql)
 {
-    const QString title = (sql ? QStringLiteral("SQL ") : QStringLiteral("Script ")) + QString::number(tabs_->count() + 1);
+    const QString title =
+        (sql ? QStringLiteral("SQL ") : QStringLiteral("Script ")) + QString::number(tabs_->count() + 1);
     TCargoSQLExec &c = addTab(sql, title);
     (sql ? static_cast<QWidget *>(c.oMemo) : c.oScript)->setFocus();
     return &c;

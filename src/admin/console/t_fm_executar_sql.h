@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -79,7 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildMenu(QWidget *bar);
+    void buildMenu(QMenuBar *bar);
     TCargoSQLExec &addTab(bool sql, const QString &title);
     void closeTab(int index);
     void runSql(TCargoSQLExec &tab);
@@ -87,7 +88,7 @@ private:
     void showRows(TCargoSQLExec &tab);
     bool hidden(const QString &field) const;
 
-    TBQSADSDataSource *ds_;
+    std::unique_ptr<TBQSADSDataSource> ds_; // a handle on the main data source
     QString lastFile_;
     bool hideSensitive_;
     TArrayBrowse *tables_;

@@ -41,7 +41,8 @@ TReplaceDialog::TReplaceDialog(TScintilla &editor)
         connect(b, &QPushButton::clicked, this, act);
         return b;
     };
-    button(QStringLiteral("findNext"), QStringLiteral("&Localizar próxima"), &TReplaceDialog::FindNext)->setDefault(true);
+    button(QStringLiteral("findNext"), QStringLiteral("&Localizar próxima"), &TReplaceDialog::FindNext)
+        ->setDefault(true);
     button(QStringLiteral("replace"), QStringLiteral("&Substituir"), &TReplaceDialog::Replace);
     button(QStringLiteral("replaceAll"), QStringLiteral("Substituir &todas"), &TReplaceDialog::ReplaceAll);
     button(QStringLiteral("cancel"), QStringLiteral("Cancelar"), &QDialog::reject);

@@ -118,14 +118,13 @@ void agendaPrintout(TPrinter &printer)
 {
     db::Connection &c = install().c;
     AgendaPrintout p;
-    p.brands = collectAgendaPrint(c, QStringLiteral("PAUTA01"), QString::fromLatin1(kAllBrands), -1, {}, nullptr);
     p.agenda = QStringLiteral("PAUTA01");
     p.agendaName = QStringLiteral("Pauta grande");
     p.end = QDate(2099, 12, 20);
     p.central = QStringLiteral("001");
     p.tradeName = QStringLiteral("MERCADO DE TESTE");
     p.condition = [&c](const QString &code) { return agendaPrintCondition(c, code); };
-    printAgenda(p, printer, {});
+    printAgenda(c, p, printer, {});
 }
 
 void productsReport(TPrinter &printer)
@@ -283,9 +282,10 @@ void childFigure(const QString &kind, const QString &how, const QString &flatFil
     const Printout printout = kind == u"agenda" ? agendaPrintout : productsReport;
     const char *sql = kind == u"agenda"
                           ? "SELECT a.ccdmarca, m.descri, a.ccdpra, a.coduc, a.ccdprod, b.descr, a.obser, b.sku, a.preco, "
-                            "a.precoan, a.preconf, b.qtde, b.ipi FROM itemlst a LEFT JOIN produto b ON (b.ccdprod = "
-                            "a.ccdprod AND b.codunid = a.codunid) LEFT JOIN marcas m ON (m.codigo = a.ccdmarca) WHERE "
-                            "a.ccdlis = ?1 ORDER BY a.ccdlis, a.ccdmarca"
+                            "a.precoan, a.preconf, b.qtde, b.ipi FROM itemlst a LEFT JOIN produto b ON (PADR(b.ccdprod, 7) "
+                            "|| PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod "
+                            "AND b.codunid = a.codunid) LEFT JOIN marcas m ON (m.codigo = a.ccdmarca) WHERE a.ccdlis = ?1 "
+                            "ORDER BY COALESCE(TRIM(m.descri), ''), a.ccdmarca, COALESCE(b.descr, ''), a.sr_recno"
                           : "SELECT p.ccdprod, p.codunid, p.descr, p.ccdmarca FROM produto p ORDER BY p.ccdmarca, p.descr";
     if (how == u"flatten") {
         TPrinter printer;

@@ -94,11 +94,12 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/long_tests.cmake)
 set(TIVRA_LONG_TIMEOUT 900 CACHE STRING "Time-out in seconds of the tests labelled long")
 
-# tivra_tests(<folder> [DEPENDS <targets>...]): one GoogleTest program from every *_test.cpp of
-# tests/<folder>, plus any helper .cpp there; windows run offscreen. Its tests that
-# TIVRA_LONG_TESTS names are labelled `long` and get TIVRA_LONG_TIMEOUT seconds.
+# tivra_tests(<folder> [DEPENDS <targets>...] [LABELS <labels>...]): one GoogleTest program from
+# every *_test.cpp of tests/<folder>, plus any helper .cpp there; windows run offscreen. Its tests
+# carry LABELS (`server`: they start a database server); those TIVRA_LONG_TESTS names are also
+# labelled `long` and get TIVRA_LONG_TIMEOUT seconds.
 function(tivra_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -115,15 +116,22 @@ function(tivra_tests folder)
   # Parameterised cases are named by gtest (a name generator or the index), never by the bytes
   # of their value.
   set(environment "QT_QPA_PLATFORM=offscreen;TIVRA_PEERS=${CMAKE_SOURCE_DIR}/tests/peers")
+  # Labels and time-out before the environment: the discovery writes the environment list as
+  # separate arguments, which would take the place of the properties after it.
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  set(long_labels long ${ARG_LABELS})
   if(TIVRA_LONG_TESTS)
     list(JOIN TIVRA_LONG_TESTS ":" long)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "-${long}"
-        PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${labels} ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES TEST_FILTER "${long}"
-        PROPERTIES ENVIRONMENT "${environment}" LABELS long TIMEOUT ${TIVRA_LONG_TIMEOUT}
+        PROPERTIES LABELS "${long_labels}" TIMEOUT ${TIVRA_LONG_TIMEOUT} ENVIRONMENT "${environment}"
         DISCOVERY_TIMEOUT 60)
   else()
     gtest_discover_tests(${folder}_tests NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${labels} ENVIRONMENT "${environment}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

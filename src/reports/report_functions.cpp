@@ -13,6 +13,7 @@
 #include "data/value_variant.h"
 #include "data/work_area.h"
 #include "reports/t_bqs_fast_report.h"
+#include "reports/t_fm_mensagens.h"
 #include "reports/template_renderer.h"
 #include "base/picture.h"
 #include "ui/form.h"
@@ -181,6 +182,12 @@ void registerReportFunctions()
         const QDateTime t = v.isTimestamp() ? v.toTimestamp() : QDateTime(v.toDate(), QTime(0, 0));
         return Value(t.isValid() ? t.toString(QStringLiteral("yyyyMMddhhmmss")) : QString(14, u' '));
     }, R::Templates);
+    f.add(QStringLiteral("MSGLIST"), [](const Args &a) {
+        QStringList texts;
+        for (const Value &v : arg(a, 0).list())
+            texts << v.toText();
+        return Value(MSGLIST(texts, argText(a, 1), argText(a, 2)));
+    });
     f.add(QStringLiteral("GETFRMODE"), [](const Args &) { return Value(TBqsFastReport::instance().currentMode()); },
           R::Templates);
     f.add(QStringLiteral("FRBOF"), [](const Args &a) {

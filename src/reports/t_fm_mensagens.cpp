@@ -1,5 +1,6 @@
 #include "reports/t_fm_mensagens.h"
 
+#include "base/main_form.h"
 #include "data/mem_data_set.h"
 #include "dialogs/run_modal.h"
 #include "reports/t_bqs_fast_report.h"
@@ -149,6 +150,18 @@ void TFmMensagens::imprimir()
     report->AddQuery(QStringLiteral("Dados"), &copy);
     report->Run();
     report->Clean();
+}
+
+int MSGLIST(const QStringList &texts, const QString &caption, const QString &heading)
+{
+    MainForm *main = mainForm();
+    TFmMensagens window(main ? main->window() : nullptr);
+    window.setWindowTitle(caption);
+    window.oLabel2->setText(heading);
+    for (const QString &text : texts)
+        window.Add(text);
+    window.Mostra();
+    return window.result();
 }
 
 } // namespace tivra

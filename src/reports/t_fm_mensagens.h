@@ -37,4 +37,8 @@ private:
     QLabel *count_;
 };
 
+// The alert list over the main window with the caption, the heading and the texts in order,
+// shown modally when there is any text; its modal result (0 when nothing was shown).
+int MSGLIST(const QStringList &texts, const QString &caption, const QString &heading);
+
 } // namespace tivra

@@ -1,6 +1,7 @@
 #include "requests/agenda_printout.h"
 
 #include "base/clock.h"
+#include "data/db/statement.h"
 #include "domain/agenda_codes.h"
 #include "pages/text_lines.h"
 #include "reports/printer.h"
@@ -9,7 +10,7 @@
 #include "requests/request_sql.h"
 #include "base/picture.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace tivra {
 
@@ -27,12 +28,80 @@ constexpr double kRight = 2050; // where the page's rules end
 
 QString page3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
+// The agenda's items in the order they print, read as they are drawn: brands by name (then
+// code), each brand's items by description (then as recorded). Only the current row is held.
+class AgendaRows
+{
+public:
+    AgendaRows(db::Connection &c, const AgendaPrintout &p) : c_(c)
+    {
+        where_ = QStringLiteral(" WHERE a.ccdlis = ?");
+        params_ << p.agenda;
+        if (!p.brand.isEmpty() && p.brand != QLatin1String(kAllBrands)) {
+            where_ += QStringLiteral(" AND a.ccdmarca = ?");
+            params_ << p.brand;
+        }
+        if (p.quotationClass >= 0) {
+            where_ += QStringLiteral(" AND a.classif = ?");
+            params_ << p.quotationClass;
+        }
+        rows_ = std::make_unique<db::Statement>(
+            c, QStringLiteral(
+                   "SELECT a.ccdmarca, m.descri, a.ccdpra, a.coduc, a.ccdprod, b.descr, a.obser, b.sku, a.preco, "
+                   "a.precoan, a.preconf, b.qtde, b.ipi FROM itemlst a "
+                   "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || "
+                   "PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
+                   "LEFT JOIN marcas m ON (m.codigo = a.ccdmarca)")
+                   + where_
+                   + QStringLiteral(" ORDER BY COALESCE(TRIM(m.descri), ''), a.ccdmarca, COALESCE(b.descr, ''), a.sr_recno"));
+        if (!rows_->ok() || !rows_->bindAll(params_))
+            rows_.reset();
+    }
+
+    int brandCount() const
+    {
+        const auto r = rows(c_, QStringLiteral("SELECT COUNT(DISTINCT a.ccdmarca) FROM itemlst a") + where_, params_);
+        return r.isEmpty() ? 0 : r.first().value(0).toInt();
+    }
+
+    // The next row; false after the last.
+    bool next()
+    {
+        if (!rows_ || rows_->step() != db::Statement::Step::Row)
+            return false;
+        const db::Statement &r = *rows_;
+        brandCode = r.value(0).toString();
+        brandName = r.value(1).toString().trimmed();
+        brandCondition = r.value(2).toString();
+        item.coduc = r.value(3).toString();
+        item.productCode = r.value(4).toString();
+        item.description = r.value(5).toString();
+        item.note = r.value(6).toString();
+        item.sku = r.value(7).toString();
+        item.price = r.value(8).toDouble();
+        item.previousPrice = r.value(9).toDouble();
+        item.invoicePrice = r.value(10).toDouble();
+        item.unitPrice = unitPrice(item.price, r.value(11).toDouble());
+        item.ipi = r.value(12).toDouble();
+        return true;
+    }
+
+    QString brandCode, brandName, brandCondition;
+    AgendaPrintItem item;
+
+private:
+    db::Connection &c_;
+    QString where_;
+    QVariantList params_;
+    std::unique_ptr<db::Statement> rows_;
+};
+
 class Drawing
 {
 public:
     Drawing(const AgendaPrintout &p, PrinterBase &printer) : p_(p), printer_(printer) {}
 
-    bool run(const std::function<bool()> &cancelled, const std::function<void(int, int)> &progress)
+    bool run(db::Connection &c, const std::function<bool()> &cancelled, const std::function<void(int, int)> &progress)
     {
         const bool c001 = p_.central == u"001";
         const bool c002 = p_.central == u"002";
@@ -44,23 +113,24 @@ public:
         PRNNEW(std::nullopt, kBlack, true, &printer_, QStringLiteral("Impressão dos Produtos da Pauta"));
         Pagina_ = 0;
         Cabecalho();
-        QList<AgendaPrintBrand> brands = p_.brands;
-        std::stable_sort(brands.begin(), brands.end(),
-                         [](const AgendaPrintBrand &a, const AgendaPrintBrand &b) { return a.name < b.name; });
+        AgendaRows rows(c, p_);
+        const int total = rows.brandCount();
         bool stop = false;
         int done = 0;
-        for (const AgendaPrintBrand &brand : brands) {
+        bool more = rows.next();
+        while (more) {
+            const QString brand = rows.brandCode;
             if (progress)
-                progress(done++, int(brands.size()));
+                progress(done++, total);
             if (cancelled && cancelled()) {
                 stop = true;
                 break;
             }
-            const AgendaPrintCondition cnd = p_.condition ? p_.condition(brand.condition) : AgendaPrintCondition{};
+            const AgendaPrintCondition cnd = p_.condition ? p_.condition(rows.brandCondition) : AgendaPrintCondition{};
             if (nLine_ != nBaseLN_)
                 AvancaLinha(20);
             font(QStringLiteral("Arial"), 12, true);
-            say(45, brand.name);
+            say(45, rows.brandName);
             font(QStringLiteral("Arial"), 10, true);
             say(800, cnd.term);
             font(QStringLiteral("Times New Roman"), 8, false);
@@ -77,11 +147,8 @@ public:
                 POELINE(printer_.canvas(), nLine_, 45, 45 + 2000, kBlack);
                 nLine_ += 5;
             }
-            QList<AgendaPrintItem> items = brand.items;
-            std::stable_sort(items.begin(), items.end(), [](const AgendaPrintItem &a, const AgendaPrintItem &b) {
-                return a.description < b.description;
-            });
-            for (const AgendaPrintItem &item : items) {
+            for (; more && rows.brandCode == brand; more = rows.next()) {
+                const AgendaPrintItem &item = rows.item;
                 font(QStringLiteral("Courier New"), 9, false);
                 say(80, item.coduc);
                 font(QStringLiteral("Courier New"), 8, false);
@@ -211,59 +278,6 @@ private:
 
 } // namespace
 
-QList<AgendaPrintBrand> collectAgendaPrint(db::Connection &c, const QString &agenda, const QString &brand,
-                                           int quotationClass, const std::function<bool()> &cancelled, bool *stopped)
-{
-    if (stopped)
-        *stopped = false;
-    QString sql = QStringLiteral(
-        "SELECT a.ccdmarca, m.descri, a.ccdpra, a.coduc, a.ccdprod, b.descr, a.obser, b.sku, a.preco, a.precoan, "
-        "a.preconf, b.qtde, b.ipi FROM itemlst a "
-        "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
-        "LEFT JOIN marcas m ON (m.codigo = a.ccdmarca) WHERE a.ccdlis = ?");
-    QVariantList params{agenda};
-    if (!brand.isEmpty() && brand != QLatin1String(kAllBrands)) {
-        sql += QStringLiteral(" AND a.ccdmarca = ?");
-        params << brand;
-    }
-    if (quotationClass >= 0) {
-        sql += QStringLiteral(" AND a.classif = ?");
-        params << quotationClass;
-    }
-    sql += QStringLiteral(" ORDER BY a.ccdlis, a.ccdmarca");
-    QList<AgendaPrintBrand> out;
-    QHash<QString, qsizetype> where;
-    // Held flat while the items are made: a list per row would double what the items take.
-    const db::FlatRows read = bound_sql::flatRows(c, sql, params);
-    for (qsizetype row = 0; row < read.size(); ++row) {
-        const QVariantList r = read.row(row);
-        const QString code = r.value(0).toString();
-        auto found = where.constFind(code);
-        if (found == where.constEnd()) {
-            found = where.insert(code, out.size());
-            out << AgendaPrintBrand{code, r.value(1).toString().trimmed(), r.value(2).toString(), {}};
-        }
-        AgendaPrintItem item;
-        item.coduc = r.value(3).toString();
-        item.productCode = r.value(4).toString();
-        item.description = r.value(5).toString();
-        item.note = r.value(6).toString();
-        item.sku = r.value(7).toString();
-        item.price = r.value(8).toDouble();
-        item.previousPrice = r.value(9).toDouble();
-        item.invoicePrice = r.value(10).toDouble();
-        item.unitPrice = unitPrice(item.price, r.value(11).toDouble());
-        item.ipi = r.value(12).toDouble();
-        out[*found].items << item;
-        if (cancelled && cancelled()) {
-            if (stopped)
-                *stopped = true;
-            return {};
-        }
-    }
-    return out;
-}
-
 AgendaPrintCondition agendaPrintCondition(db::Connection &c, const QString &code)
 {
     const auto found = rows(c, QStringLiteral("SELECT prazo, obser, frete, lote FROM bcndfor WHERE codigo = ? LIMIT 1"), {code});
@@ -274,10 +288,10 @@ AgendaPrintCondition agendaPrintCondition(db::Connection &c, const QString &code
             r.value(3).toDouble()};
 }
 
-bool printAgenda(const AgendaPrintout &p, PrinterBase &printer, const std::function<bool()> &cancelled,
+bool printAgenda(db::Connection &c, const AgendaPrintout &p, PrinterBase &printer, const std::function<bool()> &cancelled,
                  const std::function<void(int, int)> &progress)
 {
-    return Drawing(p, printer).run(cancelled, progress);
+    return Drawing(p, printer).run(c, cancelled, progress);
 }
 
 QString CODIFICAITEM(const QString &productCode, const QString &storeCode)

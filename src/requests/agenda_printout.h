@@ -1,13 +1,13 @@
 #pragma once
 #include <QDate>
-#include <QList>
 #include <QString>
 
 #include <functional>
 
 // The agenda printout: the agenda's items grouped by brand, each brand under its payment
-// condition, with columns that depend on the central. Collected first, then drawn on a printer,
-// so a cancel at any point leaves no document.
+// condition, with columns that depend on the central. The items are read in print order as the
+// pages are drawn, so a large agenda takes the memory of one row; a cancel at any point leaves no
+// document.
 namespace tivra {
 
 class PrinterBase;
@@ -23,12 +23,6 @@ struct AgendaPrintItem
     double price = 0, previousPrice = 0, unitPrice = 0, invoicePrice = 0, ipi = 0;
 };
 
-struct AgendaPrintBrand
-{
-    QString code, name, condition;
-    QList<AgendaPrintItem> items;
-};
-
 struct AgendaPrintCondition
 {
     QString term, note, freight;
@@ -40,22 +34,19 @@ struct AgendaPrintout
     QString agenda, agendaName, className; // className: the chosen quotation class, empty for all
     QDate end;
     QString central, tradeName, storeCode;
-    QList<AgendaPrintBrand> brands;
+    // Which items: one brand (kAllBrands or empty: every brand), one quotation class (-1: all).
+    QString brand = QString::fromLatin1(kAllBrands);
+    int quotationClass = -1;
     std::function<AgendaPrintCondition(const QString &code)> condition;
 };
 
-// The items of the agenda in agenda + brand order, those of another brand (unless `brand` is
-// kAllBrands or empty) or quotation class (unless -1) left out; brands in the order met.
-// `cancelled` is asked after each item (it may process window events); true stops the walk and
-// the answer is then empty.
-QList<AgendaPrintBrand> collectAgendaPrint(db::Connection &c, const QString &agenda, const QString &brand,
-                                           int quotationClass, const std::function<bool()> &cancelled, bool *stopped);
 // The payment condition by code; empty texts when missing.
 AgendaPrintCondition agendaPrintCondition(db::Connection &c, const QString &code);
 
-// Draws the printout and ends the job: a cancel (asked after each brand and item) aborts it, so
-// nothing is shown; otherwise the preview opens. Answers false when it was cancelled.
-bool printAgenda(const AgendaPrintout &p, PrinterBase &printer, const std::function<bool()> &cancelled,
+// Draws the printout from the agenda's items and ends the job: a cancel (asked before each brand
+// and after each item) aborts it, so nothing is shown; otherwise the preview opens. Answers false
+// when it was cancelled.
+bool printAgenda(db::Connection &c, const AgendaPrintout &p, PrinterBase &printer, const std::function<bool()> &cancelled,
                  const std::function<void(int done, int total)> &progress = {});
 
 // The coded item ID of central "002": product code plus store code, seven digits, read from the

@@ -116,29 +116,25 @@ bool TImprimePauta::Imprimir()
     }
     pages_->setCurrentIndex(1);
     btnRetornar_->setEnabled(false);
-    status_->setText(QStringLiteral("Filtrando registros"));
     Cancelado = false;
-    bool stopped = false;
     const int quotationClass = cmbClasse_->currentData().toInt();
-    p.brands = collectAgendaPrint(c, agenda, comboCode(cmbMarca_), quotationClass, [this] { return pump(); }, &stopped);
-    bool printed = false;
-    if (!stopped) {
-        p.agenda = agenda;
-        p.agendaName = head.name;
-        p.end = head.end;
-        p.className = quotationClass >= 0 ? cmbClasse_->currentText() : QString();
-        p.central = cID;
-        p.tradeName = tradeName;
-        p.storeCode = storeCode;
-        p.condition = [&c](const QString &code) { return agendaPrintCondition(c, code); };
-        status_->setText(QStringLiteral("Gerando impressão"));
-        progress_->show();
-        printed = printAgenda(p, printer ? *printer : Printer(), [this] { return pump(); },
-                              [this](int done, int total) {
-                                  progress_->setMaximum(total);
-                                  progress_->setValue(done);
-                              });
-    }
+    p.agenda = agenda;
+    p.agendaName = head.name;
+    p.end = head.end;
+    p.brand = comboCode(cmbMarca_);
+    p.quotationClass = quotationClass;
+    p.className = quotationClass >= 0 ? cmbClasse_->currentText() : QString();
+    p.central = cID;
+    p.tradeName = tradeName;
+    p.storeCode = storeCode;
+    p.condition = [&c](const QString &code) { return agendaPrintCondition(c, code); };
+    status_->setText(QStringLiteral("Gerando impressão"));
+    progress_->show();
+    const bool printed = printAgenda(c, p, printer ? *printer : Printer(), [this] { return pump(); },
+                                     [this](int done, int total) {
+                                         progress_->setMaximum(total);
+                                         progress_->setValue(done);
+                                     });
     progress_->hide();
     pages_->setCurrentIndex(0);
     btnRetornar_->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "shell/program_registrations.h"
 
 #include "admin/console/t_fm_executar_sql.h"
+#include "admin/t_fm_conecta_suporte.h"
 #include "base/absent_functions.h"
 #include "base/base_functions.h"
 #include "base/class_registry.h"
@@ -49,6 +50,7 @@ void registerProgramFunctions()
         // After the data and lock functions: it opens some of them to templates.
         registerReportFunctions();
         registerServerWindows();
+        registerSupportWindow();
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();

@@ -22,6 +22,11 @@ public:
     UpdatePeer();
     ~UpdatePeer();
     bool started() const { return port_ > 0; }
+    // The HTTPS address of a path below the server's root.
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1/").arg(port_) + path;
+    }
 
     // A file below the server's root ("v1/TIVRA.VVR").
     void publish(const QString &path, const QByteArray &bytes) const;

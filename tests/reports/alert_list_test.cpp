@@ -1,6 +1,7 @@
 #include "reports/t_fm_mensagens.h"
 
 #include "base/application.h"
+#include "base/function_registry.h"
 #include "base/services.h"
 #include "dialog_script.h"
 #include "page_tools.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tivra {
 namespace {
@@ -56,6 +59,29 @@ TEST(AlertList, ListsTheMessagesAndAnswersContinueOrCancel)
         EXPECT_TRUE(list.Mostra());
         EXPECT_EQ(list.result(), c.result);
     }
+}
+
+// Called by name, the list takes its caption, its heading and every text in order.
+TEST(AlertList, IsCalledByNameWithCaptionHeadingAndTexts)
+{
+    registerReportFunctions();
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TFmMensagens"), [](QDialog &window) {
+        window.show();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Conferência"));
+        EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lbQtde"))->text(), QStringLiteral("2"));
+        auto *grid = window.findChild<TDBBrowse *>(QStringLiteral("oBrw"));
+        EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString().trimmed(), QStringLiteral("segundo"));
+        const QList<QLabel *> labels = window.findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [](QLabel *l) { return l->text() == QStringLiteral("Confira antes de enviar"); }));
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnContinua")), Qt::LeftButton);
+        return window.result();
+    });
+    const Value answer = FunctionRegistry::instance().call(
+        QStringLiteral("MSGLIST"), {Value(ValueList{Value("primeiro"), Value("segundo")}), Value("Conferência"),
+                                    Value("Confira antes de enviar")});
+    EXPECT_EQ(answer.toNumber(), 1);
 }
 
 // "Imprimir" runs the window's template over a copy of the messages named "Dados"; a missing

@@ -51,8 +51,7 @@ AgendaPrintout printout(PrintInstall &db, const QString &central, int quotationC
     p.central = central;
     p.tradeName = QStringLiteral("CENTRAL DE TESTE");
     p.storeCode = QStringLiteral("000001");
-    bool stopped = false;
-    p.brands = collectAgendaPrint(db.c(), p.agenda, QString::fromLatin1(kAllBrands), quotationClass, {}, &stopped);
+    p.quotationClass = quotationClass;
     p.condition = [&db](const QString &code) { return agendaPrintCondition(db.c(), code); };
     return p;
 }
@@ -77,7 +76,7 @@ TEST_P(AgendaPrintoutColumns, followTheCentral)
     test::FixedClock clock;
     PrintInstall db;
     test::KeepingPrinter printer;
-    ASSERT_TRUE(printAgenda(printout(db, QString::fromLatin1(k.central)), printer, {}));
+    ASSERT_TRUE(printAgenda(db.c(), printout(db, QString::fromLatin1(k.central)), printer, {}));
     ASSERT_TRUE(printer.previewed);
     const auto texts = recordedTexts(printer.kept);
     EXPECT_EQ(findText(texts, QStringLiteral("R$ Atual")).x, k.priceX);
@@ -116,12 +115,19 @@ TEST(AgendaPrintout, brandsByNameWithConditionAndTheNoteLine)
 {
     test::FixedClock clock;
     PrintInstall db;
+    // Recorded in the other order: a brand's items print by description.
+    db.sql({"INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES ('0000021', '001', 'ZZ ULTIMO', '0001'), "
+            "('0000022', '001', 'AA PRIMEIRO', '0001')",
+            "INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca, preco, ccdpra) VALUES "
+            "('PAUTA01', 'I21', '0000021', '001', '21-1', '0001', 1, 'C1'), "
+            "('PAUTA01', 'I22', '0000022', '001', '22-1', '0001', 1, 'C1')"});
     test::KeepingPrinter printer;
-    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    ASSERT_TRUE(printAgenda(db.c(), printout(db, QStringLiteral("007")), printer, {}));
     const auto texts = recordedTexts(printer.kept);
     const auto camil = findText(texts, QStringLiteral("CAMIL"));
     const auto tio = findText(texts, QStringLiteral("TIO JOAO"));
     EXPECT_LT(camil.y, tio.y); // sorted by name
+    EXPECT_LT(findText(texts, QStringLiteral("AA PRIMEIRO")).y, findText(texts, QStringLiteral("ZZ ULTIMO")).y);
     EXPECT_EQ(camil.x, 45);
     EXPECT_EQ(findText(texts, QStringLiteral("14 DIAS")).y, camil.y);
     EXPECT_EQ(findText(texts, QStringLiteral("Depósito")).y, camil.y + 47);
@@ -144,7 +150,7 @@ TEST(AgendaPrintout, aLongNoteWrapsWithinThePage)
     TPrinter printer;
     QList<PageDocument> shown;
     printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
-    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    ASSERT_TRUE(printAgenda(db.c(), printout(db, QStringLiteral("007")), printer, {}));
     ASSERT_EQ(shown.size(), 1);
     const PageDocument &doc = shown.first();
     const double pageEnd = doc.paperSize().width() - doc.origin().x();
@@ -171,7 +177,7 @@ TEST(AgendaPrintout, breaksPagesWithTheNextPageNumber)
     db.sql({QStringLiteral("INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, ccdmarca, preco, ccdpra) VALUES ")
             + rows.join(u',')});
     test::KeepingPrinter printer;
-    ASSERT_TRUE(printAgenda(printout(db, QStringLiteral("007")), printer, {}));
+    ASSERT_TRUE(printAgenda(db.c(), printout(db, QStringLiteral("007")), printer, {}));
     const auto texts = recordedTexts(printer.kept);
     EXPECT_EQ(test::recordedPages(printer.kept), 2);
     const auto more = findText(texts, QStringLiteral("Continua Página: "));
@@ -188,7 +194,7 @@ TEST(AgendaPrintout, cancelledLeavesNoDocumentAndNoPreview)
     int shown = 0;
     printer.presenter = [&](const PageDocument &) { ++shown; };
     int asked = 0;
-    EXPECT_FALSE(printAgenda(printout(db, QStringLiteral("007")), printer, [&] { return ++asked > 2; }));
+    EXPECT_FALSE(printAgenda(db.c(), printout(db, QStringLiteral("007")), printer, [&] { return ++asked > 2; }));
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(printer.document().isEmpty());
     EXPECT_FALSE(printer.isPrinting());

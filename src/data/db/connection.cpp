@@ -1,5 +1,6 @@
 #include "data/db/connection.h"
 
+#include "data/db/server_link.h"
 #include "data/db/statement.h"
 #include "data/db/statement_cache.h"
 #include "data/db/xbase_functions.h"
@@ -95,7 +96,14 @@ void Connection::resetScans()
 
 bool Error::isBusy() const
 {
+    if (server)
+        return server::isBusy(code);
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+bool Error::isUnreachable() const
+{
+    return server && server::isUnreachable(code);
 }
 
 Connection::Connection() = default;
@@ -146,10 +154,41 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
     return true;
 }
 
+bool Connection::open(const ServerSettings &settings)
+{
+    close();
+    clearError();
+    auto link = std::make_unique<ServerLink>();
+    if (!link->connect(settings, error_))
+        return false;
+    // The program names a table in any letter case, as SQLite allows: the server must too.
+    {
+        server_ = std::move(link);
+        Statement st(*this, QStringLiteral("SELECT @@lower_case_table_names"));
+        const bool anyCase = st.ok() && st.step() == Statement::Step::Row && st.value(0).toInt() != 0;
+        link = std::move(server_);
+        if (!anyCase) {
+            if (error_.code == 0)
+                setError(-1, QStringLiteral("O servidor de banco de dados %1 distingue maiúsculas de minúsculas nos "
+                                            "nomes das tabelas: configure-o com lower_case_table_names=1.")
+                                 .arg(settings.where()));
+            return false;
+        }
+    }
+    for (const QString &routine : server::routines()) {
+        if (!link->run(routine, error_))
+            return false;
+    }
+    server_ = std::move(link);
+    path_ = settings.where();
+    return true;
+}
+
 void Connection::close()
 {
     if (statements_)
         statements_->clear(); // finalized before the handle goes
+    server_.reset();
     if (db_) {
         {
             QMutexLocker lock(&tallyMutex());
@@ -165,6 +204,13 @@ void Connection::close()
 
 bool Connection::execScript(const QString &sql)
 {
+    if (server_) {
+        for (const QString &statement : server::splitScript(sql)) {
+            if (!server_->run(statement, error_))
+                return false;
+        }
+        return true;
+    }
     if (!db_) {
         setError(SQLITE_MISUSE, QStringLiteral("Banco de dados não está aberto"));
         return false;
@@ -198,11 +244,15 @@ bool Connection::execScript(const QString &sql)
 
 qint64 Connection::lastInsertRowId() const
 {
+    if (server_)
+        return server_->insertId;
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
 int Connection::changes() const
 {
+    if (server_)
+        return int(server_->affectedRows);
     return db_ ? sqlite3_changes(db_) : 0;
 }
 
@@ -210,6 +260,7 @@ void Connection::setError(int code, const QString &message)
 {
     error_.code = code;
     error_.message = message;
+    error_.server = false;
 }
 
 void Connection::setErrorFromHandle(int code)
@@ -223,8 +274,25 @@ static QString savepointName(int depth)
     return QStringLiteral("tivra_sp%1").arg(depth);
 }
 
+// A server transaction: rows are locked as statements touch them, whatever the mode.
+bool Connection::serverTransaction(const QString &sql)
+{
+    if (server_->run(sql, error_))
+        return true;
+    if (error_.isUnreachable())
+        depth_ = 0; // the server dropped the transaction with the link
+    return false;
+}
+
 bool Connection::begin(TxMode mode)
 {
+    if (server_) {
+        if (!serverTransaction(depth_ == 0 ? QStringLiteral("START TRANSACTION")
+                                           : QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
+            return false;
+        ++depth_;
+        return true;
+    }
     if (db_ && depth_ > 0 && sqlite3_get_autocommit(db_)) {
         // A statement (COMMIT typed in the console, a failed COMMIT) ended our transaction.
         depth_ = 0;
@@ -250,6 +318,13 @@ bool Connection::commit()
         return false;
     }
     const bool outer = depth_ == 1;
+    if (server_) {
+        if (!serverTransaction(outer ? QStringLiteral("COMMIT")
+                                     : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(depth_ - 1)))
+            return false;
+        --depth_;
+        return true;
+    }
     const QString sql = outer ? QStringLiteral("COMMIT")
                               : QStringLiteral("RELEASE ") + savepointName(depth_ - 1);
     if (!execScript(sql)) {
@@ -262,11 +337,21 @@ bool Connection::commit()
 
 bool Connection::rollback()
 {
+    if (depth_ <= 0 && error_.isUnreachable())
+        return false; // the server dropped it with the link; its message stays the one to tell
     if (depth_ <= 0) {
         setError(SQLITE_MISUSE, QStringLiteral("Nenhuma transação aberta"));
         return false;
     }
     bool ok;
+    if (server_) {
+        const QString name = savepointName(depth_ - 1);
+        ok = depth_ == 1 ? serverTransaction(QStringLiteral("ROLLBACK"))
+                         : serverTransaction(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)
+                               && serverTransaction(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        depth_ = std::max(0, depth_ - 1);
+        return ok;
+    }
     if (depth_ == 1) {
         ok = sqlite3_get_autocommit(db_) || execScript(QStringLiteral("ROLLBACK"));
     } else {
@@ -280,6 +365,11 @@ bool Connection::rollback()
 
 bool Connection::hasTable(const QString &name)
 {
+    if (server_) {
+        Statement st(*this, QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = DATABASE() "
+                                           "AND table_name = LOWER(?1)"));
+        return st.ok() && st.bind(1, name) && st.step() == Statement::Step::Row;
+    }
     Statement st(*this, QStringLiteral(
                             "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND "
                             "name = ?1 COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_temp_master "

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "data/db/server_settings.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,14 +18,17 @@ namespace tivra::db {
 // successful call does not wipe the text a caller wants to report.
 struct Error
 {
-    int code = 0; // SQLite result code, 0 = none
+    int code = 0; // SQLite result code, or the server's error number; 0 = none
     QString message;
+    bool server = false; // the code is the server's
     bool isBusy() const; // the database is locked by another process
+    bool isUnreachable() const; // the database server could not be reached or the link was lost
 };
 
 enum class TxMode { Deferred, Immediate, Exclusive };
 
 class StatementCache;
+class ServerLink;
 
 // What SQLite's own counters say one statement did besides following an index: rows stepped
 // through in a whole-table (or whole-index) scan, rows put into an index built for the run.
@@ -49,10 +54,15 @@ public:
     // Opens (creating when missing) and applies the program's settings: rollback journal,
     // synchronous=FULL, short busy time-out, xBase functions. ":memory:" gives a private database.
     bool open(const QString &path, int busyTimeoutMs = 300);
+    // Connects to the installation's tables on a MariaDB server instead: the same statements
+    // run there, translated where the dialects differ (server_dialect.h).
+    bool open(const ServerSettings &settings);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || server_ != nullptr; }
     QString path() const { return path_; }
-    sqlite3 *handle() const { return db_; }
+    sqlite3 *handle() const { return db_; } // null on a server
+    bool isServer() const { return server_ != nullptr; }
+    ServerLink *server() const { return server_.get(); }
 
     // Runs every statement of the text in turn, without parameters; stops at the first failure.
     // For fixed DDL and statements typed by a user; the program's own statements bind values.
@@ -63,6 +73,7 @@ public:
 
     const Error &lastError() const { return error_; }
     void setError(int code, const QString &message);
+    void setError(const Error &error) { error_ = error; }
     void setErrorFromHandle(int code);
     void clearError() { error_ = {}; }
 
@@ -87,7 +98,10 @@ public:
     StatementCache &statements();
 
 private:
+    bool serverTransaction(const QString &sql);
+
     std::unique_ptr<StatementCache> statements_;
+    std::unique_ptr<ServerLink> server_;
     sqlite3 *db_ = nullptr;
     QString path_;
     Error error_;

@@ -1,6 +1,7 @@
 #include "data/db/statement.h"
 
 #include "data/db/connection.h"
+#include "data/db/server_link.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,15 @@ Statement::Statement(Connection &connection, const QString &sql) : conn_(&connec
 {
     if (!connection.isOpen()) {
         connection.setError(SQLITE_MISUSE, QStringLiteral("Banco de dados não está aberto"));
+        return;
+    }
+    if (ServerLink *link = connection.server()) {
+        Error error = connection.lastError();
+        auto st = std::make_unique<ServerStatement>(*link, sql, error);
+        if (st->ok())
+            server_ = std::move(st);
+        else
+            connection.setError(error);
         return;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -51,14 +61,15 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : conn_(other.conn_), stmt_(other.stmt_), sql_(std::move(other.sql_)), kept_(std::move(other.kept_))
+    : conn_(other.conn_), stmt_(other.stmt_), server_(std::move(other.server_)), sql_(std::move(other.sql_)),
+      kept_(std::move(other.kept_))
 {
     other.stmt_ = nullptr;
 }
 
 int Statement::parameterCount() const
 {
-    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : server_ ? server_->parameterCount() : 0;
 }
 
 namespace {
@@ -187,8 +198,16 @@ bool Statement::bindKept(int index1, const QVariant &value, int &rc)
 
 bool Statement::bind(int index1, const QVariant &value)
 {
-    if (!stmt_)
-        return false;
+    if (!stmt_) {
+        if (!server_)
+            return false;
+        if (index1 < 1 || index1 > server_->parameterCount()) {
+            conn_->setError(SQLITE_RANGE, QStringLiteral("Parâmetro inexistente: %1").arg(index1));
+            return false;
+        }
+        server_->bind(index1, value);
+        return true;
+    }
     int rc = SQLITE_OK;
     if (!bindKept(index1, value, rc))
         rc = bindValue(stmt_, index1, value);
@@ -201,9 +220,10 @@ bool Statement::bind(int index1, const QVariant &value)
 
 bool Statement::bind(const QString &name, const QVariant &value)
 {
-    if (!stmt_)
+    if (!ok())
         return false;
-    const int index = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    const int index = stmt_ ? sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData())
+                            : server_->parameterIndex(name);
     if (index == 0) {
         conn_->setError(SQLITE_RANGE, QStringLiteral("Parâmetro inexistente: ") + name);
         return false;
@@ -213,7 +233,7 @@ bool Statement::bind(const QString &name, const QVariant &value)
 
 bool Statement::bindAll(const QVariantList &values)
 {
-    if (!stmt_)
+    if (!ok())
         return false;
     if (values.size() != parameterCount()) {
         conn_->setError(SQLITE_RANGE, QStringLiteral("O comando espera %1 parâmetro(s), recebeu %2")
@@ -232,12 +252,27 @@ void Statement::reset()
 {
     if (stmt_)
         sqlite3_reset(stmt_);
+    else if (server_)
+        server_->reset();
+}
+
+Statement::Step Statement::serverStep()
+{
+    if (!server_)
+        return Step::Error;
+    Error error;
+    const ServerStatement::Step s = server_->step(error);
+    if (s == ServerStatement::Step::Error) {
+        conn_->setError(error);
+        return Step::Error;
+    }
+    return s == ServerStatement::Step::Row ? Step::Row : Step::Done;
 }
 
 Statement::Step Statement::step()
 {
     if (!stmt_)
-        return Step::Error;
+        return serverStep();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return Step::Row;
@@ -258,7 +293,7 @@ bool Statement::exec()
 
 int Statement::columnCount() const
 {
-    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+    return stmt_ ? sqlite3_column_count(stmt_) : server_ ? server_->columnCount() : 0;
 }
 
 static QString fromUtf8OrEmpty(const char *text)
@@ -268,26 +303,36 @@ static QString fromUtf8OrEmpty(const char *text)
 
 QString Statement::columnName(int column) const
 {
+    if (!stmt_)
+        return server_ ? server_->columnName(column) : QString();
     return fromUtf8OrEmpty(sqlite3_column_name(stmt_, column));
 }
 
 QString Statement::declaredType(int column) const
 {
+    if (!stmt_)
+        return server_ ? server_->declaredType(column) : QString();
     return fromUtf8OrEmpty(sqlite3_column_decltype(stmt_, column));
 }
 
 QString Statement::originTable(int column) const
 {
+    if (!stmt_)
+        return server_ ? server_->originTable(column) : QString();
     return fromUtf8OrEmpty(sqlite3_column_table_name(stmt_, column));
 }
 
 QString Statement::originColumn(int column) const
 {
+    if (!stmt_)
+        return server_ ? server_->originColumn(column) : QString();
     return fromUtf8OrEmpty(sqlite3_column_origin_name(stmt_, column));
 }
 
 int Statement::columnStorage(int column) const
 {
+    if (!stmt_)
+        return SQLITE_NULL;
     return sqlite3_column_type(stmt_, column);
 }
 
@@ -317,17 +362,19 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
 
 QVariant Statement::value(int column) const
 {
-    return stmt_ ? columnValue(stmt_, column) : QVariant();
+    return stmt_ ? columnValue(stmt_, column) : server_ ? server_->value(column) : QVariant();
 }
 
 bool Statement::isNull(int column) const
 {
+    if (!stmt_)
+        return !server_ || server_->isNull(column);
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 bool Statement::readOnly() const
 {
-    return stmt_ && sqlite3_stmt_readonly(stmt_);
+    return stmt_ ? sqlite3_stmt_readonly(stmt_) != 0 : server_ && server_->readOnly();
 }
 
 } // namespace tivra::db

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -10,6 +11,7 @@ struct sqlite3_stmt;
 namespace tivra::db {
 
 class Connection;
+class ServerStatement;
 
 // One prepared statement. Threading: GUI thread only, like its Connection.
 //
@@ -31,9 +33,10 @@ public:
     Statement &operator=(const Statement &) = delete;
     Statement(Statement &&other) noexcept;
 
-    bool ok() const { return stmt_ != nullptr; }
+
+    bool ok() const { return stmt_ != nullptr || server_ != nullptr; }
     QString sql() const { return sql_; }
-    sqlite3_stmt *handle() const { return stmt_; }
+    sqlite3_stmt *handle() const { return stmt_; } // null on a server connection
 
     int parameterCount() const;
     bool bind(int index1, const QVariant &value); // 1-based, as SQLite counts
@@ -50,7 +53,7 @@ public:
     QString declaredType(int column) const; // "" for expressions
     QString originTable(int column) const;  // "" for expressions and views
     QString originColumn(int column) const;
-    int columnStorage(int column) const;    // SQLITE_INTEGER, ... of the current row
+    int columnStorage(int column) const;    // SQLITE_INTEGER, ... of the current row (SQLite only)
     QVariant value(int column) const;
     bool isNull(int column) const;
     bool readOnly() const; // a statement that changes nothing (SELECT, most PRAGMAs)
@@ -60,9 +63,11 @@ private:
     // reads them in place instead of copying each into memory of its own; a buffer changes only
     // when its parameter is bound again. False: a value of another kind, bound by copy.
     bool bindKept(int index1, const QVariant &value, int &rc);
+    Step serverStep();
 
     Connection *conn_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
+    std::unique_ptr<ServerStatement> server_; // on a server connection, in place of stmt_
     QString sql_;
     std::vector<QByteArray> kept_;
 };

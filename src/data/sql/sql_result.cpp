@@ -529,7 +529,7 @@ bool fetchAll(db::Statement &st, Result &result)
     db::Statement::Step s;
     while ((s = st.step()) == db::Statement::Step::Row) {
         for (int i = 0; i < n; ++i)
-            result.rows.appendCell(readCell(raw, i, columns[i]));
+            result.rows.appendCell(raw ? readCell(raw, i, columns[i]) : loadValue(columns[i], st.value(i)));
         result.rows.endRow();
     }
     st.reset();

@@ -53,6 +53,8 @@ bool TChkStru::CHKSTT(db::Connection &db)
 
 TChkStru::Outcome TChkStru::ChkStruct(db::Connection &db, TWStruct &table)
 {
+    if (db.isServer())
+        return checkServerTable(db, table);
     if (!stored::tableExists(db, table.tableName())) {
         const TableWork w = createTable(db, table);
         if (!w.ok && !w.busy)

@@ -72,6 +72,7 @@ public:
 
 private:
     Outcome checkExisting(db::Connection &db, TWStruct &table);
+    Outcome checkServerTable(db::Connection &db, TWStruct &table); // server_structure.cpp
     bool confirmRebuild(const TWStruct &table, const QString &differences);
     bool confirmIndexes(const TWStruct &table);
     bool ensureBackup(db::Connection &db, const TWStruct &table);

@@ -1,0 +1,400 @@
+#include "data/db/server_link.h"
+
+#include "data/db/connection.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <mysql.h>
+
+namespace tivra::db {
+
+namespace {
+
+constexpr unsigned kBinaryCharset = 63;
+
+QString unreachableText(const ServerSettings &s, const QString &said)
+{
+    return QStringLiteral("Não foi possível alcançar o servidor de banco de dados %1 (%2). Verifique a rede e se o "
+                          "servidor está no ar; nada do que estava sendo gravado foi guardado: tente de novo.")
+        .arg(s.where(), said);
+}
+
+void fill(Error &error, const ServerSettings &s, int code, const char *message)
+{
+    error.code = code;
+    error.server = true;
+    const QString said = QString::fromUtf8(message);
+    error.message = server::isUnreachable(code) ? unreachableText(s, said) : said;
+}
+
+bool isIntegerType(int t)
+{
+    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG || t == MYSQL_TYPE_LONGLONG
+           || t == MYSQL_TYPE_INT24 || t == MYSQL_TYPE_YEAR || t == MYSQL_TYPE_BIT;
+}
+
+bool isBlobType(int t)
+{
+    return t == MYSQL_TYPE_TINY_BLOB || t == MYSQL_TYPE_BLOB || t == MYSQL_TYPE_MEDIUM_BLOB || t == MYSQL_TYPE_LONG_BLOB;
+}
+
+bool isRealType(int t)
+{
+    return t == MYSQL_TYPE_FLOAT || t == MYSQL_TYPE_DOUBLE;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ServerLink::ServerLink() = default;
+
+ServerLink::~ServerLink()
+{
+    if (mysql_)
+        mysql_close(mysql_);
+}
+
+bool ServerLink::connect(const ServerSettings &settings, Error &error)
+{
+    settings_ = settings;
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_) {
+        fill(error, settings, CR_OUT_OF_MEMORY, "sem memória");
+        return false;
+    }
+    const unsigned connectTimeout = unsigned(settings.timeoutSeconds);
+    const unsigned replyTimeout = unsigned(settings.timeoutSeconds) * 6;
+    mysql_optionsv(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_optionsv(mysql_, MYSQL_OPT_READ_TIMEOUT, &replyTimeout);
+    mysql_optionsv(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &replyTimeout);
+    mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const unsigned protocol = MYSQL_PROTOCOL_TCP; // host and port, as the settings name them
+    mysql_optionsv(mysql_, MYSQL_OPT_PROTOCOL, &protocol);
+    // CLIENT_FOUND_ROWS: an UPDATE counts the rows it found, as SQLite does, not only changed ones.
+    if (!mysql_real_connect(mysql_, settings.host.toUtf8().constData(), settings.user.toUtf8().constData(),
+                            settings.password.toUtf8().constData(), settings.database.toUtf8().constData(),
+                            unsigned(settings.port), nullptr, CLIENT_FOUND_ROWS)) {
+        takeError(error);
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        return false;
+    }
+    for (const QString &setting : server::sessionSetup()) {
+        if (!run(setting, error))
+            return false;
+    }
+    return true;
+}
+
+void ServerLink::takeError(Error &error) const
+{
+    fill(error, settings_, int(mysql_errno(mysql_)), mysql_error(mysql_));
+}
+
+bool ServerLink::run(const QString &nativeSql, Error &error)
+{
+    const QByteArray utf8 = nativeSql.toUtf8();
+    if (mysql_real_query(mysql_, utf8.constData(), utf8.size()) != 0) {
+        takeError(error);
+        return false;
+    }
+    if (MYSQL_RES *rows = mysql_store_result(mysql_))
+        mysql_free_result(rows);
+    else if (mysql_field_count(mysql_) != 0) {
+        takeError(error);
+        return false;
+    }
+    affectedRows = qint64(mysql_affected_rows(mysql_));
+    if (const qint64 id = qint64(mysql_insert_id(mysql_)))
+        insertId = id;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ServerStatement::ServerStatement(ServerLink &link, const QString &sqliteSql, Error &error)
+    : link_(link), text_(server::translate(sqliteSql))
+{
+    if (text_.multiple) {
+        error = Error{};
+        error.code = -1;
+        error.message = QStringLiteral("Mais de um comando SQL no mesmo texto");
+        return;
+    }
+    stmt_ = mysql_stmt_init(link.handle());
+    if (!stmt_) {
+        link.takeError(error);
+        return;
+    }
+    const QByteArray utf8 = text_.sql.toUtf8();
+    if (mysql_stmt_prepare(stmt_, utf8.constData(), utf8.size()) != 0) {
+        fill(error, link.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+        mysql_stmt_close(stmt_);
+        stmt_ = nullptr;
+        return;
+    }
+    params_.resize(size_t(text_.parameterCount));
+    if (MYSQL_RES *meta = mysql_stmt_result_metadata(stmt_)) {
+        const unsigned n = mysql_num_fields(meta);
+        const MYSQL_FIELD *fields = mysql_fetch_fields(meta);
+        columns_.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            Column &c = columns_[i];
+            c.name = QString::fromUtf8(fields[i].name);
+            c.table = QString::fromUtf8(fields[i].org_table);
+            c.origin = QString::fromUtf8(fields[i].org_name);
+            c.type = fields[i].type;
+            c.decimals = fields[i].decimals;
+            c.length = fields[i].length;
+            c.charset = fields[i].charsetnr;
+            c.flags = fields[i].flags;
+        }
+        mysql_free_result(meta);
+    }
+}
+
+ServerStatement::~ServerStatement()
+{
+    if (stmt_)
+        mysql_stmt_close(stmt_);
+}
+
+void ServerStatement::bind(int index1, const QVariant &value)
+{
+    if (index1 >= 1 && size_t(index1) <= params_.size())
+        params_[size_t(index1 - 1)] = value;
+}
+
+void ServerStatement::reset()
+{
+    if (stmt_ && executed_)
+        mysql_stmt_free_result(stmt_);
+    executed_ = false;
+}
+
+bool ServerStatement::execute(Error &error)
+{
+    const qsizetype marks = text_.marks.size();
+    std::vector<MYSQL_BIND> binds(static_cast<size_t>(marks));
+    std::vector<QByteArray> texts(static_cast<size_t>(marks));
+    std::vector<qint64> integers(static_cast<size_t>(marks));
+    std::vector<double> reals(static_cast<size_t>(marks));
+    std::vector<unsigned long> lengths(static_cast<size_t>(marks));
+    for (qsizetype m = 0; m < marks; ++m) {
+        MYSQL_BIND &b = binds[size_t(m)];
+        b = MYSQL_BIND{};
+        const QVariant &v = params_[size_t(text_.marks.at(m) - 1)];
+        const int type = v.isValid() ? v.typeId() : QMetaType::UnknownType;
+        switch (type) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            b.buffer_type = MYSQL_TYPE_NULL;
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            integers[size_t(m)] = type == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &integers[size_t(m)];
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            reals[size_t(m)] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &reals[size_t(m)];
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const bool isDate = type == QMetaType::QDate;
+            if (isDate ? !v.toDate().isValid() : !v.toDateTime().isValid()) {
+                b.buffer_type = MYSQL_TYPE_NULL; // the empty date
+                break;
+            }
+            texts[size_t(m)] = isDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                      : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            [[fallthrough]];
+        }
+        default:
+            if (type == QMetaType::QByteArray) {
+                texts[size_t(m)] = v.toByteArray();
+                b.buffer_type = MYSQL_TYPE_BLOB;
+            } else {
+                if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+                    texts[size_t(m)] = v.toString().toUtf8();
+                b.buffer_type = MYSQL_TYPE_STRING;
+            }
+            lengths[size_t(m)] = static_cast<unsigned long>(texts[size_t(m)].size());
+            b.buffer = texts[size_t(m)].data(); // never null: an empty text stays text
+            b.buffer_length = lengths[size_t(m)];
+            b.length = &lengths[size_t(m)];
+        }
+    }
+    if ((marks > 0 && mysql_stmt_bind_param(stmt_, binds.data())) || mysql_stmt_execute(stmt_)) {
+        fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+        return false;
+    }
+    link_.affectedRows = qint64(mysql_stmt_affected_rows(stmt_));
+    if (const qint64 id = qint64(mysql_stmt_insert_id(stmt_)))
+        link_.insertId = id;
+    executed_ = true;
+    if (columns_.empty())
+        return true;
+    const my_bool keepLengths = 1;
+    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &keepLengths);
+    if (mysql_stmt_store_result(stmt_)) {
+        fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+        return false;
+    }
+    // Buffers as wide as the widest value fetched, so no row is cut.
+    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt_);
+    const MYSQL_FIELD *fields = meta ? mysql_fetch_fields(meta) : nullptr;
+    std::vector<MYSQL_BIND> out(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column &c = columns_[i];
+        MYSQL_BIND &b = out[i];
+        b = MYSQL_BIND{};
+        b.is_null = &c.null;
+        b.error = &c.error;
+        b.length = &c.size;
+        if (isIntegerType(c.type)) {
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.integer;
+            b.is_unsigned = (c.flags & UNSIGNED_FLAG) ? 1 : 0;
+        } else if (isRealType(c.type)) {
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &c.real;
+        } else {
+            const unsigned long widest = fields ? fields[i].max_length : c.length;
+            c.buffer.resize(qsizetype(widest) + 1);
+            b.buffer_type = c.charset == kBinaryCharset && isBlobType(c.type) ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+            b.buffer = c.buffer.data();
+            b.buffer_length = static_cast<unsigned long>(c.buffer.size());
+        }
+    }
+    if (meta)
+        mysql_free_result(meta);
+    if (mysql_stmt_bind_result(stmt_, out.data())) {
+        fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+        return false;
+    }
+    return true;
+}
+
+ServerStatement::Step ServerStatement::step(Error &error)
+{
+    if (!stmt_)
+        return Step::Error;
+    if (!executed_ && !execute(error)) {
+        reset();
+        return Step::Error;
+    }
+    if (columns_.empty()) {
+        executed_ = false; // as SQLite: stepping again runs the statement again
+        return Step::Done;
+    }
+    const int rc = mysql_stmt_fetch(stmt_);
+    if (rc == 0 || rc == MYSQL_DATA_TRUNCATED)
+        return Step::Row;
+    if (rc == MYSQL_NO_DATA) {
+        reset();
+        return Step::Done;
+    }
+    fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+    reset();
+    return Step::Error;
+}
+
+QString ServerStatement::columnName(int column) const
+{
+    return columns_.at(size_t(column)).name;
+}
+
+QString ServerStatement::originTable(int column) const
+{
+    return columns_.at(size_t(column)).table;
+}
+
+QString ServerStatement::originColumn(int column) const
+{
+    return columns_.at(size_t(column)).origin;
+}
+
+// The declared type as SQLite would report it for a table made from the declarations, so record
+// sets read the same widths and kinds; "" for expressions, as SQLite gives.
+QString ServerStatement::declaredType(int column) const
+{
+    const Column &c = columns_.at(size_t(column));
+    if (c.table.isEmpty())
+        return {};
+    switch (c.type) {
+    case MYSQL_TYPE_STRING:
+        return QStringLiteral("CHAR(%1)").arg(c.length / (c.charset == kBinaryCharset ? 1 : 4));
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR: // the declarations' text fields, kept without their padding
+        return QStringLiteral("CHAR(%1)").arg(c.length / (c.charset == kBinaryCharset ? 1 : 4));
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_DECIMAL: {
+        // The server counts sign and point in the display length.
+        const unsigned long digits = c.length - (c.decimals > 0 ? 1 : 0) - ((c.flags & UNSIGNED_FLAG) ? 0 : 1);
+        return QStringLiteral("NUMERIC(%1,%2)").arg(digits).arg(c.decimals);
+    }
+    case MYSQL_TYPE_DATE:
+        return QStringLiteral("DATE");
+    case MYSQL_TYPE_TINY:
+        return c.length == 1 ? QStringLiteral("LOGICAL") : QStringLiteral("INTEGER");
+    case MYSQL_TYPE_BLOB:
+        return c.charset == kBinaryCharset ? QStringLiteral("BLOB") : QStringLiteral("TEXT");
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return QStringLiteral("REAL");
+    default:
+        return isIntegerType(c.type) ? QStringLiteral("INTEGER") : QString();
+    }
+}
+
+QVariant ServerStatement::value(int column) const
+{
+    const Column &c = columns_.at(size_t(column));
+    if (c.null)
+        return {};
+    if (isIntegerType(c.type))
+        return QVariant(c.integer);
+    if (isRealType(c.type))
+        return QVariant(c.real);
+    const unsigned long n = std::min<unsigned long>(c.size, static_cast<unsigned long>(c.buffer.size()));
+    if (c.type == MYSQL_TYPE_NEWDECIMAL || c.type == MYSQL_TYPE_DECIMAL) {
+        // Numbers with decimals read as doubles, whole ones as integers, as SQLite keeps them.
+        const QByteArray digits(c.buffer.constData(), qsizetype(n));
+        if (c.decimals == 0)
+            return QVariant(digits.toLongLong());
+        return QVariant(digits.toDouble());
+    }
+    if (c.charset == kBinaryCharset && isBlobType(c.type))
+        return QVariant(QByteArray(c.buffer.constData(), qsizetype(n)));
+    QString s = QString::fromUtf8(c.buffer.constData(), qsizetype(n));
+    if (s.isNull())
+        s = QLatin1String(""); // empty text stays apart from NULL
+    return QVariant(s);
+}
+
+bool ServerStatement::isNull(int column) const
+{
+    return columns_.at(size_t(column)).null != 0;
+}
+
+bool ServerStatement::readOnly() const
+{
+    const QString first = text_.sql.section(u' ', 0, 0, QString::SectionSkipEmpty).toUpper();
+    return first == QLatin1String("SELECT") || first == QLatin1String("SHOW") || first == QLatin1String("WITH")
+           || first == QLatin1String("DESCRIBE") || first == QLatin1String("EXPLAIN");
+}
+
+} // namespace tivra::db

@@ -1,0 +1,103 @@
+#pragma once
+#include "data/db/server_dialect.h"
+#include "data/db/server_settings.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_stmt;
+struct st_mysql_bind;
+struct st_mysql_field;
+
+namespace tivra::db {
+
+struct Error;
+
+// One connection to a MariaDB server through its C client. Threading: the thread that opened
+// it, like the Connection that owns it.
+class ServerLink
+{
+public:
+    ServerLink();
+    ~ServerLink();
+    ServerLink(const ServerLink &) = delete;
+    ServerLink &operator=(const ServerLink &) = delete;
+
+    bool connect(const ServerSettings &settings, Error &error);
+    st_mysql *handle() const { return mysql_; }
+    const ServerSettings &settings() const { return settings_; }
+
+    // One statement without parameters; its rows, if any, are read and dropped.
+    bool run(const QString &nativeSql, Error &error);
+    // The error of the last call on the link, the server's words kept.
+    void takeError(Error &error) const;
+
+    qint64 insertId = 0;
+    qint64 affectedRows = 0;
+
+private:
+    st_mysql *mysql_ = nullptr;
+    ServerSettings settings_;
+};
+
+// One prepared statement on the server. Every row of a result is fetched to the client when the
+// statement runs, so other statements may run on the link while its rows are read.
+class ServerStatement
+{
+public:
+    enum class Step { Row, Done, Error };
+
+    ServerStatement(ServerLink &link, const QString &sqliteSql, Error &error);
+    ~ServerStatement();
+    ServerStatement(const ServerStatement &) = delete;
+    ServerStatement &operator=(const ServerStatement &) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    int parameterCount() const { return text_.parameterCount; }
+    int parameterIndex(const QString &name) const { return text_.named.value(name, 0); }
+    void bind(int index1, const QVariant &value);
+    void reset();
+    Step step(Error &error);
+
+    int columnCount() const { return int(columns_.size()); }
+    QString columnName(int column) const;
+    QString declaredType(int column) const;
+    QString originTable(int column) const;
+    QString originColumn(int column) const;
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    bool readOnly() const;
+
+private:
+    struct Column
+    {
+        QString name;
+        QString table;
+        QString origin;
+        int type = 0;             // enum_field_types
+        unsigned decimals = 0;
+        unsigned long length = 0; // in bytes, as the server describes the column
+        unsigned charset = 0;
+        unsigned flags = 0;
+        QByteArray buffer;
+        qint64 integer = 0;
+        double real = 0;
+        unsigned long size = 0;
+        char null = 0; // my_bool
+        char error = 0;
+    };
+    bool execute(Error &error);
+
+    ServerLink &link_;
+    ServerStatementText text_;
+    st_mysql_stmt *stmt_ = nullptr;
+    std::vector<QVariant> params_;
+    std::vector<Column> columns_;
+    bool executed_ = false;
+};
+
+} // namespace tivra::db

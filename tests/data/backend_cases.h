@@ -1,0 +1,311 @@
+#pragma once
+// The cases every backend of the data layer passes: the SQLite file (data_tests) and a MariaDB
+// server (data_server_tests) run this one table, each with its own fixture.
+#include "data/db/database.h"
+#include "data/sql/sql_result.h"
+#include "data/structure/chk_stru.h"
+
+#include <QDate>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace tivra::test {
+
+struct BackendCase
+{
+    const char *name;
+    std::function<void(db::Connection &)> run;
+};
+
+namespace backend {
+
+inline std::string why(db::Connection &c)
+{
+    return c.lastError().message.toStdString();
+}
+
+inline QVariantList row(db::Connection &c, const QString &sql, const QVariantList &args = {})
+{
+    db::Statement st(c, sql);
+    EXPECT_TRUE(st.ok()) << sql.toStdString() << ": " << why(c);
+    EXPECT_TRUE(st.bindAll(args)) << why(c);
+    QVariantList out;
+    if (st.step() == db::Statement::Step::Row)
+        for (int i = 0; i < st.columnCount(); ++i)
+            out << st.value(i);
+    return out;
+}
+
+inline QVariant scalar(db::Connection &c, const QString &sql, const QVariantList &args = {})
+{
+    return row(c, sql, args).value(0);
+}
+
+inline QStringList column(db::Connection &c, const QString &sql, const QVariantList &args = {})
+{
+    db::Statement st(c, sql);
+    EXPECT_TRUE(st.ok()) << sql.toStdString() << ": " << why(c);
+    EXPECT_TRUE(st.bindAll(args)) << why(c);
+    QStringList out;
+    while (st.step() == db::Statement::Step::Row)
+        out << st.value(0).toString();
+    return out;
+}
+
+inline void exec(db::Connection &c, const QString &sql, const QVariantList &args = {})
+{
+    db::Statement st(c, sql);
+    ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << why(c);
+    ASSERT_TRUE(st.bindAll(args)) << why(c);
+    ASSERT_TRUE(st.exec()) << sql.toStdString() << ": " << why(c);
+}
+
+// A declared table of every field type with keys of every kind the catalogue uses.
+inline void declareProducts(TChkStru &chk, bool changed = false)
+{
+    TWStruct &t = chk.declare(QStringLiteral("PRODUTO.DBF"), QStringLiteral("Produtos"));
+    t.AddFields({{QStringLiteral("CODIGO"), u'C', 6, 0, {}, {}},
+                 {QStringLiteral("DESCRI"), u'C', changed ? 50 : 40, 0, {}, {}},
+                 {QStringLiteral("PRECO"), u'N', 12, 2, {}, {}},
+                 {QStringLiteral("QTDE"), u'N', 6, 0, {}, {}},
+                 {QStringLiteral("DTCAD"), u'D', 8, 0, {}, {}},
+                 {QStringLiteral("ATIVO"), u'L', 1, 0, {}, {}},
+                 {QStringLiteral("OBS"), u'M', 10, 0, {}, {}}});
+    if (changed)
+        t.Add(QStringLiteral("MARCA"), u'C', 10);
+    QList<TWTag> tags{{QStringLiteral("001"), QStringLiteral("CODIGO"), {}, false, false, {}},
+                      {QStringLiteral("002"), QStringLiteral("UPPER(DESCRI)"), {}, false, false, {}},
+                      {QStringLiteral("003"), QStringLiteral("CODIGO+DTOS(DTCAD)"), {}, false, false, {}}};
+    tags << TWTag{QStringLiteral("004"), changed ? QStringLiteral("STR(QTDE,6,0)+CODIGO") : QStringLiteral("STR(QTDE,6,0)"),
+                  {}, false, false, {}};
+    t.AddIndex(QStringLiteral("PRODUTO"), tags);
+}
+
+inline TChkStru::Outcome checkProducts(db::Connection &c, bool changed = false)
+{
+    TChkStru chk;
+    QStringList alerts;
+    chk.alert = [&](const QString &text, const QString &) { alerts << text; };
+    declareProducts(chk, changed);
+    const TChkStru::Outcome outcome = chk.ChkStruct(c, *chk.aControls().front());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+    return outcome;
+}
+
+inline const QString kInsert = QStringLiteral(
+    "INSERT INTO produto (codigo, descri, preco, qtde, dtcad, ativo, obs) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+
+inline void addProduct(db::Connection &c, const QString &code, const QString &name, double price, int qty,
+                       const QDate &date = QDate(), bool active = true, const QString &memo = QString())
+{
+    exec(c, kInsert, {code, name, price, qty, date, active, memo});
+}
+
+} // namespace backend
+
+inline const std::vector<BackendCase> &backendCases()
+{
+    using namespace backend;
+    static const std::vector<BackendCase> cases{
+        {"BoundValuesComeBackAsTheyWent",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             struct Value
+             {
+                 QString code, name;
+                 double price;
+                 int qty;
+                 QDate date;
+                 bool active;
+                 QString memo;
+             };
+             const Value values[] = {
+                 {QStringLiteral("A1"), QStringLiteral("d'água \"x\" ; -- ?1"), 12.5, 3, QDate(2024, 1, 31), true,
+                  QStringLiteral("linha 1\nlinha 2")},
+                 {QStringLiteral("A2"), QString(), 0, 0, QDate(), false, QString()},
+                 {QStringLiteral("A3"), QStringLiteral("AÇÚCAR ECONÔMICO"), -1.25, -4, QDate(1999, 12, 31), true,
+                  QString(300, u'x')},
+             };
+             for (const Value &v : values)
+                 addProduct(c, v.code, v.name, v.price, v.qty, v.date, v.active, v.memo);
+             for (const Value &v : values) {
+                 const QVariantList r = row(c, QStringLiteral("SELECT descri, preco, qtde, dtcad, ativo, obs FROM produto "
+                                                              "WHERE codigo = ?1"),
+                                            {v.code});
+                 ASSERT_EQ(r.size(), 6) << v.code.toStdString();
+                 EXPECT_EQ(r.at(0), QVariant(v.name.isNull() ? QStringLiteral("") : v.name)) << v.code.toStdString();
+                 EXPECT_EQ(r.at(0).isNull(), false);
+                 EXPECT_DOUBLE_EQ(r.at(1).toDouble(), v.price);
+                 EXPECT_EQ(r.at(2).toLongLong(), v.qty);
+                 EXPECT_EQ(r.at(3).isValid(), v.date.isValid()) << "an empty date is NULL";
+                 if (v.date.isValid()) {
+                     EXPECT_EQ(r.at(3).toString(), v.date.toString(Qt::ISODate));
+                 }
+                 EXPECT_EQ(r.at(4).toLongLong(), v.active ? 1 : 0);
+                 EXPECT_EQ(r.at(5).toString(), v.memo.isNull() ? QStringLiteral("") : v.memo);
+             }
+         }},
+        {"ParametersNumberedNamedAndRepeated",
+         [](db::Connection &c) {
+             EXPECT_EQ(row(c, QStringLiteral("SELECT ?2, ?1, ?2"), {QStringLiteral("a"), QStringLiteral("b")}),
+                       (QVariantList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+             db::Statement st(c, QStringLiteral("SELECT :x || :y || :x"));
+             ASSERT_TRUE(st.ok()) << why(c);
+             EXPECT_EQ(st.parameterCount(), 2);
+             ASSERT_TRUE(st.bind(QStringLiteral(":x"), QStringLiteral("1")));
+             ASSERT_TRUE(st.bind(QStringLiteral(":y"), QStringLiteral("2")));
+             ASSERT_EQ(st.step(), db::Statement::Step::Row);
+             EXPECT_EQ(st.value(0).toString(), QStringLiteral("121"));
+             EXPECT_FALSE(st.bind(7, 1)) << "no such parameter";
+         }},
+        {"OneStatementPerStatement",
+         [](db::Connection &c) {
+             db::Statement two(c, QStringLiteral("SELECT 1; SELECT 2"));
+             EXPECT_FALSE(two.ok());
+             db::Statement trailing(c, QStringLiteral("SELECT 1; -- nada"));
+             EXPECT_TRUE(trailing.ok()) << why(c);
+         }},
+        {"TransactionsCommitRollBackAndNest",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             {
+                 db::Transaction tx(c, db::TxMode::Immediate);
+                 ASSERT_TRUE(tx.ok()) << why(c);
+                 addProduct(c, QStringLiteral("R1"), QStringLiteral("desfeito"), 1, 1);
+             } // left without commit
+             {
+                 db::Transaction tx(c);
+                 ASSERT_TRUE(tx.ok());
+                 addProduct(c, QStringLiteral("K1"), QStringLiteral("mantido"), 1, 1);
+                 {
+                     db::Transaction inner(c);
+                     ASSERT_TRUE(inner.ok()) << why(c);
+                     addProduct(c, QStringLiteral("R2"), QStringLiteral("desfeito por dentro"), 1, 1);
+                 }
+                 {
+                     db::Transaction inner(c);
+                     addProduct(c, QStringLiteral("K2"), QStringLiteral("mantido por dentro"), 1, 1);
+                     ASSERT_TRUE(inner.commit()) << why(c);
+                 }
+                 ASSERT_TRUE(tx.commit()) << why(c);
+             }
+             EXPECT_EQ(c.transactionDepth(), 0);
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto ORDER BY codigo")),
+                       (QStringList{QStringLiteral("K1"), QStringLiteral("K2")}));
+         }},
+        {"RecordNumbersAndChangedRows",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             addProduct(c, QStringLiteral("N1"), QStringLiteral("um"), 1, 1);
+             const qint64 first = c.lastInsertRowId();
+             addProduct(c, QStringLiteral("N2"), QStringLiteral("dois"), 1, 1);
+             EXPECT_EQ(c.lastInsertRowId(), first + 1);
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT sr_recno FROM produto WHERE codigo = ?1"), {QStringLiteral("N2")})
+                           .toLongLong(),
+                       first + 1);
+             exec(c, QStringLiteral("UPDATE produto SET preco = 1 WHERE qtde = 1"));
+             EXPECT_EQ(c.changes(), 2) << "rows found count, also when the value stays";
+             exec(c, QStringLiteral("DELETE FROM produto WHERE codigo = ?1"), {QStringLiteral("N1")});
+             EXPECT_EQ(c.changes(), 1);
+         }},
+        {"RecordSetsReadWidthsAndKinds",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             addProduct(c, QStringLiteral("S1"), QStringLiteral("Sabão"), 3.5, 2, QDate(2025, 2, 3), true,
+                        QStringLiteral("nota"));
+             db::Statement st(c, QStringLiteral("SELECT codigo, descri, preco, qtde, dtcad, ativo, obs, qtde * 2 AS dobro "
+                                                "FROM produto"));
+             ASSERT_TRUE(st.ok()) << why(c);
+             sql::Result r;
+             ASSERT_TRUE(sql::fetchAll(st, r)) << why(c);
+             ASSERT_EQ(r.rows.size(), 1);
+             const QStringList kinds{QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("N"),
+                                     QStringLiteral("D"), QStringLiteral("L"), QStringLiteral("M")};
+             for (int i = 0; i < kinds.size(); ++i)
+                 EXPECT_EQ(r.columns.at(i).type, kinds.at(i)) << r.columns.at(i).name.toStdString();
+             EXPECT_EQ(r.columns.at(0).length, 6);
+             EXPECT_EQ(r.columns.at(2).length, 12);
+             EXPECT_EQ(r.columns.at(2).decimals, 2);
+             EXPECT_EQ(r.columns.at(0).table.toLower(), QStringLiteral("produto"));
+             const auto cells = r.rows.first();
+             EXPECT_EQ(cells.at(0), QVariant(QStringLiteral("S1    "))) << "padded to the width";
+             EXPECT_EQ(cells.at(1).toString().trimmed(), QStringLiteral("Sabão"));
+             EXPECT_DOUBLE_EQ(cells.at(2).toDouble(), 3.5);
+             EXPECT_EQ(cells.at(4), QVariant(QDate(2025, 2, 3)));
+             EXPECT_EQ(cells.at(5), QVariant(true));
+             EXPECT_EQ(cells.at(6), QVariant(QStringLiteral("nota")));
+             EXPECT_DOUBLE_EQ(cells.at(7).toDouble(), 4);
+         }},
+        {"KeysOrderAndSeekAlike",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             addProduct(c, QStringLiteral("B"), QStringLiteral("beta"), 1, 10, QDate(2024, 5, 1));
+             addProduct(c, QStringLiteral("A"), QStringLiteral("Alfa"), 1, 9, QDate(2024, 5, 2));
+             addProduct(c, QStringLiteral("C"), QStringLiteral("gama"), 1, -1);
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto ORDER BY UPPER(descri), sr_recno")),
+                       (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto ORDER BY STR(qtde,6,0), sr_recno")),
+                       (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}))
+                 << "STR keys order as text: \"     9\" < \"    -1\" < \"    10\"";
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto WHERE PADR(codigo,6) || DTOS(dtcad) >= ?1 "
+                                                "ORDER BY PADR(codigo,6) || DTOS(dtcad), sr_recno LIMIT 1"),
+                              {QStringLiteral("B     2")}),
+                       (QStringList{QStringLiteral("B")}))
+                 << "soft seek on a compound key";
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto WHERE codigo = ?1"), {QStringLiteral("A   ")}),
+                       (QStringList{QStringLiteral("A")}))
+                 << "trailing blanks do not count";
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto WHERE codigo = ?1"), {QStringLiteral("a")}),
+                       QStringList())
+                 << "keys keep their letter case";
+         }},
+        {"XBaseFunctionsAgree",
+         [](db::Connection &c) {
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT STR(?1, 8, 2)"), {12.345}).toString(),
+                       QStringLiteral("   12.35"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT STR(?1)"), {7}).toString(), QStringLiteral("         7"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT STR(?1, 3)"), {12345}).toString(), QStringLiteral("***"));
+             EXPECT_DOUBLE_EQ(scalar(c, QStringLiteral("SELECT ROUND(?1, 2)"), {2.675}).toDouble(), 2.68);
+             EXPECT_DOUBLE_EQ(scalar(c, QStringLiteral("SELECT ROUND(?1, 0)"), {-2.5}).toDouble(), -3);
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT DTOS(?1)"), {QDate(2024, 2, 29)}).toString(),
+                       QStringLiteral("20240229"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT DTOS(?1)"), {QDate()}).toString(), QString(8, u' '));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT PADR(?1, 5) || '|'"), {QStringLiteral("ab")}).toString(),
+                       QStringLiteral("ab   |"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT length(?1)"), {QStringLiteral("ação")}).toLongLong(), 4)
+                 << "length counts characters";
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT XLEFT(?1, 2) || XRIGHT(?1, 2)"), {QStringLiteral("abcdef")})
+                           .toString(),
+                       QStringLiteral("abef"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT iif(?1 > 1, 'sim', 'não')"), {2}).toString(), QStringLiteral("sim"));
+         }},
+        {"DeclarationCreatesThenChangesKeepingRowsThenRests",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             addProduct(c, QStringLiteral("P1"), QStringLiteral("primeiro"), 1.5, 2, QDate(2024, 1, 1));
+             addProduct(c, QStringLiteral("P2"), QStringLiteral("segundo"), 2.5, 1);
+             EXPECT_EQ(checkProducts(c), TChkStru::Outcome::Unchanged) << "a second run changes nothing";
+             EXPECT_EQ(checkProducts(c, true), TChkStru::Outcome::Rebuilt);
+             EXPECT_EQ(checkProducts(c, true), TChkStru::Outcome::Unchanged);
+             const QString longName(50, u'n');
+             exec(c, QStringLiteral("UPDATE produto SET descri = ?1, marca = ?2 WHERE codigo = ?3"),
+                  {longName, QStringLiteral("MARCA"), QStringLiteral("P1")});
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo || '/' || marca || '/' || descri FROM produto "
+                                                "ORDER BY sr_recno")),
+                       (QStringList{QStringLiteral("P1/MARCA/") + longName, QStringLiteral("P2//segundo")}));
+             EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto ORDER BY STR(qtde,6,0) || PADR(codigo,6)")),
+                       (QStringList{QStringLiteral("P2"), QStringLiteral("P1")}));
+         }},
+    };
+    return cases;
+}
+
+inline std::string backendCaseName(const ::testing::TestParamInfo<BackendCase> &info)
+{
+    return info.param.name;
+}
+
+} // namespace tivra::test

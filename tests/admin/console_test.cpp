@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, AStatementIsAQueryWhenItAnswersColumns)
                           Case{"INSERT INTO grupo (NOME) VALUES ('a') RETURNING sr_recno", StatementShape::Command},
                           Case{"CREATE TABLE t1 (a); INSERT INTO t1 VALUES (1)", StatementShape::Command},
                           Case{"SELEC nada", StatementShape::Invalid}}) {
-        EXPECT_EQ(int(statementShape(ds, QString::fromUtf8(c.sql))), int(c.shape)) << c.sql;
+        EXPECT_EQ(int(statementShape(ds.connection(), QString::fromUtf8(c.sql))), int(c.shape)) << c.sql;
     }
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT COUNT(*) FROM grupo")).toInt(), 0); // nothing ran
 }
@@ -251,7 +251,7 @@ TEST_F(ConsoleTest, AnEditInTheGridIsWrittenBack)
 TEST_F(ConsoleTest, TheTableListComesFromTheCatalogueAndOpensTabs)
 {
     auto w = window();
-    EXPECT_EQ(databaseTableNames(ds), (QStringList{QStringLiteral("empresa"), QStringLiteral("EmpresaX"),
+    EXPECT_EQ(databaseTableNames(ds.connection()), (QStringList{QStringLiteral("empresa"), QStringLiteral("EmpresaX"),
                                                    QStringLiteral("finarec"), QStringLiteral("grupo"),
                                                    QStringLiteral("produto")}));
     EXPECT_EQ(w->tableNames(),

@@ -112,7 +112,7 @@ ConsoleRun runConsoleStatement(TBQSADSDataSource &ds, const QString &sql, bool b
     QElapsedTimer clock;
     clock.start();
     QString error;
-    switch (statementShape(ds, sql, &error)) {
+    switch (statementShape(ds.connection(), sql, &error)) {
     case StatementShape::Invalid:
         run.kind = ConsoleRun::Kind::Failed;
         run.error = error;

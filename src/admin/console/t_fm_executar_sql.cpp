@@ -252,7 +252,7 @@ void TFmExecutarSQL::CarregaTabelas()
 {
     tableNames_.clear();
     QList<QVariantList> rows;
-    for (const QString &name : databaseTableNames(*ds_)) {
+    for (const QString &name : databaseTableNames(ds_->connection())) {
         if (!listedInConsole(name))
             continue;
         tableNames_ << name;

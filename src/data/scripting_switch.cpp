@@ -30,10 +30,8 @@ QString FIELDSHD()
         "IDSEQCAIXA,STATUSCAIXA,MASKDT,IDSOFTWARE,PRD_DSCMAX,PRD__REFER,");
 }
 
-bool hiddenWhileScripting(const QString &field)
+bool sensitiveField(const QString &field)
 {
-    if (!g_scripting || field.trimmed().isEmpty())
-        return false;
     static const QStringList names = [] {
         QStringList out;
         for (const QString &n : FIELDSHD().split(u',', Qt::SkipEmptyParts))
@@ -41,6 +39,11 @@ bool hiddenWhileScripting(const QString &field)
         return out;
     }();
     return names.contains(field.trimmed().toUpper());
+}
+
+bool hiddenWhileScripting(const QString &field)
+{
+    return g_scripting && !field.trimmed().isEmpty() && sensitiveField(field);
 }
 
 } // namespace tivra

@@ -1,5 +1,6 @@
 #include "shell/program_registrations.h"
 
+#include "admin/console/t_fm_executar_sql.h"
 #include "admin/t_fm_conecta_suporte.h"
 #include "base/absent_functions.h"
 #include "base/base_functions.h"
@@ -53,6 +54,7 @@ void registerProgramFunctions()
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();
+        registerConsoleFunctions();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/services_wiring.h"
 
+#include "admin/console/t_fm_executar_sql.h"
 #include "admin/live_update.h"
 #include "base/application.h"
 #include "dialogs/choose_file.h"
@@ -86,6 +87,8 @@ void wireMainWindowWork(Services::MainWindow &work)
     work.refreshOnline = [](MainForm &main, const QString &topic) { return AtualizaDadosOnLine(main, topic); };
     // The proposals of the centrals that work with them, on the main window's session.
     work.conectarPropostas = [](MainForm &main, bool always) { conectarPropostas(main, always); };
+    // Ctrl+F9: the administration console, behind its access code.
+    work.sqlConsole = [](MainForm &main) { EXECUTARSQL({}, main.window()); };
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The cases every backend of the data layer passes: the SQLite file (data_tests) and a MariaDB
 // server (data_server_tests) run this one table, each with its own fixture.
+#include "data/database_tables.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
 #include "data/structure/chk_stru.h"
@@ -298,6 +299,28 @@ inline const std::vector<BackendCase> &backendCases()
                        (QStringList{QStringLiteral("P1/MARCA/") + longName, QStringLiteral("P2//segundo")}));
              EXPECT_EQ(column(c, QStringLiteral("SELECT codigo FROM produto ORDER BY STR(qtde,6,0) || PADR(codigo,6)")),
                        (QStringList{QStringLiteral("P2"), QStringLiteral("P1")}));
+         }},
+        {"CatalogueListsTablesAndTellsQueriesFromCommands",
+         [](db::Connection &c) {
+             ASSERT_EQ(checkProducts(c), TChkStru::Outcome::Created);
+             exec(c, QStringLiteral("CREATE TABLE Aviso (sr_recno INTEGER PRIMARY KEY, texto CHAR(10))"));
+             // Each backend keeps names in a letter case of its own.
+             QStringList names = databaseTableNames(c);
+             for (QString &n : names)
+                 n = n.toLower();
+             EXPECT_EQ(names, (QStringList{QStringLiteral("aviso"), QStringLiteral("produto")}));
+             struct Shape
+             {
+                 const char *sql;
+                 StatementShape shape;
+             };
+             for (const Shape &s : {Shape{"SELECT codigo, descri FROM produto", StatementShape::Rows},
+                                    Shape{"SELECT COUNT(*) FROM produto WHERE qtde > 0", StatementShape::Rows},
+                                    Shape{"UPDATE produto SET qtde = 1", StatementShape::Command},
+                                    Shape{"DELETE FROM produto", StatementShape::Command},
+                                    Shape{"SELEC nada", StatementShape::Invalid}})
+                 EXPECT_EQ(int(statementShape(c, QString::fromUtf8(s.sql))), int(s.shape)) << s.sql;
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 0) << "nothing ran";
          }},
     };
     return cases;

@@ -55,4 +55,12 @@ TEST(Dialect, CleanKeepsLiterals)
     EXPECT_FALSE(isSelect(QStringLiteral("DELETE FROM t")));
 }
 
+// Once lines are joined, a line comment would swallow every line after it.
+TEST(Dialect, CleanDropsLineComments)
+{
+    EXPECT_EQ(cleanStatement(QStringLiteral("-- os baratos\nSELECT NOME FROM produto -- todos\r\nWHERE PRECO < 6")),
+              QStringLiteral("SELECT NOME FROM produto WHERE PRECO < 6"));
+    EXPECT_EQ(cleanStatement(QStringLiteral("SELECT /* a  b */ 1 -- fim")), QStringLiteral("SELECT /* a  b */ 1"));
+}
+
 } // namespace

@@ -7,7 +7,9 @@
 #include "ui/splash_window.h"
 #include "dialog_script.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -198,4 +200,19 @@ TEST(UpdateCheck, OnAHistoryAlreadyDownloaded)
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(updates, c.updates);
     }
+}
+
+// Ctrl+F9 reaches the administration console's access gate; with no access code set in the
+// settings it says so and opens nothing.
+TEST(ConsoleGate, CtrlF9AsksTheConsolesAccessGate)
+{
+    test::ShellInstall shell;
+    prepare(shell, "003");
+    shell.services.mainWindow.sqlConsole = test::programMainWindowWork().sqlConsole;
+    shell.open();
+    shell.show();
+    QApplication::setActiveWindow(shell.window.get());
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Painel de Controle Administrativo não está configurado"));
+    QTest::keyClick(shell.window.get(), Qt::Key_F9, Qt::ControlModifier);
 }

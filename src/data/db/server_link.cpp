@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 namespace tivra::db {

@@ -158,12 +158,19 @@ QString rewriteDialect(const QString &sql)
 
 QString cleanStatement(const QString &sql)
 {
-    QList<Token> t = tokenize(sql);
-    for (Token &tok : t) {
-        if (tok.kind == Token::Space)
+    QList<Token> out;
+    for (Token tok : tokenize(sql)) {
+        // Once the lines are one, a line comment would swallow the rest: it becomes a blank.
+        if (tok.kind == Token::Comment && tok.text.startsWith(QLatin1StringView("--")))
+            tok.kind = Token::Space;
+        if (tok.kind == Token::Space) {
+            if (!out.isEmpty() && out.constLast().kind == Token::Space)
+                continue;
             tok.text = QStringLiteral(" ");
+        }
+        out << tok;
     }
-    return join(t).trimmed();
+    return join(out).trimmed();
 }
 
 bool isSelect(const QString &sql)

@@ -19,7 +19,7 @@ namespace tivra::sql {
 QString rewriteDialect(const QString &sql);
 
 // The cleaning a query gets before it is split into clauses: line breaks and runs of blanks
-// outside literals become one blank, and the text is trimmed.
+// outside literals become one blank, line comments go, and the text is trimmed.
 QString cleanStatement(const QString &sql);
 
 // Whether the statement, trimmed, starts with the word SELECT (or WITH).

@@ -21,6 +21,7 @@
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/system_functions.h"
 #include "trading/trading_windows.h"
+#include "xbase/script_runner.h"
 
 #include <mutex>
 
@@ -51,6 +52,7 @@ void registerProgramFunctions()
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();
+        xbase::installScriptRunner();
     });
 }
 

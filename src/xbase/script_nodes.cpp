@@ -1,0 +1,220 @@
+#include "xbase/script_nodes.h"
+
+#include "base/error_object.h"
+#include "xbase/expression_error.h"
+#include "xbase/script.h"
+#include "xbase/value_ops.h"
+
+namespace tivra::xbase::script_nodes {
+
+namespace {
+
+// Runs `call`; an error goes to the error block, whose answer replaces the call. A failed
+// shared open (OS code 32) or append lock (subcode 40) where a default is allowed sets NETERR
+// and answers false instead.
+template<typename Call>
+Value guarded(Runtime &rt, const QString &operation, Call &&call)
+{
+    try {
+        return call();
+    } catch (const ScriptError &e) {
+        return handleError(rt, e);
+    } catch (const ExpressionError &) {
+        throw;
+    } catch (const ProgramError &e) {
+        const ErrorObject &error = e.error();
+        if (error.canDefault && (error.osCode == 32 || error.subCode == 40)) {
+            rt.netError = true;
+            return false;
+        }
+        return handleError(rt, ScriptError(error.description, error.operation.isEmpty() ? operation : error.operation,
+                                           ScriptError::Other, error.subCode));
+    } catch (const RuntimeError &e) {
+        return handleError(rt, ScriptError(e.message(), operation));
+    }
+}
+
+[[noreturn]] void boundError(qsizetype index, qsizetype size)
+{
+    throw ScriptError(QStringLiteral("Índice fora dos limites do array"),
+                      QString::number(index) + u'/' + QString::number(size), ScriptError::Other, 1132);
+}
+
+ValueList *arrayOf(const Value &v)
+{
+    ValueList *list = v.mutableList();
+    if (!list)
+        throw ScriptError(QStringLiteral("Índice em valor que não é array"), QString(v.typeLetter()),
+                          ScriptError::Other, 1068);
+    return list;
+}
+
+qsizetype elementIndex(const Value &index, qsizetype size)
+{
+    if (!index.isNumber())
+        throw ScriptError(QStringLiteral("Índice de array não numérico"), QString(index.typeLetter()),
+                          ScriptError::Other, 1068);
+    const double n = index.toNumber();
+    if (!(n >= 1 && n <= double(size)))
+        boundError(qsizetype(n), size);
+    return qsizetype(n) - 1;
+}
+
+} // namespace
+
+ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+{
+    Value current = base->eval(c);
+    for (size_t i = 0;; ++i) {
+        ValueList *list = arrayOf(current);
+        at = elementIndex(indexes[i]->eval(c), list->size());
+        if (i + 1 == indexes.size())
+            return list;
+        current = list->at(at);
+    }
+}
+
+Value IndexRef::eval(const ExpressionContext &c) const
+{
+    qsizetype at = 0;
+    return slot(c, at)->at(at);
+}
+
+Value Send::eval(const ExpressionContext &c) const
+{
+    const Value object = receiver->eval(c);
+    ValueList values;
+    values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args)
+        values.append(a->eval(c));
+    Value result = guarded(*rt, message, [&] { return sendMessage(*rt, object, message, values); });
+    for (size_t i = 0; i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values.at(qsizetype(i)));
+    return result;
+}
+
+bool Assign::assignable(const Expression::Node &node)
+{
+    return dynamic_cast<const MemvarRef *>(&node) || dynamic_cast<const IndexRef *>(&node) ||
+           (dynamic_cast<const Send *>(&node) && static_cast<const Send &>(node).args.empty());
+}
+
+void store(Runtime &rt, const Expression::Node &target, const ExpressionContext &c, const Value &value)
+{
+    if (const auto *var = dynamic_cast<const MemvarRef *>(&target)) {
+        rt.set(var->id, value);
+    } else if (const auto *index = dynamic_cast<const IndexRef *>(&target)) {
+        qsizetype at = 0;
+        ValueList *list = index->slot(c, at);
+        (*list)[at] = value;
+    } else if (const auto *send = dynamic_cast<const Send *>(&target)) {
+        const Value object = send->receiver->eval(c);
+        guarded(rt, send->message, [&] {
+            assignMessage(rt, object, send->message, value);
+            return Value();
+        });
+    }
+}
+
+Value Assign::eval(const ExpressionContext &c) const
+{
+    // The fast way for the common case, a variable given a new value.
+    const auto *var = dynamic_cast<const MemvarRef *>(target.get());
+    if (op == Set) {
+        Value v = value->eval(c);
+        if (var)
+            rt->set(var->id, v);
+        else
+            store(*rt, *target, c, v);
+        return v;
+    }
+    const Value old = target->eval(c);
+    Value now;
+    switch (op) {
+    case Add:
+        now = add(old, value->eval(c), position);
+        break;
+    case Sub:
+        now = subtract(old, value->eval(c), position);
+        break;
+    case Mul:
+        now = multiply(old, value->eval(c), position);
+        break;
+    case Div:
+        now = divide(old, value->eval(c), position);
+        break;
+    case PreInc:
+    case PostInc:
+        now = add(old, Value(1), position);
+        break;
+    case PreDec:
+    case PostDec:
+        now = subtract(old, Value(1), position);
+        break;
+    case Set:
+        break;
+    }
+    if (var)
+        rt->set(var->id, now);
+    else
+        store(*rt, *target, c, now);
+    return op == PostInc || op == PostDec ? old : now;
+}
+
+Value BlockLiteral::eval(const ExpressionContext &c) const
+{
+    // The block may outlive the line that made it, never the script whose nodes it runs.
+    Runtime *runtime = rt;
+    const ExpressionContext *context = &c;
+    const std::vector<int> params = parameters;
+    const std::vector<NodePtr> nodes = body;
+    const std::weak_ptr<bool> alive = runtime->alive();
+    return Value(CodeBlock([runtime, context, params, nodes, alive](const ValueList &args) {
+        if (alive.expired())
+            throw ScriptError(QStringLiteral("Bloco de código de um script já encerrado"));
+        const Runtime::Nested nested(*runtime);
+        const size_t mark = runtime->bindings();
+        struct Unbind
+        {
+            Runtime *rt;
+            size_t mark;
+            ~Unbind() { rt->unbindTo(mark); }
+        } unbind{runtime, mark};
+        for (size_t i = 0; i < params.size(); ++i)
+            runtime->bindPrivate(params[i], i < size_t(args.size()) ? args.at(qsizetype(i)) : Value());
+        Value result;
+        for (const NodePtr &n : nodes)
+            result = n->eval(*context);
+        return result;
+    }));
+}
+
+Value FunctionPointerNode::eval(const ExpressionContext &) const
+{
+    return Value(std::shared_ptr<ValueObject>(std::make_shared<FunctionPointer>(name)));
+}
+
+Value GuardedCall::eval(const ExpressionContext &c) const
+{
+    Args values;
+    values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args)
+        values.append(a->eval(c));
+    return guarded(*rt, name, [&] { return function(values); });
+}
+
+Value ScriptCall::eval(const ExpressionContext &c) const
+{
+    ValueList values;
+    values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args)
+        values.append(a->eval(c));
+    Value result = guarded(*rt, name, [&] { return rt->callByName(name, values, position); });
+    for (size_t i = 0; i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values.at(qsizetype(i)));
+    return result;
+}
+
+} // namespace tivra::xbase::script_nodes

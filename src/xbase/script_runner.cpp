@@ -1,0 +1,73 @@
+#include "xbase/script_runner.h"
+
+#include "base/dev_mode.h"
+#include "base/diagnostics.h"
+#include "base/dialogs.h"
+#include "base/services.h"
+#include "xbase/script.h"
+
+namespace tivra::xbase {
+
+ScriptRunner::ScriptRunner() : runtime_(std::make_shared<Runtime>()) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+ScriptOutcome ScriptRunner::run(const QString &source, const QString &entry, const ValueList &args)
+{
+    ScriptOutcome out;
+    // Each run starts from fresh variables; the runtime outlives it only for requestStop().
+    runtime_->releaseAll();
+    runtime_->output.clear();
+    runtime_->yield = pump_;
+    Script script({}, runtime_);
+    if (!script.compile(source)) {
+        out.error = script.cError;
+        out.line = script.nLine;
+        out.notices = script.notices;
+        return out;
+    }
+    out.result = script.run(entry, args);
+    out.output = runtime_->output;
+    out.notices = script.notices;
+    out.ok = script.cError.isEmpty();
+    if (!out.ok) {
+        out.error = script.cError;
+        out.function = script.cFunction;
+        out.line = script.nLine;
+    }
+    return out;
+}
+
+void ScriptRunner::requestStop()
+{
+    runtime_->requestStop();
+}
+
+void ScriptRunner::setEventPump(std::function<void()> pump)
+{
+    pump_ = std::move(pump);
+}
+
+void installScriptRunner()
+{
+    services().runScriptFile = [](const QString &text, const ValueList &args) {
+        ScriptRun run;
+        auto script = std::make_shared<Script>();
+        // Compile errors and run errors reach the screen only in a development environment.
+        if (!script->compile(text)) {
+            if (ISXAILERRUNNING())
+                MsgAlert(script->errorReport(), NOMEUSU() + QStringLiteral(" [ Erro no Script ]"));
+            run.errorLeft = false;
+            return run;
+        }
+        run.result = script->run({}, args);
+        if (!script->cError.isEmpty()) {
+            if (ISXAILERRUNNING())
+                MsgAlert(script->errorReport(), NOMEUSU() + QStringLiteral(" [ Erro no Script ]"));
+            run.errorLeft = true;
+        }
+        return run;
+    };
+}
+
+} // namespace tivra::xbase

@@ -225,6 +225,8 @@ struct VariableRef : Expression::Node
     QString name;
 };
 
+// The per-row nodes of filters are flattened: the copies and ends of values stay inline here,
+// however much else (the script syntax, a unity batch) the unit around them holds.
 struct Binary : Expression::Node
 {
     enum Op { Add, Sub, Mul, Div, Mod, Pow, Cmp, In };
@@ -233,7 +235,7 @@ struct Binary : Expression::Node
     {
         depth = depthOf({&left, &right});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const Value a = left->eval(c);
         const Value b = right->eval(c);
@@ -257,8 +259,16 @@ struct Binary : Expression::Node
                     return x >= y;
                 }
             }
-            if (op == Mul)
+            switch (op) {
+            case Mul:
                 return x * y;
+            case Add:
+                return Value(x + y, a.decimals() < 0 && b.decimals() < 0 ? -1 : std::max(a.decimals(), b.decimals()));
+            case Sub:
+                return Value(x - y, a.decimals() < 0 && b.decimals() < 0 ? -1 : std::max(a.decimals(), b.decimals()));
+            default:
+                break;
+            }
         }
         switch (op) {
         case Add:
@@ -291,7 +301,7 @@ struct Logic : Expression::Node
     {
         depth = depthOf({&left, &right});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const bool l = logical(left->eval(c), left->position);
         if (isAnd ? !l : l)
@@ -306,7 +316,7 @@ struct Unary : Expression::Node
 {
     enum Op { Not, Minus, Plus };
     Unary(int p, Op o, NodePtr e) : Node(p), op(o), operand(std::move(e)) { depth = depthOf({&operand}); }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const Value v = operand->eval(c);
         switch (op) {
@@ -331,7 +341,7 @@ struct Iif : Expression::Node
     {
         depth = depthOf({&condition, &then, &otherwise});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         return logical(condition->eval(c), condition->position) ? then->eval(c) : otherwise->eval(c);
     }

@@ -62,7 +62,7 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 
 } // namespace
 
-ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
 {
     Value current = base->eval(c);
     for (size_t i = 0;; ++i) {
@@ -74,10 +74,18 @@ ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
     }
 }
 
-Value IndexRef::eval(const ExpressionContext &c) const
+[[gnu::flatten]] Value IndexRef::eval(const ExpressionContext &c) const
 {
     qsizetype at = 0;
     return slot(c, at)->at(at);
+}
+
+bool hasReference(const std::vector<NodePtr> &args)
+{
+    for (const NodePtr &a : args)
+        if (dynamic_cast<const RefArg *>(a.get()))
+            return true;
+    return false;
 }
 
 Value Send::eval(const ExpressionContext &c) const
@@ -88,7 +96,7 @@ Value Send::eval(const ExpressionContext &c) const
     for (const NodePtr &a : args)
         values.append(a->eval(c));
     Value result = guarded(*rt, message, [&] { return sendMessage(*rt, object, message, values); });
-    for (size_t i = 0; i < args.size(); ++i)
+    for (size_t i = 0; byReference && i < args.size(); ++i)
         if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
             store(*rt, *ref->variable, c, values.at(qsizetype(i)));
     return result;
@@ -100,7 +108,8 @@ bool Assign::assignable(const Expression::Node &node)
            (dynamic_cast<const Send *>(&node) && static_cast<const Send &>(node).args.empty());
 }
 
-void store(Runtime &rt, const Expression::Node &target, const ExpressionContext &c, const Value &value)
+// Kept out of the flattened nodes: a catch inlined into them broke rethrowing there.
+[[gnu::noinline]] void store(Runtime &rt, const Expression::Node &target, const ExpressionContext &c, const Value &value)
 {
     if (const auto *var = dynamic_cast<const MemvarRef *>(&target)) {
         rt.set(var->id, value);
@@ -117,14 +126,12 @@ void store(Runtime &rt, const Expression::Node &target, const ExpressionContext 
     }
 }
 
-Value Assign::eval(const ExpressionContext &c) const
+[[gnu::flatten]] Value Assign::eval(const ExpressionContext &c) const
 {
-    // The fast way for the common case, a variable given a new value.
-    const auto *var = dynamic_cast<const MemvarRef *>(target.get());
     if (op == Set) {
         Value v = value->eval(c);
-        if (var)
-            rt->set(var->id, v);
+        if (variable >= 0)
+            rt->set(variable, v);
         else
             store(*rt, *target, c, v);
         return v;
@@ -155,8 +162,8 @@ Value Assign::eval(const ExpressionContext &c) const
     case Set:
         break;
     }
-    if (var)
-        rt->set(var->id, now);
+    if (variable >= 0)
+        rt->set(variable, now);
     else
         store(*rt, *target, c, now);
     return op == PostInc || op == PostDec ? old : now;
@@ -211,7 +218,7 @@ Value ScriptCall::eval(const ExpressionContext &c) const
     for (const NodePtr &a : args)
         values.append(a->eval(c));
     Value result = guarded(*rt, name, [&] { return rt->callByName(name, values, position); });
-    for (size_t i = 0; i < args.size(); ++i)
+    for (size_t i = 0; byReference && i < args.size(); ++i)
         if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
             store(*rt, *ref->variable, c, values.at(qsizetype(i)));
     return result;

@@ -18,10 +18,13 @@ inline int deepest(const std::vector<NodePtr> &nodes, int at_least = 0)
     return most + 1;
 }
 
+// Whether any argument is written @var.
+bool hasReference(const std::vector<NodePtr> &args);
+
 struct MemvarRef : Expression::Node
 {
     MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
-    Value eval(const ExpressionContext &) const override { return rt->get(id); }
+    [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
     Runtime *rt;
     int id;
 };
@@ -72,7 +75,7 @@ struct IndexRef : Expression::Node
 struct Send : Expression::Node
 {
     Send(int p, Runtime *r, NodePtr o, QString m, std::vector<NodePtr> a)
-        : Node(p), rt(r), receiver(std::move(o)), message(std::move(m)), args(std::move(a))
+        : Node(p), rt(r), receiver(std::move(o)), message(std::move(m)), args(std::move(a)), byReference(hasReference(args))
     {
         depth = deepest(args, receiver->depth);
     }
@@ -81,6 +84,7 @@ struct Send : Expression::Node
     NodePtr receiver;
     QString message;
     std::vector<NodePtr> args;
+    bool byReference;
 };
 
 struct Assign : Expression::Node
@@ -90,6 +94,8 @@ struct Assign : Expression::Node
         : Node(p), rt(r), op(o), target(std::move(t)), value(std::move(v))
     {
         depth = std::max(target->depth, value ? value->depth : 0) + 1;
+        if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
+            variable = var->id;
     }
     Value eval(const ExpressionContext &c) const override;
     // Whether the node is something an assignment can change.
@@ -97,6 +103,7 @@ struct Assign : Expression::Node
     Runtime *rt;
     Op op;
     NodePtr target, value;
+    int variable = -1; // the target's id when it is a variable
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).
@@ -151,7 +158,7 @@ struct GuardedCall : Expression::Node
 struct ScriptCall : Expression::Node
 {
     ScriptCall(int p, Runtime *r, QString n, std::vector<NodePtr> a)
-        : Node(p), rt(r), name(std::move(n)), args(std::move(a))
+        : Node(p), rt(r), name(std::move(n)), args(std::move(a)), byReference(hasReference(args))
     {
         depth = deepest(args);
     }
@@ -159,6 +166,7 @@ struct ScriptCall : Expression::Node
     Runtime *rt;
     QString name;
     std::vector<NodePtr> args;
+    bool byReference;
 };
 
 } // namespace tivra::xbase::script_nodes

@@ -21,7 +21,7 @@ class Runtime;
 class ScriptFunction;
 
 // Script calls nest at most this deep: a runaway recursion ends in a message, not a crash.
-constexpr int kMaxCallDepth = 2000;
+constexpr int kMaxCallDepth = 1000;
 // Nor may they take more of the stack than this (a line may nest 200 levels itself).
 constexpr size_t kStackBudget = 3 * 1024 * 1024;
 

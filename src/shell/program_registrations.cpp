@@ -21,6 +21,7 @@
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/system_functions.h"
 #include "trading/trading_windows.h"
+#include "ui/script_windows.h"
 #include "xbase/script_runner.h"
 
 #include <mutex>
@@ -52,6 +53,7 @@ void registerProgramFunctions()
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();
+        registerScriptWindows(FunctionRegistry::instance());
         xbase::installScriptRunner();
     });
 }

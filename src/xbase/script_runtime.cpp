@@ -226,6 +226,8 @@ int propertyIndex(const QMetaObject *meta, const QString &message)
     return -1;
 }
 
+} // namespace
+
 bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
                    const Value *assigned)
 {
@@ -270,8 +272,6 @@ bool sendToQObject(QObject *object, const QString &message, const ValueList &arg
     }
     return false;
 }
-
-} // namespace
 
 Value sendMessage(Runtime &runtime, const Value &receiver, const QString &message, ValueList &args)
 {

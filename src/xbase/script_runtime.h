@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+class QObject;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -233,6 +235,11 @@ private:
 // (through Qt's meta-object system: properties and invokable methods) and value trees.
 Value sendMessage(Runtime &runtime, const Value &receiver, const QString &message, ValueList &args);
 void assignMessage(Runtime &runtime, const Value &receiver, const QString &message, const Value &value);
+// A message to a Qt object: a property read or, with `assigned`, written (names may carry the
+// xBase type letter: cText reaches "text"), or a slot or invokable method called. False when the
+// object has no such member.
+bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
+                   const Value *assigned = nullptr);
 
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.

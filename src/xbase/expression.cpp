@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 #include <vector>
 
 namespace tivra::xbase {
@@ -208,6 +210,16 @@ struct Constant : Expression::Node
 {
     Constant(int p, Value v) : Node(p), value(std::move(v)) {}
     Value eval(const ExpressionContext &) const override { return value; }
+    bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
+    {
+        if (!value.isNumber()) {
+            other = value;
+            return false;
+        }
+        out = value.toNumber();
+        decimals = value.decimals();
+        return true;
+    }
     Value value;
 };
 
@@ -270,6 +282,90 @@ struct Binary : Expression::Node
                 break;
             }
         }
+        switch (op) {
+        case Add:
+            return add(a, b, position);
+        case Sub:
+            return subtract(a, b, position);
+        case Mul:
+            return multiply(a, b, position);
+        case Div:
+            return divide(a, b, position);
+        case Mod:
+            return modulo(a, b, position);
+        case Pow:
+            return power(a, b, position);
+        case Cmp:
+            return compare(a, b, compareOp, position);
+        case In:
+            return contains(a, b, position);
+        }
+        return {};
+    }
+    // Scripts' arithmetic: numbers all the way down without a Value per step; the same
+    // answers as eval.
+    [[gnu::flatten]] bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    {
+        if (op == Cmp || op == In) {
+            other = eval(c);
+            return false;
+        }
+        double x = 0, y = 0;
+        int dx = -1, dy = -1;
+        // `other` is the scratch of both sides: it is needed only once one side is no number.
+        if (left->number(c, x, dx, other)) {
+            const bool rightNumber = right->number(c, y, dy, other);
+            if (rightNumber && numbers(x, y, dx, dy, out, decimals))
+                return true;
+            const Value b = rightNumber ? Value(y, dy) : std::move(other);
+            other = apply(Value(x, dx), b);
+        } else {
+            const Value a = std::move(other);
+            if (right->number(c, y, dy, other))
+                other = Value(y, dy);
+            other = apply(a, other);
+        }
+        if (!other.isNumber())
+            return false;
+        out = other.toNumber();
+        decimals = other.decimals();
+        return true;
+    }
+    // Two numbers as eval answers them, for the operators that need no Value.
+    bool numbers(double x, double y, int dx, int dy, double &out, int &decimals) const
+    {
+        decimals = -1;
+        switch (op) {
+        case Add:
+            out = x + y;
+            decimals = dx < 0 && dy < 0 ? -1 : std::max(dx, dy);
+            return true;
+        case Sub:
+            out = x - y;
+            decimals = dx < 0 && dy < 0 ? -1 : std::max(dx, dy);
+            return true;
+        case Mul:
+            out = x * y;
+            return true;
+        case Div:
+            out = y == 0 ? 0 : x / y;
+            return true;
+        case Mod: {
+            constexpr double kExact = 9007199254740992.0; // 2^53
+            if (y == 0)
+                out = 0;
+            else if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
+                out = double(qint64(x) % qint64(y));
+            else
+                out = std::fmod(x, y);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    Value apply(const Value &a, const Value &b) const
+    {
         switch (op) {
         case Add:
             return add(a, b, position);
@@ -950,6 +1046,12 @@ Expression Expression::compile(const QString &text, const ExpressionContext &con
 Value Expression::eval(const ExpressionContext &context) const
 {
     return root_ ? root_->eval(context) : Value();
+}
+
+void Expression::exec(const ExpressionContext &context) const
+{
+    if (root_)
+        root_->exec(context);
 }
 
 bool Expression::test(const ExpressionContext &context) const

@@ -1107,7 +1107,12 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
             rt.frameAt(frameIndex).line = in->line;
             switch (in->kind) {
             case ScriptInstr::Eval:
-                last = in->expr.eval(c);
+                // Only the function's last line gives its answer when no RETURN runs: every
+                // jump to the end answers nil.
+                if (pc + 1 == end)
+                    last = in->expr.eval(c);
+                else
+                    in->expr.exec(c);
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
@@ -1119,6 +1124,8 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                 if (with.size() > size_t(in->withDepth))
                     with.resize(size_t(in->withDepth));
                 pc = size_t(in->target);
+                if (pc >= end)
+                    last = Value();
                 break;
             }
             case ScriptInstr::ForInit: {

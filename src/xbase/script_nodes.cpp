@@ -64,6 +64,16 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 
 [[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
 {
+    // a[i] of a variable, the common case: the index first, then the variable's array read in
+    // place (nothing runs between, so the reference stays good).
+    if (indexes.size() == 1 && baseVariable) {
+        {
+            const Value index = indexes[0]->eval(c);
+            ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+            at = elementIndex(index, list->size());
+            return list;
+        }
+    }
     Value current = base->eval(c);
     for (size_t i = 0;; ++i) {
         ValueList *list = arrayOf(current);
@@ -78,6 +88,19 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 {
     qsizetype at = 0;
     return slot(c, at)->at(at);
+}
+
+bool IndexRef::number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
+{
+    qsizetype at = 0;
+    const Value &v = slot(c, at)->at(at);
+    if (!v.isNumber()) {
+        other = v;
+        return false;
+    }
+    out = v.toNumber();
+    decimals = v.decimals();
+    return true;
 }
 
 bool hasReference(const std::vector<NodePtr> &args)
@@ -126,15 +149,56 @@ bool Assign::assignable(const Expression::Node &node)
     }
 }
 
+[[gnu::flatten]] void Assign::exec(const ExpressionContext &c) const
+{
+    // A variable given a new value, the common line: nothing built to answer.
+    if (op == Set && variable >= 0) {
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v))
+            rt->set(variable, Value(x, decimals));
+        else
+            rt->set(variable, std::move(v));
+        return;
+    }
+    eval(c);
+}
+
 [[gnu::flatten]] Value Assign::eval(const ExpressionContext &c) const
 {
     if (op == Set) {
-        Value v = value->eval(c);
-        if (variable >= 0)
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v))
+            v = Value(x, decimals);
+        if (variable >= 0) {
             rt->set(variable, v);
-        else
+        } else if (element) {
+            qsizetype at = 0;
+            ValueList *list = element->slot(c, at);
+            (*list)[at] = v;
+        } else {
             store(*rt, *target, c, v);
+        }
         return v;
+    }
+    if (variable >= 0 && (op == Add || op == Sub) && rt->get(variable).isNumber()) {
+        const Value &old = rt->get(variable);
+        const double was = old.toNumber();
+        const int wasDecimals = old.decimals();
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v)) {
+            Value now(op == Add ? was + x : was - x, wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals));
+            rt->set(variable, now);
+            return now;
+        }
+        Value now = op == Add ? add(Value(was, wasDecimals), v, position) : subtract(Value(was, wasDecimals), v, position);
+        rt->set(variable, now);
+        return now;
     }
     const Value old = target->eval(c);
     Value now;
@@ -202,13 +266,53 @@ Value FunctionPointerNode::eval(const ExpressionContext &) const
     return Value(std::shared_ptr<ValueObject>(std::make_shared<FunctionPointer>(name)));
 }
 
+namespace {
+
+// Argument lists kept for the next call: a call per line must not cost an allocation.
+class ArgumentLists
+{
+public:
+    ValueList take()
+    {
+        if (free_.empty())
+            return {};
+        ValueList list = std::move(free_.back());
+        free_.pop_back();
+        return list;
+    }
+    void give(ValueList &&list)
+    {
+        list.clear();
+        if (free_.size() < 64)
+            free_.push_back(std::move(list));
+    }
+
+private:
+    std::vector<ValueList> free_;
+};
+
+thread_local ArgumentLists argumentLists;
+
+} // namespace
+
 Value GuardedCall::eval(const ExpressionContext &c) const
 {
-    Args values;
-    values.reserve(qsizetype(args.size()));
-    for (const NodePtr &a : args)
-        values.append(a->eval(c));
-    return guarded(*rt, name, [&] { return function(values); });
+    struct Lease
+    {
+        ValueList values = argumentLists.take();
+        ~Lease() { argumentLists.give(std::move(values)); }
+    } lease;
+    lease.values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args) {
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (a->number(c, x, decimals, v))
+            lease.values.append(Value(x, decimals));
+        else
+            lease.values.append(std::move(v));
+    }
+    return guarded(*rt, name, [&] { return function(lease.values); });
 }
 
 Value ScriptCall::eval(const ExpressionContext &c) const

@@ -25,6 +25,17 @@ struct MemvarRef : Expression::Node
 {
     MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
     [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
+    bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
+    {
+        const Value &v = rt->get(id);
+        if (!v.isNumber()) {
+            other = v;
+            return false;
+        }
+        out = v.toNumber();
+        decimals = v.decimals();
+        return true;
+    }
     Runtime *rt;
     int id;
 };
@@ -63,12 +74,15 @@ struct IndexRef : Expression::Node
     IndexRef(int p, NodePtr b, std::vector<NodePtr> i) : Node(p), base(std::move(b)), indexes(std::move(i))
     {
         depth = deepest(indexes, base->depth);
+        baseVariable = dynamic_cast<const MemvarRef *>(base.get());
     }
     Value eval(const ExpressionContext &c) const override;
+    bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override;
     // The array holding the last element and that element's 0-based position.
     ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
     NodePtr base;
     std::vector<NodePtr> indexes;
+    const MemvarRef *baseVariable = nullptr; // the base when it is a variable
 };
 
 // o:msg, o:msg(args); an error comes to the error block.
@@ -96,14 +110,17 @@ struct Assign : Expression::Node
         depth = std::max(target->depth, value ? value->depth : 0) + 1;
         if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
             variable = var->id;
+        element = dynamic_cast<const IndexRef *>(target.get());
     }
     Value eval(const ExpressionContext &c) const override;
+    void exec(const ExpressionContext &c) const override;
     // Whether the node is something an assignment can change.
     static bool assignable(const Expression::Node &node);
     Runtime *rt;
     Op op;
     NodePtr target, value;
     int variable = -1; // the target's id when it is a variable
+    const IndexRef *element = nullptr; // the target when it is an element
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).

@@ -71,8 +71,9 @@ Value add(const Value &a, const Value &b, int position)
     if (a.isNumber() && b.isNumber())
         return Value(a.toNumber() + b.toNumber(), sumDecimals(a, b));
     if (a.isText() && b.isText()) {
-        checkTextLength(a.size() + b.size(), position);
-        return Value(a.toText() + b.toText());
+        const QString left = a.toText(), right = b.toText();
+        checkTextLength(left.size() + right.size(), position);
+        return Value(QString(left + right));
     }
     if (isDateLike(a) && b.isNumber())
         return Value(a.toDate().addDays(wholeWithin(b.toNumber(), -kMostDays, kMostDays, position)));

@@ -8,6 +8,7 @@
 #include "dialogs/window_functions.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
+#include "data/script_messages.h"
 #include "domain/agenda_codes.h"
 #include "exchange/database_upload.h"
 #include "exchange/internet_helpers.h"
@@ -54,6 +55,7 @@ void registerProgramFunctions()
         registerTradingWindows();
         registerFinanceFunctions();
         registerScriptWindows(FunctionRegistry::instance());
+        registerScriptDataMessages();
         xbase::installScriptRunner();
     });
 }

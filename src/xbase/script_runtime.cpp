@@ -226,7 +226,26 @@ int propertyIndex(const QMetaObject *meta, const QString &message)
     return -1;
 }
 
+std::vector<MessageHandler> &messageHandlers()
+{
+    static std::vector<MessageHandler> handlers;
+    return handlers;
+}
+
+bool handled(ValueObject &object, const QString &message, ValueList &args, Value &result, const Value *assigned)
+{
+    for (const MessageHandler &h : messageHandlers())
+        if (h(object, message, args, result, assigned))
+            return true;
+    return false;
+}
+
 } // namespace
+
+void addMessageHandler(MessageHandler handler)
+{
+    messageHandlers().push_back(std::move(handler));
+}
 
 bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
                    const Value *assigned)
@@ -288,6 +307,8 @@ Value sendMessage(Runtime &runtime, const Value &receiver, const QString &messag
     } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
         if (args.isEmpty())
             return tree->member(message);
+    } else if (handled(*object, message, args, result, nullptr)) {
+        return result;
     } else if (auto *qt = dynamic_cast<QObject *>(object.get())) {
         if (sendToQObject(qt, message, args, result, nullptr))
             return result;
@@ -305,9 +326,12 @@ void assignMessage(Runtime &runtime, const Value &receiver, const QString &messa
         } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
             tree->setMember(message, value);
             return;
-        } else if (auto *qt = dynamic_cast<QObject *>(object.get())) {
+        } else {
             Value unused;
-            if (sendToQObject(qt, message, {}, unused, &value))
+            ValueList none;
+            if (handled(*object, message, none, unused, &value))
+                return;
+            if (auto *qt = dynamic_cast<QObject *>(object.get()); qt && sendToQObject(qt, message, {}, unused, &value))
                 return;
         }
     }

@@ -241,6 +241,13 @@ void assignMessage(Runtime &runtime, const Value &receiver, const QString &messa
 bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
                    const Value *assigned = nullptr);
 
+// Messages for objects of the libraries above this one (datasets and the like), tried before
+// the meta-object system; a handler answers true when it knew the object and the message
+// (`assigned` set: an assignment).
+using MessageHandler = std::function<bool(ValueObject &object, const QString &message, ValueList &args,
+                                          Value &result, const Value *assigned)>;
+void addMessageHandler(MessageHandler handler);
+
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.
 Value handleError(Runtime &runtime, const ScriptError &error);

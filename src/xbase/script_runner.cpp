@@ -1,8 +1,6 @@
 #include "xbase/script_runner.h"
 
-#include "base/dev_mode.h"
 #include "base/diagnostics.h"
-#include "base/dialogs.h"
 #include "base/services.h"
 #include "xbase/script.h"
 
@@ -50,22 +48,15 @@ void ScriptRunner::setEventPump(std::function<void()> pump)
 
 void installScriptRunner()
 {
+    // What went wrong is RUNFSCRIPT's to tell ("Aconteceu um erro inesperado no Script"); a
+    // script that does not compile does not run.
     services().runScriptFile = [](const QString &text, const ValueList &args) {
         ScriptRun run;
         auto script = std::make_shared<Script>();
-        // Compile errors and run errors reach the screen only in a development environment.
-        if (!script->compile(text)) {
-            if (ISXAILERRUNNING())
-                MsgAlert(script->errorReport(), NOMEUSU() + QStringLiteral(" [ Erro no Script ]"));
-            run.errorLeft = false;
+        if (!script->compile(text))
             return run;
-        }
         run.result = script->run({}, args);
-        if (!script->cError.isEmpty()) {
-            if (ISXAILERRUNNING())
-                MsgAlert(script->errorReport(), NOMEUSU() + QStringLiteral(" [ Erro no Script ]"));
-            run.errorLeft = true;
-        }
+        run.errorLeft = !script->cError.isEmpty();
         return run;
     };
 }

@@ -1,11 +1,14 @@
 #include "xbase/script.h"
 #include "xbase/script_runner.h"
 
+#include "base/diagnostics.h"
 #include "base/error_object.h"
 #include "base/function_registry.h"
 #include "case_name.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -356,6 +359,18 @@ TEST(ScriptStop, AnEndlessLoopStopsOnRequest)
     const ScriptOutcome again = runner.run(QStringLiteral("FUNCTION f()\nRETURN 7\n"), QStringLiteral("f"));
     EXPECT_TRUE(again.ok) << again.error.toStdString();
     EXPECT_EQ(show(again.result), QStringLiteral("7"));
+}
+
+// RUNFSCRIPT runs the file's first function with the arguments through the script runner.
+TEST(RunFScript, RunsAScriptFileWithItsArguments)
+{
+    installScriptRunner();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("soma.prg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FUNCTION Main(a, b)\r\nRETURN a + b\r\n");
+    file.close();
+    EXPECT_EQ(show(RUNFSCRIPT(file.fileName(), {Value(2), Value(3)})), QStringLiteral("5"));
 }
 
 TEST(ScriptOutput, QoutLinesAreCollected)

@@ -10,6 +10,7 @@
 #include "dialogs/window_functions.h"
 #include "data/data_functions.h"
 #include "data/locks/lock_functions.h"
+#include "data/script_messages.h"
 #include "domain/agenda_codes.h"
 #include "exchange/database_upload.h"
 #include "exchange/internet_helpers.h"
@@ -23,6 +24,8 @@
 #include "shell/member_stores/member_store_windows.h"
 #include "shell/system_functions.h"
 #include "trading/trading_windows.h"
+#include "ui/script_windows.h"
+#include "xbase/script_runner.h"
 
 #include <mutex>
 
@@ -55,6 +58,9 @@ void registerProgramFunctions()
         registerTradingWindows();
         registerFinanceFunctions();
         registerConsoleFunctions();
+        registerScriptWindows(FunctionRegistry::instance());
+        registerScriptDataMessages();
+        xbase::installScriptRunner();
     });
 }
 

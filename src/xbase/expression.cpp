@@ -1,10 +1,14 @@
 #include "xbase/expression.h"
+#include "xbase/expression_node.h"
 
 #include "xbase/expression_error.h"
+#include "xbase/script_nodes.h"
 #include "xbase/standard_functions.h"
 #include "xbase/value_ops.h"
 
 #include <QHash>
+
+#include <cmath>
 
 #include <vector>
 
@@ -52,7 +56,7 @@ bool isNameChar(QChar c)
 class Lexer
 {
 public:
-    explicit Lexer(const QString &text) : s_(text) {}
+    Lexer(const QString &text, bool script) : s_(text), script_(script) {}
 
     std::vector<Token> run()
     {
@@ -80,7 +84,8 @@ private:
         if (c == u'\'' || c == u'"')
             return quoted(t, c);
         // "[" opens a text unless it follows something that could be indexed.
-        if (c == u'[' && !(previous && (previous->kind == Tok::Name || previous->text == u")")))
+        if (c == u'[' && !(previous && (previous->kind == Tok::Name || previous->text == u")" ||
+                                        (script_ && previous->kind == Tok::Op && previous->text == u"]"))))
             return quoted(t, u']');
         if (isNameStart(c)) {
             const qsizetype start = i_;
@@ -125,6 +130,20 @@ private:
         static const char *const ops[] = {"->", "==", "!=", "<>", "<=", ">=", "**", ":=", "=", "#", "<",
                                           ">",  "+",  "-",  "*",  "/",  "%",  "^",  "$",  "!", "(",
                                           ")",  ","};
+        // Scripts add messages, arrays, blocks, references and the assignment operators.
+        static const char *const scriptOps[] = {"::", "+=", "-=", "*=", "/=", "++", "--", ":",
+                                                "{",  "}",  "[",  "]",  "|",  "@"};
+        if (script_) {
+            for (const char *o : scriptOps) {
+                const QLatin1String op(o);
+                if (QStringView(s_).mid(i_, op.size()) == op && !(op == QLatin1String(":") && s_.mid(i_, 2) == u":=")) {
+                    i_ += op.size();
+                    t.kind = Tok::Op;
+                    t.text = op;
+                    return t;
+                }
+            }
+        }
         for (const char *o : ops) {
             const QLatin1String op(o);
             if (QStringView(s_).mid(i_, op.size()) == op) {
@@ -170,24 +189,14 @@ private:
 
     QString s_;
     qsizetype i_ = 0;
+    bool script_;
 };
 
 } // namespace
 
 // ---- nodes ----------------------------------------------------------------------------------
 
-struct Expression::Node
-{
-    explicit Node(int p) : position(p) {}
-    virtual ~Node() = default;
-    virtual Value eval(const ExpressionContext &c) const = 0;
-    int position;
-    int depth = 1; // the longest path to a leaf, counting this node
-};
-
 namespace {
-
-using NodePtr = std::shared_ptr<const Expression::Node>;
 
 int depthOf(std::initializer_list<const NodePtr *> children)
 {
@@ -201,6 +210,16 @@ struct Constant : Expression::Node
 {
     Constant(int p, Value v) : Node(p), value(std::move(v)) {}
     Value eval(const ExpressionContext &) const override { return value; }
+    bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
+    {
+        if (!value.isNumber()) {
+            other = value;
+            return false;
+        }
+        out = value.toNumber();
+        decimals = value.decimals();
+        return true;
+    }
     Value value;
 };
 
@@ -218,6 +237,8 @@ struct VariableRef : Expression::Node
     QString name;
 };
 
+// The per-row nodes of filters are flattened: the copies and ends of values stay inline here,
+// however much else (the script syntax, a unity batch) the unit around them holds.
 struct Binary : Expression::Node
 {
     enum Op { Add, Sub, Mul, Div, Mod, Pow, Cmp, In };
@@ -226,7 +247,7 @@ struct Binary : Expression::Node
     {
         depth = depthOf({&left, &right});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const Value a = left->eval(c);
         const Value b = right->eval(c);
@@ -250,9 +271,101 @@ struct Binary : Expression::Node
                     return x >= y;
                 }
             }
-            if (op == Mul)
+            switch (op) {
+            case Mul:
                 return x * y;
+            case Add:
+                return Value(x + y, a.decimals() < 0 && b.decimals() < 0 ? -1 : std::max(a.decimals(), b.decimals()));
+            case Sub:
+                return Value(x - y, a.decimals() < 0 && b.decimals() < 0 ? -1 : std::max(a.decimals(), b.decimals()));
+            default:
+                break;
+            }
         }
+        switch (op) {
+        case Add:
+            return add(a, b, position);
+        case Sub:
+            return subtract(a, b, position);
+        case Mul:
+            return multiply(a, b, position);
+        case Div:
+            return divide(a, b, position);
+        case Mod:
+            return modulo(a, b, position);
+        case Pow:
+            return power(a, b, position);
+        case Cmp:
+            return compare(a, b, compareOp, position);
+        case In:
+            return contains(a, b, position);
+        }
+        return {};
+    }
+    // Scripts' arithmetic: numbers all the way down without a Value per step; the same
+    // answers as eval.
+    [[gnu::flatten]] bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    {
+        if (op == Cmp || op == In) {
+            other = eval(c);
+            return false;
+        }
+        double x = 0, y = 0;
+        int dx = -1, dy = -1;
+        // `other` is the scratch of both sides: it is needed only once one side is no number.
+        if (left->number(c, x, dx, other)) {
+            const bool rightNumber = right->number(c, y, dy, other);
+            if (rightNumber && numbers(x, y, dx, dy, out, decimals))
+                return true;
+            const Value b = rightNumber ? Value(y, dy) : std::move(other);
+            other = apply(Value(x, dx), b);
+        } else {
+            const Value a = std::move(other);
+            if (right->number(c, y, dy, other))
+                other = Value(y, dy);
+            other = apply(a, other);
+        }
+        if (!other.isNumber())
+            return false;
+        out = other.toNumber();
+        decimals = other.decimals();
+        return true;
+    }
+    // Two numbers as eval answers them, for the operators that need no Value.
+    bool numbers(double x, double y, int dx, int dy, double &out, int &decimals) const
+    {
+        decimals = -1;
+        switch (op) {
+        case Add:
+            out = x + y;
+            decimals = dx < 0 && dy < 0 ? -1 : std::max(dx, dy);
+            return true;
+        case Sub:
+            out = x - y;
+            decimals = dx < 0 && dy < 0 ? -1 : std::max(dx, dy);
+            return true;
+        case Mul:
+            out = x * y;
+            return true;
+        case Div:
+            out = y == 0 ? 0 : x / y;
+            return true;
+        case Mod: {
+            constexpr double kExact = 9007199254740992.0; // 2^53
+            if (y == 0)
+                out = 0;
+            else if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
+                out = double(qint64(x) % qint64(y));
+            else
+                out = std::fmod(x, y);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    Value apply(const Value &a, const Value &b) const
+    {
         switch (op) {
         case Add:
             return add(a, b, position);
@@ -284,7 +397,7 @@ struct Logic : Expression::Node
     {
         depth = depthOf({&left, &right});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const bool l = logical(left->eval(c), left->position);
         if (isAnd ? !l : l)
@@ -299,7 +412,7 @@ struct Unary : Expression::Node
 {
     enum Op { Not, Minus, Plus };
     Unary(int p, Op o, NodePtr e) : Node(p), op(o), operand(std::move(e)) { depth = depthOf({&operand}); }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const Value v = operand->eval(c);
         switch (op) {
@@ -324,7 +437,7 @@ struct Iif : Expression::Node
     {
         depth = depthOf({&condition, &then, &otherwise});
     }
-    Value eval(const ExpressionContext &c) const override
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         return logical(condition->eval(c), condition->position) ? then->eval(c) : otherwise->eval(c);
     }
@@ -419,7 +532,8 @@ class Parser
 {
 public:
     Parser(const QString &text, const ExpressionContext &context)
-        : tokens_(Lexer(text).run()), context_(context)
+        : scope_(context.scriptScope()), rt_(scope_ ? &scope_->runtime() : nullptr),
+          tokens_(Lexer(text, scope_ != nullptr).run()), context_(context)
     {
     }
 
@@ -427,7 +541,7 @@ public:
     {
         if (peek().kind == Tok::End)
             return {};
-        NodePtr e = orExpr();
+        NodePtr e = expr();
         if (peek().kind != Tok::End)
             throw ExpressionError(QStringLiteral("Símbolo inesperado: ") + describe(peek()), peek().position);
         return e;
@@ -461,6 +575,7 @@ private:
     }
 
     const Token &peek() const { return tokens_[pos_]; }
+    const Token &ahead(size_t n) const { return tokens_[std::min(pos_ + n, tokens_.size() - 1)]; }
     Token take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
     bool isOp(const char *op) const
     {
@@ -492,6 +607,166 @@ private:
         default:
             return t.text.isEmpty() ? QStringLiteral("valor") : t.text;
         }
+    }
+
+    // Scripts: assignment is the lowest operator and answers the value given.
+    NodePtr expr() { return scope_ ? assignment() : orExpr(); }
+
+    NodePtr assignment()
+    {
+        NodePtr left = orExpr();
+        struct AssignOp
+        {
+            const char *op;
+            script_nodes::Assign::Op kind;
+        };
+        static const AssignOp ops[] = {{":=", script_nodes::Assign::Set},
+                                       {"+=", script_nodes::Assign::Add},
+                                       {"-=", script_nodes::Assign::Sub},
+                                       {"*=", script_nodes::Assign::Mul},
+                                       {"/=", script_nodes::Assign::Div}};
+        for (const AssignOp &a : ops) {
+            if (!isOp(a.op))
+                continue;
+            const int p = take().position;
+            requireAssignable(*left, p);
+            const Nesting nesting(*this, p);
+            return make<script_nodes::Assign>(p, rt_, a.kind, left, assignment());
+        }
+        return left;
+    }
+
+    void requireAssignable(const Expression::Node &node, int position) const
+    {
+        if (!script_nodes::Assign::assignable(node))
+            throw ExpressionError(QStringLiteral("Atribuição a algo que não é variável, elemento ou membro"),
+                                  position);
+    }
+
+    // A call argument; @var passes the variable by reference.
+    NodePtr argument()
+    {
+        if (scope_ && isOp("@") && ahead(1).kind == Tok::Name && !(ahead(2).kind == Tok::Op && ahead(2).text == u"(")) {
+            const int p = take().position;
+            const Token name = take();
+            return make<script_nodes::RefArg>(p, make<script_nodes::MemvarRef>(name.position, rt_, rt_->symbol(name.text)));
+        }
+        return expr();
+    }
+
+    // After an operand: a[i, j], o:msg(args), x++ and x--.
+    NodePtr postfix(NodePtr node)
+    {
+        if (!scope_)
+            return node;
+        for (;;) {
+            if (isOp("[")) {
+                const int p = take().position;
+                const Nesting nesting(*this, p);
+                std::vector<NodePtr> indexes;
+                do
+                    indexes.push_back(expr());
+                while (accept(","));
+                expect("]");
+                node = make<script_nodes::IndexRef>(p, node, std::move(indexes));
+            } else if (isOp(":")) {
+                const int p = take().position;
+                node = message(p, node);
+            } else if (isOp("++") || isOp("--")) {
+                const bool inc = isOp("++");
+                const int p = take().position;
+                requireAssignable(*node, p);
+                node = make<script_nodes::Assign>(p, rt_, inc ? script_nodes::Assign::PostInc : script_nodes::Assign::PostDec,
+                                                  node, NodePtr());
+            } else {
+                return node;
+            }
+        }
+    }
+
+    // The message after ":" sent to `receiver`, with its arguments when brackets follow.
+    NodePtr message(int p, NodePtr receiver)
+    {
+        const Token name = take();
+        if (name.kind != Tok::Name && name.kind != Tok::Nil)
+            throw ExpressionError(QStringLiteral("Nome de mensagem esperado após :"), name.position);
+        const Nesting nesting(*this, p);
+        std::vector<NodePtr> args;
+        if (accept("(")) {
+            if (!isOp(")")) {
+                do {
+                    if (isOp(",") || isOp(")"))
+                        args.push_back(make<Constant>(peek().position, Value()));
+                    else
+                        args.push_back(argument());
+                    if (args.size() > size_t(kMaxArguments))
+                        throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + name.text, name.position);
+                } while (accept(","));
+            }
+            expect(")");
+        }
+        QString text = name.kind == Tok::Nil ? QStringLiteral("NIL") : name.text;
+        return make<script_nodes::Send>(p, rt_, std::move(receiver), std::move(text), std::move(args));
+    }
+
+    // The operands only scripts have: {arrays}, {|blocks|}, @functions, ::members, :members
+    // of the WITH object, ++x and --x.
+    NodePtr scriptPrimary(const Token &t)
+    {
+        const Nesting nesting(*this, t.position);
+        if (t.text == u"{") {
+            if (accept("|")) {
+                std::vector<int> params;
+                if (!isOp("|")) {
+                    do {
+                        const Token param = take();
+                        if (param.kind != Tok::Name)
+                            throw ExpressionError(QStringLiteral("Nome de parâmetro esperado no bloco"), param.position);
+                        params.push_back(rt_->symbol(param.text));
+                    } while (accept(","));
+                }
+                expect("|");
+                std::vector<NodePtr> body;
+                do
+                    body.push_back(expr());
+                while (accept(","));
+                expect("}");
+                return make<script_nodes::BlockLiteral>(t.position, rt_, std::move(params), std::move(body));
+            }
+            std::vector<NodePtr> items;
+            if (!isOp("}")) {
+                do
+                    items.push_back(isOp(",") || isOp("}") ? make<Constant>(peek().position, Value()) : expr());
+                while (accept(","));
+            }
+            expect("}");
+            return make<script_nodes::ArrayLiteral>(t.position, std::move(items));
+        }
+        if (t.text == u"@") {
+            const Token name = take();
+            if (name.kind == Tok::Name && accept("(")) {
+                expect(")");
+                return make<script_nodes::FunctionPointerNode>(t.position, name.text);
+            }
+            if (name.kind == Tok::Name)
+                return make<script_nodes::MemvarRef>(name.position, rt_, rt_->symbol(name.text));
+            throw ExpressionError(QStringLiteral("Nome esperado após @"), name.position);
+        }
+        if (t.text == u"::")
+            return message(t.position, make<script_nodes::SelfRef>(t.position, rt_));
+        if (t.text == u":") {
+            if (!scope_->insideWith())
+                throw ExpressionError(QStringLiteral("Mensagem sem objeto fora de WITH OBJECT"), t.position);
+            return message(t.position, make<script_nodes::WithRef>(t.position, rt_));
+        }
+        if (t.text == u"++" || t.text == u"--") {
+            NodePtr target = postfix(primary());
+            requireAssignable(*target, t.position);
+            return make<script_nodes::Assign>(t.position, rt_,
+                                              t.text == u"++" ? script_nodes::Assign::PreInc : script_nodes::Assign::PreDec,
+                                              target, NodePtr());
+        }
+        throw ExpressionError(QStringLiteral("Símbolo inesperado: ") + t.text, t.position);
     }
 
     NodePtr orExpr()
@@ -602,7 +877,7 @@ private:
             const Nesting nesting(*this, p);
             return make<Unary>(p, op, unary());
         }
-        return primary();
+        return postfix(primary());
     }
 
     NodePtr primary()
@@ -624,10 +899,12 @@ private:
         case Tok::Op:
             if (t.text == u"(") {
                 const Nesting nesting(*this, t.position);
-                NodePtr e = orExpr();
+                NodePtr e = expr();
                 expect(")");
                 return e;
             }
+            if (scope_)
+                return scriptPrimary(t);
             break;
         case Tok::End:
             throw ExpressionError(QStringLiteral("Expressão incompleta"), t.position);
@@ -655,11 +932,15 @@ private:
         const int slot = context_.fieldSlot(QString(), t.text);
         if (slot >= 0)
             return make<FieldRef>(t.position, slot);
+        if (scope_ && t.text == u"SELF")
+            return make<script_nodes::SelfRef>(t.position, rt_);
         return variable(t);
     }
 
     NodePtr variable(const Token &t)
     {
+        if (scope_)
+            return make<script_nodes::MemvarRef>(t.position, rt_, rt_->symbol(t.text));
         if (!context_.hasVariable(t.text))
             throw ExpressionError(QStringLiteral("Campo ou variável não encontrado: ") + t.text, t.position);
         return make<VariableRef>(t.position, t.text);
@@ -676,7 +957,7 @@ private:
                 if (isOp(",") || isOp(")"))
                     args.push_back(make<Constant>(peek().position, Value()));
                 else
-                    args.push_back(orExpr());
+                    args.push_back(argument());
                 if (args.size() > size_t(kMaxArguments))
                     throw ExpressionError(QStringLiteral("Mais de 20 argumentos em ") + t.text, t.position);
             } while (accept(","));
@@ -687,6 +968,8 @@ private:
                 throw ExpressionError(QStringLiteral("IIF pede 3 argumentos"), t.position);
             return make<Iif>(t.position, args[0], args[1], args[2]);
         }
+        if (scope_)
+            return scriptCall(t, std::move(args));
         auto node = std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
         if (node->depth > kMaxDepth)
             tooDeep(node->position);
@@ -694,6 +977,29 @@ private:
         if (t.text != u"DATE" && standardFunction(t.text) && allConstant(node->args))
             return make<Constant>(t.position, node->eval(context_));
         return node;
+    }
+
+    // Scripts: the standard and the program's functions, found now; a name neither knows is a
+    // function of the script or its modules, found when the line runs.
+    NodePtr scriptCall(const Token &t, std::vector<NodePtr> args)
+    {
+        const FunctionRegistry &registry = FunctionRegistry::instance();
+        std::optional<Function> f = standardFunction(t.text);
+        if (!f)
+            f = context_.function(t.text);
+        if (!f && registry.contains(t.text)) {
+            const QString name = t.text;
+            f = [name](const Args &a) { return FunctionRegistry::instance().call(name, a); };
+        }
+        if (!f)
+            return make<script_nodes::ScriptCall>(t.position, rt_, t.text, std::move(args));
+        if (t.text != u"DATE" && standardFunction(t.text) && allConstant(args)) {
+            Args values;
+            for (const NodePtr &a : args)
+                values.append(a->eval(context_));
+            return make<Constant>(t.position, (*f)(values));
+        }
+        return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args));
     }
 
     static bool allConstant(const std::vector<NodePtr> &args)
@@ -719,6 +1025,8 @@ private:
         return [name](const Args &args) { return FunctionRegistry::instance().call(name, args); };
     }
 
+    ScriptScope *scope_;
+    Runtime *rt_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
     int nesting_ = 0;
@@ -738,6 +1046,12 @@ Expression Expression::compile(const QString &text, const ExpressionContext &con
 Value Expression::eval(const ExpressionContext &context) const
 {
     return root_ ? root_->eval(context) : Value();
+}
+
+void Expression::exec(const ExpressionContext &context) const
+{
+    if (root_)
+        root_->exec(context);
 }
 
 bool Expression::test(const ExpressionContext &context) const

@@ -28,6 +28,8 @@ public:
 
     // Throws ExpressionError; an empty expression answers nil.
     Value eval(const ExpressionContext &context) const;
+    // Evaluates for the effect only (script lines).
+    void exec(const ExpressionContext &context) const;
     // A logical result; any other type is an error (an empty expression is true, as an absent
     // filter).
     bool test(const ExpressionContext &context) const;

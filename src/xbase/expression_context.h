@@ -15,6 +15,19 @@
 // the functions the registry opens to templates.
 namespace tivra::xbase {
 
+class Runtime;
+
+// What a script line sees beyond an expression's: assignable variables with dynamic scope,
+// object messages, arrays, code blocks and the functions the script defines.
+class ScriptScope
+{
+public:
+    virtual ~ScriptScope() = default;
+    virtual Runtime &runtime() = 0;
+    // Inside WITH OBJECT, a message without receiver (":msg") goes to the WITH object.
+    virtual bool insideWith() const = 0;
+};
+
 class ExpressionContext
 {
 public:
@@ -52,6 +65,9 @@ public:
     }
     // True: only the functions open to templates are reached by name.
     virtual bool templatesOnly() const { return false; }
+    // Scripts only: the scope that makes the script syntax available; null for filters and
+    // templates, which keep the plain expression syntax.
+    virtual ScriptScope *scriptScope() const { return nullptr; }
 };
 
 } // namespace tivra::xbase

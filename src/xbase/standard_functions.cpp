@@ -15,15 +15,18 @@ namespace tivra::xbase {
 
 namespace {
 
+// The argument's text, without a copy of the argument itself (these run per row and per line).
 QString text(const Args &a, qsizetype i)
 {
-    return argText(a, i);
+    return i < a.size() ? a.at(i).toText() : QString();
 }
 
 // A whole-number argument; one out of the range of int is an error, never undefined.
 int whole(const Args &a, qsizetype i, int fallback)
 {
-    const Value v = arg(a, i);
+    if (i >= a.size())
+        return fallback;
+    const Value &v = a.at(i);
     return v.isNumber() ? int(wholeWithin(v.toNumber(), INT_MIN, INT_MAX)) : fallback;
 }
 

@@ -71,8 +71,9 @@ Value add(const Value &a, const Value &b, int position)
     if (a.isNumber() && b.isNumber())
         return Value(a.toNumber() + b.toNumber(), sumDecimals(a, b));
     if (a.isText() && b.isText()) {
-        checkTextLength(a.size() + b.size(), position);
-        return Value(a.toText() + b.toText());
+        const QString left = a.toText(), right = b.toText();
+        checkTextLength(left.size() + right.size(), position);
+        return Value(QString(left + right));
     }
     if (isDateLike(a) && b.isNumber())
         return Value(a.toDate().addDays(wholeWithin(b.toNumber(), -kMostDays, kMostDays, position)));
@@ -122,8 +123,16 @@ Value divide(const Value &a, const Value &b, int position)
 
 Value modulo(const Value &a, const Value &b, int position)
 {
-    if (a.isNumber() && b.isNumber())
-        return b.toNumber() == 0 ? Value(0) : Value(std::fmod(a.toNumber(), b.toNumber()));
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.toNumber(), y = b.toNumber();
+        if (y == 0)
+            return Value(0);
+        // Whole numbers the common way: the same answer as fmod, without its cost.
+        constexpr double kExact = 9007199254740992.0; // 2^53
+        if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
+            return Value(double(qint64(x) % qint64(y)));
+        return Value(std::fmod(x, y));
+    }
     mismatch("%", a, b, position);
 }
 

@@ -1,0 +1,190 @@
+#include "ui/script_windows.h"
+
+#include "base/function_registry.h"
+#include "ui/form.h"
+#include "xbase/script_runtime.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace tivra {
+
+namespace {
+
+using xbase::Runtime;
+
+// A widget as scripts see it. A window made without parent is the script's to end: it goes
+// when the last script value holding it goes.
+class ScriptWidget : public xbase::ScriptObject
+{
+public:
+    ScriptWidget(QWidget *widget, QString kind, bool owned) : widget_(widget), kind_(std::move(kind)), owned_(owned) {}
+    ~ScriptWidget() override
+    {
+        if (owned_ && widget_)
+            delete widget_.data();
+    }
+    QString className() const override { return kind_; }
+    QWidget *widget() const { return widget_; }
+
+    bool send(Runtime &, const QString &message, ValueList &args, Value &result) override
+    {
+        QWidget *w = widget_;
+        if (!w)
+            throw xbase::ScriptError(QStringLiteral("Janela já fechada"), kind_ + u':' + message);
+        if (args.isEmpty() && (message == u"CTEXT" || message == u"NTOP" || message == u"NLEFT" || message == u"NWIDTH" ||
+                               message == u"NHEIGHT")) {
+            result = read(*w, message);
+            return true;
+        }
+        if (message == u"CREATE") {
+            result = true;
+        } else if (message == u"SHOW") {
+            if (property(*w, "lCentered") && w->parentWidget())
+                w->move(w->parentWidget()->rect().center() - w->rect().center());
+            w->show();
+            result = true;
+        } else if (message == u"SHOWMODAL") {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            result = dialog ? dialog->exec() : 0;
+        } else if (message == u"END" || message == u"CLOSE") {
+            result = w->close();
+        } else if (const QVariant kept = w->property(message.toLatin1().constData()); kept.isValid() && args.isEmpty()) {
+            result = kept.toString();
+            if (kept.metaType().id() == QMetaType::Bool)
+                result = kept.toBool();
+            else if (kept.canConvert<double>() && kept.metaType().id() != QMetaType::QString)
+                result = kept.toDouble();
+        } else {
+            return xbase::sendToQObject(w, message, args, result);
+        }
+        return true;
+    }
+
+    bool assign(Runtime &, const QString &message, const Value &value) override
+    {
+        QWidget *w = widget_;
+        if (!w)
+            return false;
+        if (message == u"CTEXT") {
+            const QString text = value.toText();
+            if (auto *edit = qobject_cast<QLineEdit *>(w))
+                edit->setText(text);
+            else if (auto *label = qobject_cast<QLabel *>(w))
+                label->setText(text);
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                button->setText(text);
+            else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+                memo->setPlainText(text);
+            else
+                w->setWindowTitle(text);
+            return true;
+        }
+        QRect g = w->geometry();
+        const int n = int(value.toNumber());
+        if (message == u"NTOP")
+            g.moveTop(n);
+        else if (message == u"NLEFT")
+            g.moveLeft(n);
+        else if (message == u"NWIDTH")
+            g.setWidth(n);
+        else if (message == u"NHEIGHT")
+            g.setHeight(n);
+        else if (message == u"LCENTERED" || message == u"NBORDERSTYLE" || message == u"LHELPICON" ||
+                 message == u"OICON" || message == u"NCLRTEXT" || message == u"NCLRPANE") {
+            // Looks the window keeps for itself; kept so the script reads back what it set.
+            w->setProperty(message.toLatin1().constData(), value.isLogical() ? QVariant(value.toBool())
+                                                           : value.isNumber() ? QVariant(value.toNumber())
+                                                                              : QVariant(value.toText()));
+            return true;
+        } else {
+            Value unused;
+            return xbase::sendToQObject(w, message, {}, unused, &value);
+        }
+        w->setGeometry(g);
+        return true;
+    }
+
+private:
+    static bool property(const QWidget &w, const char *name) { return w.property(name).toBool(); }
+
+    static Value read(const QWidget &w, const QString &message)
+    {
+        if (message == u"NTOP")
+            return w.geometry().top();
+        if (message == u"NLEFT")
+            return w.geometry().left();
+        if (message == u"NWIDTH")
+            return w.width();
+        if (message == u"NHEIGHT")
+            return w.height();
+        if (const auto *edit = qobject_cast<const QLineEdit *>(&w))
+            return edit->text();
+        if (const auto *label = qobject_cast<const QLabel *>(&w))
+            return label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(&w))
+            return button->text();
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(&w))
+            return memo->toPlainText();
+        return w.windowTitle();
+    }
+
+    QPointer<QWidget> widget_;
+    QString kind_;
+    bool owned_;
+};
+
+// TEdit() and the like: a class whose New(oParent) makes the control.
+class ScriptWindowClass : public xbase::ScriptObject
+{
+public:
+    explicit ScriptWindowClass(QString kind) : kind_(std::move(kind)) {}
+    QString className() const override { return kind_ + QStringLiteral("CLASS"); }
+
+    bool send(Runtime &, const QString &message, ValueList &args, Value &result) override
+    {
+        if (message != u"NEW")
+            return false;
+        const auto parentObject = std::dynamic_pointer_cast<ScriptWidget>(arg(args, 0).toObject());
+        QWidget *parent = parentObject ? parentObject->widget() : nullptr;
+        if (kind_ != u"TFORM" && !parent)
+            throw xbase::ScriptError(QStringLiteral("Controle sem janela"), kind_ + QStringLiteral(":New"));
+        QWidget *made = nullptr;
+        if (kind_ == u"TFORM")
+            made = new TForm(QStringLiteral("TFormScript"), parent);
+        else if (kind_ == u"TLABEL")
+            made = new QLabel(parent);
+        else if (kind_ == u"TEDIT")
+            made = new QLineEdit(parent);
+        else if (kind_ == u"TMEMO")
+            made = new QPlainTextEdit(parent);
+        else if (kind_ == u"TBUTTON")
+            made = new QPushButton(parent);
+        else
+            made = new QCheckBox(parent);
+        result = Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptWidget>(made, kind_, !parent)));
+        return true;
+    }
+
+private:
+    QString kind_;
+};
+
+} // namespace
+
+void registerScriptWindows(FunctionRegistry &registry)
+{
+    for (const char *kind : {"TFORM", "TLABEL", "TEDIT", "TMEMO", "TBUTTON", "TCHECKBOX"}) {
+        const QString name = QString::fromLatin1(kind);
+        registry.add(name, [name](const Args &) {
+            return Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptWindowClass>(name)));
+        });
+    }
+}
+
+} // namespace tivra

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tivra {
+
+class FunctionRegistry;
+
+// The window and control classes scripts create by name: TForm():New(oParent) (what DEFINE
+// FORM writes), TLabel, TEdit, TMemo, TButton and TCheckBox():New(oForm). A control's cText is
+// its text (a window's, its title), nTop, nLeft, nWidth and nHeight its place; other members
+// reach the widget's own properties and slots.
+void registerScriptWindows(FunctionRegistry &registry);
+
+} // namespace tivra

@@ -1,0 +1,33 @@
+#pragma once
+#include "xbase/expression.h"
+
+#include <memory>
+
+// The compiled tree of an expression, shared by the expression parser and the script nodes.
+namespace tivra::xbase {
+
+struct Expression::Node
+{
+    explicit Node(int p) : position(p) {}
+    virtual ~Node() = default;
+    virtual Value eval(const ExpressionContext &c) const = 0;
+    // Evaluates once: true with the number (and its decimals) when the value is a number, so
+    // arithmetic of scripts builds no Value per step; false with the value in `other`.
+    virtual bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
+    {
+        other = eval(c);
+        if (!other.isNumber())
+            return false;
+        out = other.toNumber();
+        decimals = other.decimals();
+        return true;
+    }
+    // Evaluates for the effect only (a script line whose value nobody reads).
+    virtual void exec(const ExpressionContext &c) const { eval(c); }
+    int position;
+    int depth = 1; // the longest path to a leaf, counting this node
+};
+
+using NodePtr = std::shared_ptr<const Expression::Node>;
+
+} // namespace tivra::xbase

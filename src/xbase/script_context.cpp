@@ -1,0 +1,165 @@
+#include "xbase/script_context.h"
+
+#include "xbase/script.h"
+#include "xbase/script_classes.h"
+#include "xbase/value_ops.h"
+
+namespace tivra::xbase {
+
+ScriptContext::ScriptContext(Runtime &runtime) : rt_(runtime), functions_(scriptFunctions(runtime)) {}
+
+Value ScriptContext::variable(const QString &name) const
+{
+    return rt_.get(rt_.symbol(name));
+}
+
+std::optional<Function> ScriptContext::function(const QString &name) const
+{
+    const auto it = functions_.constFind(name);
+    if (it == functions_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+const ExpressionContext &Script::context() const
+{
+    return *context_;
+}
+
+namespace {
+
+ValueList *arrayArgument(const Args &a, const char *function)
+{
+    ValueList *list = arg(a, 0).mutableList();
+    if (!list)
+        throw ScriptError(QStringLiteral("Argumento não é array"), QLatin1String(function), ScriptError::Other, 1123);
+    return list;
+}
+
+qsizetype elementCount(const Value &v, qsizetype high)
+{
+    return qsizetype(wholeWithin(v.toNumber(), 0, high));
+}
+
+// Arrays made by scripts stay within this many elements.
+constexpr qsizetype kMaxElements = 1 << 22;
+
+} // namespace
+
+QHash<QString, Function> scriptFunctions(Runtime &runtime)
+{
+    Runtime *rt = &runtime;
+    QHash<QString, Function> f;
+    f.insert(QStringLiteral("EVAL"), [rt](const Args &a) {
+        const Value block = arg(a, 0);
+        if (block.isBlock())
+            return block.eval(a.mid(1));
+        ValueList rest = a.mid(1);
+        return sendMessage(*rt, block, QStringLiteral("EVAL"), rest);
+    });
+    f.insert(QStringLiteral("AADD"), [](const Args &a) {
+        ValueList *list = arrayArgument(a, "AADD");
+        if (list->size() >= kMaxElements)
+            throw ScriptError(QStringLiteral("Array grande demais"), QStringLiteral("AADD"));
+        list->append(arg(a, 1));
+        return arg(a, 1);
+    });
+    f.insert(QStringLiteral("ARRAY"), [](const Args &a) {
+        ValueList dims = a;
+        for (const Value &d : dims)
+            elementCount(d, kMaxElements);
+        std::function<Value(qsizetype)> make = [&](qsizetype level) -> Value {
+            if (level >= dims.size())
+                return Value();
+            ValueList list;
+            const qsizetype n = elementCount(dims.at(level), kMaxElements);
+            for (qsizetype i = 0; i < n; ++i)
+                list.append(make(level + 1));
+            return Value(list);
+        };
+        return make(0);
+    });
+    f.insert(QStringLiteral("ASIZE"), [](const Args &a) {
+        arrayArgument(a, "ASIZE")->resize(elementCount(arg(a, 1), kMaxElements));
+        return arg(a, 0);
+    });
+    f.insert(QStringLiteral("ATAIL"), [](const Args &a) {
+        const ValueList &list = arg(a, 0).list();
+        return list.isEmpty() ? Value() : list.back();
+    });
+    f.insert(QStringLiteral("ACLONE"), [](const Args &a) {
+        std::function<Value(const Value &, int)> clone = [&](const Value &v, int depth) -> Value {
+            if (!v.isArray() || depth > 64)
+                return v;
+            ValueList out;
+            for (const Value &e : v.list())
+                out.append(clone(e, depth + 1));
+            return Value(out);
+        };
+        return clone(arg(a, 0), 0);
+    });
+    f.insert(QStringLiteral("ADEL"), [](const Args &a) {
+        ValueList *list = arrayArgument(a, "ADEL");
+        const qsizetype at = qsizetype(argNumber(a, 1)) - 1;
+        if (at >= 0 && at < list->size()) {
+            list->removeAt(at);
+            list->append(Value());
+        }
+        return arg(a, 0);
+    });
+    f.insert(QStringLiteral("AINS"), [](const Args &a) {
+        ValueList *list = arrayArgument(a, "AINS");
+        const qsizetype at = qsizetype(argNumber(a, 1)) - 1;
+        if (at >= 0 && at < list->size()) {
+            list->insert(at, Value());
+            list->removeLast();
+        }
+        return arg(a, 0);
+    });
+    f.insert(QStringLiteral("ASCAN"), [](const Args &a) {
+        const ValueList &list = arg(a, 0).list();
+        const Value wanted = arg(a, 1);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const Value &e = list.at(i);
+            const bool found = wanted.isBlock() ? wanted.eval({e}).toBool()
+                                                : (e.type() == wanted.type() && compare(e, wanted, Compare::Equal, 1));
+            if (found)
+                return Value(int(i + 1));
+        }
+        return Value(0);
+    });
+    f.insert(QStringLiteral("AEVAL"), [](const Args &a) {
+        const ValueList list = arg(a, 0).list();
+        const Value block = arg(a, 1);
+        for (qsizetype i = 0; i < list.size(); ++i)
+            block.eval({list.at(i), Value(int(i + 1))});
+        return arg(a, 0);
+    });
+    f.insert(QStringLiteral("QOUT"), [rt](const Args &a) {
+        QStringList parts;
+        for (const Value &v : a)
+            parts << (v.isText() ? v.toText() : v.isNumber() ? QString::number(v.toNumber()) : v.isLogical() ? (v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.")) : v.isNil() ? QStringLiteral("NIL") : v.toText());
+        if (rt->output.size() < kMaxTextLength)
+            rt->output += parts.join(u' ') + u'\n';
+        return Value();
+    });
+    f.insert(QStringLiteral("NETERR"), [rt](const Args &a) {
+        const bool was = rt->netError;
+        if (arg(a, 0).isLogical())
+            rt->netError = arg(a, 0).toBool();
+        return Value(was);
+    });
+    f.insert(QStringLiteral("ERRORBLOCK"), [rt](const Args &a) {
+        const Value was = rt->errorBlock;
+        if (arg(a, 0).isBlock() || (a.size() > 0 && arg(a, 0).isNil()))
+            rt->errorBlock = arg(a, 0);
+        return was;
+    });
+    f.insert(QStringLiteral("XACLASS"), [rt](const Args &) { return classBuilder(*rt); });
+    f.insert(QStringLiteral("TSCRIPT"), [](const Args &) {
+        return Value(std::shared_ptr<ValueObject>(std::make_shared<Script>()));
+    });
+    return f;
+}
+
+} // namespace tivra::xbase

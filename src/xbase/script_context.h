@@ -1,0 +1,35 @@
+#pragma once
+#include "xbase/expression_context.h"
+#include "xbase/script_runtime.h"
+
+#include <QHash>
+
+// The context of a script's lines: every name is a variable of the runtime, and the language's
+// own functions (arrays, blocks, the error block, the class builder, output) come before the
+// program's.
+namespace tivra::xbase {
+
+class ScriptContext : public ExpressionContext, public ScriptScope
+{
+public:
+    explicit ScriptContext(Runtime &runtime);
+
+    bool hasVariable(const QString &) const override { return true; }
+    Value variable(const QString &name) const override;
+    std::optional<Function> function(const QString &name) const override;
+    ScriptScope *scriptScope() const override { return const_cast<ScriptContext *>(this); }
+
+    Runtime &runtime() override { return rt_; }
+    bool insideWith() const override { return withDepth > 0; }
+
+    int withDepth = 0;
+
+private:
+    Runtime &rt_;
+    QHash<QString, Function> functions_;
+};
+
+// The language's own functions, which every script reaches.
+QHash<QString, Function> scriptFunctions(Runtime &runtime);
+
+} // namespace tivra::xbase

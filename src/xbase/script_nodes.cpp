@@ -1,0 +1,331 @@
+#include "xbase/script_nodes.h"
+
+#include "base/error_object.h"
+#include "xbase/expression_error.h"
+#include "xbase/script.h"
+#include "xbase/value_ops.h"
+
+namespace tivra::xbase::script_nodes {
+
+namespace {
+
+// Runs `call`; an error goes to the error block, whose answer replaces the call. A failed
+// shared open (OS code 32) or append lock (subcode 40) where a default is allowed sets NETERR
+// and answers false instead.
+template<typename Call>
+Value guarded(Runtime &rt, const QString &operation, Call &&call)
+{
+    try {
+        return call();
+    } catch (const ScriptError &e) {
+        return handleError(rt, e);
+    } catch (const ExpressionError &) {
+        throw;
+    } catch (const ProgramError &e) {
+        const ErrorObject &error = e.error();
+        if (error.canDefault && (error.osCode == 32 || error.subCode == 40)) {
+            rt.netError = true;
+            return false;
+        }
+        return handleError(rt, ScriptError(error.description, error.operation.isEmpty() ? operation : error.operation,
+                                           ScriptError::Other, error.subCode));
+    } catch (const RuntimeError &e) {
+        return handleError(rt, ScriptError(e.message(), operation));
+    }
+}
+
+[[noreturn]] void boundError(qsizetype index, qsizetype size)
+{
+    throw ScriptError(QStringLiteral("Índice fora dos limites do array"),
+                      QString::number(index) + u'/' + QString::number(size), ScriptError::Other, 1132);
+}
+
+ValueList *arrayOf(const Value &v)
+{
+    ValueList *list = v.mutableList();
+    if (!list)
+        throw ScriptError(QStringLiteral("Índice em valor que não é array"), QString(v.typeLetter()),
+                          ScriptError::Other, 1068);
+    return list;
+}
+
+qsizetype elementIndex(const Value &index, qsizetype size)
+{
+    if (!index.isNumber())
+        throw ScriptError(QStringLiteral("Índice de array não numérico"), QString(index.typeLetter()),
+                          ScriptError::Other, 1068);
+    const double n = index.toNumber();
+    if (!(n >= 1 && n <= double(size)))
+        boundError(qsizetype(n), size);
+    return qsizetype(n) - 1;
+}
+
+} // namespace
+
+[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+{
+    // a[i] of a variable, the common case: the index first, then the variable's array read in
+    // place (nothing runs between, so the reference stays good).
+    if (indexes.size() == 1 && baseVariable) {
+        {
+            const Value index = indexes[0]->eval(c);
+            ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+            at = elementIndex(index, list->size());
+            return list;
+        }
+    }
+    Value current = base->eval(c);
+    for (size_t i = 0;; ++i) {
+        ValueList *list = arrayOf(current);
+        at = elementIndex(indexes[i]->eval(c), list->size());
+        if (i + 1 == indexes.size())
+            return list;
+        current = list->at(at);
+    }
+}
+
+[[gnu::flatten]] Value IndexRef::eval(const ExpressionContext &c) const
+{
+    qsizetype at = 0;
+    return slot(c, at)->at(at);
+}
+
+bool IndexRef::number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
+{
+    qsizetype at = 0;
+    const Value &v = slot(c, at)->at(at);
+    if (!v.isNumber()) {
+        other = v;
+        return false;
+    }
+    out = v.toNumber();
+    decimals = v.decimals();
+    return true;
+}
+
+bool hasReference(const std::vector<NodePtr> &args)
+{
+    for (const NodePtr &a : args)
+        if (dynamic_cast<const RefArg *>(a.get()))
+            return true;
+    return false;
+}
+
+Value Send::eval(const ExpressionContext &c) const
+{
+    const Value object = receiver->eval(c);
+    ValueList values;
+    values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args)
+        values.append(a->eval(c));
+    Value result = guarded(*rt, message, [&] { return sendMessage(*rt, object, message, values); });
+    for (size_t i = 0; byReference && i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values.at(qsizetype(i)));
+    return result;
+}
+
+bool Assign::assignable(const Expression::Node &node)
+{
+    return dynamic_cast<const MemvarRef *>(&node) || dynamic_cast<const IndexRef *>(&node) ||
+           (dynamic_cast<const Send *>(&node) && static_cast<const Send &>(node).args.empty());
+}
+
+// Kept out of the flattened nodes: a catch inlined into them broke rethrowing there.
+[[gnu::noinline]] void store(Runtime &rt, const Expression::Node &target, const ExpressionContext &c, const Value &value)
+{
+    if (const auto *var = dynamic_cast<const MemvarRef *>(&target)) {
+        rt.set(var->id, value);
+    } else if (const auto *index = dynamic_cast<const IndexRef *>(&target)) {
+        qsizetype at = 0;
+        ValueList *list = index->slot(c, at);
+        (*list)[at] = value;
+    } else if (const auto *send = dynamic_cast<const Send *>(&target)) {
+        const Value object = send->receiver->eval(c);
+        guarded(rt, send->message, [&] {
+            assignMessage(rt, object, send->message, value);
+            return Value();
+        });
+    }
+}
+
+[[gnu::flatten]] void Assign::exec(const ExpressionContext &c) const
+{
+    // A variable given a new value, the common line: nothing built to answer.
+    if (op == Set && variable >= 0) {
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v))
+            rt->set(variable, Value(x, decimals));
+        else
+            rt->set(variable, std::move(v));
+        return;
+    }
+    eval(c);
+}
+
+[[gnu::flatten]] Value Assign::eval(const ExpressionContext &c) const
+{
+    if (op == Set) {
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v))
+            v = Value(x, decimals);
+        if (variable >= 0) {
+            rt->set(variable, v);
+        } else if (element) {
+            qsizetype at = 0;
+            ValueList *list = element->slot(c, at);
+            (*list)[at] = v;
+        } else {
+            store(*rt, *target, c, v);
+        }
+        return v;
+    }
+    if (variable >= 0 && (op == Add || op == Sub) && rt->get(variable).isNumber()) {
+        const Value &old = rt->get(variable);
+        const double was = old.toNumber();
+        const int wasDecimals = old.decimals();
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (value->number(c, x, decimals, v)) {
+            Value now(op == Add ? was + x : was - x, wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals));
+            rt->set(variable, now);
+            return now;
+        }
+        Value now = op == Add ? add(Value(was, wasDecimals), v, position) : subtract(Value(was, wasDecimals), v, position);
+        rt->set(variable, now);
+        return now;
+    }
+    const Value old = target->eval(c);
+    Value now;
+    switch (op) {
+    case Add:
+        now = add(old, value->eval(c), position);
+        break;
+    case Sub:
+        now = subtract(old, value->eval(c), position);
+        break;
+    case Mul:
+        now = multiply(old, value->eval(c), position);
+        break;
+    case Div:
+        now = divide(old, value->eval(c), position);
+        break;
+    case PreInc:
+    case PostInc:
+        now = add(old, Value(1), position);
+        break;
+    case PreDec:
+    case PostDec:
+        now = subtract(old, Value(1), position);
+        break;
+    case Set:
+        break;
+    }
+    if (variable >= 0)
+        rt->set(variable, now);
+    else
+        store(*rt, *target, c, now);
+    return op == PostInc || op == PostDec ? old : now;
+}
+
+Value BlockLiteral::eval(const ExpressionContext &c) const
+{
+    // The block may outlive the line that made it, never the script whose nodes it runs.
+    Runtime *runtime = rt;
+    const ExpressionContext *context = &c;
+    const std::vector<int> params = parameters;
+    const std::vector<NodePtr> nodes = body;
+    const std::weak_ptr<bool> alive = runtime->alive();
+    return Value(CodeBlock([runtime, context, params, nodes, alive](const ValueList &args) {
+        if (alive.expired())
+            throw ScriptError(QStringLiteral("Bloco de código de um script já encerrado"));
+        const Runtime::Nested nested(*runtime);
+        const size_t mark = runtime->bindings();
+        struct Unbind
+        {
+            Runtime *rt;
+            size_t mark;
+            ~Unbind() { rt->unbindTo(mark); }
+        } unbind{runtime, mark};
+        for (size_t i = 0; i < params.size(); ++i)
+            runtime->bindPrivate(params[i], i < size_t(args.size()) ? args.at(qsizetype(i)) : Value());
+        Value result;
+        for (const NodePtr &n : nodes)
+            result = n->eval(*context);
+        return result;
+    }));
+}
+
+Value FunctionPointerNode::eval(const ExpressionContext &) const
+{
+    return Value(std::shared_ptr<ValueObject>(std::make_shared<FunctionPointer>(name)));
+}
+
+namespace {
+
+// Argument lists kept for the next call: a call per line must not cost an allocation.
+class ArgumentLists
+{
+public:
+    ValueList take()
+    {
+        if (free_.empty())
+            return {};
+        ValueList list = std::move(free_.back());
+        free_.pop_back();
+        return list;
+    }
+    void give(ValueList &&list)
+    {
+        list.clear();
+        if (free_.size() < 64)
+            free_.push_back(std::move(list));
+    }
+
+private:
+    std::vector<ValueList> free_;
+};
+
+thread_local ArgumentLists argumentLists;
+
+} // namespace
+
+Value GuardedCall::eval(const ExpressionContext &c) const
+{
+    struct Lease
+    {
+        ValueList values = argumentLists.take();
+        ~Lease() { argumentLists.give(std::move(values)); }
+    } lease;
+    lease.values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args) {
+        double x = 0;
+        int decimals = -1;
+        Value v;
+        if (a->number(c, x, decimals, v))
+            lease.values.append(Value(x, decimals));
+        else
+            lease.values.append(std::move(v));
+    }
+    return guarded(*rt, name, [&] { return function(lease.values); });
+}
+
+Value ScriptCall::eval(const ExpressionContext &c) const
+{
+    ValueList values;
+    values.reserve(qsizetype(args.size()));
+    for (const NodePtr &a : args)
+        values.append(a->eval(c));
+    Value result = guarded(*rt, name, [&] { return rt->callByName(name, values, position); });
+    for (size_t i = 0; byReference && i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values.at(qsizetype(i)));
+    return result;
+}
+
+} // namespace tivra::xbase::script_nodes

@@ -1,0 +1,189 @@
+#pragma once
+#include "xbase/expression_node.h"
+#include "xbase/script_runtime.h"
+
+#include <vector>
+
+// The nodes of the script syntax: variables with dynamic scope, assignment, arrays, messages,
+// code blocks and calls of script functions. Built by the expression parser only when its
+// context has a ScriptScope, so filters and templates never meet them.
+namespace tivra::xbase::script_nodes {
+
+inline int deepest(const std::vector<NodePtr> &nodes, int at_least = 0)
+{
+    int most = at_least;
+    for (const NodePtr &n : nodes)
+        if (n)
+            most = std::max(most, n->depth);
+    return most + 1;
+}
+
+// Whether any argument is written @var.
+bool hasReference(const std::vector<NodePtr> &args);
+
+struct MemvarRef : Expression::Node
+{
+    MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
+    [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
+    bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
+    {
+        const Value &v = rt->get(id);
+        if (!v.isNumber()) {
+            other = v;
+            return false;
+        }
+        out = v.toNumber();
+        decimals = v.decimals();
+        return true;
+    }
+    Runtime *rt;
+    int id;
+};
+
+struct SelfRef : Expression::Node
+{
+    SelfRef(int p, Runtime *r) : Node(p), rt(r) {}
+    Value eval(const ExpressionContext &) const override { return rt->self(); }
+    Runtime *rt;
+};
+
+struct WithRef : Expression::Node
+{
+    WithRef(int p, Runtime *r) : Node(p), rt(r) {}
+    Value eval(const ExpressionContext &) const override { return rt->withObject(position); }
+    Runtime *rt;
+};
+
+struct ArrayLiteral : Expression::Node
+{
+    ArrayLiteral(int p, std::vector<NodePtr> i) : Node(p), items(std::move(i)) { depth = deepest(items); }
+    Value eval(const ExpressionContext &c) const override
+    {
+        ValueList list;
+        list.reserve(qsizetype(items.size()));
+        for (const NodePtr &n : items)
+            list.append(n->eval(c));
+        return Value(list);
+    }
+    std::vector<NodePtr> items;
+};
+
+// a[i], a[i, j]: elements numbered from 1.
+struct IndexRef : Expression::Node
+{
+    IndexRef(int p, NodePtr b, std::vector<NodePtr> i) : Node(p), base(std::move(b)), indexes(std::move(i))
+    {
+        depth = deepest(indexes, base->depth);
+        baseVariable = dynamic_cast<const MemvarRef *>(base.get());
+    }
+    Value eval(const ExpressionContext &c) const override;
+    bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override;
+    // The array holding the last element and that element's 0-based position.
+    ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
+    NodePtr base;
+    std::vector<NodePtr> indexes;
+    const MemvarRef *baseVariable = nullptr; // the base when it is a variable
+};
+
+// o:msg, o:msg(args); an error comes to the error block.
+struct Send : Expression::Node
+{
+    Send(int p, Runtime *r, NodePtr o, QString m, std::vector<NodePtr> a)
+        : Node(p), rt(r), receiver(std::move(o)), message(std::move(m)), args(std::move(a)), byReference(hasReference(args))
+    {
+        depth = deepest(args, receiver->depth);
+    }
+    Value eval(const ExpressionContext &c) const override;
+    Runtime *rt;
+    NodePtr receiver;
+    QString message;
+    std::vector<NodePtr> args;
+    bool byReference;
+};
+
+struct Assign : Expression::Node
+{
+    enum Op { Set, Add, Sub, Mul, Div, PreInc, PreDec, PostInc, PostDec };
+    Assign(int p, Runtime *r, Op o, NodePtr t, NodePtr v)
+        : Node(p), rt(r), op(o), target(std::move(t)), value(std::move(v))
+    {
+        depth = std::max(target->depth, value ? value->depth : 0) + 1;
+        if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
+            variable = var->id;
+        element = dynamic_cast<const IndexRef *>(target.get());
+    }
+    Value eval(const ExpressionContext &c) const override;
+    void exec(const ExpressionContext &c) const override;
+    // Whether the node is something an assignment can change.
+    static bool assignable(const Expression::Node &node);
+    Runtime *rt;
+    Op op;
+    NodePtr target, value;
+    int variable = -1; // the target's id when it is a variable
+    const IndexRef *element = nullptr; // the target when it is an element
+};
+
+// Stores a value where a target node points (a variable, an element, an object member).
+void store(Runtime &rt, const Expression::Node &target, const ExpressionContext &c, const Value &value);
+
+// {|a, b| e1, e2}: parameters bound as privates while it runs; answers the last expression.
+struct BlockLiteral : Expression::Node
+{
+    BlockLiteral(int p, Runtime *r, std::vector<int> params, std::vector<NodePtr> b)
+        : Node(p), rt(r), parameters(std::move(params)), body(std::move(b))
+    {
+        depth = deepest(body);
+    }
+    Value eval(const ExpressionContext &c) const override;
+    Runtime *rt;
+    std::vector<int> parameters;
+    std::vector<NodePtr> body;
+};
+
+struct FunctionPointerNode : Expression::Node
+{
+    FunctionPointerNode(int p, QString n) : Node(p), name(std::move(n)) {}
+    Value eval(const ExpressionContext &) const override;
+    QString name;
+};
+
+// @var as a call argument: the callee's changes come back to the variable.
+struct RefArg : Expression::Node
+{
+    RefArg(int p, NodePtr v) : Node(p), variable(std::move(v)) { depth = variable->depth + 1; }
+    Value eval(const ExpressionContext &c) const override { return variable->eval(c); }
+    NodePtr variable;
+};
+
+// A call of a program function from a script line: its errors come to the error block.
+struct GuardedCall : Expression::Node
+{
+    GuardedCall(int p, Runtime *r, QString n, Function f, std::vector<NodePtr> a)
+        : Node(p), rt(r), name(std::move(n)), function(std::move(f)), args(std::move(a))
+    {
+        depth = deepest(args);
+    }
+    Value eval(const ExpressionContext &c) const override;
+    Runtime *rt;
+    QString name;
+    Function function;
+    std::vector<NodePtr> args;
+};
+
+// A call of a function the script or its modules define, found by name when it runs;
+// arguments written @var receive the parameters' final values.
+struct ScriptCall : Expression::Node
+{
+    ScriptCall(int p, Runtime *r, QString n, std::vector<NodePtr> a)
+        : Node(p), rt(r), name(std::move(n)), args(std::move(a)), byReference(hasReference(args))
+    {
+        depth = deepest(args);
+    }
+    Value eval(const ExpressionContext &c) const override;
+    Runtime *rt;
+    QString name;
+    std::vector<NodePtr> args;
+    bool byReference;
+};
+
+} // namespace tivra::xbase::script_nodes

@@ -1,0 +1,364 @@
+#include "xbase/script_runtime.h"
+
+#include "base/error_object.h"
+#include "base/public_object.h"
+#include "xbase/script.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QMetaProperty>
+#include <QObject>
+#include <QVariant>
+
+namespace tivra::xbase {
+
+Runtime::Runtime()
+{
+    cells_.reserve(256);
+}
+
+int Runtime::symbol(const QString &upperName)
+{
+    const auto it = ids_.constFind(upperName);
+    if (it != ids_.constEnd())
+        return *it;
+    const int id = int(cells_.size());
+    cells_.push_back(Cell{upperName, Value(), false});
+    ids_.insert(upperName, id);
+    return id;
+}
+
+void Runtime::noVariable(int id) const
+{
+    throw ScriptError(QStringLiteral("Variável não existe"), cells_[size_t(id)].name, ScriptError::NoVariable, 1003);
+}
+
+void Runtime::bindPrivate(int id, Value value, Value *keep)
+{
+    Cell &c = cells_[size_t(id)];
+    saved_.push_back(Saved{id, std::move(c.value), c.defined, keep});
+    c.value = std::move(value);
+    c.defined = true;
+}
+
+void Runtime::bindPublic(int id, Value value)
+{
+    Cell &c = cells_[size_t(id)];
+    c.value = std::move(value);
+    c.defined = true;
+}
+
+void Runtime::unbindTo(size_t mark)
+{
+    while (saved_.size() > mark) {
+        Saved &s = saved_.back();
+        Cell &c = cells_[size_t(s.id)];
+        if (s.keep)
+            *s.keep = std::move(c.value);
+        c.value = std::move(s.value);
+        c.defined = s.defined;
+        saved_.pop_back();
+    }
+}
+
+void Runtime::releaseAll()
+{
+    unbindTo(0);
+    for (Cell &c : cells_) {
+        c.value = Value();
+        c.defined = false;
+    }
+    frames_.clear();
+    classes.clear();
+    alive_ = std::make_shared<bool>(true);
+    errorBlock = Value();
+    netError = false;
+}
+
+Runtime::Nested::Nested(Runtime &runtime) : rt(runtime)
+{
+    const char here = 0;
+    const bool deepStack = rt.stackBase && size_t(rt.stackBase - &here) > kStackBudget;
+    if (rt.nesting_ >= kMaxCallDepth || deepStack)
+        throw ScriptError(QStringLiteral("Chamadas aninhadas demais: recursão sem fim?"),
+                          QString::number(rt.nesting_) + QStringLiteral(" níveis"));
+    ++rt.nesting_;
+}
+
+void Runtime::pushFrame(const ScriptFunction *function, Value self)
+{
+    frames_.push_back(Frame{function, 0, std::move(self), {}});
+}
+
+Value Runtime::withObject(int position) const
+{
+    if (frames_.empty() || frames_.back().with.empty())
+        throw ScriptError(QStringLiteral("Mensagem sem objeto de WITH OBJECT"),
+                          QStringLiteral("posição ") + QString::number(position));
+    return frames_.back().with.back();
+}
+
+Value Runtime::callByName(const QString &upperName, ValueList &args, int position)
+{
+    Q_UNUSED(position);
+    const FunctionRegistry &registry = FunctionRegistry::instance();
+    if (registry.contains(upperName))
+        return registry.call(upperName, args);
+    ScriptFunction *f = findFunction ? findFunction(upperName) : nullptr;
+    if (!f)
+        throw ScriptError(QStringLiteral("Função não definida"), upperName, ScriptError::NoFunction, 1001);
+    return f->call(*this, args, self());
+}
+
+// ---- objects ----------------------------------------------------------------------------
+
+bool FunctionPointer::send(Runtime &runtime, const QString &message, ValueList &args, Value &result)
+{
+    if (message == u"EXEC" || message == u"EVAL") {
+        result = runtime.callByName(name, args, 0);
+        return true;
+    }
+    if (message == u"NAME") {
+        result = name;
+        return true;
+    }
+    return false;
+}
+
+bool ErrorValue::send(Runtime &, const QString &message, ValueList &, Value &result)
+{
+    if (message == u"DESCRIPTION")
+        result = description;
+    else if (message == u"OPERATION")
+        result = operation;
+    else if (message == u"SUBSYSTEM")
+        result = subsystem;
+    else if (message == u"GENCODE")
+        result = genCode;
+    else if (message == u"SUBCODE")
+        result = subCode;
+    else if (message == u"CANDEFAULT")
+        result = canDefault;
+    else if (message == u"CARGO")
+        result = cargo;
+    else
+        return false;
+    return true;
+}
+
+bool ErrorValue::assign(Runtime &, const QString &message, const Value &value)
+{
+    if (message == u"CARGO")
+        cargo = value;
+    else if (message == u"DESCRIPTION")
+        description = value.toText();
+    else if (message == u"OPERATION")
+        operation = value.toText();
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void notUnderstood(const Value &receiver, const QString &message)
+{
+    const auto object = receiver.toObject();
+    const QString cls = object ? object->className() : QString(receiver.typeLetter());
+    throw ScriptError(QStringLiteral("Mensagem não reconhecida"), cls + u':' + message, ScriptError::Other, 1004);
+}
+
+QVariant toVariant(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Logical:
+        return v.toBool();
+    case Value::Type::Number:
+        return v.toNumber();
+    case Value::Type::Text:
+        return v.toText();
+    case Value::Type::Date:
+        return v.toDate();
+    case Value::Type::Timestamp:
+        return v.toTimestamp();
+    default:
+        return {};
+    }
+}
+
+Value fromVariant(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value(v.toDouble());
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    default:
+        return v.canConvert<QString>() ? Value(v.toString()) : Value();
+    }
+}
+
+// xBase names carry a type letter (cText, nWidth, lVisible); the object's property is the rest.
+int propertyIndex(const QMetaObject *meta, const QString &message)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        QString wanted = message;
+        if (pass == 1) {
+            if (message.size() < 2)
+                break;
+            wanted = message.mid(1);
+        }
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            if (QString::fromLatin1(meta->property(i).name()).compare(wanted, Qt::CaseInsensitive) == 0)
+                return i;
+    }
+    return -1;
+}
+
+std::vector<MessageHandler> &messageHandlers()
+{
+    static std::vector<MessageHandler> handlers;
+    return handlers;
+}
+
+bool handled(ValueObject &object, const QString &message, ValueList &args, Value &result, const Value *assigned)
+{
+    for (const MessageHandler &h : messageHandlers())
+        if (h(object, message, args, result, assigned))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void addMessageHandler(MessageHandler handler)
+{
+    messageHandlers().push_back(std::move(handler));
+}
+
+bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
+                   const Value *assigned)
+{
+    const QMetaObject *meta = object->metaObject();
+    const int p = propertyIndex(meta, message);
+    if (assigned) {
+        if (p < 0)
+            return false;
+        return meta->property(p).write(object, toVariant(*assigned));
+    }
+    if (p >= 0 && args.isEmpty()) {
+        result = fromVariant(meta->property(p).read(object));
+        return true;
+    }
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() == QMetaMethod::Signal || m.parameterCount() != int(args.size()) ||
+            QString::fromLatin1(m.name()).compare(message, Qt::CaseInsensitive) != 0)
+            continue;
+        if (args.size() > 3)
+            continue;
+        QVariant values[3];
+        QGenericArgument generic[3];
+        bool convertible = true;
+        for (int a = 0; a < int(args.size()); ++a) {
+            values[a] = toVariant(args.at(a));
+            convertible = convertible && values[a].convert(m.parameterMetaType(a));
+            generic[a] = QGenericArgument(m.parameterTypeName(a).constData(), values[a].constData());
+        }
+        if (!convertible)
+            continue;
+        QVariant answer = m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void
+                              ? QVariant(m.returnMetaType())
+                              : QVariant();
+        QGenericReturnArgument ret = answer.isValid()
+                                         ? QGenericReturnArgument(m.typeName(), answer.data())
+                                         : QGenericReturnArgument();
+        if (!m.invoke(object, Qt::DirectConnection, ret, generic[0], generic[1], generic[2]))
+            return false;
+        result = fromVariant(answer);
+        return true;
+    }
+    return false;
+}
+
+Value sendMessage(Runtime &runtime, const Value &receiver, const QString &message, ValueList &args)
+{
+    const std::shared_ptr<ValueObject> object = receiver.toObject();
+    if (!object) {
+        if (receiver.isBlock() && (message == u"EVAL"))
+            return receiver.eval(args);
+        notUnderstood(receiver, message);
+    }
+    Value result;
+    if (auto *scripted = dynamic_cast<ScriptObject *>(object.get())) {
+        if (scripted->send(runtime, message, args, result))
+            return result;
+    } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
+        if (args.isEmpty())
+            return tree->member(message);
+    } else if (handled(*object, message, args, result, nullptr)) {
+        return result;
+    } else if (auto *qt = dynamic_cast<QObject *>(object.get())) {
+        if (sendToQObject(qt, message, args, result, nullptr))
+            return result;
+    }
+    notUnderstood(receiver, message);
+}
+
+void assignMessage(Runtime &runtime, const Value &receiver, const QString &message, const Value &value)
+{
+    const std::shared_ptr<ValueObject> object = receiver.toObject();
+    if (object) {
+        if (auto *scripted = dynamic_cast<ScriptObject *>(object.get())) {
+            if (scripted->assign(runtime, message, value))
+                return;
+        } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
+            tree->setMember(message, value);
+            return;
+        } else {
+            Value unused;
+            ValueList none;
+            if (handled(*object, message, none, unused, &value))
+                return;
+            if (auto *qt = dynamic_cast<QObject *>(object.get()); qt && sendToQObject(qt, message, {}, unused, &value))
+                return;
+        }
+    }
+    notUnderstood(receiver, message);
+}
+
+Value handleError(Runtime &runtime, const ScriptError &error)
+{
+    if (error.genCode() == ScriptError::Stopped || !runtime.errorBlock.isBlock())
+        throw error;
+    auto e = std::make_shared<ErrorValue>();
+    e->description = error.description();
+    e->operation = error.operation();
+    e->genCode = error.genCode();
+    e->subCode = error.subCode();
+    // The block runs without itself, so an error inside it ends the function instead of looping.
+    const Value block = runtime.errorBlock;
+    runtime.errorBlock = Value();
+    struct Restore
+    {
+        Runtime &rt;
+        Value block;
+        ~Restore() { rt.errorBlock = block; }
+    } restore{runtime, block};
+    Value answer = block.eval({Value(std::shared_ptr<ValueObject>(e))});
+    runtime.clearPlace();
+    return answer;
+}
+
+} // namespace tivra::xbase

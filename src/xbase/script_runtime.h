@@ -1,0 +1,255 @@
+#pragma once
+#include "base/function_registry.h"
+#include "base/runtime_error.h"
+#include "base/value.h"
+
+#include <QHash>
+#include <QString>
+
+class QObject;
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The run-time state scripts share: named variables with dynamic scope (shallow binding: each
+// name has one current cell, and a PRIVATE saves the cell's former contents until its function
+// returns), the call frames, the error block and the stop request. One runtime serves a script
+// and the modules it loads, so their functions see each other's privates.
+namespace tivra::xbase {
+
+class Runtime;
+class ScriptFunction;
+
+// Script calls nest at most this deep: a runaway recursion ends in a message, not a crash.
+constexpr int kMaxCallDepth = 1000;
+// Nor may they take more of the stack than this (a line may nest 200 levels itself).
+constexpr size_t kStackBudget = 3 * 1024 * 1024;
+
+// A run-time error of a script, with the generic code the error hook tells apart.
+class ScriptError : public RuntimeError
+{
+public:
+    enum GenCode { Other = 0, ZeroDivide = 5, NoFunction = 12, NoVariable = 14, Stopped = 100 };
+    ScriptError(const QString &description, const QString &operation = {}, int genCode = Other,
+                int subCode = 0)
+        : RuntimeError(description + (operation.isEmpty() ? QString() : QStringLiteral(": ") + operation)),
+          description_(description), operation_(operation), genCode_(genCode), subCode_(subCode)
+    {
+    }
+    QString description() const { return description_; }
+    QString operation() const { return operation_; }
+    int genCode() const { return genCode_; }
+    int subCode() const { return subCode_; }
+
+private:
+    QString description_, operation_;
+    int genCode_, subCode_;
+};
+
+// An object that understands messages sent by scripts (o:msg(args), o:msg := value).
+class ScriptObject : public ValueObject
+{
+public:
+    // True when the object understands the message; the answer goes to `result`. Arguments are
+    // passed so a method may change them for callers that passed them by reference.
+    virtual bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) = 0;
+    virtual bool assign(Runtime &runtime, const QString &message, const Value &value)
+    {
+        Q_UNUSED(runtime);
+        Q_UNUSED(message);
+        Q_UNUSED(value);
+        return false;
+    }
+};
+
+// @NAME(): a function named for later calls (a class method, EVAL).
+class FunctionPointer : public ScriptObject
+{
+public:
+    explicit FunctionPointer(QString name) : name(std::move(name)) {}
+    QString className() const override { return QStringLiteral("SYMBOL"); }
+    bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) override;
+    QString name;
+};
+
+// The error object an error block receives (e:description, e:operation, e:genCode ...).
+class ErrorValue : public ScriptObject
+{
+public:
+    QString className() const override { return QStringLiteral("ERROR"); }
+    bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) override;
+    bool assign(Runtime &runtime, const QString &message, const Value &value) override;
+    QString description, operation, subsystem = QStringLiteral("BASE");
+    int genCode = 0, subCode = 0;
+    bool canDefault = true;
+    Value cargo;
+};
+
+class Runtime
+{
+public:
+    Runtime();
+
+    // The id of a name (upper case), made on first use.
+    int symbol(const QString &upperName);
+    QString symbolName(int id) const { return cells_[size_t(id)].name; }
+    bool exists(int id) const { return cells_[size_t(id)].defined; }
+    // Raises "Variável não existe" for a name never declared nor assigned.
+    const Value &get(int id) const
+    {
+        const Cell &c = cells_[size_t(id)];
+        if (!c.defined)
+            noVariable(id);
+        return c.value;
+    }
+    // A name never declared becomes a private of the running function.
+    void set(int id, Value value)
+    {
+        Cell &c = cells_[size_t(id)];
+        if (!c.defined)
+            bindPrivate(id, std::move(value));
+        else
+            c.value = std::move(value);
+    }
+    // A new binding of the name until the running function (or block) returns; a static keeps
+    // its value in `keep` when it goes.
+    void bindPrivate(int id, Value value, Value *keep = nullptr);
+    // A public lives until the runtime resets, whoever made it.
+    void bindPublic(int id, Value value);
+    size_t bindings() const { return saved_.size(); }
+    void unbindTo(size_t mark);
+    // Releases every variable (TScript:Reset).
+    void releaseAll();
+
+    // Calls and frames.
+    struct Frame
+    {
+        const ScriptFunction *function = nullptr;
+        int line = 0;
+        Value self;
+        std::vector<Value> with;
+    };
+    Frame &frame() { return frames_.back(); }
+    Frame &frameAt(size_t index) { return frames_[index]; }
+    bool inFrame() const { return !frames_.empty(); }
+    void pushFrame(const ScriptFunction *function, Value self);
+    void popFrame() { frames_.pop_back(); }
+    int depth() const { return int(frames_.size()); }
+    Value self() const { return frames_.empty() ? owner : frames_.back().self; }
+    Value withObject(int position) const;
+    // The innermost frame's function and line, for error reports.
+    const std::vector<Frame> &frames() const { return frames_; }
+
+    // One script call or block call deeper while it lives: refused past kMaxCallDepth, or when
+    // the calls took more of the stack than kStackBudget.
+    struct Nested
+    {
+        explicit Nested(Runtime &runtime);
+        ~Nested() { --rt.nesting_; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+        Runtime &rt;
+    };
+    // Expires when the script's variables are released: blocks made before then refuse to run.
+    std::weak_ptr<bool> alive() const { return alive_; }
+    // Where the outermost run began, for the stack budget; set by the runner.
+    const char *stackBase = nullptr;
+
+    // Counts one statement: answers the stop request and, every so often, lets the window
+    // that started the run handle its events (so its stop button can be pressed).
+    void step()
+    {
+        if (stop_.load(std::memory_order_relaxed))
+            throw ScriptError(QStringLiteral("Execução interrompida pelo usuário"), {}, ScriptError::Stopped);
+        if (yield && ++steps_ % yieldEvery == 0)
+            yield();
+    }
+    void requestStop() { stop_.store(true); }
+    void clearStop() { stop_.store(false); }
+    bool stopRequested() const { return stop_.load(); }
+
+    // Where the error being raised was met first: the innermost function and line.
+    struct Place
+    {
+        QString function;
+        int line = 0;
+        QString text;
+        bool set = false;
+    };
+    void notePlace(const QString &function, int line, const QString &text)
+    {
+        if (!place_.set)
+            place_ = Place{function, line, text, true};
+    }
+    void clearPlace() { place_ = Place(); }
+    const Place &place() const { return place_; }
+
+    // A script function (the script's, then its modules') by name; null when none.
+    std::function<ScriptFunction *(const QString &upperName)> findFunction;
+    // Calls a function by name: the program's public ones first, then the script's.
+    Value callByName(const QString &upperName, ValueList &args, int position);
+
+    // The owner object ("::" and Self outside methods).
+    Value owner;
+    // ERRORBLOCK(): called with an error object; its answer replaces the failed operation.
+    Value errorBlock;
+    // Classes built by scripts (XACLASS), by upper-case name.
+    QHash<QString, std::shared_ptr<ValueObject>> classes;
+    // NETERR(): set by a failed shared open or append lock.
+    bool netError = false;
+    // What QOUT and "?" wrote, a line each.
+    QString output;
+    std::function<void()> yield;
+    int yieldEvery = 4096;
+
+private:
+    struct Cell
+    {
+        QString name;
+        Value value;
+        bool defined = false;
+    };
+    struct Saved
+    {
+        int id;
+        Value value;
+        bool defined;
+        Value *keep;
+    };
+    [[noreturn]] void noVariable(int id) const;
+
+    std::vector<Cell> cells_;
+    QHash<QString, int> ids_;
+    std::vector<Saved> saved_;
+    std::vector<Frame> frames_;
+    std::atomic<bool> stop_{false};
+    quint64 steps_ = 0;
+    int nesting_ = 0;
+    Place place_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Sends a message to a value: script objects, class instances, objects of the program
+// (through Qt's meta-object system: properties and invokable methods) and value trees.
+Value sendMessage(Runtime &runtime, const Value &receiver, const QString &message, ValueList &args);
+void assignMessage(Runtime &runtime, const Value &receiver, const QString &message, const Value &value);
+// A message to a Qt object: a property read or, with `assigned`, written (names may carry the
+// xBase type letter: cText reaches "text"), or a slot or invokable method called. False when the
+// object has no such member.
+bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
+                   const Value *assigned = nullptr);
+
+// Messages for objects of the libraries above this one (datasets and the like), tried before
+// the meta-object system; a handler answers true when it knew the object and the message
+// (`assigned` set: an assignment).
+using MessageHandler = std::function<bool(ValueObject &object, const QString &message, ValueList &args,
+                                          Value &result, const Value *assigned)>;
+void addMessageHandler(MessageHandler handler);
+
+// Runs the error block for an error raised while a script runs; answers the value that
+// replaces the failed operation, or rethrows when there is no block.
+Value handleError(Runtime &runtime, const ScriptError &error);
+
+} // namespace tivra::xbase

@@ -1,0 +1,67 @@
+#include "xbase/script.h"
+
+#include "base/services.h"
+#include "data/data_functions.h"
+#include "data/data_source.h"
+#include "data/script_messages.h"
+#include "temp_install.h"
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using namespace tivra::xbase;
+
+namespace script_query_cases {
+
+// The program's data source over a fresh database, as scripts reach it (MyQuery, USES).
+class ScriptData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerDataFunctions();
+        registerScriptDataMessages();
+        ASSERT_TRUE(ds.Connect(dir.file(QStringLiteral("tivra.db"))));
+        services().mainDataSource = &ds;
+        ASSERT_TRUE(ds.connection().execScript(QStringLiteral(
+            "CREATE TABLE itens (nome TEXT, qtde INTEGER);"
+            "INSERT INTO itens VALUES ('arroz', 5), ('feijao', 2), ('cafe', 9);"
+            "CREATE TABLE qua_script_modulo (uses TEXT, script TEXT, xForm TEXT, descricao TEXT, sr_recno INTEGER);"
+            "INSERT INTO qua_script_modulo VALUES ('CONTA', 'FUNCTION Dobro(n)' || char(13) || char(10) || "
+            "'RETURN n * 2', '', 'contas', 1);")));
+    }
+    void TearDown() override { services().mainDataSource = nullptr; }
+
+    test::TempInstall dir;
+    TBQSADSDataSource ds;
+};
+
+// A WQUERY block walks the query as its WITH object: fields, Eof and Skip by message.
+TEST_F(ScriptData, WqueryWalksTheRowsOfItsQuery)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f(nMin)\n"
+                                              "LOCAL c := ''\n"
+                                              "WQUERY 'SELECT nome, qtde FROM itens WHERE qtde >= ? ORDER BY nome' ARGS nMin OF oQ\n"
+                                              "DO WHILE !:Eof()\n"
+                                              "c += :nome + '=' + ALLTRIM(STR(:qtde)) + ';'\n"
+                                              ":Skip()\n"
+                                              "ENDDO\n"
+                                              "ENDQUERY\n"
+                                              "RETURN c\n")))
+        << script.errorReport().toStdString();
+    EXPECT_EQ(script.run(QStringLiteral("f"), {Value(3)}).toText(), QStringLiteral("arroz=5;cafe=9;"));
+    EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString() << " line " << script.nLine;
+}
+
+// USES reads qua_script_modulo of the program's data source with a bound query.
+TEST_F(ScriptData, UsesReadsTheModuleTableOfTheDataSource)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("USES CONTA, 'x' OR 1=1 --\nFUNCTION f()\nRETURN Dobro(21)\n")))
+        << script.errorReport().toStdString();
+    EXPECT_EQ(script.run(QStringLiteral("f")).toNumber(), 42);
+    EXPECT_TRUE(script.notices.join(u'|').contains(QStringLiteral("não localizado"))) << script.notices.join(u'|').toStdString();
+}
+
+} // namespace script_query_cases

@@ -1,0 +1,574 @@
+#include "xbase/script.h"
+#include "xbase/script_runner.h"
+
+#include "base/diagnostics.h"
+#include "base/error_object.h"
+#include "base/function_registry.h"
+#include "case_name.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using namespace tivra::xbase;
+
+// Named, so the unity build never meets the expression tests' helpers of the same names.
+namespace script_cases {
+
+// A value as the cases write it: 12, 'text', .T., NIL, {1, 'a'}.
+QString show(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Nil:
+        return QStringLiteral("NIL");
+    case Value::Type::Logical:
+        return v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    case Value::Type::Number:
+        return QString::number(v.toNumber(), 'g', 15);
+    case Value::Type::Text:
+        return u'\'' + v.toText() + u'\'';
+    case Value::Type::Array: {
+        QStringList items;
+        for (const Value &e : v.list())
+            items << show(e);
+        return u'{' + items.join(QStringLiteral(", ")) + u'}';
+    }
+    default:
+        return QString(v.typeLetter());
+    }
+}
+
+// REC(x) records the order lines ran in; REC() answers the record so far and clears it.
+QStringList &record()
+{
+    static QStringList r;
+    return r;
+}
+
+void registerTestFunctions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    FunctionRegistry &f = FunctionRegistry::instance();
+    f.add(QStringLiteral("REC"), [](const Args &a) {
+        if (a.isEmpty()) {
+            const QString out = record().join(u' ');
+            record().clear();
+            return Value(out);
+        }
+        record() << (a.at(0).isText() ? a.at(0).toText() : show(a.at(0)));
+        return Value();
+    });
+    // A shared open that the operating system refuses, where a default is allowed.
+    f.add(QStringLiteral("ABRECOMPARTILHADO"), [](const Args &) -> Value {
+        ErrorObject e = GERAERROR(0, QStringLiteral("Violação de compartilhamento"), QStringLiteral("ABRE"));
+        e.osCode = 32;
+        e.canDefault = true;
+        throw ProgramError(e);
+    });
+}
+
+struct ScriptCase
+{
+    const char *name;
+    const char *source;
+    const char *entry;
+    QList<Value> args;
+    const char *expected; // the result as show() writes it, or a part of the error text
+    int errorLine;        // 0: the run must succeed
+};
+
+std::ostream &operator<<(std::ostream &os, const ScriptCase &c)
+{
+    return os << c.name;
+}
+
+class ScriptCases : public ::testing::TestWithParam<ScriptCase>
+{
+protected:
+    static void SetUpTestSuite() { registerTestFunctions(); }
+};
+
+TEST_P(ScriptCases, RunsAsWritten)
+{
+    const ScriptCase &c = GetParam();
+    record().clear();
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QString::fromUtf8(c.entry), c.args);
+    if (c.errorLine == 0) {
+        ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+        EXPECT_EQ(show(out.result), QString::fromUtf8(c.expected));
+    } else {
+        ASSERT_FALSE(out.ok) << show(out.result).toStdString();
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.expected))) << out.error.toStdString();
+        EXPECT_EQ(out.line, c.errorLine) << out.error.toStdString();
+    }
+}
+
+std::string scriptCaseName(const ::testing::TestParamInfo<ScriptCase> &info)
+{
+    return test::caseName(info.index, info.param.name);
+}
+
+// ---- lexical rules ------------------------------------------------------------------------
+
+const ScriptCase kLexical[] = {
+    {"lines end with CR LF", "FUNCTION f()\r\nLOCAL a := 2\r\nRETURN a * 3\r\n", "f", {}, "6", 0},
+    {"lines end with LF alone", "FUNCTION f()\nLOCAL a := 2\nRETURN a * 4\n", "f", {}, "8", 0},
+    {"// inside a text is text", "FUNCTION f()\nRETURN \"http://x\" // comment\n", "f", {}, "'http://x'", 0},
+    {"&& inside a text is text", "FUNCTION f()\nRETURN 'a && b' && comment\n", "f", {}, "'a && b'", 0},
+    {"brackets inside a text are text", "FUNCTION f()\nLOCAL a := \"((\", b := ')]'\nRETURN a + b\n", "f", {},
+     "'(()]'", 0},
+    {"block comment over lines and within one", "FUNCTION f()\n/* one\ntwo */\nLOCAL a := /* in */ 5\nRETURN a\n", "f",
+     {}, "5", 0},
+    {"star comment line", "FUNCTION f()\n* a note\nRETURN 1\n", "f", {}, "1", 0},
+    {"semicolon continues the line", "FUNCTION f()\nRETURN 1 + ;\n  2\n", "f", {}, "3", 0},
+    {"semicolon inside a text does not continue", "FUNCTION f()\nRETURN 'a;'\n", "f", {}, "'a;'", 0},
+    {"keywords only as whole words",
+     "FUNCTION f()\nLOCAL Formula := 2, nextOne := 3, Ifs := 4, ReturnTo := 5\nFormula := Formula + nextOne\n"
+     "RETURN Formula + Ifs + ReturnTo\n",
+     "f", {}, "14", 0},
+    {"keywords in any case", "function f()\nlocal n := 0\nfor i := 1 to 3\nn += i\nnext\nreturn n\n", "f", {}, "6", 0},
+    {"TO inside names is not TO", "FUNCTION f()\nLOCAL nTotal := 2, nTop := 4, s := 0\nFOR i := nTotal TO nTop\ns += i\nNEXT\nRETURN s\n",
+     "f", {}, "9", 0},
+    {"lower-case step", "FUNCTION f()\nLOCAL s := ''\nfor i := 10 to 1 step -3\ns += str(i,2)\nnext\nRETURN s\n", "f", {},
+     "'10 7 4 1'", 0},
+    {"FOR variable keeps its whole name",
+     "FUNCTION f()\nLOCAL nContadorLongo := 0, nContadorLonga := 100\nFOR nContadorLongo := 1 TO 3\nNEXT\n"
+     "RETURN nContadorLongo + nContadorLonga\n",
+     "f", {}, "104", 0},
+    {"bare END closes the innermost block", "FUNCTION f(x)\nIF x > 1\nRETURN 'big'\nEND\nRETURN 'small'\n", "f",
+     {Value(5)}, "'big'", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Lexical, ScriptCases, ::testing::ValuesIn(kLexical), scriptCaseName);
+
+// ---- control flow -------------------------------------------------------------------------
+
+const char *const kClass = R"(
+CLASS Conta
+DATA nSaldo, cNome
+ENDCLASS
+
+METHOD Deposita(n)
+::nSaldo := IIF(::nSaldo == NIL, 0, ::nSaldo) + n
+RETURN ::nSaldo
+
+METHOD Saldo()
+RETURN Self:nSaldo
+
+FUNCTION duas()
+LOCAL a := Conta(), b := Conta()
+a:Deposita(10)
+b:Deposita(3)
+a:Deposita(5)
+RETURN {a:Saldo(), b:Saldo()}
+)";
+
+const char *const kWith = R"(
+CLASS Ponto
+DATA x, y
+ENDCLASS
+
+FUNCTION f()
+LOCAL p := Ponto(), t
+WITH OBJECT p
+:x := 3
+:y := :x * 2
+t := "a :x b"
+END OBJECT
+RETURN {p:x, p:y, t}
+)";
+
+const ScriptCase kControl[] = {
+    {"IF ELSEIF ELSE takes one branch",
+     "FUNCTION f(n)\nIF n == 1\nREC('um')\nELSEIF n == 2\nREC('dois')\nELSE\nREC('outro')\nENDIF\nREC('fim')\nRETURN REC()\n",
+     "f", {Value(2)}, "'dois fim'", 0},
+    {"an IF inside a skipped branch is skipped whole",
+     "FUNCTION f()\nIF .F.\nIF .T.\nREC('a')\nELSE\nREC('b')\nENDIF\nELSE\nREC('c')\nENDIF\nRETURN REC()\n", "f", {},
+     "'c'", 0},
+    {"DO CASE runs the first CASE that holds",
+     "FUNCTION f(n)\nDO CASE\nCASE n > 5\nREC('grande')\nCASE n > 1\nREC('medio')\nCASE n > 0\nREC('pequeno')\n"
+     "OTHERWISE\nREC('zero')\nENDCASE\nREC('depois')\nRETURN REC()\n",
+     "f", {Value(3)}, "'medio depois'", 0},
+    {"OTHERWISE when no CASE holds",
+     "FUNCTION f()\nDO CASE\nCASE .F.\nREC('a')\nOTHERWISE\nREC('b')\nENDCASE\nRETURN REC()\n", "f", {}, "'b'", 0},
+    {"WHILE that fails at once skips its body", "FUNCTION f()\nWHILE .F.\nREC('x')\nENDDO\nREC('y')\nRETURN REC()\n",
+     "f", {}, "'y'", 0},
+    {"EXIT and LOOP in DO WHILE",
+     "FUNCTION f()\nLOCAL i := 0\nDO WHILE .T.\ni++\nIF i == 2\nLOOP\nENDIF\nIF i > 4\nEXIT\nENDIF\nREC(i)\nENDDO\nRETURN REC()\n",
+     "f", {}, "'1 3 4'", 0},
+    {"FOR with a start above the bound runs no round", "FUNCTION f()\nFOR i := 5 TO 1\nREC(i)\nNEXT\nRETURN REC()\n", "f",
+     {}, "''", 0},
+    {"FOR STEP -1 counts down", "FUNCTION f()\nFOR i := 3 TO 1 STEP -1\nREC(i)\nNEXT\nRETURN REC()\n", "f", {},
+     "'3 2 1'", 0},
+    {"EXIT and LOOP in FOR",
+     "FUNCTION f()\nFOR i := 1 TO 10\nIF i % 2 == 0\nLOOP\nENDIF\nIF i > 6\nEXIT\nENDIF\nREC(i)\nNEXT\nRETURN REC()\n", "f",
+     {}, "'1 3 5'", 0},
+    {"Portuguese FOR forms",
+     "FUNCTION f()\n:PARA i := 1 ATE 9\nIF i == 4\n:SAI.DO.PARA\nENDIF\nREC(i)\n:FIM DO PARA\nRETURN REC()\n", "f", {},
+     "'1 2 3'", 0},
+    {"recursion keeps a frame per call", "FUNCTION fat(n)\nIF n <= 1\nRETURN 1\nENDIF\nRETURN n * fat(n - 1)\n", "fat",
+     {Value(10)}, "3628800", 0},
+    {"mutual recursion", "FUNCTION par(n)\nRETURN IIF(n == 0, .T., impar(n - 1))\nFUNCTION impar(n)\nRETURN IIF(n == 0, .F., par(n - 1))\n",
+     "par", {Value(7)}, ".F.", 0},
+    {"two instances of a class", kClass, "duas", {}, "{15, 3}", 0},
+    {"WITH OBJECT addresses members and leaves texts alone", kWith, "f", {}, "{3, 6, 'a :x b'}", 0},
+    {"a function without RETURN answers its last line", "FUNCTION f()\nLOCAL a := 1\na + 41\n", "f", {}, "42", 0},
+    {"RETURN without value answers NIL", "FUNCTION f()\nRETURN\n", "f", {}, "NIL", 0},
+    {"code blocks take parameters", "FUNCTION f()\nLOCAL b := {|x, y| x * y, x + y}\nRETURN EVAL(b, 4, 5)\n", "f", {},
+     "9", 0},
+    {"arrays: literals, nested indexing and assignment",
+     "FUNCTION f()\nLOCAL a := {1, {2, 3}}, m[2, 2]\na[2][1] := 20\na[2, 2] += 10\nm[1, 2] := 'x'\nAADD(a, m[1])\nRETURN a\n",
+     "f", {}, "{1, {20, 13}, {NIL, 'x'}}", 0},
+    {"arrays are shared by reference", "FUNCTION f()\nLOCAL a := {1}, b\nb := a\nb[1] := 9\nRETURN a[1]\n", "f", {}, "9", 0},
+    {"division by zero gives 0", "FUNCTION f()\nLOCAL n := 10 / 0\nRETURN n + 1\n", "f", {}, "1", 0},
+    {"a function pointer runs by name", "FUNCTION f()\nLOCAL p := @dobro()\nRETURN p:Exec(21)\nFUNCTION dobro(n)\nRETURN n * 2\n",
+     "f", {}, "42", 0},
+    {"the first function runs when none is named", "FUNCTION a()\nRETURN 'a'\nFUNCTION b()\nRETURN 'b'\n", "", {}, "'a'", 0},
+    {"a later function of the same name replaces the earlier", "FUNCTION f()\nRETURN 1\nFUNCTION f()\nRETURN 2\n", "f", {},
+     "2", 0},
+};
+INSTANTIATE_TEST_SUITE_P(ControlFlow, ScriptCases, ::testing::ValuesIn(kControl), scriptCaseName);
+
+// ---- variable lifetimes and references ------------------------------------------------------
+
+const ScriptCase kVariables[] = {
+    {"a local initialiser runs at every call: arrays are not shared",
+     "FUNCTION f()\nRETURN {g(), g()}\nFUNCTION g()\nLOCAL a := {}\nAADD(a, 1)\nRETURN LEN(a)\n", "f", {}, "{1, 1}", 0},
+    {"a static keeps its value between calls",
+     "FUNCTION f()\ng()\ng()\nRETURN g()\nFUNCTION g()\nSTATIC n := 0\nn++\nRETURN n\n", "f", {}, "3", 0},
+    {"privates are seen by the functions called",
+     "FUNCTION f()\nPRIVATE cQuem := 'f'\nRETURN g()\nFUNCTION g()\nRETURN cQuem\n", "f", {}, "'f'", 0},
+    {"a callee's local hides the caller's and goes with it",
+     "FUNCTION f()\nLOCAL x := 1\ng()\nRETURN x\nFUNCTION g()\nLOCAL x := 2\nRETURN x\n", "f", {}, "1", 0},
+    {"an argument passed with @ receives the change",
+     "FUNCTION f()\nLOCAL n := 1, m := 1\nsoma(@n, m)\nRETURN {n, m}\nFUNCTION soma(a, b)\na += 10\nb += 10\nRETURN NIL\n", "f",
+     {}, "{11, 1}", 0},
+    {"a missing argument is NIL", "FUNCTION f(a, b)\nRETURN b\n", "f", {Value(1)}, "NIL", 0},
+    {"a name assigned without declaration becomes a private",
+     "FUNCTION f()\nnovo := 5\nRETURN g()\nFUNCTION g()\nRETURN novo\n", "f", {}, "5", 0},
+    {"a PUBLIC outlives its function", "FUNCTION f()\ng()\nRETURN cGlobal\nFUNCTION g()\nPUBLIC cGlobal := 'p'\nRETURN NIL\n",
+     "f", {}, "'p'", 0},
+    {"block parameters are gone after the block", "FUNCTION f()\nLOCAL b := {|z| z}\nEVAL(b, 1)\nRETURN z\n", "f", {},
+     "Variável não existe: Z", 4},
+};
+INSTANTIATE_TEST_SUITE_P(Variables, ScriptCases, ::testing::ValuesIn(kVariables), scriptCaseName);
+
+// ---- error texts ----------------------------------------------------------------------------
+
+const ScriptCase kErrors[] = {
+    {"unknown variable", "FUNCTION f()\nLOCAL a := 1\nRETURN a + b\n", "f", {}, "Error BASE/1003  Variável não existe: B", 3},
+    {"unknown function", "FUNCTION f()\nLOCAL a := 1\nRETURN naoexiste(a)\n", "f", {},
+     "Error BASE/1001  Função não definida: NAOEXISTE", 3},
+    {"the line of an error inside a called function", "FUNCTION f()\nRETURN g()\nFUNCTION g()\nLOCAL a\nRETURN a:nada\n", "f",
+     {}, "Mensagem não reconhecida", 5},
+    {"IF of a number", "FUNCTION f()\nIF 1\nENDIF\nRETURN 1\n", "f", {}, "IF statement should RETURN a logical value", 2},
+    {"WHILE of a text", "FUNCTION f()\nWHILE 'x'\nENDDO\n", "f", {}, "WHILE statement should RETURN a logical value", 2},
+    {"index out of bounds", "FUNCTION f()\nLOCAL a := {1}\nRETURN a[2]\n", "f", {}, "Índice fora dos limites", 3},
+    {"type mismatch", "FUNCTION f()\nRETURN 1 + 'a'\n", "f", {}, "Tipo", 2},
+    {"ENDIF without IF", "FUNCTION f()\nENDIF\n", "f", {}, "ENDIF does not match IF", 2},
+    {"NEXT without FOR", "FUNCTION f()\nNEXT\n", "f", {}, "NEXT does not match FOR", 2},
+    {"ENDDO without WHILE", "FUNCTION f()\nENDDO\n", "f", {}, "END DO does not match DO WHILE", 2},
+    {"ELSEIF after ELSE", "FUNCTION f()\nIF .T.\nELSE\nELSEIF .F.\nENDIF\n", "f", {},
+     "ELSE already declared on IF-ENDIFstatement", 4},
+    {"CASE after OTHERWISE", "FUNCTION f()\nDO CASE\nOTHERWISE\nCASE .T.\nENDCASE\n", "f", {},
+     "OTHERWISE already declared on DOCASE-ENDCASE statement", 4},
+    {"an IF left open", "FUNCTION f()\nIF .T.\nRETURN 1\n", "f", {}, "IF-ENDIFunbalanced structures", 2},
+    {"a FOR left open", "FUNCTION f()\nFOR i := 1 TO 2\n", "f", {}, "FOR-NEXT unbalanced structures", 2},
+    {"ENDIF closing across a loop", "FUNCTION f()\nIF .T.\nWHILE .T.\nENDIF\n", "f", {},
+     "Unclosed structures on IF-ENDIF statement", 4},
+    {"LOCAL after code", "FUNCTION f()\nx := 1\nLOCAL y\n", "f", {}, "LOCAL declaration follows executable statement", 3},
+    {"STATIC after code", "FUNCTION f()\nx := 1\nSTATIC y\n", "f", {}, "STATIC declaration follows executable statement", 3},
+    {"a line before any function", "x := 1\nFUNCTION f()\n", "f", {}, "Statement outside of procedure .or. function", 1},
+    {"a header without brackets", "FUNCTION f\nRETURN 1\n", "f", {}, "Start bracket missing on FUNCTION statement", 1},
+    {"a FOR without assignment", "FUNCTION f()\nFOR i TO 3\nNEXT\n", "f", {}, "Syntax error on FOR statement", 2},
+    {"a FOR without TO", "FUNCTION f()\nFOR i := 1, 3\nNEXT\n", "f", {}, "Erro na sintaxe do comando :PARA", 2},
+    {"unbalanced brackets in a declaration", "FUNCTION f()\nLOCAL a := (1\n", "f", {}, "Unclosed pharentesis", 2},
+    {"a comment left open", "FUNCTION f()\n/* aberto\nRETURN 1\n", "f", {},
+     "As linhas de comentário não foram concluídas corretamente", 2},
+    {"an expression that does not compile", "FUNCTION f()\nRETURN 1 +\n", "f", {}, "Expressão incompleta", 2},
+    {"assignment to a call", "FUNCTION f()\nLEN('a') := 2\n", "f", {}, "Atribuição a algo que não é variável", 2},
+    {"runaway recursion ends in a message", "FUNCTION f(n)\nRETURN f(n + 1)\n", "f", {Value(1)},
+     "Chamadas aninhadas demais", 2},
+    {"runaway recursion through a block", "FUNCTION f()\nPRIVATE b := {|| EVAL(b)}\nRETURN EVAL(b)\n", "f", {},
+     "Chamadas aninhadas demais", 3},
+    {"the error block's answer replaces the failed call",
+     "FUNCTION f()\nERRORBLOCK({|e| e:description})\nRETURN naoexiste()\n", "f", {}, "'Função não definida'", 0},
+    {"NETERR after a refused shared open", "FUNCTION f()\nLOCAL ok := ABRECOMPARTILHADO()\nRETURN {ok, NETERR()}\n", "f",
+     {}, "{.F., .T.}", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Errors, ScriptCases, ::testing::ValuesIn(kErrors), scriptCaseName);
+
+TEST(ScriptRun, AFunctionNotInTheScriptIsTold)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\nRETURN 1\n")));
+    EXPECT_TRUE(script.run(QStringLiteral("g")).isNil());
+    EXPECT_EQ(script.cError, QStringLiteral("Função g não encontrada no Script"));
+}
+
+TEST(ScriptLimits, DeepNestingIsRefused)
+{
+    QString source = QStringLiteral("FUNCTION f()\n");
+    for (int i = 0; i < 1000; ++i)
+        source += QStringLiteral("IF .T.\n");
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("Estruturas aninhadas demais"))) << out.error.toStdString();
+}
+
+TEST(ScriptLimits, DeepExpressionIsRefused)
+{
+    const QString source = QStringLiteral("FUNCTION f()\nRETURN ") + QString(5000, u'{') + QString(5000, u'}') + u'\n';
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("aninhada demais"))) << out.error.toStdString();
+}
+
+TEST(ScriptLimits, OversizedSourceIsRefused)
+{
+    const QString source = QStringLiteral("FUNCTION f()\n* ") + QString(Script::kMaxSource, u'x');
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("grande demais"))) << out.error.toStdString();
+}
+
+// A loop without end stops when asked from outside and the runner can run again.
+TEST(ScriptStop, AnEndlessLoopStopsOnRequest)
+{
+    ScriptRunner runner;
+    int pumped = 0;
+    runner.setEventPump([&] {
+        if (++pumped == 3)
+            runner.requestStop();
+    });
+    const ScriptOutcome out = runner.run(QStringLiteral("FUNCTION f()\nDO WHILE .T.\nENDDO\n"), QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("interrompida"))) << out.error.toStdString();
+    EXPECT_EQ(out.line, 2);
+    const ScriptOutcome again = runner.run(QStringLiteral("FUNCTION f()\nRETURN 7\n"), QStringLiteral("f"));
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(show(again.result), QStringLiteral("7"));
+}
+
+// RUNFSCRIPT runs the file's first function with the arguments through the script runner.
+TEST(RunFScript, RunsAScriptFileWithItsArguments)
+{
+    installScriptRunner();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("soma.prg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FUNCTION Main(a, b)\r\nRETURN a + b\r\n");
+    file.close();
+    EXPECT_EQ(show(RUNFSCRIPT(file.fileName(), {Value(2), Value(3)})), QStringLiteral("5"));
+}
+
+TEST(ScriptOutput, QoutLinesAreCollected)
+{
+    ScriptRunner runner;
+    const ScriptOutcome out =
+        runner.run(QStringLiteral("FUNCTION f()\nQOUT('a', 1)\nQOUT(.T.)\n"), QStringLiteral("f"));
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.output, QStringLiteral("a 1\n.T.\n"));
+}
+
+// Script-wide variables keep their value from one run to the next until Reset.
+TEST(ScriptPublics, ScriptWideVariablesLastUntilReset)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("STATIC nConta := 10\nFUNCTION f()\nnConta++\nRETURN nConta\n")));
+    EXPECT_EQ(show(script.run(QStringLiteral("f"))), QStringLiteral("11"));
+    EXPECT_EQ(show(script.run(QStringLiteral("f"))), QStringLiteral("12"));
+    script.reset();
+    EXPECT_FALSE(script.isFunction(QStringLiteral("f")));
+}
+
+// ---- generators -----------------------------------------------------------------------------
+
+struct Golden
+{
+    const char *name;
+    const char *source;
+    const char *function;
+    QStringList lines;
+};
+
+std::ostream &operator<<(std::ostream &os, const Golden &g)
+{
+    return os << g.name;
+}
+
+class GeneratorExpansion : public ::testing::TestWithParam<Golden>
+{
+};
+
+TEST_P(GeneratorExpansion, ExpandsToTheGoldenLines)
+{
+    const Golden &g = GetParam();
+    Script script;
+    ASSERT_TRUE(script.compile(QString::fromUtf8(g.source))) << script.errorReport().toStdString();
+    const ScriptFunction *f = script.function(QString::fromUtf8(g.function));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->listing(), g.lines);
+}
+
+const Golden kGolden[] = {
+    {"DEFAULT", "FUNCTION f(x)\nDEFAULT x TO 5\n", "f", {QStringLiteral("IIF( x == Nil , x:=5 , Nil )")}},
+    {"DEFINE FORM with clauses in order",
+     "FUNCTION f(oPai)\nDEFINE FORM oForm OF oPai TITLE \"Título\" SIZE 10, 20 BORDERSTYLE 2 HELPICON\n", "f",
+     {QStringLiteral("oForm := TForm():New( oPai)"), QStringLiteral("oForm:cText := \"Título\""),
+      QStringLiteral("oForm:nBorderStyle := 2"), QStringLiteral("oForm:lHelpIcon := .T."),
+      QStringLiteral("oForm:Create()")}},
+    {"DEFINE FORM with clauses in another order",
+     "FUNCTION f(oPai)\nDEFINE FORM oForm TITLE 'T' OF oPai COLOR 1, 2\n", "f",
+     {QStringLiteral("oForm := TForm():New( oPai)"), QStringLiteral("oForm:cText := 'T'"),
+      QStringLiteral("oForm:nClrText := 1"), QStringLiteral("oForm:nClrPane := 2"), QStringLiteral("oForm:Create()")}},
+    {"ACTIVATE FORM", "FUNCTION f(oForm)\nACTIVATE FORM oForm MODAL CENTERED\nACTIVATE FORM oForm\n", "f",
+     {QStringLiteral("oForm:lCentered := .T."), QStringLiteral("oForm:ShowModal()"), QStringLiteral("oForm:Show()")}},
+    {"WQUERY with ARGS and OF",
+     "FUNCTION f(n)\nWQUERY 'SELECT a FROM t WHERE b=?' ARGS n OF oQuery\nx := :a\nENDQUERY\n", "f",
+     {QStringLiteral("WQUERY oQuery := MyQuery('SELECT a FROM t WHERE b=?',{n})"), QStringLiteral("x := :a"),
+      QStringLiteral("ENDQUERY")}},
+    {"FASTREP", "FUNCTION f()\nFASTREP 'vendas.fr3'\n:lPreview := .T.\nENDFAST\n", "f",
+     {QStringLiteral("WITH OBJECT ::FastReport"), QStringLiteral(":Clean()"), QStringLiteral(":cFileName := 'vendas.fr3'"),
+      QStringLiteral(":lPreview := .T."), QStringLiteral(":Run()"), QStringLiteral("END OBJECT")}},
+    {"a class with data, components and methods",
+     "CLASS Cliente FROM Pessoa\nDATA cNome, nIdade\nCOMPONENT oEdit\nENDCLASS\nMETHOD Ola()\nRETURN 1\n", "Cliente",
+     {QStringLiteral("LOCAL oCreateClass"), QStringLiteral("LOCAL xInstance"),
+      QStringLiteral("oCreateClass := XACLASS():New( \"CLIENTE\", \"Pessoa\" )"),
+      QStringLiteral("oCreateClass:AddData( 'cNome' )"), QStringLiteral("oCreateClass:AddData( 'nIdade' )"),
+      QStringLiteral("oCreateClass:AddComponent( \"oEdit\" )"), QStringLiteral("oCreateClass:AddMethod( 'OLA' , @OLA() )"),
+      QStringLiteral("oCreateClass:Create()"), QStringLiteral("xInstance := oCreateClass:Instance()"),
+      QStringLiteral("RETURN xInstance")}},
+    {"control lines make nothing", "FUNCTION f()\n@ 1, 2 LABEL oL TEXT 'x' OF oForm\nRETURN 1\n", "f",
+     {QStringLiteral("RETURN 1")}},
+};
+INSTANTIATE_TEST_SUITE_P(Generators, GeneratorExpansion, ::testing::ValuesIn(kGolden),
+                         [](const ::testing::TestParamInfo<Golden> &info) {
+                             return test::caseName(info.index, info.param.name);
+                         });
+
+// A class FROM a parent class of the same script inherits its data and methods.
+TEST(ScriptClasses, AChildClassInheritsFromItsParent)
+{
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QStringLiteral("CLASS Pessoa\nDATA cNome\nENDCLASS\nMETHOD Nome()\nRETURN ::cNome\n"
+                                                        "CLASS Cliente FROM Pessoa\nDATA nLimite\nENDCLASS\n"
+                                                        "FUNCTION f()\nLOCAL c := Cliente()\nc:cNome := 'Ana'\n"
+                                                        "c:nLimite := 5\nRETURN {c:Nome(), c:nLimite}\n"),
+                                         QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+    EXPECT_EQ(show(out.result), QStringLiteral("{'Ana', 5}"));
+}
+
+// ---- USES against a module table ------------------------------------------------------------
+
+// The module table in an SQLite database, read with a bound query as the program reads it.
+class ModuleTable
+{
+public:
+    ModuleTable()
+    {
+        sqlite3_open(":memory:", &db_);
+        exec("CREATE TABLE qua_script_modulo (uses TEXT, script TEXT, xForm TEXT, descricao TEXT, sr_recno INTEGER)");
+        add("UTIL", "FUNCTION dobro(n)\r\nRETURN n * 2\r\n", "", "utilidades", 1);
+        add("TEXTO", "USES UTIL\r\nFUNCTION grita(c)\r\nRETURN UPPER(c) + '!'\r\n", "FUNCTION quatro(n)\r\nRETURN dobro(dobro(n))",
+            "textos", 2);
+        add("QUEBRADO", "FUNCTION x(\r\n", "", "quebrado", 3);
+    }
+    ~ModuleTable() { sqlite3_close(db_); }
+
+    std::optional<ScriptModule> find(const QString &name) const
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT script, xForm, descricao, sr_recno FROM qua_script_modulo WHERE uses=?", -1, &st,
+                           nullptr);
+        const QByteArray key = name.toUtf8();
+        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        std::optional<ScriptModule> out;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))); };
+            out = ScriptModule{text(0), text(1), text(2), sqlite3_column_int64(st, 3)};
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    void exec(const char *sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    void add(const char *uses, const char *script, const char *form, const char *descricao, int recno)
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "INSERT INTO qua_script_modulo VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, uses, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, script, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, form, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, descricao, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 5, recno);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3 *db_ = nullptr;
+};
+
+struct UsesCase
+{
+    const char *name;
+    const char *source;
+    const char *expected;
+    const char *notice; // "" when none is expected
+};
+
+std::ostream &operator<<(std::ostream &os, const UsesCase &c)
+{
+    return os << c.name;
+}
+
+class ScriptUses : public ::testing::TestWithParam<UsesCase>
+{
+};
+
+TEST_P(ScriptUses, LoadsModulesFromTheTable)
+{
+    const UsesCase &c = GetParam();
+    ModuleTable table;
+    Script script;
+    script.descricao = QStringLiteral("principal");
+    script.moduleSource = [&](const QString &name) { return table.find(name); };
+    ASSERT_TRUE(script.compile(QString::fromUtf8(c.source))) << script.errorReport().toStdString();
+    const Value result = script.run();
+    EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString();
+    EXPECT_EQ(show(result), QString::fromUtf8(c.expected));
+    if (*c.notice)
+        EXPECT_TRUE(script.notices.join(u'|').contains(QString::fromUtf8(c.notice))) << script.notices.join(u'|').toStdString();
+    else
+        EXPECT_TRUE(script.notices.isEmpty()) << script.notices.join(u'|').toStdString();
+}
+
+const UsesCase kUses[] = {
+    {"a module's function", "USES UTIL\nFUNCTION f()\nRETURN dobro(21)\n", "42", ""},
+    {"modules of a module and its form text", "USES TEXTO\nFUNCTION f()\nRETURN {grita('oi'), quatro(2)}\n",
+     "{'OI!', 8}", ""},
+    {"USES inside a function body", "FUNCTION f()\nUSES UTIL\nRETURN dobro(1)\n", "2", ""},
+    {"names with blanks after the commas", "USES UTIL, TEXTO\nFUNCTION f()\nRETURN grita('a')\n", "'A!'", ""},
+    {"the script's own function comes before the module's", "USES UTIL\nFUNCTION f()\nRETURN dobro(1)\nFUNCTION dobro(n)\nRETURN -n\n",
+     "-1", ""},
+    {"a module not in the table", "USES NENHUM\nFUNCTION f()\nRETURN 1\n", "1", "NENHUM não localizado em : principal"},
+    {"a module that does not compile is dropped", "USES QUEBRADO\nFUNCTION f()\nRETURN 2\n", "2", "Módulo QUEBRADO"},
+};
+INSTANTIATE_TEST_SUITE_P(Modules, ScriptUses, ::testing::ValuesIn(kUses),
+                         [](const ::testing::TestParamInfo<UsesCase> &info) {
+                             return test::caseName(info.index, info.param.name);
+                         });
+
+} // namespace script_cases

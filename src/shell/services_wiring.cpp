@@ -1,5 +1,6 @@
 #include "shell/services_wiring.h"
 
+#include "admin/console/console_script.h"
 #include "admin/console/t_fm_executar_sql.h"
 #include "admin/live_update.h"
 #include "base/application.h"
@@ -27,8 +28,10 @@
 #include "trading/t_fm_seleciona_proposta.h"
 #include "ui/error_form.h"
 #include "ui/helpers/help_window.h"
+#include "xbase/script_runner.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 
@@ -93,9 +96,35 @@ void wireMainWindowWork(Services::MainWindow &work)
 
 } // namespace
 
+void wireConsoleScripts()
+{
+    auto runner = std::make_shared<xbase::ScriptRunner>();
+    // The console's stop button and Ctrl+Break reach a running script between its statements.
+    runner->setEventPump([] { QCoreApplication::processEvents(); });
+    ConsoleScriptHook &hook = consoleScriptHook();
+    hook.run = [runner](const QString &text) {
+        const xbase::ScriptOutcome ran = runner->run(text);
+        QStringList told = ran.notices;
+        if (ran.ok) {
+            if (!ran.output.isEmpty())
+                told.prepend(ran.output);
+            return told.isEmpty() ? Outcome::done()
+                                  : Outcome::done(Notice{Notice::Kind::Info, told.join(QStringLiteral("\r\n")), {}});
+        }
+        QString why = ran.error;
+        if (ran.line > 0)
+            why += QStringLiteral("\r\nLinha %1").arg(ran.line)
+                   + (ran.function.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ran.function));
+        told.prepend(why);
+        return Outcome::refused(Notice::Kind::Alert, told.join(QStringLiteral("\r\n")));
+    };
+    hook.stop = [runner] { runner->requestStop(); };
+}
+
 void wireServices(Services &services)
 {
     wireMainWindowWork(services.mainWindow);
+    wireConsoleScripts();
     // Data errors are shown as a stop box.
     services.dataError = [](const QString &text, const QString &title) { MsgStop(text, title); };
     // The desktop's file-open dialog and warning sound.

@@ -1,7 +1,10 @@
 #include "ui/script_windows.h"
 
 #include "base/function_registry.h"
+#include "data/data_set.h"
 #include "ui/form.h"
+#include "ui/grid/data_set_adapter.h"
+#include "ui/helpers/zbrowse.h"
 #include "xbase/script_runtime.h"
 
 #include <QAbstractButton>
@@ -11,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <mutex>
 
 namespace tivra {
 
@@ -175,10 +180,70 @@ private:
     QString kind_;
 };
 
+// A window class this system only names: New answers an object without a window, and showing it
+// answers that it is not available.
+class VirtualWindow : public xbase::ScriptObject
+{
+public:
+    explicit VirtualWindow(QString kind) : kind_(std::move(kind)) {}
+    QString className() const override { return kind_; }
+
+    bool send(Runtime &, const QString &message, ValueList &args, Value &result) override
+    {
+        if (message == u"NEW" || message == u"CREATE" || message == u"CREATEFORM") {
+            result = message == u"NEW" ? Value(self()) : Value();
+            return true;
+        }
+        if (message == u"SHOWMODAL" || message == u"SHOW") {
+            result = QString(kind_ + u' ' + caption_ + QStringLiteral(" não estão disponíveis neste sistema"));
+            return true;
+        }
+        if (message == u"CAPTION" && args.isEmpty()) {
+            result = caption_;
+            return true;
+        }
+        return false;
+    }
+    bool assign(Runtime &, const QString &message, const Value &value) override
+    {
+        if (message != u"CAPTION")
+            return false;
+        caption_ = value.toText();
+        return true;
+    }
+
+private:
+    std::shared_ptr<ValueObject> self() { return std::make_shared<VirtualWindow>(kind_); }
+
+    QString kind_;
+    QString caption_;
+};
+
+// A dataset's Browse: the quick look over it, read only.
+bool browseMessage(ValueObject &object, const QString &message, ValueList &args, Value &result, const Value *assigned)
+{
+    auto *data = dynamic_cast<TDataSet *>(&object);
+    if (!data || assigned || message != u"BROWSE")
+        return false;
+    DataSetAdapter adapter(*data);
+    ZBROWSE(&adapter, arg(args, 0).toText());
+    result = Value();
+    return true;
+}
+
 } // namespace
 
 void registerScriptWindows(FunctionRegistry &registry)
 {
+    // Its class names keep the case scripts give them: the answer of ShowModal names them.
+    for (const char *kind : {"TFMVirtual", "fmRelPlano", "fmDadMedica"}) {
+        const QString name = QString::fromLatin1(kind);
+        registry.add(name, [name](const Args &) {
+            return Value(std::shared_ptr<ValueObject>(std::make_shared<VirtualWindow>(name)));
+        });
+    }
+    static std::once_flag browse;
+    std::call_once(browse, [] { xbase::addMessageHandler(browseMessage); });
     for (const char *kind : {"TFORM", "TLABEL", "TEDIT", "TMEMO", "TBUTTON", "TCHECKBOX"}) {
         const QString name = QString::fromLatin1(kind);
         registry.add(name, [name](const Args &) {

@@ -1,10 +1,13 @@
 #include "base/services.h"
 #include "shell_fixture.h"
 
+#include "admin/console/console_script.h"
+
 #include "base/clock.h"
 #include "base/error_log.h"
 #include "base/main_form_functions.h"
 #include "data/data_source.h"
+#include "shell/services_wiring.h"
 #include "shell/ticker.h"
 #include "shell/unpacker_install.h"
 #include "shell/version_history.h"
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tivra;
@@ -251,4 +255,29 @@ TEST(StatusBar, TickerStartsWithItsTextAndShowsTheCentral)
     EXPECT_EQ(w.oLabel8()->text(), QStringLiteral("Mantenha o TIVRA atualizado"));
     EXPECT_EQ(w.tradeName(), QStringLiteral("Rede Três"));
     EXPECT_FALSE(w.oBevel8()->isVisibleTo(&w));
+}
+
+// The console's script tabs run through the program's script runner: what a script prints is
+// told, an error names its line, and a script that loops forever stops on request.
+TEST(ConsoleScripts, RunThroughTheScriptRunnerAndStopOnRequest)
+{
+    const ConsoleScriptHook kept = consoleScriptHook();
+    wireConsoleScripts();
+    ConsoleScriptHook &hook = consoleScriptHook();
+    ASSERT_TRUE(hook.run && hook.stop);
+
+    const Outcome printed = hook.run(QStringLiteral("FUNCTION Main()\nQOUT('total', 1 + 2)\nRETURN NIL\n"));
+    EXPECT_TRUE(printed.ok());
+    EXPECT_TRUE(printed.notice.text.contains(QStringLiteral("total"))) << printed.notice.text.toStdString();
+
+    const Outcome failed = hook.run(QStringLiteral("FUNCTION Main()\nLOCAL a := 1\nRETURN a:naoExiste()\n"));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.notice.text.contains(QStringLiteral("Linha 3"))) << failed.notice.text.toStdString();
+
+    // The stop comes from the event loop the runner lets turn, as the console's button would.
+    QTimer::singleShot(50, [&hook] { hook.stop(); });
+    const Outcome stopped = hook.run(QStringLiteral("FUNCTION Main()\nDO WHILE .T.\nENDDO\nRETURN NIL\n"));
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.notice.text.contains(QStringLiteral("interrompida"))) << stopped.notice.text.toStdString();
+    consoleScriptHook() = kept;
 }

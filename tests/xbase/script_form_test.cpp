@@ -70,4 +70,22 @@ TEST(ScriptForm, DefineFormBuildsAWindowTheScriptReadsBack)
     ASSERT_TRUE(script.cError.isEmpty()) << script.cError.toStdString();
 }
 
+// The window classes this system only names make no window: showing one says so.
+TEST(ScriptForm, WindowsThisSystemOnlyNamesSayTheyAreNotAvailable)
+{
+    registerScriptWindows(FunctionRegistry::instance());
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\n"
+                                              "LOCAL o := fmRelPlano():New(), d := fmDadMedica():New()\n"
+                                              "o:Create()\n"
+                                              "d:Caption := 'Ficha'\n"
+                                              "RETURN {o:ShowModal(), d:ShowModal()}\n")))
+        << script.errorReport().toStdString();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    EXPECT_EQ(joined(script.run(QStringLiteral("f"))),
+              QStringLiteral("fmRelPlano  não estão disponíveis neste sistema|fmDadMedica Ficha não estão disponíveis neste sistema"));
+    EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString() << " line " << script.nLine;
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
 } // namespace script_form_cases

@@ -1,10 +1,16 @@
 #include "xbase/script.h"
 
+#include "base/function_registry.h"
 #include "base/services.h"
 #include "data/data_functions.h"
 #include "data/data_source.h"
 #include "data/script_messages.h"
+#include "dialog_script.h"
 #include "temp_install.h"
+#include "ui/grid/t_db_browse.h"
+#include "ui/script_windows.h"
+
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,32 @@ TEST_F(ScriptData, WqueryWalksTheRowsOfItsQuery)
         << script.errorReport().toStdString();
     EXPECT_EQ(script.run(QStringLiteral("f"), {Value(3)}).toText(), QStringLiteral("arroz=5;cafe=9;"));
     EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString() << " line " << script.nLine;
+}
+
+// A dataset's Browse shows its rows, read only, in the quick browse.
+TEST_F(ScriptData, BrowseShowsTheQueryInTheQuickBrowse)
+{
+    registerScriptWindows(FunctionRegistry::instance());
+    test::DialogScript dialogs;
+    int rows = -1;
+    dialogs.expectWindow(QStringLiteral("TZBrowse"), [&rows](QDialog &w) {
+        w.show();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Itens"));
+        if (auto *grid = w.findChild<TDBBrowse *>())
+            rows = grid->model()->rowCount();
+        return 1;
+    });
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\n"
+                                              "WQUERY 'SELECT nome, qtde FROM itens ORDER BY nome' OF oQ\n"
+                                              ":Browse('Itens')\n"
+                                              "ENDQUERY\n"
+                                              "RETURN NIL\n")))
+        << script.errorReport().toStdString();
+    script.run(QStringLiteral("f"));
+    EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString() << " line " << script.nLine;
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // USES reads qua_script_modulo of the program's data source with a bound query.

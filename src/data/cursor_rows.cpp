@@ -1,5 +1,7 @@
 #include "data/cursor_rows.h"
 
+#include "data/db/statement.h"
+
 namespace tivra {
 
 void CursorRows::append(sqlite3_stmt *statement, const QList<sql::Column> &columns)
@@ -8,6 +10,19 @@ void CursorRows::append(sqlite3_stmt *statement, const QList<sql::Column> &colum
         columns_ = int(columns.size());
     for (int i = 0; i < columns_; ++i)
         cells_.push_back(sql::captureCell(statement, i, columns.at(i), bytes_));
+    ++rows_;
+}
+
+void CursorRows::append(const db::Statement &statement, const QList<sql::Column> &columns)
+{
+    if (sqlite3_stmt *raw = statement.handle()) {
+        append(raw, columns);
+        return;
+    }
+    if (rows_ == 0)
+        columns_ = int(columns.size());
+    for (int i = 0; i < columns_; ++i)
+        cells_.push_back(sql::captureValue(statement.value(i), columns.at(i), bytes_));
     ++rows_;
 }
 

@@ -9,6 +9,10 @@
 
 struct sqlite3_stmt;
 
+namespace tivra::db {
+class Statement;
+}
+
 namespace tivra {
 
 // Rows of a table cursor read into one block: each cell as SQLite gave it (numbers in place,
@@ -29,6 +33,8 @@ public:
     // Appends the current row of a stepped statement: one cell per column, read as `columns`
     // describes them.
     void append(sqlite3_stmt *statement, const QList<sql::Column> &columns);
+    // The same from a statement of either backend.
+    void append(const db::Statement &statement, const QList<sql::Column> &columns);
 
     const sql::RawCell &cell(int row, int column) const { return cells_[std::size_t(row) * columns_ + column]; }
     qint64 integer(int row, int column) const;

@@ -64,6 +64,16 @@ bool TBQSADSDataSource::Connect(const QString &databaseFile)
     return true;
 }
 
+bool TBQSADSDataSource::Connect(const db::ServerSettings &server)
+{
+    if (!session_->connection.open(server)) {
+        NewError(QStringLiteral("Não foi possível abrir o banco de dados no servidor ") + server.where()
+                 + QStringLiteral("\r\n") + GetError());
+        return false;
+    }
+    return true;
+}
+
 void TBQSADSDataSource::Disconnect()
 {
     session_->areas = AliasRegistry();

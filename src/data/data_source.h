@@ -39,6 +39,8 @@ public:
 
     // Opens the database file (created when missing). Every handle sees the connection.
     bool Connect(const QString &databaseFile);
+    // The installation's tables on a MariaDB server instead of the file.
+    bool Connect(const db::ServerSettings &server);
     void Disconnect();
     bool lConnected() const;
     bool CheckConnection() const { return lConnected(); }

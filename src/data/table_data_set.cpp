@@ -83,7 +83,7 @@ bool TDbfDataSet::Open()
 bool TDbfDataSet::holdOpen()
 {
     openHold_.reset(); // a cursor opened again gives up its own hold first
-    auto hold = std::make_unique<TableLocks>(tableLockPath(ds_->connection().path(), table_));
+    auto hold = std::make_unique<TableLocks>(ds_->connection(), table_);
     if (lExclusive ? !hold->openExclusive() : !hold->openShared()) {
         ds_->NewError(lExclusive ? QStringLiteral("Não foi possível abrir a tabela ") + table_
                                        + QStringLiteral(" com exclusividade: ela está em uso por outro usuário")
@@ -271,14 +271,20 @@ QList<QVariantList> TDbfDataSet::readWhere(const QString &extra, const QVariantL
         return rows;
     }
     const int n = int(columns_.size());
-    sqlite3_stmt *raw = st->handle();
+    sqlite3_stmt *raw = st->handle(); // null on a server
     db::Statement::Step s;
     while ((s = st->step()) == db::Statement::Step::Row) {
         QVariantList row;
         row.reserve(n + 1);
-        for (int i = 0; i < n; ++i)
-            row << sql::readCell(raw, i, columns_.at(i));
-        row << db::columnValue(raw, n); // the key, as stored
+        if (raw) {
+            for (int i = 0; i < n; ++i)
+                row << sql::readCell(raw, i, columns_.at(i));
+            row << db::columnValue(raw, n); // the key, as stored
+        } else {
+            for (int i = 0; i < n; ++i)
+                row << sql::loadValue(columns_.at(i), st->value(i));
+            row << st->value(n);
+        }
         rows << std::move(row);
     }
     if (s == db::Statement::Step::Error)
@@ -293,14 +299,17 @@ int TDbfDataSet::stepInto(const QString &sql, const QVariantList &params, Cursor
         ds_->NewError(ds_->GetError() + QStringLiteral("\r\nSQL: ") + sql, sql);
         return 0;
     }
-    sqlite3_stmt *raw = st->handle();
+    sqlite3_stmt *raw = st->handle(); // null on a server
     const int part = int(readColumns_.size()); // the column telling the parts of a read around a place apart
     int added = 0;
     db::Statement::Step s;
     while ((s = st->step()) == db::Statement::Step::Row) {
-        if (firstPart && sqlite3_column_int(raw, part) == 0)
+        if (firstPart && (raw ? sqlite3_column_int(raw, part) : st->value(part).toInt()) == 0)
             ++*firstPart;
-        into.append(raw, readColumns_);
+        if (raw)
+            into.append(raw, readColumns_);
+        else
+            into.append(*st, readColumns_);
         ++added;
     }
     if (s == db::Statement::Step::Error)
@@ -347,12 +356,25 @@ const TDbfDataSet::Reads &TDbfDataSet::reads() const
         if (!w.sql.isEmpty())
             sql += w.sql + QStringLiteral(" AND ");
         return sql + beyond(backwards, !backwards) + QStringLiteral(" ORDER BY ") + orderBy(backwards)
-               + QStringLiteral(" LIMIT ?)");
+               + QStringLiteral(" LIMIT ?) AS tivra_p"); // a server names every derived table
     };
     const QString key = order_.keySql == QLatin1StringView("sr_recno") ? QStringLiteral("tivra_t.sr_recno") : order_.keySql;
     reads_.around = QStringLiteral("SELECT tivra_t.*, ") + key + QStringLiteral(" AS tivra_key, tivra_w.tivra_part FROM (")
                     + part(true, 0) + QStringLiteral(" UNION ALL ") + part(false, 1) + QStringLiteral(") AS tivra_w CROSS JOIN ")
                     + table + QStringLiteral(" AS tivra_t ON tivra_t.sr_recno = tivra_w.sr_recno");
+    if (ds_->connection().isServer()) {
+        // SQLite gives the compound's rows in the order its parts read them; a server needs the
+        // order spelled out: the rows before the place nearest first, then the rest.
+        const QString before = order_.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        const QString after = order_.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        const auto inPart = [](int part, const QString &what) {
+            return QStringLiteral("CASE WHEN tivra_w.tivra_part = %1 THEN %2 END").arg(part).arg(what);
+        };
+        reads_.around += QStringLiteral(" ORDER BY tivra_w.tivra_part, ") + inPart(0, QStringLiteral("tivra_key")) + before
+                         + u',' + inPart(1, QStringLiteral("tivra_key")) + after + u','
+                         + inPart(0, QStringLiteral("tivra_t.sr_recno")) + before + u','
+                         + inPart(1, QStringLiteral("tivra_t.sr_recno")) + after;
+    }
     reads_.ready = true;
     return reads_;
 }

@@ -32,7 +32,7 @@ qint64 highestRequestNumber(db::Connection &connection)
 QString RequestCounter::SOLPONTEIRO()
 {
     error_.clear();
-    TableLocks locks(tableLockPath(conn_.path(), QStringLiteral("Ponteiro")));
+    TableLocks locks(conn_, QStringLiteral("Ponteiro"));
     std::optional<db::Transaction> tx;
     // The exclusive open and a write transaction are taken together: the open keeps other
     // stations off the counter, the transaction makes them read what we commit.
@@ -67,7 +67,10 @@ QString RequestCounter::takeLocked()
     qint64 recno = 0;
     qint64 stored = 0;
     {
-        db::Statement read(conn_, QStringLiteral("SELECT sr_recno, ccdsol FROM ponteiro ORDER BY sr_recno LIMIT 1"));
+        // On a server the row stays locked until the transaction ends: a station saving a request
+        // in a transaction of its own lets go of the exclusive open before it commits.
+        db::Statement read(conn_, QStringLiteral("SELECT sr_recno, ccdsol FROM ponteiro ORDER BY sr_recno LIMIT 1")
+                                      + (conn_.isServer() ? QStringLiteral(" FOR UPDATE") : QString()));
         if (!read.ok())
             return {};
         if (read.step() == db::Statement::Step::Row) {

@@ -15,7 +15,7 @@ using bound_sql::run;
 using bound_sql::value;
 
 // Changes when anything is written to the database, by this connection or another: two equal
-// marks mean a query would read the same rows again.
+// marks mean a query would read the same rows again. On a server no two marks are equal.
 QPair<qint64, qint64> changeMark(db::Connection &c);
 
 } // namespace requests_sql

@@ -38,7 +38,7 @@ bool WorkRequest::hold()
 {
     if (hold_)
         return true;
-    auto locks = std::make_unique<TableLocks>(tableLockPath(conn_.path(), QStringLiteral("tmpSol")));
+    auto locks = std::make_unique<TableLocks>(conn_, QStringLiteral("tmpSol"));
     if (!locks->openExclusive())
         return false;
     hold_ = std::move(locks);

@@ -92,7 +92,11 @@ void TMenuPrincipal::FormCreate()
     // The data source comes before the table check: the check works on its connection.
     DS = std::make_unique<TBQSADSDataSource>();
     DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
-    DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
+    // A [BancoDeDados] section puts the tables on a server; without one they are the folder's file.
+    if (const db::ServerSettings server = db::readServerSettings(ini); server.isSet())
+        DS->Connect(server);
+    else
+        DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
     services().mainDataSource = DS.get();
     services().errorContext = [this] { return installationErrorContext(DS->connection()); };
     tables_ = std::make_unique<ShellTables>(*DS);

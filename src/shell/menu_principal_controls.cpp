@@ -143,6 +143,8 @@ void TMenuPrincipal::buildMenus()
              [this] { ConfiguraInstalacao(); });
     addEntry(utilitarios, QStringLiteral("uMargens"), QStringLiteral("Configura &Margens da impressora"), open("TCfgImp"));
     addEntry(utilitarios, QStringLiteral("uEnviaBD"), QStringLiteral("Enviar &Banco de Dados para Análise"), open("TEnviaBD"));
+    addEntry(utilitarios, QStringLiteral("uServidorBD"), QStringLiteral("Mover o banco de dados para um ser&vidor"),
+             open("TMigraServidor"));
     utilitarios->addSeparator();
     addEntry(utilitarios, QStringLiteral("oMLive"), QStringLiteral("Live&Update-Atualizar o programa TIVRA"), [this] { LiveUpdate(); });
 

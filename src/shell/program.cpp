@@ -3,8 +3,10 @@
 #include "base/application.h"
 #include "base/error_handler.h"
 #include "dialogs/qt_translations.h"
+#include "dialogs/run_modal.h"
 #include "exchange/server_directory_refresh.h"
 #include "shell/icons.h"
+#include "shell/installation/t_migra_servidor.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"
 #include "shell/services_wiring.h"
@@ -58,6 +60,11 @@ int MAIN(QApplication &qapp)
     // Before the start-up: an error in one of its steps shows the error form too.
     wireServices(services());
     loadServerDirectory(app);
+    // "--migrar-servidor": only the move of the installation's tables to a database server.
+    if (app.aArguments.contains(QStringLiteral("--migrar-servidor"), Qt::CaseInsensitive)) {
+        TMigraServidor move(app);
+        return runModal(move) == 1 ? 0 : 1;
+    }
 
     TMenuPrincipal window(services());
     if (window.startupEnded())

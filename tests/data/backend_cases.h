@@ -1,24 +1,29 @@
 #pragma once
 // The cases every backend of the data layer passes: the SQLite file (data_tests) and a MariaDB
 // server (data_server_tests) run this one table, each with its own fixture.
+#include "data/data_source.h"
 #include "data/database_tables.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
 #include "data/structure/chk_stru.h"
+#include "data/table_data_set.h"
 
 #include <QDate>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 namespace tivra::test {
 
+// A case runs on the connection, or (cursor cases) on a data source connected to it.
 struct BackendCase
 {
     const char *name;
     std::function<void(db::Connection &)> run;
+    std::function<void(TBQSADSDataSource &)> runCursor = {};
 };
 
 namespace backend {
@@ -104,6 +109,37 @@ inline void addProduct(db::Connection &c, const QString &code, const QString &na
 {
     exec(c, kInsert, {code, name, price, qty, date, active, memo});
 }
+
+// B beta 10, A Alfa 9, C gama -1 in a declared table, and a cursor over it with every tag.
+struct ProductsCursor
+{
+    explicit ProductsCursor(TBQSADSDataSource &ds) : cursor(&ds, QStringLiteral("produto"))
+    {
+        QStringList alerts;
+        chk.alert = [&](const QString &text, const QString &) { alerts << text; };
+        declareProducts(chk);
+        db::Connection &c = ds.connection();
+        EXPECT_EQ(chk.ChkStruct(c, *chk.aControls().front()), TChkStru::Outcome::Created) << alerts.join(u'\n').toStdString();
+        addProduct(c, QStringLiteral("B"), QStringLiteral("beta"), 1, 10, QDate(2024, 5, 1));
+        addProduct(c, QStringLiteral("A"), QStringLiteral("Alfa"), 2, 9, QDate(2024, 5, 2));
+        addProduct(c, QStringLiteral("C"), QStringLiteral("gama"), 3, -1);
+        cursor.AddOrders(*chk.aControls().front());
+        EXPECT_TRUE(cursor.Open()) << ds.GetError().toStdString();
+    }
+    // The codes of a walk, from the top or from the bottom up.
+    QStringList walk(const char *order, bool up = false)
+    {
+        cursor.OrdSetFocus(QString::fromLatin1(order));
+        QStringList out;
+        for (up ? cursor.GoBottom() : cursor.GoTop(); !cursor.Eof() && !(up && cursor.Bof()); cursor.Skip(up ? -1 : 1))
+            out << code();
+        return out;
+    }
+    QString code() const { return cursor.FieldGet(QStringLiteral("codigo")).toString().trimmed(); }
+
+    TChkStru chk;
+    TDbfDataSet cursor;
+};
 
 } // namespace backend
 
@@ -321,6 +357,110 @@ inline const std::vector<BackendCase> &backendCases()
                                     Shape{"SELEC nada", StatementShape::Invalid}})
                  EXPECT_EQ(int(statementShape(c, QString::fromUtf8(s.sql))), int(s.shape)) << s.sql;
              EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 0) << "nothing ran";
+         }},
+        {"CursorWalksInIndexOrder", {},
+         [](TBQSADSDataSource &ds) {
+             ProductsCursor p(ds);
+             const struct
+             {
+                 const char *order;
+                 QStringList codes;
+             } orders[] = {
+                 {"", {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}},
+                 {"001", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+                 {"002", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+                 {"004", {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}},
+             };
+             for (const auto &o : orders) {
+                 EXPECT_EQ(p.walk(o.order), o.codes) << o.order;
+                 QStringList up = p.walk(o.order, true);
+                 std::reverse(up.begin(), up.end());
+                 EXPECT_EQ(up, o.codes) << o.order << " from the bottom";
+                 EXPECT_EQ(p.cursor.RowCount(), o.codes.size()) << o.order;
+             }
+             EXPECT_EQ(p.cursor.RecCount(), 3);
+         }},
+        {"CursorSeeksWholePartialAndSoft", {},
+         [](TBQSADSDataSource &ds) {
+             ProductsCursor p(ds);
+             const struct
+             {
+                 const char *order, *key;
+                 bool soft, found;
+                 const char *code; // "" = Eof
+             } seeks[] = {
+                 {"001", "B", false, true, "B"},   {"001", "Z", false, false, ""}, {"001", "AA", true, false, "B"},
+                 {"002", "GA", false, true, "C"},  {"002", "BZ", true, false, "C"}, {"002", "alfa", false, false, ""},
+             };
+             for (const auto &k : seeks) {
+                 p.cursor.OrdSetFocus(QString::fromLatin1(k.order));
+                 EXPECT_EQ(p.cursor.Seek(QString::fromLatin1(k.key), k.soft), k.found) << k.order << " " << k.key;
+                 EXPECT_EQ(p.cursor.Eof() ? QString() : p.code(), QString::fromLatin1(k.code)) << k.order << " " << k.key;
+             }
+         }},
+        {"CursorEditsAndPostsInPlaceAndAppends", {},
+         [](TBQSADSDataSource &ds) {
+             ProductsCursor p(ds);
+             p.cursor.OrdSetFocus(QStringLiteral("001"));
+             ASSERT_TRUE(p.cursor.Seek(QStringLiteral("A")));
+             const int recno = p.cursor.RecNo();
+             ASSERT_TRUE(p.cursor.Edit());
+             ASSERT_TRUE(p.cursor.FieldPut(QStringLiteral("descri"), QStringLiteral("Zeta")));
+             ASSERT_TRUE(p.cursor.FieldPut(QStringLiteral("preco"), 7.125));
+             ASSERT_TRUE(p.cursor.Update()) << ds.GetError().toStdString();
+             EXPECT_EQ(p.cursor.RecNo(), recno);
+             EXPECT_DOUBLE_EQ(p.cursor.FieldGet(QStringLiteral("preco")).toDouble(), 7.13) << "rounded as stored";
+             EXPECT_EQ(p.walk("002"), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+             ASSERT_TRUE(p.cursor.AddNew());
+             ASSERT_TRUE(p.cursor.FieldPut(QStringLiteral("codigo"), QStringLiteral("AB")));
+             ASSERT_TRUE(p.cursor.FieldPut(QStringLiteral("dtcad"), QDate(2025, 1, 2)));
+             ASSERT_TRUE(p.cursor.Update()) << ds.GetError().toStdString();
+             EXPECT_GT(p.cursor.RecNo(), recno);
+             EXPECT_EQ(p.cursor.FieldGet(QStringLiteral("dtcad")), QVariant(QDate(2025, 1, 2)));
+             EXPECT_EQ(p.walk("001"),
+                       (QStringList{QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("B"), QStringLiteral("C")}));
+             EXPECT_EQ(scalar(ds.connection(), QStringLiteral("SELECT descri FROM produto WHERE codigo = ?1"),
+                              {QStringLiteral("A")})
+                           .toString()
+                           .trimmed(),
+                       QStringLiteral("Zeta"));
+         }},
+        {"CursorDeletesAndMovesOn", {},
+         [](TBQSADSDataSource &ds) {
+             ProductsCursor p(ds);
+             p.cursor.OrdSetFocus(QStringLiteral("001"));
+             ASSERT_TRUE(p.cursor.Seek(QStringLiteral("B")));
+             ASSERT_TRUE(p.cursor.Delete()) << ds.GetError().toStdString();
+             EXPECT_EQ(p.code(), QStringLiteral("C")) << "on to the row that followed";
+             EXPECT_EQ(p.walk("001"), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+             EXPECT_EQ(p.walk(""), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+             EXPECT_EQ(p.cursor.RecCount(), 2);
+             EXPECT_FALSE(p.cursor.Seek(QStringLiteral("B")));
+         }},
+        {"CursorReadsBlocksAroundAPlace", {},
+         [](TBQSADSDataSource &ds) {
+             ProductsCursor p(ds);
+             p.cursor.OrdSetFocus(QStringLiteral("002"));
+             CursorRows rows;
+             ASSERT_EQ(p.cursor.ReadRows(TDbfDataSet::Place(), false, 10, rows), 3);
+             const int descri = p.cursor.FieldPos(QStringLiteral("descri")) - 1;
+             const int preco = p.cursor.FieldPos(QStringLiteral("preco")) - 1;
+             const int dtcad = p.cursor.FieldPos(QStringLiteral("dtcad")) - 1;
+             const QList<sql::Column> &columns = p.cursor.Columns();
+             EXPECT_EQ(rows.value(0, descri, columns.at(descri), false), QVariant(QStringLiteral("Alfa")));
+             EXPECT_EQ(rows.value(0, descri, columns.at(descri)).toString().size(), 40) << "padded to the width";
+             EXPECT_DOUBLE_EQ(rows.value(1, preco, columns.at(preco)).toDouble(), 1);
+             EXPECT_EQ(rows.value(1, dtcad, columns.at(dtcad)), QVariant(QDate(2024, 5, 1)));
+             EXPECT_EQ(rows.value(2, dtcad, columns.at(dtcad)), QVariant(QDate())) << "the empty date";
+             const TDbfDataSet::Place beta = p.cursor.PlaceOf(rows, 1);
+             ASSERT_NE(beta.recno, 0);
+             CursorRows around;
+             EXPECT_EQ(p.cursor.ReadAround(beta, 5, 5, around), 1) << "one row before it";
+             ASSERT_EQ(around.size(), 3);
+             EXPECT_EQ(p.cursor.RecNoOf(around, 1), beta.recno);
+             rows.clear();
+             ASSERT_EQ(p.cursor.ReadRows(beta, true, 10, rows), 1);
+             EXPECT_EQ(rows.value(0, descri, columns.at(descri), false), QVariant(QStringLiteral("Alfa")));
          }},
     };
     return cases;

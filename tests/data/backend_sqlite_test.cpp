@@ -7,14 +7,17 @@ namespace {
 class SqliteBackend : public ::testing::TestWithParam<BackendCase>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(c.open(dir.file(QStringLiteral("tivra.db")))); }
+    void SetUp() override { ASSERT_TRUE(ds.Connect(dir.file(QStringLiteral("tivra.db")))) << ds.GetError().toStdString(); }
     TempInstall dir;
-    db::Connection c;
+    TBQSADSDataSource ds;
 };
 
 TEST_P(SqliteBackend, Case)
 {
-    GetParam().run(c);
+    if (GetParam().run)
+        GetParam().run(ds.connection());
+    else
+        GetParam().runCursor(ds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, SqliteBackend, ::testing::ValuesIn(backendCases()), backendCaseName);

@@ -1,6 +1,6 @@
 #pragma once
 #include "base/services.h"
-#include "child_test.h"
+#include "child_station.h"
 #include "data_fixture.h"
 #include "dialog_script.h"
 
@@ -10,8 +10,6 @@
 #include "data/locks/lock_retry.h"
 #include "data/sql_helpers.h"
 #include "data/table_data_set.h"
-
-#include <QProcess>
 
 #include <functional>
 #include <memory>
@@ -55,41 +53,16 @@ protected:
 };
 
 // Another station: this test program run again as a child that works on the same database
-// (see lock_child.cpp) and speaks in lines starting with "@@ ".
-class Station
+// (see lock_child.cpp).
+class Station : public ChildStation
 {
 public:
     Station(const QString &mode, const QString &database, const QStringList &args = {})
+        : ChildStation(QStringLiteral("LockChild.Run"), {{QStringLiteral("TIVRA_LOCK_CHILD"), mode},
+                                                          {QStringLiteral("TIVRA_LOCK_DB"), database},
+                                                          {QStringLiteral("TIVRA_LOCK_ARGS"), args.join(u',')}})
     {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        startChild(process_, QStringLiteral("LockChild.Run"),
-                   {{QStringLiteral("TIVRA_LOCK_CHILD"), mode},
-                    {QStringLiteral("TIVRA_LOCK_DB"), database},
-                    {QStringLiteral("TIVRA_LOCK_ARGS"), args.join(u',')}});
     }
-    ~Station()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-    }
-    // The next line the child said; empty when it said nothing within the time.
-    QString read(int timeoutMs = 60000)
-    {
-        for (;;) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-                if (line.startsWith(QStringLiteral("@@ ")))
-                    return line.mid(3);
-            }
-            if (!process_.waitForReadyRead(timeoutMs))
-                return {};
-        }
-    }
-    void send(const QByteArray &line) { process_.write(line + '\n'); }
-
-private:
-    QProcess process_;
 };
 
 } // namespace tivra::test

@@ -12,16 +12,19 @@ protected:
         ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
         settings = freshServerDatabase();
         ASSERT_TRUE(settings.isSet());
-        ASSERT_TRUE(c.open(settings)) << c.lastError().message.toStdString();
-        ASSERT_TRUE(c.isServer());
+        ASSERT_TRUE(ds.Connect(settings)) << ds.GetError().toStdString();
+        ASSERT_TRUE(ds.connection().isServer());
     }
     db::ServerSettings settings;
-    db::Connection c;
+    TBQSADSDataSource ds;
 };
 
 TEST_P(ServerBackend, Case)
 {
-    GetParam().run(c);
+    if (GetParam().run)
+        GetParam().run(ds.connection());
+    else
+        GetParam().runCursor(ds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ServerBackend, ::testing::ValuesIn(backendCases()), backendCaseName);

@@ -1,5 +1,6 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/sql/sql_tokens.h"
+#include "data/structure/chk_stru.h"
 #include "data/structure/installation_copy.h"
 #include "data/structure/tw_struct.h"
 #include "server_fixture.h"
@@ -47,16 +48,7 @@ void fill(db::Connection &c, const TChkStru &chk, int rows)
 
 QList<QVariantList> rowsOf(db::Connection &c, const TWStruct &t)
 {
-    QList<QVariantList> out;
-    db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(t.tableName()));
-    EXPECT_TRUE(st.ok()) << c.lastError().message.toStdString();
-    while (st.step() == db::Statement::Step::Row) {
-        QVariantList row;
-        for (int i = 0; i < st.columnCount(); ++i)
-            row << st.value(i);
-        out << row;
-    }
-    return out;
+    return tableRows(c, t.tableName());
 }
 
 class InstallationCopyTest : public ::testing::Test

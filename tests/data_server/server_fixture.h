@@ -21,4 +21,19 @@ inline db::ServerSettings freshServerDatabase()
     return s;
 }
 
+// Every row of a table in record order, each value as stored.
+inline QList<QVariantList> tableRows(db::Connection &c, const QString &table)
+{
+    QList<QVariantList> out;
+    db::Statement st(c, QStringLiteral("SELECT * FROM %1 ORDER BY sr_recno").arg(table));
+    EXPECT_TRUE(st.ok()) << c.lastError().message.toStdString();
+    while (st.step() == db::Statement::Step::Row) {
+        QVariantList row;
+        for (int i = 0; i < st.columnCount(); ++i)
+            row << st.value(i);
+        out << row;
+    }
+    return out;
+}
+
 } // namespace tivra::test

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace tivra::db {
@@ -50,7 +52,26 @@ void add(ScanTally &tally, sqlite3_stmt *stmt, const ScanCounts &c)
     sum.autoIndexRows += c.autoIndexRows;
 }
 
+// Open connections by serial.
+QHash<quint64, Connection *> &openConnections()
+{
+    static QHash<quint64, Connection *> open;
+    return open;
+}
+
+quint64 nextSerial()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 } // namespace
+
+Connection *Connection::live(quint64 serial)
+{
+    QMutexLocker lock(&tallyMutex());
+    return openConnections().value(serial, nullptr);
+}
 
 void keepScans(sqlite3_stmt *stmt)
 {
@@ -136,6 +157,8 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
     {
         QMutexLocker lock(&tallyMutex());
         tallies().insert(db_, {});
+        serial_ = nextSerial();
+        openConnections().insert(serial_, this);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -181,6 +204,9 @@ bool Connection::open(const ServerSettings &settings)
     }
     server_ = std::move(link);
     path_ = settings.where();
+    QMutexLocker lock(&tallyMutex());
+    serial_ = nextSerial();
+    openConnections().insert(serial_, this);
     return true;
 }
 
@@ -188,6 +214,10 @@ void Connection::close()
 {
     if (statements_)
         statements_->clear(); // finalized before the handle goes
+    if (serial_ != 0) {
+        QMutexLocker lock(&tallyMutex());
+        openConnections().remove(std::exchange(serial_, 0));
+    }
     server_.reset();
     if (db_) {
         {

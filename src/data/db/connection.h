@@ -63,6 +63,10 @@ public:
     sqlite3 *handle() const { return db_; } // null on a server
     bool isServer() const { return server_ != nullptr; }
     ServerLink *server() const { return server_.get(); }
+    // A number of this opening, never given again: what outlives the connection (a lock held for
+    // a work area) finds it by its number, or learns it is gone.
+    quint64 serial() const { return serial_; }
+    static Connection *live(quint64 serial);
 
     // Runs every statement of the text in turn, without parameters; stops at the first failure.
     // For fixed DDL and statements typed by a user; the program's own statements bind values.
@@ -106,6 +110,7 @@ private:
     QString path_;
     Error error_;
     int depth_ = 0;
+    quint64 serial_ = 0;
 };
 
 } // namespace tivra::db

@@ -102,12 +102,39 @@ bool FlatRows::storeText(const char *p, qsizetype n, Cell &c)
     return true;
 }
 
+bool FlatRows::storeValue(const QVariant &value, Cell &c, Kind &k)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        k = Kind::Integer;
+        c.integer = value.toLongLong();
+        return true;
+    case QMetaType::Double:
+        k = Kind::Real;
+        c.real = value.toDouble();
+        return true;
+    case QMetaType::QString: {
+        k = Kind::Text;
+        const QByteArray utf8 = value.toString().toUtf8();
+        return storeText(utf8.constData(), utf8.size(), c);
+    }
+    case QMetaType::QByteArray: {
+        k = Kind::Blob;
+        const QByteArray bytes = value.toByteArray();
+        return storeText(bytes.constData(), bytes.size(), c);
+    }
+    default:
+        k = Kind::Null;
+        return true;
+    }
+}
+
 bool FlatRows::read(Statement &statement)
 {
     clear();
     columns_ = statement.ok() ? statement.columnCount() : 0;
-    sqlite3_stmt *st = statement.handle();
-    bool good = st != nullptr;
+    sqlite3_stmt *st = statement.handle(); // null on a server: each cell through its value
+    bool good = statement.ok();
     Statement::Step step = Statement::Step::Error;
     while (good && (step = statement.step()) == Statement::Step::Row) {
         for (int col = 0; col < columns_ && good; ++col, ++count_) {
@@ -124,6 +151,10 @@ bool FlatRows::read(Statement &statement)
             Cell &c = chunks_.back().cells[within];
             Kind &k = chunks_.back().kinds[within];
             c.integer = 0;
+            if (!st) {
+                good = storeValue(statement.value(col), c, k);
+                continue;
+            }
             switch (sqlite3_column_type(st, col)) {
             case SQLITE_INTEGER:
                 k = Kind::Integer;

@@ -72,6 +72,7 @@ private:
     }
     // Room for n bytes of text; false when the texts outgrow what a cell can point at.
     bool storeText(const char *p, qsizetype n, Cell &c);
+    bool storeValue(const QVariant &value, Cell &c, Kind &k); // a cell as a server gave it
     void clear();
 
     int columns_ = 0;

@@ -66,8 +66,8 @@ TBQSADSDataSource &LockArea::writer() const
 TableLocks &LockArea::locks() const
 {
     auto &slot = areaLocks()[alias.toUpper()];
-    if (!slot || slot->path() != tableLockPath(source->connection().path(), table))
-        slot = std::make_shared<TableLocks>(tableLockPath(source->connection().path(), table));
+    if (!slot || slot->path() != tableLockPath(source->connection(), table))
+        slot = std::make_shared<TableLocks>(source->connection(), table);
     return *slot;
 }
 

@@ -4,18 +4,31 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
+namespace tivra::db {
+class Connection;
+}
+
 // The locks one work area holds on its table, kept in the table's lock file:
 //   byte 0           open: shared by every shared open, exclusive for an exclusive open;
 //   byte 1           appends: shared while a record is being appended;
 //   byte 1 + recno   that record;
 //   bytes 1 and on   the whole table, so a table lock waits for appends and record locks.
+// On a database server the same locks are the server's named locks (server_locks.h), held for
+// every station.
 // GUI thread only.
 namespace tivra {
+
+class ServerLocks;
 
 class TableLocks
 {
 public:
     explicit TableLocks(const QString &lockFilePath);
+    // The locks of a table of the connection's database: in its lock file, or on its server.
+    TableLocks(db::Connection &connection, const QString &table);
+    ~TableLocks();
 
     bool lockRecord(qint64 recno); // keeps the area's other record locks
     bool lockTable();
@@ -37,11 +50,16 @@ public:
 
 private:
     LockFile file_;
+    std::unique_ptr<ServerLocks> server_;
+    int serverOpens_ = 0; // shared opens held on the server
+    bool serverOpenExclusive_ = false;
     QSet<qint64> records_;
     bool table_ = false;
 };
 
 // The lock file of a table of the database file: "<database>.locks/<table>.lck".
 QString tableLockPath(const QString &databaseFile, const QString &table);
+// The same for a connection: on a server, a name for its locks there (no file).
+QString tableLockPath(const db::Connection &connection, const QString &table);
 
 } // namespace tivra

@@ -414,6 +414,62 @@ RawCell captureCell(sqlite3_stmt *st, int i, const Column &c, QByteArray &bytes)
     }
 }
 
+QVariant readCell(const db::Statement &statement, int column, const Column &c)
+{
+    if (sqlite3_stmt *raw = statement.handle())
+        return readCell(raw, column, c);
+    return loadValue(c, statement.value(column));
+}
+
+RawCell captureValue(const QVariant &stored, const Column &c, QByteArray &bytes)
+{
+    RawCell cell;
+    if (!stored.isValid())
+        return cell;
+    const QChar type = c.type.isEmpty() ? QChar() : c.type.at(0);
+    const auto text = [&](const QByteArray &utf8, RawCell::Kind kind) {
+        cell.kind = kind;
+        cell.size = int(utf8.size());
+        appendBytes(cell, utf8.constData(), bytes);
+        return cell;
+    };
+    switch (stored.typeId()) {
+    case QMetaType::QByteArray:
+        return text(stored.toByteArray(), RawCell::Blob);
+    case QMetaType::QString:
+        if (type == u'N' || type == u'B') {
+            cell.kind = RawCell::Real;
+            cell.real = stored.toDouble();
+            return cell;
+        }
+        if (type == u'I') {
+            cell.kind = RawCell::Integer;
+            cell.integer = stored.toLongLong();
+            return cell;
+        }
+        return text(stored.toString().toUtf8(), RawCell::Text);
+    case QMetaType::Double:
+        if (type != u'I' && type != u'L') {
+            cell.kind = RawCell::Real;
+            cell.real = stored.toDouble();
+            return cell;
+        }
+        break;
+    default:
+        break;
+    }
+    if (type == u'N' || type == u'B') {
+        cell.kind = RawCell::Real;
+        cell.real = stored.toDouble();
+    } else if (type.isNull() || type == u'I' || type == u'L') {
+        cell.kind = RawCell::Integer;
+        cell.integer = stored.toLongLong();
+    } else {
+        return text(stored.toString().toUtf8(), RawCell::Text); // a number in a text column
+    }
+    return cell;
+}
+
 QVariant loadCell(const Column &c, const RawCell &cell, const char *bytes, bool padded)
 {
     if (c.type.isEmpty() || cell.kind == RawCell::Blob)

@@ -120,6 +120,9 @@ QVariant loadValue(const Column &column, const QVariant &stored);
 // One cell of the current row of a stepped statement, loaded as above (the fast path of
 // loadValue for reading many rows).
 QVariant readCell(sqlite3_stmt *statement, int column, const Column &c);
+// The same from a statement of either backend: in place from SQLite, through its value from a
+// server.
+QVariant readCell(const db::Statement &statement, int column, const Column &c);
 
 // A cell of a stepped statement kept as SQLite gave it (a number, or text bytes kept apart in a
 // buffer of the reader's), so a reader that keeps many rows in one block makes a value only for
@@ -137,6 +140,8 @@ struct RawCell
     };
 };
 RawCell captureCell(sqlite3_stmt *statement, int column, const Column &c, QByteArray &bytes);
+// A value as a server gave it, kept the way captureCell keeps the cell SQLite would give.
+RawCell captureValue(const QVariant &stored, const Column &c, QByteArray &bytes);
 QVariant loadCell(const Column &c, const RawCell &cell, const char *bytes, bool padded = true);
 
 // The value of a buffer as the column stores it: C cut to its width and right-trimmed, N

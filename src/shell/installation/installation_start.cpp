@@ -10,6 +10,7 @@
 #include "shell/installation/installation_record.h"
 #include "shell/installation/t_central.h"
 #include "shell/installation/t_config_email.h"
+#include "shell/installation/t_migra_servidor.h"
 #include "shell/installation/t_config_internet.h"
 #include "shell/installation/t_configura_instalacao.h"
 #include "shell/menu_principal.h"
@@ -73,6 +74,8 @@ void registerInstallationWindows()
     });
     registry.addWindow(QStringLiteral("TConfigEmail"),
                        [](QWidget *parent) -> QWidget * { return new TConfigEmail(Application(), parent); });
+    registry.addWindow(QStringLiteral("TMigraServidor"),
+                       [](QWidget *parent) -> QWidget * { return new TMigraServidor(Application(), parent); });
 }
 
 } // namespace tivra

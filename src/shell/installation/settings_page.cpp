@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,13 @@ SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout
     layout->addLayout(form);
     layout->addLayout(buttons);
     return {save, back};
+}
+
+QLineEdit *settingsLine(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
 }
 
 } // namespace tivra

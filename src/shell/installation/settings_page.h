@@ -4,7 +4,9 @@
 class QDialog;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QWidget;
 
 // The layout the settings windows share: a heading, their fields, then `first` (when given),
 // "Salvar" and "Retorna" at the right.
@@ -17,5 +19,7 @@ struct SettingsButtons
 };
 
 SettingsButtons layOutSettingsPage(QDialog &dialog, QLabel *heading, QFormLayout *form, QPushButton *first = nullptr);
+// A text field named for the tests that type into it.
+QLineEdit *settingsLine(const QString &name, QWidget *parent);
 
 } // namespace tivra

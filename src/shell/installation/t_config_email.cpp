@@ -21,13 +21,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Email");
 
-QLineEdit *line(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 } // namespace
 
 TConfigEmail::TConfigEmail(TApplication &app, QWidget *parent)
@@ -38,14 +31,14 @@ TConfigEmail::TConfigEmail(TApplication &app, QWidget *parent)
                                               "servidor da central não pode ser alcançado."),
                                this);
     heading->setWordWrap(true);
-    host_ = line(QStringLiteral("servidor"), this);
+    host_ = settingsLine(QStringLiteral("servidor"), this);
     port_ = new QSpinBox(this);
     port_->setObjectName(QStringLiteral("porta"));
     port_->setRange(1, 65535);
-    user_ = line(QStringLiteral("usuario"), this);
-    password_ = line(QStringLiteral("senha"), this);
+    user_ = settingsLine(QStringLiteral("usuario"), this);
+    password_ = settingsLine(QStringLiteral("senha"), this);
     password_->setEchoMode(QLineEdit::Password);
-    from_ = line(QStringLiteral("remetente"), this);
+    from_ = settingsLine(QStringLiteral("remetente"), this);
     security_ = new QComboBox(this);
     security_->setObjectName(QStringLiteral("seguranca"));
     // Stored values beside what the user reads.

@@ -282,25 +282,7 @@ struct Binary : Expression::Node
                 break;
             }
         }
-        switch (op) {
-        case Add:
-            return add(a, b, position);
-        case Sub:
-            return subtract(a, b, position);
-        case Mul:
-            return multiply(a, b, position);
-        case Div:
-            return divide(a, b, position);
-        case Mod:
-            return modulo(a, b, position);
-        case Pow:
-            return power(a, b, position);
-        case Cmp:
-            return compare(a, b, compareOp, position);
-        case In:
-            return contains(a, b, position);
-        }
-        return {};
+        return apply(a, b);
     }
     // Scripts' arithmetic: numbers all the way down without a Value per step; the same
     // answers as eval.

@@ -703,17 +703,29 @@ private:
                                             : QStringLiteral("ELSE does not match IF"));
         if (b->elseSeen)
             return error(QStringLiteral("ELSE already declared on IF-ENDIFstatement"));
-        b->endJumps.push_back(here());
+        closeBranch(*b, text);
+        openBranch(*b, text, withCondition);
+    }
+
+    // The branch before this one jumps to the end of its structure; the failed condition lands here.
+    void closeBranch(Block &b, const QString &text)
+    {
+        b.endJumps.push_back(here());
         emit(ScriptInstr::Jump, text);
-        patch(b->condJump, here());
-        b->condJump = -1;
+        patch(b.condJump, here());
+        b.condJump = -1;
+    }
+
+    // A branch with its condition (ELSEIF, CASE) or the last one without (ELSE, OTHERWISE).
+    void openBranch(Block &b, const QString &text, bool withCondition)
+    {
         if (withCondition) {
             ScriptInstr &in = emit(ScriptInstr::JumpIfFalse, text);
             in.what = 2;
             in.expr = compileExpr(afterWords(text, 1));
-            b->condJump = here() - 1;
+            b.condJump = here() - 1;
         } else {
-            b->elseSeen = true;
+            b.elseSeen = true;
         }
     }
 
@@ -737,21 +749,10 @@ private:
                                               : QStringLiteral("OTHERWISE does not match DOCASE"));
         if (b->elseSeen)
             return error(QStringLiteral("OTHERWISE already declared on DOCASE-ENDCASE statement"));
-        if (b->caseStarted) {
-            b->endJumps.push_back(here());
-            emit(ScriptInstr::Jump, text);
-            patch(b->condJump, here());
-            b->condJump = -1;
-        }
+        if (b->caseStarted)
+            closeBranch(*b, text);
         b->caseStarted = true;
-        if (withCondition) {
-            ScriptInstr &in = emit(ScriptInstr::JumpIfFalse, text);
-            in.what = 2;
-            in.expr = compileExpr(afterWords(text, 1));
-            b->condJump = here() - 1;
-        } else {
-            b->elseSeen = true;
-        }
+        openBranch(*b, text, withCondition);
     }
 
     void forLine(const QString &text)

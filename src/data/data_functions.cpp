@@ -1,5 +1,7 @@
 #include "data/data_functions.h"
 
+#include "data/data_source.h"
+#include "data/incidents.h"
 #include "data/locks/lock_functions.h"
 #include "data/scripting_switch.h"
 #include "data/sql_helpers.h"
@@ -94,6 +96,10 @@ void registerDataFunctions()
         f.add(QStringLiteral("FIELDSHD"), [](const Args &) { return Value(FIELDSHD()); });
         f.add(QStringLiteral("CAMPOSNATABELA"),
               [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
+        f.add(QStringLiteral("INCIDENCIA"), [](const Args &a) {
+            TBQSADSDataSource *ds = MDATASOURCE();
+            return Value(ds && INCIDENCIA(ds->connection(), text(a, 0), argInt(a, 1, 10)));
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/program_registrations.h"
 
 #include "admin/console/t_fm_executar_sql.h"
+#include "admin/notices/network_notices.h"
 #include "admin/t_fm_conecta_suporte.h"
 #include "base/absent_functions.h"
 #include "base/base_functions.h"
@@ -54,6 +55,7 @@ void registerProgramFunctions()
         registerReportFunctions();
         registerServerWindows();
         registerSupportWindow();
+        registerNetworkNotices();
         registerFinanceWindows();
         registerTradingWindows();
         registerFinanceFunctions();

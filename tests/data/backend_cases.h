@@ -4,6 +4,8 @@
 #include "data/data_source.h"
 #include "data/database_tables.h"
 #include "data/db/database.h"
+#include "data/incidents.h"
+#include "data/notice_board.h"
 #include "data/sql/sql_result.h"
 #include "data/structure/chk_stru.h"
 #include "data/table_data_set.h"
@@ -461,6 +463,47 @@ inline const std::vector<BackendCase> &backendCases()
              rows.clear();
              ASSERT_EQ(p.cursor.ReadRows(beta, true, 10, rows), 1);
              EXPECT_EQ(rows.value(0, descri, columns.at(descri), false), QVariant(QStringLiteral("Alfa")));
+         }},
+        // Each computer confirms for itself; one mark is never mistaken for another ending alike;
+        // a notice past its days goes at the next reading, one on its last day stays.
+        {"NoticesStayUntilEachComputerConfirms",
+         [](db::Connection &c) {
+             NoticeBoard board(c);
+             ASSERT_TRUE(board.add(QStringLiteral("Gerência"), QStringLiteral("Inventário sábado"), 10)) << board.error().toStdString();
+             ASSERT_TRUE(board.add(QStringLiteral("TI"), QStringLiteral("Último dia"), 0));
+             ASSERT_TRUE(board.add(QStringLiteral("TI"), QStringLiteral("Vencida"), 3));
+             exec(c, QStringLiteral("UPDATE Messages SET \"Date\" = ? WHERE \"Message\" = ?"),
+                  {QDate::currentDate().addDays(-4), QStringLiteral("Vencida")});
+             const QDate today = QDate::currentDate();
+             const QList<NetworkNotice> first = board.pending(QStringLiteral(".15."), today);
+             ASSERT_EQ(first.size(), 2) << board.error().toStdString();
+             EXPECT_EQ(first.at(0).from, QStringLiteral("Gerência"));
+             EXPECT_EQ(first.at(0).message, QStringLiteral("Inventário sábado"));
+             EXPECT_EQ(first.at(0).date, today);
+             EXPECT_EQ(first.at(0).validDays, 10);
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Messages")).toInt(), 2) << "the expired one went";
+             ASSERT_TRUE(board.confirm(first.at(0).recno, QStringLiteral(".15.")));
+             ASSERT_TRUE(board.confirm(first.at(0).recno, QStringLiteral(".15."))) << "a second confirmation adds nothing";
+             ASSERT_TRUE(board.confirm(first.at(0).recno, QStringLiteral(".5.")));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT \"IP\" FROM Messages WHERE sr_recno = ?"), {first.at(0).recno}).toString(),
+                       QStringLiteral(".15..5."));
+             EXPECT_EQ(board.pending(QStringLiteral(".15."), today).size(), 1);
+             EXPECT_EQ(board.pending(QStringLiteral(".25."), today).size(), 2);
+         }},
+        {"IncidentsKeepTheNewestInUpperCase",
+         [](db::Connection &c) {
+             QString error;
+             const QDateTime at(QDate(2026, 12, 15), QTime(9, 30, 5));
+             for (int i = 1; i <= 12; ++i)
+                 ASSERT_TRUE(INCIDENCIA(c, QStringLiteral("falha %1").arg(i), 10, &error, QStringLiteral("caixa-01-loja-centro"), at))
+                     << error.toStdString();
+             EXPECT_EQ(column(c, QStringLiteral("SELECT Incidencia FROM Incidencia ORDER BY sr_recno")).first(),
+                       QStringLiteral("FALHA 3"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Incidencia")).toInt(), 10);
+             EXPECT_EQ(row(c, QStringLiteral("SELECT Usuario, Hora FROM Incidencia ORDER BY sr_recno DESC")),
+                       (QVariantList{QStringLiteral("caixa-01-lo"), QStringLiteral("09:30:05")}));
+             ASSERT_TRUE(INCIDENCIA(c, QStringLiteral("nada fica"), 0, &error));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Incidencia")).toInt(), 0);
          }},
     };
     return cases;

@@ -4,6 +4,7 @@
 #include "data/data_set.h"
 #include "ui/form.h"
 #include "ui/grid/data_set_adapter.h"
+#include "ui/grid/t_db_browse.h"
 #include "ui/helpers/zbrowse.h"
 #include "xbase/script_runtime.h"
 
@@ -242,6 +243,13 @@ void registerScriptWindows(FunctionRegistry &registry)
             return Value(std::shared_ptr<ValueObject>(std::make_shared<VirtualWindow>(name)));
         });
     }
+    // SETBOOKMARK(grid, dataset): the grid, bound to the dataset, marks rows by SR_RECNO.
+    registry.add(QStringLiteral("SETBOOKMARK"), [](const Args &a) {
+        const std::shared_ptr<ValueObject> object = arg(a, 0).toObject();
+        auto *held = dynamic_cast<ScriptWidget *>(object.get());
+        auto *grid = held ? qobject_cast<TDBBrowse *>(held->widget()) : nullptr;
+        return Value(grid && grid->SetBookmarkByRecno());
+    });
     static std::once_flag browse;
     std::call_once(browse, [] { xbase::addMessageHandler(browseMessage); });
     for (const char *kind : {"TFORM", "TLABEL", "TEDIT", "TMEMO", "TBUTTON", "TCHECKBOX"}) {

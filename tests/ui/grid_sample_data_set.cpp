@@ -17,7 +17,8 @@ SampleDataSet::SampleDataSet(const QList<BoundField> &fields, const QList<QVaria
         const QString type = f.type == u'N' ? (f.decimals > 0 ? QStringLiteral("REAL") : QStringLiteral("INTEGER"))
                              : f.type == u'L' ? QStringLiteral("INTEGER")
                                               : QStringLiteral("TEXT");
-        columns << f.name + u' ' + type;
+        if (f.name.compare(QLatin1String("sr_recno"), Qt::CaseInsensitive) != 0) // a field may show the record number
+            columns << f.name + u' ' + type;
         marks << QStringLiteral("?");
     }
     db_.execScript(QStringLiteral("CREATE TABLE t (sr_recno INTEGER PRIMARY KEY, %1)").arg(columns.join(u',')));

@@ -1,5 +1,7 @@
 #include "ui/grid/browse_model.h"
 
+#include <algorithm>
+
 #include "base/picture.h"
 #include "ui/controls/t_db_label.h"
 
@@ -231,8 +233,12 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
         return columns_[section].cHeader;
     // The row header is a record selector marking the current row; a grid row's number is not
     // the row's place in the table (a table cursor's grid starts at the stretch it read).
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return dataSet_ && section == dataSet_->currentRow() ? QStringLiteral("\u25B8") : QString();
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) {
+        const bool current = dataSet_ && section == dataSet_->currentRow();
+        if (isMarked(section))
+            return current ? QStringLiteral("\u25B8\u2713") : QStringLiteral("\u2713");
+        return current ? QStringLiteral("\u25B8") : QString();
+    }
     if (orientation == Qt::Vertical && role == Qt::SizeHintRole && rowHeaderSize_.isValid())
         return rowHeaderSize_;
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -270,6 +276,41 @@ void BrowseModel::fetchMore(const QModelIndex &parent)
     if (dataSet_->rowCount() < shown_ + chunk && dataSet_->canFetchMore())
         dataSet_->fetchMore(chunk);
     growTo(qMin(shown_ + chunk, dataSet_->rowCount()));
+}
+
+void BrowseModel::setMarkField(int field)
+{
+    markField_ = field;
+    marks_.clear();
+    if (rowCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+qint64 BrowseModel::recnoOf(int row) const
+{
+    return dataSet_ && markField_ >= 0 && row >= 0 ? dataSet_->value(row, markField_).toLongLong() : 0;
+}
+
+bool BrowseModel::isMarked(int row) const
+{
+    return !marks_.isEmpty() && marks_.contains(recnoOf(row));
+}
+
+void BrowseModel::toggleMark(int row)
+{
+    const qint64 recno = recnoOf(row);
+    if (recno <= 0)
+        return;
+    if (!marks_.remove(recno))
+        marks_.insert(recno);
+    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+}
+
+QList<qint64> BrowseModel::markedRecnos() const
+{
+    QList<qint64> out(marks_.cbegin(), marks_.cend());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace tivra

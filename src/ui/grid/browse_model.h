@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include <functional>
@@ -58,6 +59,16 @@ public:
     // being edited); without it, or when it answers false, a re-read resets the model.
     void setKeepLayout(std::function<bool()> keep) { keepLayout_ = std::move(keep); }
 
+    // Rows marked by the record number in `field` (-1: none): a mark belongs to the record, so it
+    // stays on it when the rows are read again, filtered or sorted. Marked rows show a tick in
+    // their row header.
+    void setMarkField(int field);
+    int markField() const { return markField_; }
+    qint64 recnoOf(int row) const;
+    bool isMarked(int row) const;
+    void toggleMark(int row);
+    QList<qint64> markedRecnos() const;
+
 Q_SIGNALS:
     // Around a re-read that kept the layout: the rows changed in place (their views repaint them
     // all), the view's current cell may have moved with rows taken off the end.
@@ -71,6 +82,9 @@ private:
     void growTo(int rows);
 
     void forgetFields();
+
+    int markField_ = -1;
+    QSet<qint64> marks_;
 
     QPointer<BoundDataSet> dataSet_;
     QList<TBrwColumn> columns_;

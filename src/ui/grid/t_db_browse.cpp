@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 
@@ -465,6 +466,12 @@ void TDBBrowse::keyPressEvent(QKeyEvent *event)
         case Qt::Key_F2:
             setFilterBarVisible(!filterVisible_);
             break;
+        case Qt::Key_Space:
+            if (model_->markField() >= 0) {
+                model_->toggleMark(dataSet() ? dataSet()->currentRow() : -1);
+                return;
+            }
+            break;
         default:
             break;
         }
@@ -487,6 +494,41 @@ void TDBBrowse::keyPressEvent(QKeyEvent *event)
         }
     }
     TBrowse::keyPressEvent(event);
+}
+
+void TDBBrowse::mousePressEvent(QMouseEvent *event)
+{
+    if (model_->markField() >= 0 && (event->modifiers() & Qt::ControlModifier)) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid())
+            model_->toggleMark(at.row());
+    }
+    TBrowse::mousePressEvent(event);
+}
+
+bool TDBBrowse::SetBookmarkByRecno()
+{
+    const int field = dataSet() ? dataSet()->fieldIndex(QStringLiteral("SR_RECNO")) : -1;
+    model_->setMarkField(field);
+    return field >= 0;
+}
+
+QVariant TDBBrowse::Bookmark() const
+{
+    if (!dataSet() || model_->markField() < 0)
+        return {};
+    return model_->recnoOf(dataSet()->currentRow());
+}
+
+bool TDBBrowse::GotoBookmark(const QVariant &recno)
+{
+    if (!dataSet() || model_->markField() < 0)
+        return false;
+    const int row = dataSet()->locate(QStringLiteral("sr_recno = ?"), {recno});
+    if (row < 0 || !dataSet()->setCurrentRow(row))
+        return false;
+    goToRow(row);
+    return true;
 }
 
 } // namespace tivra

@@ -59,11 +59,20 @@ public:
     // Turns the filter entries into one bound condition and applies it to the dataset.
     bool applyFilter();
 
+    // SETBOOKMARK: rows are marked by the dataset's SR_RECNO (Ctrl+Space or Ctrl+click marks and
+    // unmarks one), and the bookmark of a row is its record number. False when the dataset has no
+    // SR_RECNO.
+    bool SetBookmarkByRecno();
+    QVariant Bookmark() const;                // the current row's record number
+    bool GotoBookmark(const QVariant &recno); // seeks sr_recno in the dataset
+    QList<qint64> MarkedRecnos() const { return model_->markedRecnos(); }
+
 Q_SIGNALS:
     void beep();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void updateGeometries() override;
 

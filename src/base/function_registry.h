@@ -20,15 +20,17 @@ namespace tivra {
 using Args = ValueList;
 using Function = std::function<Value(const Args &args)>;
 
-// The argument at `index`, nil when it was not passed.
-inline Value arg(const Args &args, qsizetype index)
+// The argument at `index`, nil when it was not passed. A reference: most functions only read
+// their arguments, and a copy of a text or list costs more than the read.
+inline const Value &arg(const Args &args, qsizetype index)
 {
-    return index < args.size() ? args.at(index) : Value();
+    static const Value nil;
+    return index < args.size() ? args.at(index) : nil;
 }
 // The argument of that type, `fallback` when it is missing or of another type.
 inline double argNumber(const Args &args, qsizetype index, double fallback = 0)
 {
-    const Value v = arg(args, index);
+    const Value &v = arg(args, index);
     return v.isNumber() ? v.toNumber() : fallback;
 }
 inline int argInt(const Args &args, qsizetype index, int fallback = 0)
@@ -37,17 +39,17 @@ inline int argInt(const Args &args, qsizetype index, int fallback = 0)
 }
 inline QString argText(const Args &args, qsizetype index, const QString &fallback = {})
 {
-    const Value v = arg(args, index);
+    const Value &v = arg(args, index);
     return v.isText() ? v.toText() : fallback;
 }
 inline bool argBool(const Args &args, qsizetype index, bool fallback = false)
 {
-    const Value v = arg(args, index);
+    const Value &v = arg(args, index);
     return v.isLogical() ? v.toBool() : fallback;
 }
 inline QDate argDate(const Args &args, qsizetype index, const QDate &fallback = {})
 {
-    const Value v = arg(args, index);
+    const Value &v = arg(args, index);
     return v.isDate() || v.isTimestamp() ? v.toDate() : fallback;
 }
 

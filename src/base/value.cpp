@@ -32,6 +32,13 @@ QString Value::toText() const
     return s ? *s : QString();
 }
 
+const QString &Value::textRef() const
+{
+    static const QString empty;
+    const QString *s = std::get_if<QString>(&data_);
+    return s ? *s : empty;
+}
+
 QDate Value::toDate() const
 {
     if (const QDate *d = std::get_if<QDate>(&data_))

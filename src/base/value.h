@@ -77,6 +77,8 @@ public:
     // Decimals the number carries when written without a width; -1 when it carries none.
     int decimals() const;
     QString toText() const;
+    // The text without a copy; an empty text for any other type.
+    const QString &textRef() const;
     QDate toDate() const;
     QDateTime toTimestamp() const;
     std::shared_ptr<ValueObject> toObject() const;

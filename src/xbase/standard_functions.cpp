@@ -1,5 +1,6 @@
 #include "xbase/standard_functions.h"
 
+
 #include "base/clock.h"
 #include "base/decimal_round.h"
 #include "base/runtime_error.h"
@@ -8,6 +9,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -16,9 +18,9 @@ namespace tivra::xbase {
 namespace {
 
 // The argument's text, without a copy of the argument itself (these run per row and per line).
-QString text(const Args &a, qsizetype i)
+const QString &text(const Args &a, qsizetype i)
 {
-    return i < a.size() ? a.at(i).toText() : QString();
+    return arg(a, i).textRef();
 }
 
 // A whole-number argument; one out of the range of int is an error, never undefined.
@@ -135,8 +137,20 @@ Value fnDatePart(const Args &a, int part)
 
 Value fnLen(const Args &a)
 {
-    const Value v = arg(a, 0);
-    return Value(int(v.size()));
+    return Value(int(arg(a, 0).size()));
+}
+
+// The texts of the first 256 codes are made once: CHR runs in the inner loops of scripts.
+Value fnChr(const Args &a)
+{
+    static const std::array<QString, 256> kFirst = [] {
+        std::array<QString, 256> out;
+        for (int i = 0; i < 256; ++i)
+            out[size_t(i)] = QString(QChar(i));
+        return out;
+    }();
+    const int code = whole(a, 0, 0);
+    return Value(code >= 0 && code < 256 ? kFirst[size_t(code)] : QString(QChar(code)));
 }
 
 Value fnAt(const Args &a)
@@ -218,7 +232,7 @@ const Table &table()
         {"MONTH", [](const Args &a) { return fnDatePart(a, 1); }},
         {"YEAR", [](const Args &a) { return fnDatePart(a, 2); }},
         {"VALTYPE", fnValtype},
-        {"CHR", [](const Args &a) { return Value(QString(QChar(whole(a, 0, 0)))); }},
+        {"CHR", fnChr},
         {"ASC", [](const Args &a) {
              const QString s = text(a, 0);
              return Value(s.isEmpty() ? 0 : int(s.at(0).unicode()));

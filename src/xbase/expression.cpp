@@ -210,6 +210,8 @@ struct Constant : Expression::Node
 {
     Constant(int p, Value v) : Node(p), value(std::move(v)) {}
     Value eval(const ExpressionContext &) const override { return value; }
+    bool onlyReads() const override { return true; }
+    const Value *peek(const ExpressionContext &) const override { return &value; }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         if (!value.isNumber()) {
@@ -294,6 +296,32 @@ struct Binary : Expression::Node
         }
         double x = 0, y = 0;
         int dx = -1, dy = -1;
+        // A right side that only reads a value runs nothing after the left side: both are then
+        // read in place, in their order, without a copy of a text.
+        if (right->onlyReads()) {
+            Value leftHeld;
+            const Value *a = left->onlyReads() ? left->peek(c) : nullptr;
+            bool leftNumber = false;
+            if (!a) {
+                leftNumber = left->number(c, x, dx, leftHeld);
+                a = &leftHeld;
+            } else if (a->isNumber()) {
+                leftNumber = true;
+                x = a->toNumber();
+                dx = a->decimals();
+            }
+            const Value *b = right->peek(c);
+            if (leftNumber && b->isNumber() && numbers(x, b->toNumber(), dx, b->decimals(), out, decimals))
+                return true;
+            if (leftNumber && a == &leftHeld)
+                leftHeld = Value(x, dx);
+            other = apply(*a, *b);
+            if (!other.isNumber())
+                return false;
+            out = other.toNumber();
+            decimals = other.decimals();
+            return true;
+        }
         // `other` is the scratch of both sides: it is needed only once one side is no number.
         if (left->number(c, x, dx, other)) {
             const bool rightNumber = right->number(c, y, dy, other);

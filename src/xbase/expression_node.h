@@ -22,6 +22,10 @@ struct Expression::Node
         decimals = other.decimals();
         return true;
     }
+    // Whether the node only reads a value (a constant, a variable): nothing runs when it is read,
+    // and peek answers the value itself, so an operator reads it without a copy.
+    virtual bool onlyReads() const { return false; }
+    virtual const Value *peek(const ExpressionContext &) const { return nullptr; }
     // Evaluates for the effect only (a script line whose value nobody reads).
     virtual void exec(const ExpressionContext &c) const { eval(c); }
     int position;

@@ -25,6 +25,8 @@ struct MemvarRef : Expression::Node
 {
     MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
     [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
+    bool onlyReads() const override { return true; }
+    const Value *peek(const ExpressionContext &) const override { return &rt->get(id); }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         const Value &v = rt->get(id);

@@ -71,7 +71,7 @@ Value add(const Value &a, const Value &b, int position)
     if (a.isNumber() && b.isNumber())
         return Value(a.toNumber() + b.toNumber(), sumDecimals(a, b));
     if (a.isText() && b.isText()) {
-        const QString left = a.toText(), right = b.toText();
+        const QString &left = a.textRef(), &right = b.textRef();
         checkTextLength(left.size() + right.size(), position);
         return Value(QString(left + right));
     }
@@ -169,7 +169,7 @@ bool compare(const Value &a, const Value &b, Compare op, int position)
         const double x = a.toNumber(), y = b.toNumber();
         order = x < y ? -1 : (x > y ? 1 : 0);
     } else if (a.isText() && b.isText()) {
-        const QString x = a.toText(), y = b.toText();
+        const QString &x = a.textRef(), &y = b.textRef();
         if (op == Compare::Equal || op == Compare::NotEqual) {
             const bool equal = x.startsWith(y);
             return op == Compare::Equal ? equal : !equal;
@@ -209,7 +209,7 @@ bool compare(const Value &a, const Value &b, Compare op, int position)
 bool contains(const Value &a, const Value &b, int position)
 {
     if (a.isText() && b.isText())
-        return b.toText().contains(a.toText());
+        return b.textRef().contains(a.textRef());
     mismatch("$", a, b, position);
 }
 

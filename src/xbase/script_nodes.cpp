@@ -304,6 +304,10 @@ Value GuardedCall::eval(const ExpressionContext &c) const
     } lease;
     lease.values.reserve(qsizetype(args.size()));
     for (const NodePtr &a : args) {
+        if (a->onlyReads()) { // a variable or a constant: copied once, straight into the list
+            lease.values.append(*a->peek(c));
+            continue;
+        }
         double x = 0;
         int decimals = -1;
         Value v;

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/application.h"
+#include "base/main_form.h"
 #include "data/data_source.h"
 #include "trading/quotation/quotation_store.h"
 
@@ -7,6 +9,33 @@
 #include <gtest/gtest.h>
 
 namespace tivra::test {
+
+// The main window as the quotation windows and the board see it: the central, the current store
+// and the settings.
+struct QuotationMain : MainForm
+{
+    QWidget *window() override { return nullptr; }
+    IniFile &oIni() override { return *Application().oIni; }
+    TBQSADSDataSource *ADS() override { return ds; }
+    TLoginXPZ *oServers() override { return nullptr; }
+    QString tradeName() const override { return QStringLiteral("REDE TESTE"); }
+    QProgressBar *Progresso() override { return nullptr; }
+    QLabel *oLabel8() override { return nullptr; }
+    QWidget *oBevel8() override { return nullptr; }
+    void LoadEdital() override {}
+    void checkConfiguracoes() override {}
+    bool CheckAtualizacao(const QString &) override { return true; }
+    bool TemQueAtualizarExtratos() override { return false; }
+    bool AcionaOpcao(int) override { return false; }
+    bool AtualizaDadosOnLine(const QString &) override { return false; }
+    void LiveUpdate() override {}
+    QString storeName(const QString &code) override
+    {
+        return code == QLatin1String("000101") ? QStringLiteral("MERCADO EXEMPLO") : QString();
+    }
+    QString currentStoreCnpj() override { return QStringLiteral("11222333000181"); }
+    TBQSADSDataSource *ds = nullptr;
+};
 
 // A quotation database with its structure checked, two suppliers that have e-mails, a third
 // without, and the invitation text.
@@ -107,6 +136,8 @@ inline const QList<BestCase> &bestCases()
     };
     return cases;
 }
+
+inline void PrintTo(const BestCase &c, std::ostream *os) { *os << c.name; }
 
 // Runs a case on a fresh quotation of two items and two suppliers.
 inline void runBestCase(QuotationDatabase &db, const BestCase &c)

@@ -9,6 +9,7 @@
 #include "typed_keys.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -219,6 +220,66 @@ TEST_F(QuotationWindows, ANewQuotationIsTypedSavedAndItsInvitationsSent)
         EXPECT_TRUE(both.contains((mail.site + s.codAcesso).toUtf8())) << both.constData();
     EXPECT_TRUE(both.contains("vendas@alfa.test"));
     EXPECT_TRUE(both.contains("beta@beta.test"));
+}
+
+// Two quotations of the company, the second one concluded; answers their ids.
+QList<qint64> twoQuotations(TBQSADSDataSource &ds)
+{
+    QList<qint64> ids;
+    for (int status : {quotation::Pendente, quotation::Concluida}) {
+        quotation::Draft draft(ds);
+        EXPECT_TRUE(draft.load(0, QStringLiteral("11222333000181"), QStringLiteral("ADM")));
+        draft.header.status = status;
+        draft.header.responsavel = QStringLiteral("COMPRADOR %1").arg(status);
+        EXPECT_EQ(draft.addItem({0, 0, QStringLiteral("0000001"), QStringLiteral("001"), QStringLiteral("ARROZ"), 2, 0}), QString());
+        quotation::Supplier s;
+        s.fichcodigo = QStringLiteral("0000001");
+        EXPECT_EQ(draft.addSupplier(s), QString());
+        EXPECT_EQ(draft.save(), QString());
+        ids << draft.header.id;
+    }
+    return ids;
+}
+
+TEST(QuotationModule, OpensOnTheProgramFolderListsByStatusAndDeletes)
+{
+    TempInstall install;
+    install.write(QStringLiteral("tivra.ini"), "");
+    TApplication app{install.path()};
+    QuotationMain main;
+    app.oMainForm = &main;
+    DialogScript dialogs;
+    {
+        TFmCotacao w(main);
+        ASSERT_TRUE(w.Conecta());
+        EXPECT_TRUE(QFile::exists(install.file(QStringLiteral("cotacao.db"))));
+        EXPECT_EQ(w.dataSource().QueryValue(QStringLiteral("SELECT cnpj FROM cotacao_empresa")).toString().trimmed(),
+                  QStringLiteral("11222333000181"));
+        const QList<qint64> ids = twoQuotations(w.dataSource());
+        w.Filtra();
+        ASSERT_EQ(w.rows().size(), 1); // "Pendente"
+        EXPECT_EQ(w.rows().first().id, ids.first());
+        auto *status = w.findChild<QComboBox *>(QStringLiteral("Status"));
+        QTest::keyClick(status, Qt::Key_Down); // "Concluída"
+        ASSERT_EQ(w.rows().size(), 1);
+        EXPECT_EQ(w.rows().first().id, ids.last());
+        QTest::keyClick(status, Qt::Key_Down);
+        QTest::keyClick(status, Qt::Key_Down); // "Todos", newest first
+        ASSERT_EQ(w.rows().size(), 2);
+        EXPECT_EQ(w.rows().first().id, ids.last());
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("Tem certeza que deseja excluir esta cotação?"), 1);
+        QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("Exclui")), Qt::Key_Space);
+        ASSERT_EQ(w.rows().size(), 1);
+        EXPECT_EQ(w.rows().first().id, ids.first());
+        // The result window opens on the current quotation.
+        dialogs.expectWindow(QStringLiteral("TFmCotacaoApura"), [](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Apuração de Cotação"));
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("Apuracao")), Qt::Key_Space);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    app.oMainForm = nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/db/database.h"
 #include "dialog_script.h"
 #include "local_tables.h"
+#include "quotation_fixture.h"
 #include "server_fixture.h"
 #include "temp_install.h"
 #include "trading/price_board/fm_cotacao_associado.h"
@@ -20,39 +21,13 @@
 namespace tivra::test {
 namespace {
 
-// The main window as the board sees it: the central, the current store and the settings.
-struct BoardMain : MainForm
-{
-    QWidget *window() override { return nullptr; }
-    IniFile &oIni() override { return *Application().oIni; }
-    TBQSADSDataSource *ADS() override { return ds; }
-    TLoginXPZ *oServers() override { return nullptr; }
-    QString tradeName() const override { return QStringLiteral("REDE TESTE"); }
-    QProgressBar *Progresso() override { return nullptr; }
-    QLabel *oLabel8() override { return nullptr; }
-    QWidget *oBevel8() override { return nullptr; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &code) override
-    {
-        return code == QLatin1String("000101") ? QStringLiteral("MERCADO EXEMPLO") : QString();
-    }
-    QString currentStoreCnpj() override { return QStringLiteral("11222333000181"); }
-    TBQSADSDataSource *ds = nullptr;
-};
-
 struct PriceBoard : ::testing::Test
 {
     TempInstall install;
     db::ServerSettings server = freshServerDatabase();
     std::unique_ptr<TApplication> app;
     TBQSADSDataSource local;
-    BoardMain main;
+    QuotationMain main;
 
     void SetUp() override
     {

@@ -1,7 +1,14 @@
+#include "base/error_secrets.h"
+#include "base/ini_file.h"
 #include "data/structure/chk_stru.h"
 #include "data/temporary_table.h"
 #include "quotation_fixture.h"
 #include "server_fixture.h"
+#include "dialog_script.h"
+#include "temp_install.h"
+#include "trading/quotation/t_fm_cotacao.h"
+
+#include <QFile>
 
 namespace tivra::test {
 namespace {
@@ -95,6 +102,42 @@ TEST_F(QuotationServer, ATemporaryTableLivesOnTheConnectionAndHoldsMemos)
     db.errors.clear();
     db.ds.QueryArray(QStringLiteral("SELECT * FROM tmp_forn"), {}, &ok);
     EXPECT_FALSE(ok);
+}
+
+// The module's window reaches a server the settings name, the password kept out of every message.
+TEST(QuotationModuleServer, OpensOnTheServerOfTheSettings)
+{
+    const db::ServerSettings server = freshServerDatabase();
+    ASSERT_TRUE(server.isSet()) << MariaDbPeer::shared().error().toStdString();
+    TempInstall install;
+    install.write(QStringLiteral("tivra.ini"), "[Cotacao]\r\nServidor=" + server.host.toUtf8() + "\r\nPorta="
+                                                   + QByteArray::number(server.port) + "\r\nBanco=" + server.database.toUtf8()
+                                                   + "\r\nUsuario=tivra\r\nSenha=segredo-cotacao\r\n");
+    TApplication app{install.path()};
+    QuotationMain main;
+    app.oMainForm = &main;
+    {
+        TFmCotacao w(main);
+        ASSERT_TRUE(w.Conecta());
+        EXPECT_TRUE(w.dataSource().connection().isServer());
+        EXPECT_FALSE(QFile::exists(install.file(QStringLiteral("cotacao.db"))));
+        QString out;
+        ASSERT_TRUE(MariaDbPeer::shared().sql(QStringLiteral("SELECT cnpj FROM cotacao_empresa"), &out, server.database));
+        EXPECT_TRUE(out.contains(QStringLiteral("11222333000181"))) << out.toStdString();
+    }
+    {
+        // A server that does not answer: the box says so, without the password.
+        install.write(QStringLiteral("tivra.ini"), "[Cotacao]\r\nServidor=127.0.0.1\r\nPorta=1\r\nSenha=segredo-cotacao\r\n");
+        app.oIni = std::make_unique<IniFile>(install.file(QStringLiteral("tivra.ini")));
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível conectar ao banco de dados da cotacao"));
+        TFmCotacao w(main);
+        EXPECT_FALSE(w.Conecta());
+        for (const QString &shown : dialogs.shown())
+            EXPECT_FALSE(shown.contains(QStringLiteral("segredo-cotacao"))) << shown.toStdString();
+    }
+    app.oMainForm = nullptr;
+    clearSecrets();
 }
 
 } // namespace

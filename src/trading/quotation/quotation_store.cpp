@@ -125,7 +125,6 @@ bool CHECK_ESTRUTURA_COTACAO(TBQSADSDataSource &ds, QString *error)
     TABELA_COTACAO(checker, ds.connection().isServer());
     QStringList alerts;
     checker.alert = [&alerts](const QString &text, const QString &) { alerts << text; };
-    checker.backup = [](QString *) { return true; }; // changes are column additions only
     checker.CHKSTT(ds.connection());
     const bool ok = std::none_of(checker.results().begin(), checker.results().end(), [](const auto &r) {
         return r.outcome == TChkStru::Outcome::Skipped || r.outcome == TChkStru::Outcome::Declined;

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace tivra::test {
@@ -222,7 +224,8 @@ TEST_F(QuotationWindows, ANewQuotationIsTypedSavedAndItsInvitationsSent)
     EXPECT_TRUE(both.contains("beta@beta.test"));
 }
 
-// Two quotations of the company, the second one concluded; answers their ids.
+// Two quotations of the company: the arroz from Alfa, pending; the arroz and the feijão from Alfa
+// and Beta, concluded. Answers their ids.
 QList<qint64> twoQuotations(TBQSADSDataSource &ds)
 {
     QList<qint64> ids;
@@ -231,10 +234,20 @@ QList<qint64> twoQuotations(TBQSADSDataSource &ds)
         EXPECT_TRUE(draft.load(0, QStringLiteral("11222333000181"), QStringLiteral("ADM")));
         draft.header.status = status;
         draft.header.responsavel = QStringLiteral("COMPRADOR %1").arg(status);
-        EXPECT_EQ(draft.addItem({0, 0, QStringLiteral("0000001"), QStringLiteral("001"), QStringLiteral("ARROZ"), 2, 0}), QString());
-        quotation::Supplier s;
-        s.fichcodigo = QStringLiteral("0000001");
-        EXPECT_EQ(draft.addSupplier(s), QString());
+        QList<std::pair<QString, QString>> products{{QStringLiteral("0000001"), QStringLiteral("ARROZ")}};
+        QList<std::pair<QString, QString>> suppliers{{QStringLiteral("0000001"), QStringLiteral("ATACADO ALFA")}};
+        if (status == quotation::Concluida) {
+            products.append({QStringLiteral("0000002"), QStringLiteral("FEIJAO")});
+            suppliers.append({QStringLiteral("0000002"), QStringLiteral("DISTRIBUIDORA BETA")});
+        }
+        for (const auto &[code, description] : products)
+            EXPECT_EQ(draft.addItem({0, 0, code, QStringLiteral("001"), description, 2, 0}), QString());
+        for (const auto &[code, name] : suppliers) {
+            quotation::Supplier s;
+            s.fichcodigo = code;
+            s.nome = name;
+            EXPECT_EQ(draft.addSupplier(s), QString());
+        }
         EXPECT_EQ(draft.save(), QString());
         ids << draft.header.id;
     }
@@ -267,6 +280,31 @@ TEST(QuotationModule, OpensOnTheProgramFolderListsByStatusAndDeletes)
         QTest::keyClick(status, Qt::Key_Down); // "Todos", newest first
         ASSERT_EQ(w.rows().size(), 2);
         EXPECT_EQ(w.rows().first().id, ids.last());
+        EXPECT_EQ(w.findChild<QTableWidget *>(QStringLiteral("MaisRecentes2"))->rowCount(), 2); // its items
+
+        // "Por Fornecedor": Alfa is in both, Beta only in the concluded one.
+        QTabBar *tabs = w.findChild<QTabWidget *>(QStringLiteral("Pastas"))->tabBar();
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        ASSERT_EQ(w.supplierKeys().size(), 2);
+        EXPECT_EQ(w.supplierKeys().first().at(1), QStringLiteral("ATACADO ALFA"));
+        EXPECT_EQ(w.supplierQuotations().size(), 2);
+        auto *bySupplier = w.findChild<QTableWidget *>(QStringLiteral("PorFornecedor"));
+        QTest::keyClick(bySupplier, Qt::Key_Down);
+        ASSERT_EQ(w.supplierQuotations().size(), 1);
+        EXPECT_EQ(w.current(), ids.last());
+        EXPECT_EQ(w.findChild<QTableWidget *>(QStringLiteral("PorFornecedor2"))->rowCount(), 2);
+
+        // "Por Item": the feijão is only in the concluded one, with both suppliers.
+        QTest::keyClick(tabs, Qt::Key_Right);
+        ASSERT_EQ(w.itemKeys().size(), 2);
+        EXPECT_EQ(w.itemQuotations().size(), 2); // the arroz
+        QTest::keyClick(w.findChild<QTableWidget *>(QStringLiteral("PorItem")), Qt::Key_Down);
+        ASSERT_EQ(w.itemQuotations().size(), 1);
+        EXPECT_EQ(w.current(), ids.last());
+        EXPECT_EQ(w.findChild<QTableWidget *>(QStringLiteral("PorItem2"))->rowCount(), 2);
+
+        // The buttons act on the page's current quotation: the concluded one goes.
         dialogs.expect(DialogKind::YesNo, QStringLiteral("Tem certeza que deseja excluir esta cotação?"), 1);
         QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("Exclui")), Qt::Key_Space);
         ASSERT_EQ(w.rows().size(), 1);

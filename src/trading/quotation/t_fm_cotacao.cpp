@@ -20,6 +20,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QMap>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -272,9 +274,34 @@ TFmCotacao::TFmCotacao(MainForm &main, QWidget *parent)
         d->setSpecialValueText(QStringLiteral(" ")); // the minimum shows blank: no date
     }
     to_->setDate(to_->minimumDate());
-    grid_ = readOnlyGrid(this, QStringLiteral("MaisRecentes"),
-                     {QStringLiteral("Responsável"), QStringLiteral("Cotação"), QStringLiteral("Cadastro"),
-                      QStringLiteral("Conclusão"), QStringLiteral("Status")});
+    const QStringList quotationHeaders{QStringLiteral("Responsável"), QStringLiteral("Cotação"), QStringLiteral("Cadastro"),
+                                       QStringLiteral("Conclusão"), QStringLiteral("Status")};
+    const QStringList supplierHeaders{QStringLiteral("Fornecedor"), QStringLiteral("Código")};
+    const QStringList itemHeaders{QStringLiteral("Produto"), QStringLiteral("Qtde")};
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("Pastas"));
+    // A page: its main list on the left, the two lists that follow it on the right.
+    const auto page = [this](const QString &title, QTableWidget *&main, const QString &name, const QStringList &headers,
+                             QTableWidget *&first, const QStringList &firstHeaders, QTableWidget *&second,
+                             const QStringList &secondHeaders) {
+        auto *w = new QWidget(pages_);
+        main = readOnlyGrid(w, name, headers);
+        first = readOnlyGrid(w, name + QStringLiteral("1"), firstHeaders);
+        second = readOnlyGrid(w, name + QStringLiteral("2"), secondHeaders);
+        auto *right = new QVBoxLayout;
+        right->addWidget(first);
+        right->addWidget(second);
+        auto *l = new QHBoxLayout(w);
+        l->addWidget(main, 3);
+        l->addLayout(right, 2);
+        pages_->addTab(w, title);
+    };
+    page(QStringLiteral("Mais Recentes"), grid_, QStringLiteral("MaisRecentes"), quotationHeaders, recentSuppliers_,
+         supplierHeaders, recentItems_, itemHeaders);
+    page(QStringLiteral("Por Fornecedor"), suppliers_, QStringLiteral("PorFornecedor"), supplierHeaders,
+         supplierQuotationsGrid_, quotationHeaders, supplierItems_, itemHeaders);
+    page(QStringLiteral("Por Item"), items_, QStringLiteral("PorItem"), {QStringLiteral("Produto"), QStringLiteral("Código")},
+         itemQuotationsGrid_, quotationHeaders, itemSuppliers_, supplierHeaders);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("Status"), this));
     filters->addWidget(status_);
@@ -292,8 +319,7 @@ TFmCotacao::TFmCotacao(MainForm &main, QWidget *parent)
     buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(new QLabel(QStringLiteral("Mais Recentes"), this));
-    layout->addWidget(grid_, 1);
+    layout->addWidget(pages_, 1);
     layout->addLayout(buttons);
     connect(status_, &QComboBox::activated, this, &TFmCotacao::Filtra);
     connect(from_, &QDateEdit::dateChanged, this, &TFmCotacao::Filtra);
@@ -302,8 +328,16 @@ TFmCotacao::TFmCotacao(MainForm &main, QWidget *parent)
     connect(change, &QPushButton::clicked, this, &TFmCotacao::Altera);
     connect(remove, &QPushButton::clicked, this, &TFmCotacao::Exclui);
     connect(result, &QPushButton::clicked, this, &TFmCotacao::Apura);
-    connect(grid_, &QTableWidget::cellActivated, this, &TFmCotacao::Apura);
-    resize(800, 520);
+    for (QTableWidget *g : {grid_, supplierQuotationsGrid_, itemQuotationsGrid_})
+        connect(g, &QTableWidget::cellActivated, this, &TFmCotacao::Apura);
+    connect(grid_, &QTableWidget::currentCellChanged, this, &TFmCotacao::showRecent);
+    connect(suppliers_, &QTableWidget::currentCellChanged, this, &TFmCotacao::showSupplier);
+    connect(items_, &QTableWidget::currentCellChanged, this, &TFmCotacao::showItem);
+    connect(supplierQuotationsGrid_, &QTableWidget::currentCellChanged, this,
+            [this] { showDetails(supplierQuotationsGrid_, supplierQuotations_, supplierItems_, true); });
+    connect(itemQuotationsGrid_, &QTableWidget::currentCellChanged, this,
+            [this] { showDetails(itemQuotationsGrid_, itemQuotations_, itemSuppliers_, false); });
+    resize(900, 560);
 }
 
 TFmCotacao::~TFmCotacao() = default;
@@ -350,6 +384,19 @@ bool TFmCotacao::Conecta()
     return true;
 }
 
+namespace {
+
+QList<QStringList> quotationCells(const QList<quotation::Header> &list)
+{
+    QList<QStringList> cells;
+    for (const quotation::Header &h : list)
+        cells << QStringList{h.responsavel, QString::number(h.id), h.dataCadastro.toString(QStringLiteral("dd/MM/yyyy")),
+                             h.dataConclusao.toString(QStringLiteral("dd/MM/yyyy")), statusText(h.status)};
+    return cells;
+}
+
+} // namespace
+
 void TFmCotacao::Filtra()
 {
     if (!ds_->lConnected())
@@ -357,20 +404,105 @@ void TFmCotacao::Filtra()
     const int status = status_->currentIndex() < 3 ? status_->currentIndex() + 1 : 0;
     const auto date = [](QDateEdit *d) { return d->date() == d->minimumDate() ? QDate() : d->date(); };
     rows_.clear();
-    for (const quotation::Header &h : quotation::quotations(*ds_, status, date(from_), date(to_)))
-        if (h.cnpjEmpresa == cnpj_)
-            rows_ << h;
+    itemsOf_.clear();
+    suppliersOf_.clear();
+    QMap<QString, QStringList> suppliers, items; // by name, by description: the pages' order
+    for (const quotation::Header &h : quotation::quotations(*ds_, status, date(from_), date(to_))) {
+        if (h.cnpjEmpresa != cnpj_)
+            continue;
+        rows_ << h;
+        itemsOf_.insert(h.id, quotation::items(*ds_, h.id));
+        suppliersOf_.insert(h.id, quotation::suppliers(*ds_, h.id));
+        for (const quotation::Supplier &s : suppliersOf_.value(h.id))
+            suppliers.insert(s.nome + QChar(0) + s.fichcodigo, {s.fichcodigo, s.nome});
+        for (const quotation::Item &i : itemsOf_.value(h.id))
+            items.insert(i.descricao + QChar(0) + i.ccdprod + i.codunid, {i.ccdprod, i.codunid, i.descricao});
+    }
+    supplierKeys_ = suppliers.values();
+    itemKeys_ = items.values();
+    QList<QStringList> supplierCells, itemCells;
+    for (const QStringList &k : supplierKeys_)
+        supplierCells << QStringList{k.at(1), k.at(0)};
+    for (const QStringList &k : itemKeys_)
+        itemCells << QStringList{k.at(2), k.at(0) + u'-' + k.at(1)};
+    fillGrid(grid_, quotationCells(rows_));
+    fillGrid(suppliers_, supplierCells);
+    fillGrid(items_, itemCells);
+    showRecent();
+    showSupplier();
+    showItem();
+}
+
+void TFmCotacao::setPage(int page)
+{
+    pages_->setCurrentIndex(page);
+}
+
+void TFmCotacao::showDetails(QTableWidget *grid, const QList<quotation::Header> &list, QTableWidget *details, bool items)
+{
+    const int row = grid->currentRow();
+    const qint64 id = row >= 0 && row < list.size() ? list.at(row).id : 0;
     QList<QStringList> cells;
+    if (items) {
+        for (const quotation::Item &i : itemsOf_.value(id))
+            cells << QStringList{i.descricao, QString::number(i.qtde)};
+    } else {
+        for (const quotation::Supplier &s : suppliersOf_.value(id))
+            cells << QStringList{s.nome, s.fichcodigo};
+    }
+    fillGrid(details, cells);
+}
+
+void TFmCotacao::showRecent()
+{
+    showDetails(grid_, rows_, recentSuppliers_, false);
+    showDetails(grid_, rows_, recentItems_, true);
+}
+
+void TFmCotacao::showSupplier()
+{
+    const int row = suppliers_->currentRow();
+    const QString code = row >= 0 && row < supplierKeys_.size() ? supplierKeys_.at(row).at(0) : QString();
+    supplierQuotations_.clear();
     for (const quotation::Header &h : rows_)
-        cells << QStringList{h.responsavel, QString::number(h.id), h.dataCadastro.toString(QStringLiteral("dd/MM/yyyy")),
-                             h.dataConclusao.toString(QStringLiteral("dd/MM/yyyy")), statusText(h.status)};
-    fillGrid(grid_, cells);
+        for (const quotation::Supplier &s : suppliersOf_.value(h.id))
+            if (s.fichcodigo == code) {
+                supplierQuotations_ << h;
+                break;
+            }
+    fillGrid(supplierQuotationsGrid_, quotationCells(supplierQuotations_));
+    showDetails(supplierQuotationsGrid_, supplierQuotations_, supplierItems_, true);
+}
+
+void TFmCotacao::showItem()
+{
+    const int row = items_->currentRow();
+    const QStringList key = row >= 0 && row < itemKeys_.size() ? itemKeys_.at(row) : QStringList();
+    itemQuotations_.clear();
+    for (const quotation::Header &h : rows_)
+        for (const quotation::Item &i : itemsOf_.value(h.id))
+            if (!key.isEmpty() && i.ccdprod == key.at(0) && i.codunid == key.at(1)) {
+                itemQuotations_ << h;
+                break;
+            }
+    fillGrid(itemQuotationsGrid_, quotationCells(itemQuotations_));
+    showDetails(itemQuotationsGrid_, itemQuotations_, itemSuppliers_, false);
 }
 
 qint64 TFmCotacao::current() const
 {
-    const int row = grid_->currentRow();
-    return row >= 0 && row < rows_.size() ? rows_.at(row).id : 0;
+    const auto at = [](QTableWidget *grid, const QList<quotation::Header> &list) {
+        const int row = grid->currentRow();
+        return row >= 0 && row < list.size() ? list.at(row).id : 0;
+    };
+    switch (pages_->currentIndex()) {
+    case 1:
+        return at(supplierQuotationsGrid_, supplierQuotations_);
+    case 2:
+        return at(itemQuotationsGrid_, itemQuotations_);
+    default:
+        return at(grid_, rows_);
+    }
 }
 
 void TFmCotacao::Nova()

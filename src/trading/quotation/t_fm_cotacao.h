@@ -3,11 +3,14 @@
 #include "trading/quotation/quotation_store.h"
 #include "ui/form.h"
 
+#include <QHash>
+
 #include <memory>
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QTabWidget;
 class QTableWidget;
 
 namespace tivra {
@@ -68,27 +71,46 @@ public:
     // window cannot work.
     bool Conecta();
     void Filtra();
+    // The folder pages: 0 "Mais Recentes", 1 "Por Fornecedor", 2 "Por Item".
+    void setPage(int page);
+    // The quotation the buttons act on: the current one of the page shown.
+    qint64 current() const;
     void Nova();
     void Altera();
     void Exclui();
     void Apura();
     const QList<quotation::Header> &rows() const { return rows_; }
+    // What the pages list: suppliers (code, name) and items (product, unit, description), and the
+    // quotations of the current one.
+    const QList<QStringList> &supplierKeys() const { return supplierKeys_; }
+    const QList<QStringList> &itemKeys() const { return itemKeys_; }
+    const QList<quotation::Header> &supplierQuotations() const { return supplierQuotations_; }
+    const QList<quotation::Header> &itemQuotations() const { return itemQuotations_; }
     TBQSADSDataSource &dataSource() { return *ds_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    qint64 current() const;
+    void showRecent();
+    void showSupplier();
+    void showItem();
+    void showDetails(QTableWidget *grid, const QList<quotation::Header> &list, QTableWidget *details, bool items);
 
     MainForm &main_;
     std::unique_ptr<TBQSADSDataSource> ds_;
     QString cnpj_;
     QuotationMail mail_;
-    QList<quotation::Header> rows_;
+    QList<quotation::Header> rows_, supplierQuotations_, itemQuotations_;
+    QHash<qint64, QList<quotation::Item>> itemsOf_;
+    QHash<qint64, QList<quotation::Supplier>> suppliersOf_;
+    QList<QStringList> supplierKeys_, itemKeys_;
     QComboBox *status_;
     QDateEdit *from_, *to_;
-    QTableWidget *grid_;
+    QTabWidget *pages_;
+    QTableWidget *grid_, *recentSuppliers_, *recentItems_;
+    QTableWidget *suppliers_, *supplierQuotationsGrid_, *supplierItems_;
+    QTableWidget *items_, *itemQuotationsGrid_, *itemSuppliers_;
     bool started_ = false;
 };
 

@@ -134,6 +134,9 @@ TEST_F(QuotationFile, TheInvitationReachesTheSupplierWithItsOwnAccessCode)
     // The supplier without an e-mail gets nothing, and says so.
     EXPECT_FALSE(quotation::sendInvitation(db.ds, account, s.at(1).id, site, &error));
     EXPECT_EQ(error, QStringLiteral("O fornecedor GAMA SEM EMAIL não tem e-mail cadastrado: nada foi enviado."));
+    // Without the page's address an invitation would carry no way in: nothing goes.
+    EXPECT_FALSE(quotation::sendInvitation(db.ds, account, s.at(0).id, QString(), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("O endereço da página de cotação dos fornecedores não está configurado")));
     const QByteArrayList received = smtp.messages();
     ASSERT_EQ(received.size(), 1);
     const QByteArray mail = received.first();

@@ -1,4 +1,5 @@
 #include "base/application.h"
+#include "base/services.h"
 #include "dialog_script.h"
 #include "print_to_pdf.h"
 #include "quotation_fixture.h"
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
 namespace tivra::test {
 namespace {
@@ -114,6 +116,46 @@ TEST_F(QuotationWindows, TheBestPriceFollowsTypedPricesUntilTheUserChoosesAnothe
     });
     QTest::keyClick(price, Qt::Key_Space);
     EXPECT_EQ(bestRow(w, 1), (QStringList{QStringLiteral("ATACADO ALFA"), QStringLiteral("2,90"), QString()}));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(QuotationWindows, TheBestSuppliersDataIsEditedAndItsPageOpened)
+{
+    ASSERT_EQ(quotation::registerPrice(db.ds, q, items.at(0).id, suppliers.at(0).id, 8), QString());
+    DialogScript dialogs;
+    QList<QUrl> opened;
+    const auto previous = services().desktop.openUrl;
+    services().desktop.openUrl = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    TFmCotacaoApura w(db.ds, q, QStringLiteral("https://cotacao.rede.test/?codigo="));
+    w.show();
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("GeralFornecedor"))->text(), QStringLiteral("ATACADO ALFA"));
+    auto *seller = w.findChild<QLineEdit *>(QStringLiteral("GeralVendedor"));
+    auto *freight = w.findChild<QLineEdit *>(QStringLiteral("GeralFrete"));
+    auto *discount = w.findChild<QLineEdit *>(QStringLiteral("GeralDesconto"));
+    auto *save = w.findChild<QPushButton *>(QStringLiteral("GravaFornecedor"));
+    EXPECT_TRUE(seller->isReadOnly());
+    QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("AlteraFornecedor")), Qt::Key_Space);
+    typeText(seller, QStringLiteral("JOAO"));
+    freight->selectAll();
+    typeText(freight, QStringLiteral("1,5"));
+    discount->selectAll();
+    typeText(discount, QStringLiteral("-1"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("O frete e o desconto não podem ser negativos."));
+    QTest::keyClick(save, Qt::Key_Space);
+    discount->selectAll();
+    typeText(discount, QStringLiteral("2"));
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_TRUE(seller->isReadOnly());
+    const quotation::Supplier stored = quotation::suppliers(db.ds, q).first();
+    EXPECT_EQ(stored.vendedor, QStringLiteral("JOAO"));
+    EXPECT_DOUBLE_EQ(stored.frete, 1.5);
+    EXPECT_DOUBLE_EQ(stored.descto, 2);
+    QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("AcessaSite")), Qt::Key_Space);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://cotacao.rede.test/?codigo=") + stored.codAcesso)});
+    services().desktop.openUrl = previous;
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

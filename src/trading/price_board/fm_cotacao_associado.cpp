@@ -409,18 +409,13 @@ TfmCotacaoInclui::TfmCotacaoInclui(TBQSADSDataSource &remote, db::Connection &lo
     db::Statement st(local, QStringLiteral("SELECT FANTASIA, CODIGO FROM lojas ORDER BY sr_recno"));
     while (st.ok() && st.step() == db::Statement::Step::Row)
         store_->addItem(st.value(0).toString().trimmed(), st.value(1).toString().trimmed());
-    const auto edit = [this](const QString &name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    price_ = edit(QStringLiteral("Preco"));
-    lot_ = edit(QStringLiteral("LoteMinimo"));
+    price_ = namedEdit(this, QStringLiteral("Preco"));
+    lot_ = namedEdit(this, QStringLiteral("LoteMinimo"));
     lotKind_ = new QComboBox(this);
     lotKind_->setObjectName(QStringLiteral("TipodeLote"));
     lotKind_->addItems(price_board::kLotKinds);
-    informant_ = edit(QStringLiteral("nomeFonte"));
-    note_ = edit(QStringLiteral("Observacao"));
+    informant_ = namedEdit(this, QStringLiteral("nomeFonte"));
+    note_ = namedEdit(this, QStringLiteral("Observacao"));
     auto *save = namedButton(this, QStringLiteral("Salvar"), QStringLiteral("Salvar"));
     auto *cancel = namedButton(this, QStringLiteral("&Cancela"), QStringLiteral("Cancela"));
     auto *form = new QGridLayout(this);

@@ -330,6 +330,22 @@ QList<Supplier> suppliers(TBQSADSDataSource &ds, qint64 quotation)
     return out;
 }
 
+QString saveSupplierData(TBQSADSDataSource &ds, const Supplier &s)
+{
+    if (s.frete < 0 || s.descto < 0)
+        return QStringLiteral("O frete e o desconto não podem ser negativos.");
+    if (!ds.RunDirect(QStringLiteral("UPDATE cotacao_forn SET Vendedor = ?, Fone = ?, Frete = ?, Descto = ?, Observacao = ? "
+                                     "WHERE sr_recno = ?"),
+                      false, {s.vendedor, s.fone, s.frete, s.descto, s.observacao, s.id}))
+        return QStringLiteral("Não foi possível gravar os dados do fornecedor\r\n") + ds.GetError();
+    return {};
+}
+
+QString supplierPage(const QString &site, const Supplier &s)
+{
+    return site.isEmpty() || s.codAcesso.isEmpty() ? QString() : site + s.codAcesso;
+}
+
 // ---- the draft --------------------------------------------------------------------------------
 
 namespace {
@@ -701,6 +717,9 @@ std::optional<SmtpMessage> invitation(TBQSADSDataSource &ds, qint64 supplier, co
                                         {supplier});
     if (s.rows.isEmpty())
         return none(QStringLiteral("Fornecedor não encontrado na cotação"));
+    if (site.trimmed().isEmpty())
+        return none(QStringLiteral("O endereço da página de cotação dos fornecedores não está configurado "
+                                   "([Cotacao] Site em tivra.ini): nada foi enviado."));
     const QString code = s.rows.first().at(0).toString().trimmed();
     const QString name = s.rows.first().at(1).toString().trimmed();
     const QString access = s.rows.first().at(2).toString().trimmed();
@@ -719,7 +738,9 @@ std::optional<SmtpMessage> invitation(TBQSADSDataSource &ds, qint64 supplier, co
     m.to << mail;
     m.subject = text.rows.first().at(0).toString().trimmed();
     m.body = text.rows.first().at(1).toString();
-    m.body.replace(QLatin1String("<SITECOTACAO>"), site + access);
+    Supplier invited;
+    invited.codAcesso = access;
+    m.body.replace(QLatin1String("<SITECOTACAO>"), supplierPage(site, invited));
     return m;
 }
 

@@ -126,6 +126,11 @@ bool saveHeader(TBQSADSDataSource &ds, Header &h, QString *error);
 // Marks the quotation's items and suppliers deleted and deletes it, all or nothing.
 bool deleteQuotation(TBQSADSDataSource &ds, qint64 id, QString *error);
 QList<Item> items(TBQSADSDataSource &ds, qint64 quotation);
+// The data of an invited supplier the result window edits: seller, phone, freight, discount,
+// note. Refusal or failure, or empty.
+QString saveSupplierData(TBQSADSDataSource &ds, const Supplier &s);
+// The supplier's quotation page: the page address followed by its access code.
+QString supplierPage(const QString &site, const Supplier &s);
 QList<Supplier> suppliers(TBQSADSDataSource &ds, qint64 quotation);
 
 // The best price of every item of the quotation, worked out again from its prices above zero

@@ -1,6 +1,7 @@
 #include "trading/quotation/read_only_grid.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -34,6 +35,13 @@ QPushButton *namedButton(QWidget *parent, const QString &text, const QString &na
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+QLineEdit *namedEdit(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    return e;
 }
 
 } // namespace tivra

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -16,5 +17,6 @@ QTableWidget *readOnlyGrid(QWidget *parent, const QString &name, const QStringLi
 void fillGrid(QTableWidget *grid, const QList<QStringList> &rows);
 // A button that Enter in another control never presses.
 QPushButton *namedButton(QWidget *parent, const QString &text, const QString &name);
+QLineEdit *namedEdit(QWidget *parent, const QString &name, const QString &text = QString());
 
 } // namespace tivra

@@ -7,6 +7,7 @@
 #include "base/main_form.h"
 #include "base/picture.h"
 #include "data/data_source.h"
+#include "dialogs/desktop.h"
 #include "trading/quotation/read_only_grid.h"
 #include "trading/quotation/t_fm_cotacao_apura.h"
 
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tivra {
@@ -54,14 +56,9 @@ TFmCotacaoEdita::TFmCotacaoEdita(TBQSADSDataSource &ds, qint64 quotation, const 
 {
     setWindowTitle(QStringLiteral("Edita Cotação"));
     draft_.load(quotation, cnpj, CNOMEUSU());
-    const auto edit = [this](const QString &name, const QString &text) {
-        auto *e = new QLineEdit(text, this);
-        e->setObjectName(name);
-        return e;
-    };
-    responsavel_ = edit(QStringLiteral("responsavel"), draft_.header.responsavel);
-    prazo_ = edit(QStringLiteral("Prazo"), draft_.header.prazo);
-    observacao_ = edit(QStringLiteral("Observacao"), draft_.header.observacao);
+    responsavel_ = namedEdit(this, QStringLiteral("responsavel"), draft_.header.responsavel);
+    prazo_ = namedEdit(this, QStringLiteral("Prazo"), draft_.header.prazo);
+    observacao_ = namedEdit(this, QStringLiteral("Observacao"), draft_.header.observacao);
     conclusion_ = new QDateEdit(draft_.header.dataConclusao, this);
     conclusion_->setObjectName(QStringLiteral("DataConclusao"));
     conclusion_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -72,8 +69,8 @@ TFmCotacaoEdita::TFmCotacaoEdita(TBQSADSDataSource &ds, qint64 quotation, const 
                                .rows)
         product_->addItem(row.at(0).toString().trimmed(),
                           QStringList{row.at(1).toString().trimmed(), row.at(2).toString().trimmed()});
-    quantity_ = edit(QStringLiteral("Qtde"), QString());
-    days_ = edit(QStringLiteral("DiasEntrega"), QString());
+    quantity_ = namedEdit(this, QStringLiteral("Qtde"), QString());
+    days_ = namedEdit(this, QStringLiteral("DiasEntrega"), QString());
     supplier_ = new QComboBox(this);
     supplier_->setObjectName(QStringLiteral("Fornecedores"));
     for (const auto &row : ds_.QueryArray(QStringLiteral("SELECT nome, fichcodigo FROM ficficha "
@@ -110,6 +107,19 @@ TFmCotacaoEdita::TFmCotacaoEdita(TBQSADSDataSource &ds, qint64 quotation, const 
     supplierBar->addWidget(addSupplier);
     supplierBar->addWidget(removeSupplier);
     supplierBar->addWidget(mailOne);
+    auto *site = namedButton(this, QStringLiteral("Site"), QStringLiteral("Site"));
+    supplierBar->addWidget(site);
+    connect(site, &QPushButton::clicked, this, [this] {
+        const int row = suppliers_->currentRow();
+        const QString page = row >= 0 && row < supplierRows_.size() ? quotation::supplierPage(mail_.site, supplierRows_.at(row))
+                                                                    : QString();
+        if (page.isEmpty())
+            MsgAlert(QStringLiteral("Grave a cotação e configure o endereço da página de cotação ([Cotacao] Site em "
+                                    "tivra.ini) para acessar o site do fornecedor."),
+                     QStringLiteral("Edita Cotação"));
+        else
+            openAddress(QUrl(page));
+    });
     auto *save = namedButton(this, QStringLiteral("&Grava"), QStringLiteral("Grava"));
     auto *cancel = namedButton(this, QStringLiteral("Cancela"), QStringLiteral("Cancela"));
     auto *buttons = new QHBoxLayout;
@@ -535,7 +545,7 @@ void TFmCotacao::Exclui()
 void TFmCotacao::Apura()
 {
     if (const qint64 id = current()) {
-        TFmCotacaoApura window(*ds_, id, this);
+        TFmCotacaoApura window(*ds_, id, mail_.site, this);
         window.ShowModal();
     }
 }

@@ -4,11 +4,14 @@
 #include "base/picture.h"
 #include "data/data_source.h"
 #include "data/mem_data_set.h"
+#include "dialogs/desktop.h"
 #include "reports/t_bqs_fast_report.h"
 #include "reports/t_bqs_fr_data_set.h"
 #include "trading/quotation/read_only_grid.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QUrl>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,16 +44,13 @@ void paintRow(QTableWidget *g, int row, const QStringList &cells, const QColor &
 
 } // namespace
 
-TFmCotacaoApura::TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, QWidget *parent)
-    : TForm(QStringLiteral("TFmCotacaoApura"), parent), ds_(ds), quotation_(quotation)
+TFmCotacaoApura::TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, const QString &site, QWidget *parent)
+    : TForm(QStringLiteral("TFmCotacaoApura"), parent), ds_(ds), quotation_(quotation), site_(site)
 {
     setWindowTitle(QStringLiteral("Apuração de Cotação"));
-    responsavel_ = new QLineEdit(this);
-    responsavel_->setObjectName(QStringLiteral("responsavel"));
-    prazo_ = new QLineEdit(this);
-    prazo_->setObjectName(QStringLiteral("Prazo"));
-    observacao_ = new QLineEdit(this);
-    observacao_->setObjectName(QStringLiteral("Observacao"));
+    responsavel_ = namedEdit(this, QStringLiteral("responsavel"));
+    prazo_ = namedEdit(this, QStringLiteral("Prazo"));
+    observacao_ = namedEdit(this, QStringLiteral("Observacao"));
     auto *head = new QGridLayout;
     head->addWidget(new QLabel(QStringLiteral("Responsável"), this), 0, 0);
     head->addWidget(responsavel_, 0, 1);
@@ -70,6 +70,36 @@ TFmCotacaoApura::TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, QWidge
     menu->addAction(QStringLiteral("Agrupado por Fornecedor"), this, [this] { Imprime(true); });
     print->setMenu(menu);
     auto *leave = namedButton(this, QStringLiteral("Sair"), QStringLiteral("Sair"));
+    auto *siteButton = namedButton(this, QStringLiteral("Acessa o site"), QStringLiteral("AcessaSite"));
+    auto *general = new QGroupBox(QStringLiteral("Geral"), this);
+    const auto field = [general](const QString &name) {
+        QLineEdit *e = namedEdit(general, name);
+        e->setReadOnly(true);
+        return e;
+    };
+    supplierName_ = field(QStringLiteral("GeralFornecedor"));
+    seller_ = field(QStringLiteral("GeralVendedor"));
+    phone_ = field(QStringLiteral("GeralFone"));
+    freight_ = field(QStringLiteral("GeralFrete"));
+    discount_ = field(QStringLiteral("GeralDesconto"));
+    supplierNote_ = field(QStringLiteral("GeralObservacao"));
+    auto *alter = namedButton(general, QStringLiteral("Altera"), QStringLiteral("AlteraFornecedor"));
+    auto *keep = namedButton(general, QStringLiteral("Grava"), QStringLiteral("GravaFornecedor"));
+    auto *generalLayout = new QGridLayout(general);
+    int row = 0;
+    for (const auto &[caption, edit] : {std::pair{QStringLiteral("Fornecedor"), supplierName_},
+                                        std::pair{QStringLiteral("Vendedor"), seller_}, std::pair{QStringLiteral("Fone"), phone_},
+                                        std::pair{QStringLiteral("Frete %"), freight_},
+                                        std::pair{QStringLiteral("Desconto"), discount_},
+                                        std::pair{QStringLiteral("Observação"), supplierNote_}}) {
+        generalLayout->addWidget(new QLabel(caption, general), row, 0);
+        generalLayout->addWidget(edit, row++, 1);
+    }
+    auto *generalButtons = new QHBoxLayout;
+    generalButtons->addStretch(1);
+    generalButtons->addWidget(alter);
+    generalButtons->addWidget(keep);
+    generalLayout->addLayout(generalButtons, row, 0, 1, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(head);
@@ -79,10 +109,14 @@ TFmCotacaoApura::TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, QWidge
     otherTitle->addWidget(new QLabel(QStringLiteral("Outras cotações para o item"), this), 1);
     otherTitle->addWidget(change);
     layout->addLayout(otherTitle);
-    layout->addWidget(othersGrid_, 1);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(othersGrid_, 1);
+    lower->addWidget(general, 1);
+    layout->addLayout(lower, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(price);
     buttons->addWidget(print);
+    buttons->addWidget(siteButton);
     buttons->addStretch(1);
     buttons->addWidget(leave);
     layout->addLayout(buttons);
@@ -91,7 +125,10 @@ TFmCotacaoApura::TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, QWidge
     connect(change, &QPushButton::clicked, this, &TFmCotacaoApura::TrocaFornecedor);
     connect(price, &QPushButton::clicked, this, &TFmCotacaoApura::IncluiPreco);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-    resize(820, 560);
+    connect(alter, &QPushButton::clicked, this, &TFmCotacaoApura::AlteraFornecedor);
+    connect(keep, &QPushButton::clicked, this, &TFmCotacaoApura::GravaFornecedor);
+    connect(siteButton, &QPushButton::clicked, this, &TFmCotacaoApura::AcessaSite);
+    resize(900, 600);
     if (const std::optional<quotation::Header> h = quotation::header(ds_, quotation_)) {
         header_ = *h;
         responsavel_->setText(h->responsavel);
@@ -146,6 +183,71 @@ void TFmCotacaoApura::showOthers()
     }
     if (!others_.isEmpty())
         othersGrid_->setCurrentCell(0, 0);
+    showSupplier();
+}
+
+void TFmCotacaoApura::showSupplier()
+{
+    const int row = bestGrid_->currentRow();
+    const qint64 id = row >= 0 && row < best_.size() ? best_.at(row).supplier : 0;
+    supplier_ = quotation::Supplier();
+    for (const quotation::Supplier &s : quotation::suppliers(ds_, quotation_))
+        if (s.id == id)
+            supplier_ = s;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    supplierName_->setText(supplier_.nome);
+    seller_->setText(supplier_.vendedor);
+    phone_->setText(supplier_.fone);
+    freight_->setText(brazil.toString(supplier_.frete, 'f', 2));
+    discount_->setText(brazil.toString(supplier_.descto, 'f', 2));
+    supplierNote_->setText(supplier_.observacao);
+    for (QLineEdit *e : {seller_, phone_, freight_, discount_, supplierNote_})
+        e->setReadOnly(true);
+}
+
+void TFmCotacaoApura::AlteraFornecedor()
+{
+    if (supplier_.id == 0)
+        return;
+    for (QLineEdit *e : {seller_, phone_, freight_, discount_, supplierNote_})
+        e->setReadOnly(false);
+    seller_->setFocus();
+}
+
+void TFmCotacaoApura::GravaFornecedor()
+{
+    if (supplier_.id == 0 || seller_->isReadOnly())
+        return;
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    bool freightOk = false, discountOk = false;
+    quotation::Supplier s = supplier_;
+    s.vendedor = seller_->text().trimmed();
+    s.fone = phone_->text().trimmed();
+    s.frete = freight_->text().trimmed().isEmpty() ? 0 : brazil.toDouble(freight_->text().trimmed(), &freightOk);
+    s.descto = discount_->text().trimmed().isEmpty() ? 0 : brazil.toDouble(discount_->text().trimmed(), &discountOk);
+    if ((!freight_->text().trimmed().isEmpty() && !freightOk) || (!discount_->text().trimmed().isEmpty() && !discountOk)) {
+        MsgStop(QStringLiteral("O frete e o desconto devem ser números."), QStringLiteral("Apuração de Cotação"));
+        return;
+    }
+    s.observacao = supplierNote_->text();
+    const QString why = quotation::saveSupplierData(ds_, s);
+    if (!why.isEmpty()) {
+        MsgStop(why, QStringLiteral("Apuração de Cotação"));
+        return;
+    }
+    showSupplier();
+}
+
+void TFmCotacaoApura::AcessaSite()
+{
+    const QString page = quotation::supplierPage(site_, supplier_);
+    if (page.isEmpty()) {
+        MsgAlert(QStringLiteral("O endereço da página de cotação dos fornecedores não está configurado ([Cotacao] Site em "
+                                "tivra.ini)."),
+                 QStringLiteral("Apuração de Cotação"));
+        return;
+    }
+    openAddress(QUrl(page));
 }
 
 void TFmCotacaoApura::TrocaFornecedor()
@@ -309,8 +411,7 @@ TFmCotacaoApuraEdita::TFmCotacaoApuraEdita(TBQSADSDataSource &ds, qint64 quotati
     item_->addItem(QString(), 0);
     for (const quotation::Item &i : quotation::items(ds_, quotation_))
         item_->addItem(i.descricao, i.id);
-    price_ = new QLineEdit(this);
-    price_->setObjectName(QStringLiteral("Preco"));
+    price_ = namedEdit(this, QStringLiteral("Preco"));
     auto *save = namedButton(this, QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
     auto *cancel = namedButton(this, QStringLiteral("Cancela"), QStringLiteral("Cancela"));
     auto *form = new QGridLayout(this);

@@ -17,7 +17,7 @@ class TFmCotacaoApura : public TForm
 {
     Q_OBJECT
 public:
-    TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, QWidget *parent = nullptr);
+    TFmCotacaoApura(TBQSADSDataSource &ds, qint64 quotation, const QString &site = QString(), QWidget *parent = nullptr);
 
     void Carrega();
     // "< Trocar Fornecedor": the current other price becomes the item's best, locked.
@@ -26,6 +26,11 @@ public:
     void IncluiPreco();
     // "Imprimir": "Items" or "Agrupado por Fornecedor".
     bool Imprime(bool bySupplier);
+    // The current item's supplier ("Geral"): "Altera" opens its fields, "Grava" saves them.
+    void AlteraFornecedor();
+    void GravaFornecedor();
+    // "Acessa o site": the current supplier's quotation page.
+    void AcessaSite();
 
     const QList<quotation::Best> &best() const { return best_; }
     const QList<quotation::Price> &others() const { return others_; }
@@ -35,6 +40,7 @@ protected:
 
 private:
     void showOthers();
+    void showSupplier();
     bool saveHeaderIfChanged();
 
     TBQSADSDataSource &ds_;
@@ -44,6 +50,9 @@ private:
     QList<quotation::Price> others_;
     QTableWidget *bestGrid_, *othersGrid_;
     QLineEdit *responsavel_, *prazo_, *observacao_;
+    QString site_;
+    quotation::Supplier supplier_;
+    QLineEdit *supplierName_, *seller_, *phone_, *freight_, *discount_, *supplierNote_;
 };
 
 // "Registrando preço para item": a supplier's price for an item of the quotation.

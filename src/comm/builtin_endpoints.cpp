@@ -27,7 +27,8 @@ bool networkDatabaseCentral(const QString &central)
 
 } // namespace
 
-std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &notice, const QString &settingsFile)
+std::optional<NetworkDatabase> networkDatabase(const QString &central, const NoticeSink &notice,
+                                               const QString &settingsFile)
 {
     if (!networkDatabaseCentral(central)) {
         report(notice, Notice::Kind::Alert, QStringLiteral("Identificador da associação não configurado"),
@@ -38,14 +39,24 @@ std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &noti
     const auto setting = [&settings](const char *key, const QString &fallback) {
         return settings.value(QStringLiteral("ODBC"), QString::fromLatin1(key), fallback);
     };
-    const QString server = setting("DSN", QString());
-    const QString database = setting("Database", QStringLiteral("dtbDemo"));
-    const QString user = setting("user", QStringLiteral("dtbDemo"));
-    const QString password = setting("PWD", QString());
-    registerSecret(password);
-    return QStringLiteral("DATABASE=") + database + QStringLiteral(";DRIVER={MySQL ODBC 3.51 Driver}")
-           + QStringLiteral(";OPTION=0;PWD=") + password + QStringLiteral(";PORT=0;SERVER=") + server
-           + QStringLiteral(";UID=") + user;
+    NetworkDatabase d;
+    d.server = setting("DSN", QString());
+    d.port = qMax(0, setting("Porta", QStringLiteral("0")).toInt());
+    d.database = setting("Database", QStringLiteral("dtbDemo"));
+    d.user = setting("user", QStringLiteral("dtbDemo"));
+    d.password = setting("PWD", QString());
+    registerSecret(d.password);
+    return d;
+}
+
+std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &notice, const QString &settingsFile)
+{
+    const std::optional<NetworkDatabase> d = networkDatabase(central, notice, settingsFile);
+    if (!d)
+        return std::nullopt;
+    return QStringLiteral("DATABASE=") + d->database + QStringLiteral(";DRIVER={MySQL ODBC 3.51 Driver}")
+           + QStringLiteral(";OPTION=0;PWD=") + d->password + QStringLiteral(";PORT=%1;SERVER=").arg(d->port) + d->server
+           + QStringLiteral(";UID=") + d->user;
 }
 
 QString BQSDNS()

@@ -15,6 +15,15 @@ namespace tivra {
 // to "dtbDemo"; server and password have no default. Only the centrals 001 to 004 have the
 // database, except on a test installation of central 999 that carries the marker
 // "c:\Notebqs.bqs"; any other code: an alert through `notice` and nothing.
+// The network database's server as the settings give it (the text below is built from it).
+struct NetworkDatabase
+{
+    QString server;
+    int port = 0; // [ODBC] Porta; 0: the server's usual port
+    QString database, user, password;
+};
+std::optional<NetworkDatabase> networkDatabase(const QString &central, const NoticeSink &notice,
+                                               const QString &settingsFile = QStringLiteral(".\\TIV.INI"));
 std::optional<QString> STRINGODBC(const QString &central, const NoticeSink &notice,
                                   const QString &settingsFile = QStringLiteral(".\\TIV.INI"));
 

@@ -232,9 +232,9 @@ void TMenuPrincipal::buildToolbar()
                              [this] { openWindow(QStringLiteral("TFmConsultaReservas")); }));
     row->addWidget(addButton(QStringLiteral("oBtnBmp12"), QStringLiteral("Campanhas"), {}, icons::icon(K::Campaigns),
                              [this] { openWindow(QStringLiteral("TFmCampanhas")); }));
-    // Present for the quotation module, which nothing opens: never shown.
+    // The member price board's only opener, never shown.
     row->addWidget(addButton(QStringLiteral("BtnCotacoes"), QStringLiteral("Cotações de Associados"), {},
-                             icons::icon(K::Proposals), [this] { openWindow(QStringLiteral("TFmCotacoes")); }));
+                             icons::icon(K::Proposals), [this] { openWindow(QStringLiteral("fmCotacaoAssociado")); }));
     buttons_.value(QStringLiteral("BtnCotacoes"))->hide();
     row->addStretch(1);
     row->addWidget(addButton(QStringLiteral("oBtnBmp10"), QString(), QStringLiteral("Sair do TIVRA"),

@@ -3,6 +3,8 @@
 #include "base/class_registry.h"
 #include "base/main_form.h"
 #include "data/data_source.h"
+#include "trading/price_board/fm_cotacao_associado.h"
+#include "trading/quotation/t_fm_cotacao.h"
 #include "trading/t_estoque.h"
 #include "trading/t_fm_campanhas.h"
 #include "trading/t_fm_consulta_reservas.h"
@@ -36,6 +38,13 @@ void registerTradingWindows()
     addWindow<TFmCampanhas>(registry, QStringLiteral("TFmCampanhas"));
     addWindow<TFmListaItensSolicitados>(registry, QStringLiteral("TFmListaItensSolicitados"));
     registry.addWindow(QStringLiteral("TFmMostraEdital"), [](QWidget *parent) -> QWidget * { return new TFmMostraEdital(parent); });
+    // Opened by the main window's hidden toolbar button "Cotações de Associados".
+    addWindow<fmCotacaoAssociado>(registry, QStringLiteral("fmCotacaoAssociado"));
+    // The quotation module: no menu opens it; scripts open it by name.
+    registry.addWindow(QStringLiteral("TFmCotacao"), [](QWidget *parent) -> QWidget * {
+        MainForm *main = mainForm();
+        return main ? new TFmCotacao(*main, parent) : nullptr;
+    });
     // Opened by nothing in the program; scripts may open it by name.
     registry.addWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens"), [](QWidget *parent) -> QWidget * {
         return new TFmEstoqueConsultaMinhasReservasItens(TFmEstoqueConsultaMinhasReservasItens::Document(), {}, parent);

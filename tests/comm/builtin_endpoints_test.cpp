@@ -48,6 +48,8 @@ TEST_F(NetworkDatabase, SettingsReplaceOnlyTheirPartAndNothingSecretIsBuiltIn)
         {"[odbc]\r\ndsn=10.1.1.20\r\nUSER=rede\r\nPWD=segredo-rede\r\n",
          "DATABASE=dtbDemo;DRIVER={MySQL ODBC 3.51 Driver};OPTION=0;PWD=segredo-rede;PORT=0;SERVER=10.1.1.20;"
          "UID=rede"},
+        {"[ODBC]\r\nDSN=10.1.1.20\r\nPorta=3307\r\n",
+         "DATABASE=dtbDemo;DRIVER={MySQL ODBC 3.51 Driver};OPTION=0;PWD=;PORT=3307;SERVER=10.1.1.20;UID=dtbDemo"},
     };
     main.cID = QStringLiteral("001");
     for (const Case &c : cases) {

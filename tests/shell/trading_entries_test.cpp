@@ -23,7 +23,11 @@ TEST(TradingEntries, EachOpensItsWindow)
     const struct
     {
         const char *button, *window;
-    } entries[] = {{"btnConsultaOnline", "TEstoque"}, {"BtnReservas", "TFmConsultaReservas"}, {"oBtnBmp12", "TFmCampanhas"}};
+    } entries[] = {{"btnConsultaOnline", "TEstoque"},
+                   {"BtnReservas", "TFmConsultaReservas"},
+                   {"oBtnBmp12", "TFmCampanhas"},
+                   // Hidden, but its handler opens the member price board.
+                   {"BtnCotacoes", "fmCotacaoAssociado"}};
     for (const auto &entry : entries) {
         // The window is shown and closed at once: it asks nothing before it shows.
         dialogs.expectWindow(QString::fromLatin1(entry.window), [](QDialog &) { return int(QDialog::Rejected); });
@@ -40,6 +44,8 @@ TEST(TradingEntries, EachOpensItsWindow)
     EXPECT_EQ(dialogs.pending(), 0);
     // The window of a document's items, which nothing opens, is known by name.
     EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmEstoqueConsultaMinhasReservasItens")));
+    // The quotation module, which no menu opens, is known by name.
+    EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmCotacao")));
     // The proposals' notice window, shown when a new notice arrives.
     EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TFmMostraEdital")));
     for (const QString &shown : dialogs.shown())

@@ -1,5 +1,6 @@
 #include "proposal_road.h"
 
+#include "base/main_form_functions.h"
 #include "base/pastas.h"
 #include "data/mem_data_set.h"
 #include "reports/t_bqs_fast_report.h"

@@ -12,7 +12,8 @@ TWStruct::TWStruct(const QString &fileName, const QString &title)
 
 QString TWStruct::tableName() const
 {
-    return QFileInfo(cNameDBF).completeBaseName().left(10);
+    const QString name = QFileInfo(cNameDBF).completeBaseName();
+    return wholeName ? name : name.left(10);
 }
 
 TWField &TWStruct::AddField(TWField field)

@@ -52,7 +52,8 @@ public:
 
     explicit TWStruct(const QString &fileName, const QString &title = QString());
 
-    // Name of the table in the database: the file name without extension, cut to 10 characters.
+    // Name of the table in the database: the file name without extension, cut to 10 characters
+    // unless wholeName is set.
     QString tableName() const;
 
     TWField &AddField(TWField field);
@@ -73,6 +74,7 @@ public:
     QStringList aFldNames; // trimmed and upper case, parallel to aFields
     QList<TWIndex> aIndexes;
     bool NaoApaga = false; // the database wipe spares this table
+    bool wholeName = false; // tables other programs read too keep their names uncut
     // Keys of several text fields also get an index on their columns, for statements that still
     // compare those fields one by one. A table written in bulk compares its keys' expressions
     // instead and leaves this off: each extra index is paid at every insert.

@@ -247,6 +247,7 @@ const QList<Longest> &longest()
         {"prod>xProd", legal(QStringLiteral("DESCRICAO DO PRODUTO"), 120)},
         {"prod>uCom", QStringLiteral("CAIXAS")},
         {"dup>nDup", legal(QStringLiteral("DUPLICATA"), 60)},
+        {"med>nLote", legal(QStringLiteral("LOTE"), 20)},
     };
     return values;
 }
@@ -262,7 +263,8 @@ QByteArray longestNfe(int tpAmb)
         "<xCpl/><xBairro/><xMun/><UF>SP</UF><CEP>01001000</CEP><fone>11999999999999</fone></enderDest>"
         "<IE>12345678901234</IE></dest><det nItem=\"1\"><prod><cProd/><xProd/><NCM>10063021</NCM><CFOP>5102</CFOP>"
         "<uCom/><qCom>99999999999.9999</qCom><vUnCom>99999999999.9999999999</vUnCom>"
-        "<vProd>9999999999999.99</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
+        "<vProd>9999999999999.99</vProd><med><nLote/><qLote>99999999.999</qLote><dFab>2026-01-01</dFab>"
+        "<dVal>2027-01-01</dVal><vPMC>9999999999999.99</vPMC></med></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
         "<vBC>9999999999999.99</vBC><pICMS>100.0000</pICMS><vICMS>9999999999999.99</vICMS></ICMS00></ICMS>"
         "</imposto></det><total><ICMSTot><vBC>9999999999999.99</vBC><vICMS>9999999999999.99</vICMS>"
         "<vProd>9999999999999.99</vProd><vNF>9999999999999.99</vNF></ICMSTot></total><transp><modFrete>0</modFrete>"
@@ -403,6 +405,11 @@ QStringList expectedValues(const NfeReport &r)
         out << QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup"))
             << QStringLiteral("Venc. ") + r.faturas.text(i, QStringLiteral("dVenc"))
             << QStringLiteral("Valor R$ ") + decimalText(r.faturas.text(i, QStringLiteral("VDup")), 2);
+    for (int i = 0; i < r.med.rowCount(); ++i)
+        out << QStringLiteral("LOTE: ") + r.med.text(i, QStringLiteral("nLote"))
+            << QStringLiteral("QTD.: ") + decimalText(r.med.text(i, QStringLiteral("qLote")), 3)
+            << QStringLiteral("VAL.: ") + r.med.text(i, QStringLiteral("dVal"))
+            << QStringLiteral("PMC: R$ ") + decimalText(r.med.text(i, QStringLiteral("VPmc")), 2);
     if (r.produto.rowCount() <= 10)
         for (int i = 0; i < r.produto.rowCount(); ++i)
             for (const auto &[field, decimals] : {std::pair{"cProd", -1}, {"xProd", -1}, {"NCM", -1}, {"CFOP", -1},

@@ -519,13 +519,39 @@ TEST_F(DanfeInstallation, PrintsFromTheShippedTemplateThenTheCentralsCopy)
     result = print();
     ASSERT_TRUE(result.OK) << result.MsgErro.toStdString();
     EXPECT_TRUE(test::pdfPageText(pdf(), 1).contains(QStringLiteral("EMITENTE (MODELO DA CENTRAL)")));
+}
 
-    install.write(QStringLiteral("Custom/") + kDanfeTemplate, "<Report><Page/></Report>");
-    result = print();
-    EXPECT_FALSE(result.OK);
-    EXPECT_EQ(result.MsgErro, QStringLiteral("O modelo DANFE-Modelo ESPELHO.fr3 não é um modelo de relatório deste programa. "
-                                             "Crie-o de novo a partir do modelo base ou restaure a cópia instalada."));
-    EXPECT_FALSE(QFile::exists(pdf()));
+// A central's DANFE template that is no template of ours, or asks what no DANFE gives, is told
+// with the template's name and the expression, and nothing is printed.
+TEST_F(DanfeInstallation, HostileTemplatesAreToldAndNothingIsPrinted)
+{
+    const struct
+    {
+        QByteArray xml;
+        const char *message;
+    } cases[] = {
+        {"<Report><Page/></Report>",
+         "O modelo DANFE-Modelo ESPELHO.fr3 não é um modelo de relatório deste programa. Crie-o de novo a partir do "
+         "modelo base ou restaure a cópia instalada."},
+        {R"(<tivra-report version="1"><title height="10"><text x="0" y="0" width="500">[SPACE(2000000000)]</text></title></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem um erro em título, na expressão \"SPACE(2000000000)\": Texto longo demais: "
+         "2000000000 caracteres (o limite é 1048576) (posição 1)."},
+        {R"(<tivra-report version="1"><title height="10"><text x="0" y="0" width="500">[IDE_NAOEXISTE]</text></title></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem um erro em título, na expressão \"IDE_NAOEXISTE\": Campo ou variável não encontrado: "
+         "IDE_NAOEXISTE (posição 1)."},
+        {R"(<tivra-report version="1"><data dataset="Pedidos"/></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 usa o dataset Pedidos, que este relatório não fornece."},
+        {R"(<tivra-report version="1"><data dataset="Produto">)" + QByteArray(R"(<data dataset="med">)").repeated(30000) +
+             QByteArray("</data>").repeated(30000) + "</data></tivra-report>",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem bandas de dados aninhadas em mais de 16 níveis na linha 1."},
+    };
+    for (const auto &c : cases) {
+        install.write(QStringLiteral("Custom/") + kDanfeTemplate, c.xml);
+        const DanfeResult result = print();
+        EXPECT_FALSE(result.OK);
+        EXPECT_EQ(result.MsgErro.toStdString(), c.message);
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
 }
 
 // Ctrl held opens the DANFE's template in the designer, laid out with the NF-e; a box moved and a

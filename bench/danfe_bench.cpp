@@ -1,9 +1,10 @@
-// A 990-item NF-e (the most one may hold) read and laid out as its DANFE, written to PDF, beside
-// a bare QXmlStreamReader pass over the same bytes plus a bare QPdfWriter loop drawing the same
-// texts, rules and barcode bars at the same places in the same fonts.
+// A 990-item NF-e (the most one may hold) read and laid out as its DANFE through the shipped
+// template, written to PDF, beside a bare QXmlStreamReader pass over the same bytes plus a bare
+// QPdfWriter loop drawing the same texts, rules and barcode bars at the same places in the same
+// fonts.
 #include "../tests/finance/nfe_builder.h"
 #include "best_of.h"
-#include "finance/danfe_layout.h"
+#include "finance/danfe_template.h"
 #include "finance/nfe_report.h"
 #include "pages/page_painter.h"
 

@@ -1,10 +1,20 @@
 #include "finance/danfe_print.h"
 
+#include "base/application.h"
+#include "base/diagnostics.h"
 #include "base/dialogs.h"
-#include "finance/danfe_layout.h"
+#include "base/ini_file.h"
+#include "base/main_form_functions.h"
+#include "base/pastas.h"
+#include "base/runtime_error.h"
+#include "dialogs/run_modal.h"
+#include "finance/danfe_template.h"
 #include "finance/nfe_report.h"
 #include "pages/page_painter.h"
 #include "pages/page_preview.h"
+#include "reports/report_template.h"
+#include "reports/t_bqs_fast_report.h"
+#include "reports/template_designer.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +33,49 @@ DanfeResult failure(const QString &message)
 {
     return {false, message};
 }
+
+// The template file the DANFE prints from: a central's copy in Custom/ unless the choice file
+// keeps the standard one, else the report folder's, written out from the shipped copy on an
+// installation's first DANFE. Empty without the program's folders: the shipped copy is used.
+QString templateFile(QString *error)
+{
+    if (!currentApplication())
+        return {};
+    const QString standard = withSlash(PATHFAST()) + kDanfeTemplate;
+    const QString custom = withSlash(PATHFASTPERSONALIZADO()) + kDanfeTemplate;
+    if (QFileInfo::exists(custom) &&
+        IniFile(CURPATH() + QStringLiteral("TIV3")).value(kDanfeTemplate, QStringLiteral("Index"), QStringLiteral("2")) !=
+            u"1")
+        return custom;
+    if (!QFileInfo::exists(standard)) {
+        const QByteArray shipped = shippedDanfeTemplate();
+        QFile out(standard);
+        if (!out.open(QIODevice::WriteOnly) || out.write(shipped) != shipped.size()) {
+            *error = QStringLiteral("Não foi possível criar o modelo ") + standard + QStringLiteral(": ") + out.errorString();
+            return {};
+        }
+    }
+    return standard;
+}
+
+} // namespace
+
+std::optional<PageDocument> danfePages(const NfeReport &report, const QString &file, const QByteArray &xml,
+                                       QString *error)
+{
+    try {
+        if (file.isEmpty())
+            return danfeDocument(report);
+        return danfeDocument(report, xml, file, TBqsFastReport::instance().reportFolders());
+    } catch (const TemplateError &e) {
+        *error = e.message();
+    } catch (const RuntimeError &e) {
+        *error = e.message();
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 } // namespace
 
@@ -50,8 +103,30 @@ DanfeResult hbNfeDANFEFastBQS::Executa()
     if (!read.ok)
         return failure(read.error);
     ID = read.report.id;
-    const PageDocument doc = danfeDocument(read.report);
     QString error;
+    const QString layout = templateFile(&error);
+    if (!error.isEmpty())
+        return failure(error);
+    if (Modo == 2 && !layout.isEmpty()) {
+        // The designer lays what is typed out with this NF-e; saving writes the template file.
+        TTemplateDesigner designer(
+            [&](const QByteArray &xml, QString *why) { return danfePages(read.report, layout, xml, why); }, layout,
+            parent);
+        runModal(designer);
+        return {true, {}};
+    }
+    QByteArray xml;
+    if (!layout.isEmpty()) {
+        try {
+            xml = ReportTemplate::readFile(layout);
+        } catch (const TemplateError &e) {
+            return failure(e.message());
+        }
+    }
+    const std::optional<PageDocument> pages = danfePages(read.report, layout, xml, &error);
+    if (!pages)
+        return failure(error);
+    const PageDocument &doc = *pages;
     if (!ArquivoPDF.isEmpty()) {
         if (!writePdf(doc, ArquivoPDF, &error))
             return failure(error);
@@ -80,6 +155,7 @@ void IMPRIMEESPELHONOTA(QWidget *parent, const QByteArray &xml, const QString &m
     if (!work.open() || work.write(xml) != xml.size() || !work.flush())
         return;
     hbNfeDANFEFastBQS danfe;
+    danfe.Modo = VKCONTROL() ? 2 : 0;
     danfe.ArquivoXML = work.fileName();
     danfe.parent = parent;
     const DanfeResult result = danfe.Executa();

@@ -1,6 +1,10 @@
 #pragma once
+#include "pages/page.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -19,7 +23,7 @@ public:
     QString ID;
     QString ArquivoXML;
     QString ArquivoPDF;     // export there without asking; empty: preview or print
-    int Modo = 0;           // 0 print or preview; the layout is the program's own, so no design mode
+    int Modo = 0;           // 0 print or preview; 2 the template's designer
     QString Impressora;     // empty: the default printer
     int NumeroCopias = 0;   // 0 counts as 1
     bool escolheImpressora = true;
@@ -34,7 +38,14 @@ public:
     DanfeResult Executa();
 };
 
-// Prints the DANFE of an NF-e XML text (model "55"); model "58" (MDF-e) prints nothing.
+struct NfeReport;
+
+// The DANFE's pages through the template `file` holding `xml` (an empty name: the shipped
+// template); nothing, with the template's message, on a fault.
+std::optional<PageDocument> danfePages(const NfeReport &report, const QString &file, const QByteArray &xml,
+                                       QString *error);
+
+// Prints the DANFE of an NF-e XML text (Ctrl held: the template's designer) (model "55"); model "58" (MDF-e) prints nothing.
 void IMPRIMEESPELHONOTA(QWidget *parent, const QByteArray &xml, const QString &model);
 void IMPRIMEMDFE();
 

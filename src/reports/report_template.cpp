@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace tivra {
@@ -36,11 +37,11 @@ public:
             if (n == u"title")
                 t.title = band();
             else if (n == u"page-header")
-                t.pageHeader = band();
+                t.pageHeaders << band();
             else if (n == u"page-footer")
-                t.pageFooter = band();
+                t.pageFooters << band();
             else if (n == u"summary")
-                t.summary = band();
+                t.summaries << band();
             else if (n == u"data")
                 t.data << data();
             else
@@ -50,6 +51,7 @@ public:
         while (!xml_.atEnd())
             xml_.readNext();
         failOnXmlError();
+        t.overflows = overflows_;
         return t;
     }
 
@@ -115,15 +117,21 @@ private:
         d->filter = attr(QStringLiteral("filter"));
         d->band.height = number(QStringLiteral("height"));
         d->band.stretch = flag(QStringLiteral("stretch"));
+        columns(d->band);
         d->band.present = true;
         while (xml_.readNextStartElement()) {
             const auto n = xml_.name();
             if (n == u"band") {
                 const double h = number(QStringLiteral("height"), d->band.height);
                 const bool stretch = flag(QStringLiteral("stretch")) || d->band.stretch;
+                const TemplateBand outer = d->band;
                 d->band = band();
                 d->band.height = h;
                 d->band.stretch = stretch;
+                if (d->band.columns == 1) {
+                    d->band.columns = outer.columns;
+                    d->band.columnWidth = outer.columnWidth;
+                }
             } else if (n == u"group-header") {
                 d->groupHeaders << band();
                 if (d->groupHeaders.last().expression.isEmpty())
@@ -153,15 +161,24 @@ private:
         b.stretch = flag(QStringLiteral("stretch"));
         b.expression = attr(QStringLiteral("expression"));
         b.visible = attr(QStringLiteral("visible"));
+        b.newPage = flag(QStringLiteral("new-page"));
+        columns(b);
         while (xml_.readNextStartElement())
             b.objects << object();
         return b;
+    }
+
+    void columns(TemplateBand &b) const
+    {
+        b.columns = int(number(QStringLiteral("columns"), b.columns, 1, ReportTemplate::kMaxColumns));
+        b.columnWidth = number(QStringLiteral("column-width"), b.columnWidth, 0);
     }
 
     TemplateObject object()
     {
         TemplateObject o;
         const auto n = xml_.name();
+        o.shift = flag(QStringLiteral("shift"));
         const QRectF box(number(QStringLiteral("x")), number(QStringLiteral("y")), number(QStringLiteral("width")),
                          number(QStringLiteral("height")));
         if (n == u"text") {
@@ -179,6 +196,16 @@ private:
             o.wrap = flag(QStringLiteral("wrap"));
             o.fit = flag(QStringLiteral("fit"));
             o.frame = flag(QStringLiteral("frame"));
+            o.lines = flag(QStringLiteral("lines"));
+            o.overflow = attr(QStringLiteral("overflow")).trimmed().toUpper();
+            if (!o.overflow.isEmpty()) {
+                static const QRegularExpression name(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
+                if (!name.match(o.overflow).hasMatch())
+                    fail(QStringLiteral("tem o nome de variável \"") + o.overflow +
+                         QStringLiteral("\" em overflow na linha ") + QString::number(xml_.lineNumber()));
+                if (!overflows_.contains(o.overflow))
+                    overflows_ << o.overflow;
+            }
             o.picture = attr(QStringLiteral("picture"));
             const int line = int(xml_.lineNumber());
             const QString text = xml_.readElementText();
@@ -286,6 +313,7 @@ private:
     QXmlStreamReader xml_;
     QString fileName_;
     QStringList folders_;
+    QStringList overflows_;
 };
 
 } // namespace

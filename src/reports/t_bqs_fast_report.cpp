@@ -410,10 +410,16 @@ bool TBqsFastReport::runSteps()
     const QString path = folder + name;
     if (!QFileInfo::exists(path)) {
         const QString base = folder + ArquivoHeranca.trimmed();
+        const bool standardBase = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0;
+        // The shipped base is written out beside the standard templates, where a central may
+        // change it; every later template created from the base starts from that file.
+        if (standardBase && !QFileInfo::exists(base) && folder == withSlash(standardFolder())) {
+            QFile written(base);
+            if (written.open(QIODevice::WriteOnly))
+                written.write(baseTemplateXml());
+        }
         // The shipped base stands in for a base template missing from the folder.
-        QByteArray xml = ArquivoHeranca.trimmed().compare(HerancaPadrao, Qt::CaseInsensitive) == 0
-                             ? baseTemplateXml()
-                             : ReportTemplate::emptyXml();
+        QByteArray xml = standardBase ? baseTemplateXml() : ReportTemplate::emptyXml();
         QFile shipped(QStringLiteral(":/tivra/templates/") + name);
         // A template the program ships is written out as it ships; the others start from the base.
         if (shipped.open(QIODevice::ReadOnly))

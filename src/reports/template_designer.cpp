@@ -19,7 +19,13 @@
 namespace tivra {
 
 TTemplateDesigner::TTemplateDesigner(TBqsFastReport &report, const QString &file, QWidget *parent)
-    : QDialog(parent), report_(report), file_(file)
+    : TTemplateDesigner([&report](const QByteArray &xml, QString *error) { return report.layOut(xml, error); }, file,
+                        parent)
+{
+}
+
+TTemplateDesigner::TTemplateDesigner(LayOut layOut, const QString &file, QWidget *parent)
+    : QDialog(parent), layOut_(std::move(layOut)), file_(file)
 {
     setObjectName(QStringLiteral("TTemplateDesigner"));
     setWindowTitle(QStringLiteral("Modelo ") + QFileInfo(file).fileName());
@@ -100,7 +106,7 @@ bool TTemplateDesigner::save()
 void TTemplateDesigner::refresh()
 {
     QString error;
-    const auto doc = report_.layOut(editor_->text().toUtf8(), &error);
+    const auto doc = layOut_(editor_->text().toUtf8(), &error);
     if (!doc) {
         status_->setText(error.isEmpty() ? QStringLiteral("Impressão cancelada.") : error);
         return;

@@ -1,6 +1,11 @@
 #pragma once
+#include "pages/page.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +25,12 @@ class TTemplateDesigner : public QDialog
 {
     Q_OBJECT
 public:
+    // Lays the typed text out with the data of the run; nothing, with the message, on a fault.
+    using LayOut = std::function<std::optional<PageDocument>(const QByteArray &xml, QString *error)>;
+
     TTemplateDesigner(TBqsFastReport &report, const QString &file, QWidget *parent = nullptr);
+    // A template whose data is not handed through the report component (the DANFE's NF-e).
+    TTemplateDesigner(LayOut layOut, const QString &file, QWidget *parent = nullptr);
 
     TScintilla *editor() const { return editor_; }
     // The number of pages the preview shows.
@@ -34,7 +44,7 @@ public:
     void done(int result) override;
 
 private:
-    TBqsFastReport &report_;
+    LayOut layOut_;
     QString file_;
     TScintilla *editor_ = nullptr;
     QScrollArea *scroll_ = nullptr;

@@ -4,11 +4,15 @@
 #include "base/xbase_format.h"
 #include "data/value_variant.h"
 #include "base/picture.h"
+#include "pages/text_lines.h"
 #include "xbase/expression.h"
 #include "xbase/expression_error.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace tivra {
 
@@ -116,12 +120,20 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     QHash<QString, DecimalSum> sums;
     QList<int> scope; // sources whose fields bare names reach, innermost first
 
-    CompiledBand title, pageHeader, summary, pageFooter;
+    CompiledBand title;
+    QList<CompiledBand> pageHeaders, summaries, pageFooters;
     QList<std::shared_ptr<CompiledData>> data;
 
     PageDocument *doc = nullptr;
-    double y = 0, pageHeight = 0, pageTop = 0;
+    double y = 0, pageHeight = 0, pageWidth = 0, pageTop = 0;
     int page = 0;
+    // The page footers the open page shows, and the room they take at its bottom.
+    QList<const CompiledBand *> footers;
+    double footerHeight = 0;
+    // A line of rows side by side: the band, the next column and the line's height so far.
+    const CompiledBand *columnBand = nullptr;
+    int column = 0;
+    double columnLine = 0;
     bool cancel = false;
     std::function<bool()> cancelled;
 
@@ -243,12 +255,22 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     {
         variables.insert(QStringLiteral("PAGE"), Value(1));
         variables.insert(QStringLiteral("TOTALPAGES"), Value(1));
+        clearOverflows();
         title = compileBand(report.title, QStringLiteral("título"));
-        pageHeader = compileBand(report.pageHeader, QStringLiteral("cabeçalho de página"));
+        for (const TemplateBand &h : report.pageHeaders)
+            pageHeaders << compileBand(h, QStringLiteral("cabeçalho de página"));
         for (const auto &d : report.data)
             data << compileData(*d);
-        summary = compileBand(report.summary, QStringLiteral("resumo"));
-        pageFooter = compileBand(report.pageFooter, QStringLiteral("rodapé de página"));
+        for (const TemplateBand &b : report.summaries)
+            summaries << compileBand(b, QStringLiteral("resumo"));
+        for (const TemplateBand &f : report.pageFooters)
+            pageFooters << compileBand(f, QStringLiteral("rodapé de página"));
+    }
+
+    void clearOverflows()
+    {
+        for (const QString &name : report.overflows)
+            variables.insert(name, Value(QString()));
     }
 
     // ---- laying out ----
@@ -277,44 +299,106 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     struct Laid
     {
         QStringList texts;
+        QList<QStringList> lines; // texts printed line by line
+        QList<double> shifts;     // how far each object moved down
         double height = 0;
     };
+
+    // The text in lines of the box's width, its own line breaks kept.
+    static QStringList textLines(const TemplateObject &o, const QString &text)
+    {
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+        QStringList out;
+        if (text.trimmed().isEmpty())
+            return out;
+        for (const QString &paragraph : text.split(breaks))
+            out << wrappedLines(o.font, paragraph, o.box.width());
+        while (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+
+    static double topOf(const TemplateObject &o)
+    {
+        return o.kind == TemplateObject::Kind::Line ? std::min(o.line.y1(), o.line.y2()) : o.box.top();
+    }
+    static double bottomOf(const TemplateObject &o)
+    {
+        return o.kind == TemplateObject::Kind::Line ? std::max(o.line.y1(), o.line.y2()) : o.box.bottom();
+    }
 
     Laid measure(const CompiledBand &b)
     {
         Laid out;
         out.height = b.band->height;
-        for (const CompiledObject &c : b.objects) {
+        QList<double> grew; // how far each object's bottom moved
+        for (qsizetype i = 0; i < b.objects.size(); ++i) {
+            const CompiledObject &c = b.objects[i];
             const TemplateObject &o = *c.object;
+            double shift = 0;
+            if (o.shift)
+                for (qsizetype j = 0; j < i; ++j)
+                    if (bottomOf(*b.objects[j].object) <= topOf(o) + 0.5)
+                        shift = std::max(shift, grew[j]);
+            out.shifts << shift;
+            double height = o.kind == TemplateObject::Kind::Line ? 0 : o.box.height();
+            bool stretches = false; // the text's own height counts for the band's
+            QStringList lines;
             if (o.kind != TemplateObject::Kind::Text) {
                 out.texts << QString();
-                continue;
+            } else {
+                const QString t = text(c);
+                out.texts << t;
+                if (o.lines || !o.overflow.isEmpty()) {
+                    lines = textLines(o, t);
+                    if (!o.overflow.isEmpty()) {
+                        // The box keeps the lines its height holds; the variable gets the rest.
+                        const qsizetype kept = std::max<qsizetype>(0, qsizetype(std::floor(o.box.height() / o.font.lineHeight())));
+                        variables.insert(o.overflow, Value(lines.mid(kept).join(u'\n')));
+                        lines = lines.mid(0, kept);
+                    } else if (b.band->stretch) {
+                        height = std::max(height, lines.size() * o.font.lineHeight());
+                        stretches = true;
+                    }
+                } else if (b.band->stretch && o.fit && o.box.width() > 0) {
+                    height = std::max(height, fitText(nullptr, o.box, t, o.font, o.align));
+                    stretches = true;
+                } else if (b.band->stretch && o.wrap && o.box.width() > 0) {
+                    if (!t.isEmpty()) // an empty text takes no more room than its box
+                        height = std::max(height, o.font.wrappedHeight(t, o.box.width()));
+                    stretches = true;
+                }
             }
-            const QString t = text(c);
-            out.texts << t;
-            if (b.band->stretch && o.fit && o.box.width() > 0)
-                out.height = std::max(out.height, o.box.top() + std::max(o.box.height(), fitText(nullptr, o.box, t, o.font, o.align)));
-            else if (b.band->stretch && o.wrap && o.box.width() > 0)
-                out.height = std::max(out.height, o.box.top() + std::max(o.box.height(), o.font.wrappedHeight(t, o.box.width())));
+            out.lines << lines;
+            const double bottom = topOf(o) + shift + height;
+            grew << std::max(0.0, bottom - bottomOf(o));
+            if (b.band->stretch && (stretches || shift > 0))
+                out.height = std::max(out.height, bottom);
         }
         return out;
     }
 
-    void draw(const CompiledBand &b, const Laid &laid, double top)
+    void draw(const CompiledBand &b, const Laid &laid, double top, double left = 0)
     {
         Page &p = doc->lastPage();
         for (qsizetype i = 0; i < b.objects.size(); ++i) {
             const CompiledObject &c = b.objects[i];
             const TemplateObject &o = *c.object;
-            const QRectF box = o.box.translated(0, top);
+            const QRectF box = o.box.translated(left, top + laid.shifts[i]);
             switch (o.kind) {
             case TemplateObject::Kind::Text: {
                 QRectF textBox = box;
-                if (o.wrap && b.band->stretch)
+                if (o.wrap && b.band->stretch && !laid.texts[i].isEmpty())
                     textBox.setHeight(std::max(box.height(), o.font.wrappedHeight(laid.texts[i], box.width())));
                 if (o.frame)
                     p.rect(textBox, o.pen);
-                if (o.fit && box.width() > 0)
+                if (o.lines || !o.overflow.isEmpty()) {
+                    double line = box.top();
+                    for (const QString &t : laid.lines[i]) {
+                        p.text(QRectF(box.left(), line, box.width(), 0), t, o.font, o.colour, o.align);
+                        line += o.font.lineHeight();
+                    }
+                } else if (o.fit && box.width() > 0)
                     fitText(&p, box, laid.texts[i], o.font, o.align, o.colour);
                 else if (box.width() <= 0)
                     p.text(box.left(), box.top(), laid.texts[i], o.font, o.colour);
@@ -324,7 +408,8 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
                 break;
             }
             case TemplateObject::Kind::Line:
-                p.line(o.line.x1(), o.line.y1() + top, o.line.x2(), o.line.y2() + top, o.pen);
+                p.line(o.line.x1() + left, o.line.y1() + top + laid.shifts[i], o.line.x2() + left,
+                       o.line.y2() + top + laid.shifts[i], o.pen);
                 break;
             case TemplateObject::Kind::Rect:
                 p.rect(box, o.pen, o.fill);
@@ -374,17 +459,18 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         return v.toBool();
     }
 
-    double bottom() const
-    {
-        return pageHeight - (report.pageFooter.present ? report.pageFooter.height : 0);
-    }
+    double bottom() const { return pageHeight - footerHeight; }
 
     void closePage()
     {
-        if (page == 0 || !pageFooter.band->present || !shown(pageFooter))
+        if (page == 0)
             return;
-        const Laid laid = measure(pageFooter);
-        draw(pageFooter, laid, pageHeight - laid.height);
+        double top = pageHeight - footerHeight;
+        for (const CompiledBand *f : footers) {
+            const Laid laid = measure(*f);
+            draw(*f, laid, top);
+            top += laid.height;
+        }
     }
 
     void newPage()
@@ -394,24 +480,64 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         ++page;
         variables.insert(QStringLiteral("PAGE"), Value(page));
         y = 0;
-        if (pageHeader.band->present && shown(pageHeader)) {
-            const Laid laid = measure(pageHeader);
-            draw(pageHeader, laid, y);
+        column = 0;
+        columnBand = nullptr;
+        for (const CompiledBand &h : pageHeaders) {
+            if (!h.band->present || !shown(h))
+                continue;
+            const Laid laid = measure(h);
+            draw(h, laid, y);
             y += laid.height;
         }
         pageTop = y;
+        // The footers this page shows are chosen now: its bands must stop above them.
+        footers.clear();
+        footerHeight = 0;
+        for (const CompiledBand &f : pageFooters) {
+            if (!f.band->present || !shown(f))
+                continue;
+            footers << &f;
+            footerHeight += measure(f).height;
+        }
+    }
+
+    // Rows side by side end their line before anything else is placed.
+    void endColumns()
+    {
+        if (column == 0)
+            return;
+        y += columnLine;
+        column = 0;
+        columnBand = nullptr;
     }
 
     void place(const CompiledBand &b)
     {
         if (!b.band || !b.band->present || !shown(b))
             return;
+        const int columns = b.band->columns;
+        if (columnBand != &b)
+            endColumns();
         Laid laid = measure(b);
-        if (y + laid.height > bottom() && y > pageTop) {
+        if (columns > 1 && column > 0) {
+            const double width = b.band->columnWidth > 0 ? b.band->columnWidth : pageWidth / columns;
+            draw(b, laid, y, column * width);
+            columnLine = std::max(columnLine, laid.height);
+            if (++column == columns)
+                endColumns();
+            return;
+        }
+        if ((b.band->newPage || y + laid.height > bottom()) && y > pageTop) {
             newPage();
             laid = measure(b); // PAGE changed
         }
         draw(b, laid, y);
+        if (columns > 1) {
+            columnBand = &b;
+            column = 1;
+            columnLine = laid.height;
+            return;
+        }
         y += laid.height;
     }
 
@@ -483,6 +609,9 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
         doc = &out;
         page = 0;
         variables.insert(QStringLiteral("TOTALPAGES"), Value(totalPages));
+        clearOverflows();
+        column = 0;
+        columnBand = nullptr;
         newPage();
         place(title);
         for (const auto &dd : data) {
@@ -490,7 +619,9 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
             if (cancel)
                 return;
         }
-        place(summary);
+        for (const CompiledBand &b : summaries)
+            place(b);
+        endColumns();
         closePage();
     }
 };
@@ -513,6 +644,7 @@ std::optional<PageDocument> TemplateRenderer::render(const QString &title)
     PageDocument first(title);
     first.setLandscape(d->report.landscape);
     d->pageHeight = first.paperSize().height() - 2 * first.origin().y();
+    d->pageWidth = first.paperSize().width() - 2 * first.origin().x();
     d->pass(first, 0);
     if (d->cancel)
         return std::nullopt;

@@ -301,6 +301,11 @@ const HostileTemplate kHostileTemplates[] = {
      "O modelo pedidos.fr3 tem o valor \"nan\" em height na linha 1, fora do limite de -100000 a 100000."},
     {"HugeFont", R"(<tivra-report version="1"><title height="10"><text x="0" y="0" size="100000">a</text></title></tivra-report>)",
      "O modelo pedidos.fr3 tem o valor \"100000\" em size na linha 1, fora do limite de 1 a 400."},
+    {"ThousandColumns", R"(<tivra-report version="1"><data dataset="Pedidos" columns="1000"/></tivra-report>)",
+     "O modelo pedidos.fr3 tem o valor \"1000\" em columns na linha 1, fora do limite de 1 a 20."},
+    {"OverflowIntoNoName",
+     R"(<tivra-report version="1"><title height="10"><text x="0" y="0" overflow="1 + X">a</text></title></tivra-report>)",
+     "O modelo pedidos.fr3 tem o nome de variável \"1 + X\" em overflow na linha 1."},
 };
 
 class HostileTemplates : public testing::TestWithParam<HostileTemplate>
@@ -402,6 +407,119 @@ TEST(TemplateRenderer, ABandConditionThatIsNoLogicalIsRefused)
     } catch (const TemplateError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("O modelo pedidos.fr3 tem a condição \"PAGE + 1\", que não dá um valor lógico."));
     }
+}
+
+
+// The first page opens with its own blocks, the continuation pages repeat only the shared ones,
+// and a footer shown on the first page alone keeps that page's rows above it.
+TEST(TemplateRenderer, FirstPageAndContinuationPagesHaveTheirOwnHeadersAndFooters)
+{
+    Fixture f;
+    const QByteArray xml = R"(<tivra-report version="1">
+      <page-header height="100" visible="PAGE = 1"><text x="0" y="0" width="1000">Canhoto</text></page-header>
+      <page-header height="100"><text x="0" y="0" width="1000">Emitente folha [PAGE]/[TOTALPAGES]</text></page-header>
+      <page-header height="60" visible="PAGE > 1"><text x="0" y="0" width="1000">Itens (continuação)</text></page-header>
+      <data dataset="Itens"><band height="60"><text x="0" y="0" width="600">[PRODUTO]</text></band></data>
+      <page-footer height="1200" visible="PAGE = 1"><text x="0" y="0" width="1000">Dados adicionais</text></page-footer>
+    </tivra-report>)";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens});
+    const PageDocument doc = *r.render(QStringLiteral("Pedidos"));
+    ASSERT_GE(doc.pageCount(), 2);
+    const double pageHeight = doc.paperSize().height() - 2 * doc.origin().y();
+    int rows = 0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const QStringList texts = doc.page(i).texts();
+        EXPECT_EQ(texts.contains(QStringLiteral("Canhoto")), i == 0) << i;
+        EXPECT_EQ(texts.contains(QStringLiteral("Itens (continuação)")), i > 0) << i;
+        EXPECT_EQ(texts.contains(QStringLiteral("Dados adicionais")), i == 0) << i;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Emitente folha %1/%2").arg(i + 1).arg(doc.pageCount()))) << i;
+        for (const PageItem &item : doc.page(i).items()) {
+            if (!item.text.startsWith(u'P') || !item.text.contains(u'-'))
+                continue;
+            ++rows;
+            // Above the first page's footer; on the others, down to the page's end.
+            EXPECT_LE(item.box.top() + 60, pageHeight - (i == 0 ? 1200 : 0) + 0.5) << i << item.text.toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 96);
+}
+
+// Rows side by side: five a line, each line as tall as its tallest row, the band after them below
+// the last line.
+TEST(TemplateRenderer, ColumnsPlaceRowsSideBySide)
+{
+    Fixture f;
+    const QByteArray xml = R"(<tivra-report version="1">
+      <data dataset="Pedidos" columns="5" column-width="380">
+        <band height="90"><text x="0" y="0" width="360">Nº [NUMERO]</text></band>
+        <footer height="50"><text x="0" y="0" width="1000">Depois</text></footer>
+      </data>
+    </tivra-report>)";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens});
+    const PageDocument doc = *r.render(QStringLiteral("Pedidos"));
+    ASSERT_EQ(doc.pageCount(), 1);
+    QHash<QString, QPointF> at;
+    for (const PageItem &item : doc.page(0).items())
+        if (item.kind == PageItem::Kind::Text)
+            at.insert(item.text, item.box.topLeft());
+    for (int n = 1; n <= 12; ++n) {
+        const QString key = QStringLiteral("Nº %1").arg(n);
+        ASSERT_TRUE(at.contains(key)) << n;
+        EXPECT_DOUBLE_EQ(at[key].x(), ((n - 1) % 5) * 380.0) << n;
+        EXPECT_DOUBLE_EQ(at[key].y(), ((n - 1) / 5) * 90.0) << n;
+    }
+    EXPECT_DOUBLE_EQ(at[QStringLiteral("Depois")].y(), 270);
+}
+
+// A box keeps the lines its height holds; the rest goes on after the data, every word printed
+// once, each line within the box's width. An object marked shift follows a text that grew.
+TEST(TemplateRenderer, TextOverflowsItsBoxOntoALaterBand)
+{
+    Fixture f;
+    QStringList words;
+    for (int i = 1; i <= 120; ++i)
+        words << QStringLiteral("PALAVRA%1").arg(i);
+    const QString note = words.join(u' ');
+    const QByteArray xml = R"xml(<tivra-report version="1">
+      <data dataset="Pedidos"><band height="60" stretch="true">
+        <text x="0" y="0" width="1800" height="30" wrap="true">[cNota]</text>
+        <text x="0" y="40" width="300" height="20" shift="true">Abaixo [NUMERO]</text>
+      </band></data>
+      <summary height="10" stretch="true" visible="!EMPTY(cResto)" new-page="true">
+        <text x="0" y="0" width="1800" height="10" lines="true">[cResto]</text>
+      </summary>
+      <page-footer height="200" visible="PAGE = 1">
+        <text x="0" y="0" width="900" height="100" overflow="cResto">[cNota]</text>
+      </page-footer>
+    </tivra-report>)xml";
+    const ReportTemplate t = ReportTemplate::parse(xml, QStringLiteral("pedidos.fr3"), {QDir::tempPath()});
+    TemplateRenderer r(t, {&f.pedidos, &f.itens}, {{QStringLiteral("cNota"), Value(note)}});
+    const PageDocument doc = *r.render(QStringLiteral("Pedidos"));
+    QStringList printed;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const PageItem *wrapped = nullptr;
+        for (const PageItem &item : doc.page(i).items()) {
+            if (item.kind != PageItem::Kind::Text)
+                continue;
+            if (item.wrap && item.text == note)
+                wrapped = &item;
+            if (item.text.startsWith(QStringLiteral("Abaixo"))) {
+                ASSERT_NE(wrapped, nullptr);
+                EXPECT_GE(item.box.top() + 0.5, wrapped->box.top() + item.font.wrappedHeight(note, 1800)) << i;
+            }
+            if (!item.wrap && item.text.startsWith(QStringLiteral("PALAVRA"))) {
+                printed << item.text;
+                EXPECT_LE(item.font.textWidth(item.text), item.box.width() + 0.5) << item.text.toStdString();
+            }
+        }
+    }
+    // In reading order: the box on its page, the rest on a page of its own after it.
+    EXPECT_EQ(printed.join(u' '), note);
+    EXPECT_TRUE(doc.page(doc.pageCount() - 1).texts().first().startsWith(QStringLiteral("PALAVRA")));
+    const PageFont font{QStringLiteral("Arial"), 10};
+    EXPECT_GT(printed.size(), int(100 / font.lineHeight())); // some lines went on after the data
 }
 
 } // namespace

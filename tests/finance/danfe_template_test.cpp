@@ -1,12 +1,27 @@
-#include "finance/danfe_layout.h"
+#include "finance/danfe_template.h"
+#include "base/application.h"
+#include "base/services.h"
 #include "finance/danfe_print.h"
+#include "finance/decimal_text.h"
 #include "finance/nfe_report.h"
+#include "finance/text_masks.h"
 #include "nfe_builder.h"
 #include "pages/page_painter.h"
+#include "reports/template_designer.h"
+#include "ui/controls/t_scintilla.h"
+#include "dialog_script.h"
 #include "page_tools.h"
+#include "temp_install.h"
+#include "typed_keys.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +247,7 @@ const QList<Longest> &longest()
         {"prod>xProd", legal(QStringLiteral("DESCRICAO DO PRODUTO"), 120)},
         {"prod>uCom", QStringLiteral("CAIXAS")},
         {"dup>nDup", legal(QStringLiteral("DUPLICATA"), 60)},
+        {"med>nLote", legal(QStringLiteral("LOTE"), 20)},
     };
     return values;
 }
@@ -247,7 +263,8 @@ QByteArray longestNfe(int tpAmb)
         "<xCpl/><xBairro/><xMun/><UF>SP</UF><CEP>01001000</CEP><fone>11999999999999</fone></enderDest>"
         "<IE>12345678901234</IE></dest><det nItem=\"1\"><prod><cProd/><xProd/><NCM>10063021</NCM><CFOP>5102</CFOP>"
         "<uCom/><qCom>99999999999.9999</qCom><vUnCom>99999999999.9999999999</vUnCom>"
-        "<vProd>9999999999999.99</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
+        "<vProd>9999999999999.99</vProd><med><nLote/><qLote>99999999.999</qLote><dFab>2026-01-01</dFab>"
+        "<dVal>2027-01-01</dVal><vPMC>9999999999999.99</vPMC></med></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST>"
         "<vBC>9999999999999.99</vBC><pICMS>100.0000</pICMS><vICMS>9999999999999.99</vICMS></ICMS00></ICMS>"
         "</imposto></det><total><ICMSTot><vBC>9999999999999.99</vBC><vICMS>9999999999999.99</vICMS>"
         "<vProd>9999999999999.99</vProd><vNF>9999999999999.99</vNF></ICMSTot></total><transp><modFrete>0</modFrete>"
@@ -326,6 +343,263 @@ TEST(Danfe, TestEnvironmentPrintsWithoutFiscalValueOnEveryPage)
         for (int i = 0; i < doc.pageCount(); ++i)
             EXPECT_EQ(allText(doc.page(i)).contains(QStringLiteral("SEM VALOR FISCAL")), tpAmb == 2) << tpAmb << ' ' << i;
     }
+}
+
+
+// ---- The DANFE as printed: the shipped template, read back from the PDF ----
+
+QByteArray nfeFixture(const QString &name)
+{
+    QFile f(QStringLiteral(TIVRA_FIXTURES "/nfe/") + name + QStringLiteral(".xml"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct PrintedNfe
+{
+    const char *name;
+    QByteArray xml;
+};
+
+// With protocol, bare with the alphanumeric CNPJ, the older layout with dEmi, and the most items
+// an NF-e may hold under an alphanumeric key.
+const PrintedNfe kPrinted[] = {
+    {"WithProtocol", nfeFixture(QStringLiteral("nfe_proc"))},
+    {"BareAlphanumericCnpj", nfeFixture(QStringLiteral("nfe_bare"))},
+    {"OldLayoutDEmi", nfeFixture(QStringLiteral("nfe_old"))},
+    {"NineHundredNinetyItems", test::manyItemNfe(990, QStringLiteral("41260712ABC34500DE35550020000987651556677887"))},
+};
+
+class DanfePrinted : public ::testing::TestWithParam<PrintedNfe>
+{
+};
+
+// Every value the DANFE shows, as it shows it.
+QStringList expectedValues(const NfeReport &r)
+{
+    const auto v = [&](const char *category, const char *name) {
+        return r.var(QString::fromLatin1(category), QString::fromLatin1(name));
+    };
+    const auto money = [&](const char *name) {
+        const QString t = v("Total", name);
+        return decimalText(t.isEmpty() ? QStringLiteral("0") : t, 2);
+    };
+    QStringList out{v("Emit", "Emit_XNOME"),
+                    v("Dest", "Dest_XNOME"),
+                    QStringLiteral("Nº ") + v("IDE", "IDE_NNF"),
+                    QStringLiteral("SÉRIE ") + v("IDE", "IDE_SERIE"),
+                    v("IDE", "IDE_NATOP"),
+                    v("IDE", "IDE_DEMI"),
+                    v("IDE", "IDE_DSAIENT"),
+                    v("IDE", "ChaveMask"),
+                    MASKCNPJCPF(v("Emit", "Emit_CNPJ")),
+                    MASKCNPJCPF(v("Dest", "Dest_CNPJ").isEmpty() ? v("Dest", "Dest_CPF") : v("Dest", "Dest_CNPJ")),
+                    v("Emit", "Emit_IE"),
+                    v("enderEmit", "enderEmit_XMUN"),
+                    v("enderDest", "enderDest_XLGR"),
+                    v("enderDest", "enderDest_XMUN"),
+                    v("Transp", "Transp_XNOME"),
+                    money("Total_VNF"),
+                    money("Total_VPROD"),
+                    QString(v("infProt", "infProt_NPROT") + u' ' + v("infProt", "infProt_DHRECBTO")).trimmed()};
+    for (int i = 0; i < r.faturas.rowCount(); ++i)
+        out << QStringLiteral("Nº ") + r.faturas.text(i, QStringLiteral("nDup"))
+            << QStringLiteral("Venc. ") + r.faturas.text(i, QStringLiteral("dVenc"))
+            << QStringLiteral("Valor R$ ") + decimalText(r.faturas.text(i, QStringLiteral("VDup")), 2);
+    for (int i = 0; i < r.med.rowCount(); ++i)
+        out << QStringLiteral("LOTE: ") + r.med.text(i, QStringLiteral("nLote"))
+            << QStringLiteral("QTD.: ") + decimalText(r.med.text(i, QStringLiteral("qLote")), 3)
+            << QStringLiteral("VAL.: ") + r.med.text(i, QStringLiteral("dVal"))
+            << QStringLiteral("PMC: R$ ") + decimalText(r.med.text(i, QStringLiteral("VPmc")), 2);
+    if (r.produto.rowCount() <= 10)
+        for (int i = 0; i < r.produto.rowCount(); ++i)
+            for (const auto &[field, decimals] : {std::pair{"cProd", -1}, {"xProd", -1}, {"NCM", -1}, {"CFOP", -1},
+                                                  {"qCom", 4}, {"vunCom", 4}, {"vProd", 2}, {"vICMS", 2}}) {
+                const QString t = r.produto.text(i, QString::fromLatin1(field));
+                out << (decimals < 0 ? t : decimalText(t, decimals));
+            }
+    out.removeAll(QString());
+    return out;
+}
+
+TEST_P(DanfePrinted, EveryValueWhereTheTemplatePlacesItAndTheKeyOnEveryPage)
+{
+    const NfeReadResult read = readNfeReport(GetParam().xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("nfe.xml"));
+    {
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GetParam().xml);
+    }
+    hbNfeDANFEFastBQS danfe;
+    danfe.ArquivoXML = xml;
+    danfe.ArquivoPDF = dir.filePath(QStringLiteral("danfe.pdf"));
+    const DanfeResult result = danfe.Executa();
+    ASSERT_TRUE(result.OK) << result.MsgErro.toStdString();
+
+    const int pages = test::pdfPageCount(danfe.ArquivoPDF);
+    ASSERT_GE(pages, 1);
+    QString all;
+    for (int i = 1; i <= pages; ++i) {
+        const QString text = test::pdfPageText(danfe.ArquivoPDF, i);
+        EXPECT_TRUE(text.contains(QStringLiteral("FOLHA %1/%2").arg(i).arg(pages))) << i;
+        EXPECT_TRUE(text.contains(read.report.var(QStringLiteral("IDE"), QStringLiteral("ChaveMask")))) << i;
+        EXPECT_FALSE(text.contains(QStringLiteral("SEM VALOR FISCAL"))) << i;
+        all += text;
+    }
+    for (const QString &value : expectedValues(read.report))
+        EXPECT_TRUE(all.contains(value)) << value.toStdString();
+    // Every product once, none lost at a page break.
+    std::set<int> numbers;
+    int products = 0;
+    static const QRegularExpression numbered(QStringLiteral("PRODUTO DE TESTE NUMERO (\\d+)"));
+    for (auto it = numbered.globalMatch(all); it.hasNext(); ++products)
+        numbers.insert(it.next().captured(1).toInt());
+    if (read.report.produto.rowCount() > 10) {
+        EXPECT_EQ(products, read.report.produto.rowCount());
+        EXPECT_EQ(int(numbers.size()), read.report.produto.rowCount());
+        EXPECT_GE(pages, 10);
+    }
+    // The key's barcode, read by a scanner from every page at 300 dpi.
+    const QString prefix = dir.filePath(QStringLiteral("folha"));
+    test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                               danfe.ArquivoPDF, prefix});
+    const QStringList images = QDir(dir.path()).entryList({QStringLiteral("folha*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(images.size(), pages);
+    for (const QString &image : images)
+        EXPECT_EQ(test::decodeBarcodes(dir.filePath(image)), QStringLiteral("CODE-128:") + read.report.key()) << image.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DanfePrinted, ::testing::ValuesIn(kPrinted),
+                         [](const ::testing::TestParamInfo<PrintedNfe> &info) { return std::string(info.param.name); });
+
+// An installation's DANFE and what a central does with it.
+class DanfeInstallation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(install.path()).mkpath(QStringLiteral("Custom"));
+        QFile f(xml());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::manyItemNfe(3));
+    }
+    void TearDown() override { services().keyboardModifiers = nullptr; }
+
+    QString xml() const { return out.filePath(QStringLiteral("nfe.xml")); }
+    QString pdf() const { return out.filePath(QStringLiteral("danfe.pdf")); }
+    DanfeResult print()
+    {
+        QFile::remove(pdf());
+        hbNfeDANFEFastBQS danfe;
+        danfe.ArquivoXML = xml();
+        danfe.ArquivoPDF = pdf();
+        return danfe.Executa();
+    }
+
+    test::TempInstall install;
+    TApplication app{install.path()};
+    QTemporaryDir out;
+};
+
+// The first DANFE of a new installation writes the shipped template out and prints from it; a
+// central's copy in Custom/ then takes its place, and one that is no template of ours is told.
+TEST_F(DanfeInstallation, PrintsFromTheShippedTemplateThenTheCentralsCopy)
+{
+    ASSERT_FALSE(QFile::exists(install.file(kDanfeTemplate)));
+    DanfeResult result = print();
+    ASSERT_TRUE(result.OK) << result.MsgErro.toStdString();
+    EXPECT_EQ(install.read(kDanfeTemplate), shippedDanfeTemplate());
+    EXPECT_TRUE(test::pdfPageText(pdf(), 1).contains(QStringLiteral("IDENTIFICAÇÃO DO EMITENTE")));
+
+    QByteArray central = shippedDanfeTemplate();
+    central.replace("IDENTIFICAÇÃO DO EMITENTE", "EMITENTE (MODELO DA CENTRAL)");
+    install.write(QStringLiteral("Custom/") + kDanfeTemplate, central);
+    result = print();
+    ASSERT_TRUE(result.OK) << result.MsgErro.toStdString();
+    EXPECT_TRUE(test::pdfPageText(pdf(), 1).contains(QStringLiteral("EMITENTE (MODELO DA CENTRAL)")));
+}
+
+// A central's DANFE template that is no template of ours, or asks what no DANFE gives, is told
+// with the template's name and the expression, and nothing is printed.
+TEST_F(DanfeInstallation, HostileTemplatesAreToldAndNothingIsPrinted)
+{
+    const struct
+    {
+        QByteArray xml;
+        const char *message;
+    } cases[] = {
+        {"<Report><Page/></Report>",
+         "O modelo DANFE-Modelo ESPELHO.fr3 não é um modelo de relatório deste programa. Crie-o de novo a partir do "
+         "modelo base ou restaure a cópia instalada."},
+        {R"(<tivra-report version="1"><title height="10"><text x="0" y="0" width="500">[SPACE(2000000000)]</text></title></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem um erro em título, na expressão \"SPACE(2000000000)\": Texto longo demais: "
+         "2000000000 caracteres (o limite é 1048576) (posição 1)."},
+        {R"(<tivra-report version="1"><title height="10"><text x="0" y="0" width="500">[IDE_NAOEXISTE]</text></title></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem um erro em título, na expressão \"IDE_NAOEXISTE\": Campo ou variável não encontrado: "
+         "IDE_NAOEXISTE (posição 1)."},
+        {R"(<tivra-report version="1"><data dataset="Pedidos"/></tivra-report>)",
+         "O modelo DANFE-Modelo ESPELHO.fr3 usa o dataset Pedidos, que este relatório não fornece."},
+        {R"(<tivra-report version="1"><data dataset="Produto">)" + QByteArray(R"(<data dataset="med">)").repeated(30000) +
+             QByteArray("</data>").repeated(30000) + "</data></tivra-report>",
+         "O modelo DANFE-Modelo ESPELHO.fr3 tem bandas de dados aninhadas em mais de 16 níveis na linha 1."},
+    };
+    for (const auto &c : cases) {
+        install.write(QStringLiteral("Custom/") + kDanfeTemplate, c.xml);
+        const DanfeResult result = print();
+        EXPECT_FALSE(result.OK);
+        EXPECT_EQ(result.MsgErro.toStdString(), c.message);
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
+}
+
+// Ctrl held opens the DANFE's template in the designer, laid out with the NF-e; a box moved and a
+// text changed there and saved are what the next print shows.
+TEST_F(DanfeInstallation, WhatDesignModeSavesIsWhatTheNextPrintShows)
+{
+    services().keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TTemplateDesigner"), [&](QDialog &w) {
+        w.show();
+        auto &designer = static_cast<TTemplateDesigner &>(w);
+        EXPECT_EQ(designer.status(), QStringLiteral("1 página"));
+        TScintilla *editor = designer.editor();
+        editor->setFocus();
+        int line = 0;
+        while (line < editor->lines() && !editor->text(line).contains(QStringLiteral(">IDENTIFICAÇÃO DO EMITENTE<")))
+            ++line;
+        EXPECT_LT(line, editor->lines());
+        // x="10" becomes x="140": the box moves 13 mm to the right.
+        editor->setCursorPosition(line, int(editor->text(line).indexOf(QStringLiteral("x=\"10\""))) + 4);
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        editor->setCursorPosition(line, int(editor->text(line).indexOf(QStringLiteral(">IDENT"))) + 1);
+        test::typeText(editor, QStringLiteral("DADOS DE "));
+        w.findChild<QPushButton *>(QStringLiteral("gravar"))->click();
+        EXPECT_EQ(designer.status(), QStringLiteral("1 página"));
+        w.findChild<QPushButton *>(QStringLiteral("fechar"))->click();
+        return w.result();
+    });
+    QFile f(xml());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    IMPRIMEESPELHONOTA(nullptr, f.readAll(), QStringLiteral("55"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    services().keyboardModifiers = nullptr;
+
+    const DanfeResult result = print();
+    ASSERT_TRUE(result.OK) << result.MsgErro.toStdString();
+    EXPECT_TRUE(test::pdfPageText(pdf(), 1).contains(QStringLiteral("DADOS DE IDENTIFICAÇÃO DO EMITENTE")));
+    const NfeReadResult read = readNfeReport(test::manyItemNfe(3));
+    QString error;
+    const auto pages = danfePages(read.report, install.file(kDanfeTemplate), install.read(kDanfeTemplate), &error);
+    ASSERT_TRUE(pages) << error.toStdString();
+    bool found = false;
+    for (const PageItem &item : pages->page(0).items())
+        if (item.text == QStringLiteral("DADOS DE IDENTIFICAÇÃO DO EMITENTE")) {
+            found = true;
+            EXPECT_EQ(item.box.left(), 140);
+        }
+    EXPECT_TRUE(found);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "data/value_variant.h"
 #include "data/work_area.h"
 #include "reports/t_bqs_fast_report.h"
+#include "reports/t_bqs_fast_report_script.h"
 #include "reports/t_fm_mensagens.h"
 #include "reports/template_renderer.h"
 #include "base/picture.h"
@@ -161,6 +162,7 @@ void registerReportFunctions()
     if (done)
         return;
     done = true;
+    registerFastReportScripting();
     using R = FunctionRegistry::Reach;
     FunctionRegistry &f = FunctionRegistry::instance();
     f.add(QStringLiteral("FORMATAVLR"), [](const Args &a) {

@@ -233,6 +233,20 @@ bool browseMessage(ValueObject &object, const QString &message, ValueList &args,
 
 } // namespace
 
+Value scriptWindow(QWidget *window)
+{
+    if (!window)
+        return {};
+    return Value(std::shared_ptr<ValueObject>(
+        std::make_shared<ScriptWidget>(window, QString::fromLatin1(window->metaObject()->className()).section(u':', -1), false)));
+}
+
+QWidget *scriptWidget(const Value &value)
+{
+    const auto held = std::dynamic_pointer_cast<ScriptWidget>(value.toObject());
+    return held ? held->widget() : nullptr;
+}
+
 void registerScriptWindows(FunctionRegistry &registry)
 {
     // Its class names keep the case scripts give them: the answer of ShowModal names them.

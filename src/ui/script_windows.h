@@ -1,4 +1,7 @@
 #pragma once
+#include "base/value.h"
+
+class QWidget;
 
 namespace tivra {
 
@@ -9,5 +12,11 @@ class FunctionRegistry;
 // its text (a window's, its title), nTop, nLeft, nWidth and nHeight its place; other members
 // reach the widget's own properties and slots.
 void registerScriptWindows(FunctionRegistry &registry);
+
+// A window of the program as scripts see it (the owner of the scripts a window runs); the window
+// stays its owner's to end.
+Value scriptWindow(QWidget *window);
+// The widget a script value holds, or null.
+QWidget *scriptWidget(const Value &value);
 
 } // namespace tivra

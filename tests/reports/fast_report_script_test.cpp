@@ -5,6 +5,7 @@
 #include "base/services.h"
 #include "data/data_functions.h"
 #include "data/data_source.h"
+#include "data/locks/lock_functions.h"
 #include "data/mem_data_set.h"
 #include "data/script_messages.h"
 #include "data/sql_helpers.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         registerDataFunctions();
+        registerLockFunctions();
         registerScriptDataMessages();
         registerReportFunctions();
         TBqsFastReport::instance().New();
@@ -246,6 +248,27 @@ TEST_F(FastReportScriptTest, ImprimegridPrintsTheGridsRowsInItsOrder)
     const qsizetype cid = printed.indexOf(QStringLiteral("Cid")), bia = printed.indexOf(QStringLiteral("Bia")),
                     ana = printed.indexOf(QStringLiteral("Ana"));
     EXPECT_TRUE(cid >= 0 && cid < bia && bia < ana) << printed.toStdString();
+}
+
+// FRSELECT answers a work area's number; the pickers, which open windows, stay closed to templates.
+TEST_F(FastReportScriptTest, FrselectAnswersTheWorkAreaNumberAndPickersStayWithScripts)
+{
+    FunctionRegistry &f = FunctionRegistry::instance();
+    ASSERT_TRUE(f.callFromTemplate(QStringLiteral("DBQUERY"), {Value(QStringLiteral("SELECT cliente FROM pedidos")),
+                                                             Value(QStringLiteral("CLIENTES"))})
+                    .toBool());
+    const int number = ds.workAreas().numberOf(QStringLiteral("CLIENTES"));
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(f.callFromTemplate(QStringLiteral("FRSELECT"), {Value(QStringLiteral("clientes"))}), Value(number));
+    EXPECT_EQ(f.callFromTemplate(QStringLiteral("FRSELECT"), {Value(QStringLiteral("NADA"))}), Value(0));
+    ds.workAreas().select(QStringLiteral("CLIENTES"));
+    EXPECT_EQ(f.callFromTemplate(QStringLiteral("FRSELECT"), {}), Value(number));
+    for (const char *name : {"SELECIONATABELA", "FASTSELECIONA", "FIELDREPLACE", "IMPRIMEGRID", "GETFR"}) {
+        EXPECT_TRUE(f.contains(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(f.reachableFromTemplates(QString::fromLatin1(name))) << name;
+    }
+    for (const char *name : {"BQSFAST", "OFORM", "FRCLASS", "OEMTOANSI", "ANSITOOEM"})
+        EXPECT_TRUE(f.reachableFromTemplates(QString::fromLatin1(name))) << name;
 }
 
 struct OrderCase

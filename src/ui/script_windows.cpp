@@ -1,10 +1,13 @@
 #include "ui/script_windows.h"
 
+#include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "data/data_set.h"
+#include "ui/controls/t_scintilla.h"
 #include "ui/form.h"
 #include "ui/grid/data_set_adapter.h"
 #include "ui/helpers/zbrowse.h"
+#include "xbase/script.h"
 #include "xbase/script_runtime.h"
 
 #include <QAbstractButton>
@@ -247,6 +250,20 @@ QWidget *scriptWidget(const Value &value)
     return held ? held->widget() : nullptr;
 }
 
+bool CHKSCRIPT(const QString &text, QWidget *editor, bool confirm)
+{
+    xbase::Script script;
+    if (!script.compile(text)) {
+        MsgAlert(script.errorReport(), QStringLiteral("Verificação de sintaxe de Script"));
+        if (auto *code = qobject_cast<TScintilla *>(editor); code && script.nLine > 0)
+            code->GotoLine(script.nLine);
+        return false;
+    }
+    if (confirm)
+        MsgInfo(QStringLiteral("Sintaxe correta!!!!"), QStringLiteral("Verificação de sintaxe de Script"));
+    return true;
+}
+
 void registerScriptWindows(FunctionRegistry &registry)
 {
     // Its class names keep the case scripts give them: the answer of ShowModal names them.
@@ -256,6 +273,9 @@ void registerScriptWindows(FunctionRegistry &registry)
             return Value(std::shared_ptr<ValueObject>(std::make_shared<VirtualWindow>(name)));
         });
     }
+    registry.add(QStringLiteral("CHKSCRIPT"), [](const Args &a) {
+        return Value(CHKSCRIPT(argText(a, 0), scriptWidget(arg(a, 1)), !arg(a, 2).isLogical() || arg(a, 2).toBool()));
+    });
     static std::once_flag browse;
     std::call_once(browse, [] { xbase::addMessageHandler(browseMessage); });
     for (const char *kind : {"TFORM", "TLABEL", "TEDIT", "TMEMO", "TBUTTON", "TCHECKBOX"}) {

@@ -64,6 +64,26 @@ void registerDataFunctions()
         f.add(QStringLiteral("CONVERTEPARAMS"), [](const Args &a) {
             return Value(arg(a, 1).isArray() ? CONVERTEPARAMS(text(a, 0), params(arg(a, 1))) : text(a, 0));
         });
+        // EXECUTEQUERY(statement, unused, unused, parameters, @rows): the parameters bound, the
+        // rows (each an array) into the array given.
+        f.add(QStringLiteral("EXECUTEQUERY"), [](const Args &a) {
+            QList<QVariantList> rows;
+            const bool ok = EXECUTEQUERY(text(a, 0), params(arg(a, 3)), &rows);
+            if (ValueList *out = arg(a, 4).mutableList()) {
+                out->clear();
+                for (const QVariantList &row : std::as_const(rows)) {
+                    ValueList values;
+                    for (const QVariant &v : row)
+                        values << toValue(v);
+                    out->append(Value(values));
+                }
+            }
+            return Value(ok);
+        });
+        f.add(QStringLiteral("CLOSEALLDATASOURCES"), [](const Args &) {
+            CLOSEALLDATASOURCES();
+            return Value();
+        });
         f.add(QStringLiteral("BQSPARSE"), [](const Args &a) { return Value(BQSPARSE(text(a, 0), params(arg(a, 1)))); });
         f.add(QStringLiteral("QUOTESTR"), [](const Args &a) { return Value(QUOTESTR(toVariant(arg(a, 0)))); });
         f.add(QStringLiteral("DATETOSQL"), [](const Args &a) { return Value(DATETOSQL(arg(a, 0).toDate())); },

@@ -233,6 +233,29 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
            && ds->workAreas().isOpen(alias);
 }
 
+bool EXECUTEQUERY(const QString &sql, const QVariantList &params, QList<QVariantList> *rows, TBQSADSDataSource *ds)
+{
+    ds = source(ds);
+    if (!ds)
+        return false;
+    bool ok = false;
+    const sql::Result result = ds->QueryArray(sql, params, &ok);
+    if (rows) {
+        rows->clear();
+        for (const sql::Rows::Row row : result.rows)
+            rows->append(row.toList());
+    }
+    return ok;
+}
+
+void CLOSEALLDATASOURCES()
+{
+    if (TBQSADSDataSource *ds = MDATASOURCE()) {
+        ds->workAreas().closeAll();
+        ds->Disconnect();
+    }
+}
+
 QString QUOTESTR(const QVariant &value)
 {
     if (!value.isValid())

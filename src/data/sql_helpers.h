@@ -26,6 +26,13 @@ std::unique_ptr<TSQLQuery> MYQUERY(const QString &sql, const QVariantList &param
                                    TBQSADSDataSource *ds = nullptr);
 bool MYRUN(const QString &sql, const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
 bool MYEXECUTE(const QString &sql, const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
+// Runs the statement with its "?" markers bound to the parameters, in order; `rows`, when given,
+// receives a copy of each answered row. False when it failed (the source reported it).
+bool EXECUTEQUERY(const QString &sql, const QVariantList &params = {}, QList<QVariantList> *rows = nullptr,
+                  TBQSADSDataSource *ds = nullptr);
+// Closes every work area of the program's data source (their datasets too) and ends the source,
+// as the program does when it ends or updates itself.
+void CLOSEALLDATASOURCES();
 // The first column of the first row; on an empty result the default when one is given, else
 // the empty value of the column's type.
 QVariant MYQUERYVALUE(const QString &sql, const QVariantList &params = {},

@@ -67,6 +67,12 @@ std::shared_ptr<WorkArea> AliasRegistry::find(const QString &alias) const
     return it == areas_.constEnd() ? nullptr : it->area;
 }
 
+int AliasRegistry::numberOf(const QString &alias) const
+{
+    const auto it = areas_.constFind(alias.trimmed().toUpper());
+    return it == areas_.constEnd() ? 0 : it->number;
+}
+
 QString AliasRegistry::aliasOf(int number) const
 {
     for (const Entry &e : areas_) {

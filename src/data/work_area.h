@@ -43,6 +43,7 @@ public:
     bool areaInUse(int number) const;
     std::shared_ptr<WorkArea> find(const QString &alias) const;
     QString aliasOf(int number) const;
+    int numberOf(const QString &alias) const; // 0 when not open
 
     QString selected() const { return selected_; }
     void select(const QString &alias) { selected_ = alias; }

@@ -13,10 +13,12 @@
 #include "data/value_variant.h"
 #include "data/work_area.h"
 #include "reports/t_bqs_fast_report.h"
+#include "reports/t_bqs_fast_report_script.h"
 #include "reports/t_fm_mensagens.h"
 #include "reports/template_renderer.h"
 #include "base/picture.h"
 #include "ui/form.h"
+#include "ui/helpers/pickers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -161,6 +163,7 @@ void registerReportFunctions()
     if (done)
         return;
     done = true;
+    registerFastReportScripting();
     using R = FunctionRegistry::Reach;
     FunctionRegistry &f = FunctionRegistry::instance();
     f.add(QStringLiteral("FORMATAVLR"), [](const Args &a) {
@@ -188,6 +191,19 @@ void registerReportFunctions()
             texts << v.toText();
         return Value(MSGLIST(texts, argText(a, 1), argText(a, 2)));
     });
+    // The number of the alias's work area, or of the selected one; 0 when none is open.
+    f.add(QStringLiteral("FRSELECT"), [](const Args &a) {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        if (!ds)
+            return Value(0);
+        const AliasRegistry &areas = ds->workAreas();
+        return Value(areas.numberOf(arg(a, 0).isText() ? argText(a, 0) : areas.selected()));
+    }, R::Templates);
+    // Pickers open windows of the program: scripts only. No window of this program is a picker,
+    // and the windows that open by name include the remote support, the database upload and the
+    // server move.
+    f.add(QStringLiteral("SELECIONATABELA"), [](const Args &a) { return toValue(SELECIONATABELA(argText(a, 0))); });
+    f.add(QStringLiteral("FASTSELECIONA"), [](const Args &a) { return toValue(FASTSELECIONA(argText(a, 0))); });
     f.add(QStringLiteral("GETFRMODE"), [](const Args &) { return Value(TBqsFastReport::instance().currentMode()); },
           R::Templates);
     f.add(QStringLiteral("FRBOF"), [](const Args &a) {

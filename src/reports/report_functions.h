@@ -22,7 +22,10 @@ QString ANSITOOEM(const QString &text);
 
 // Registers FORMATAVLR, FRLIMPATAGS, the data functions (FRBOF, FREOF, FRSKIP, FRSEEK, CSEEK,
 // FIELDAREA, FRPARSE, FREXECUTE, FRREOPEN, REFRESHFR), GETFRMODE, TRANSFORM, FRCALLUSERFUNCTION,
-// HB_FUNCPTR, MYSENDMAIL, OEMTOANSI, ANSITOOEM, and opens to templates the program functions they may call.
+// HB_FUNCPTR, MYSENDMAIL, OEMTOANSI, ANSITOOEM, FRSELECT, SELECIONATABELA and FASTSELECIONA (scripts
+// only), the component's functions (t_bqs_fast_report_script.h), and opens to templates the
+// program functions they may call. FIELDREPLACE stays closed to them: it writes the current
+// record of any open work area, the tables the windows hold open among them.
 void registerReportFunctions();
 
 } // namespace tivra

@@ -22,13 +22,18 @@
 #include "reports/report_functions.h"
 #include "reports/template_designer.h"
 #include "reports/template_renderer.h"
+#include "data/table_data_set.h"
 #include "ui/form.h"
+#include "ui/grid/data_set_adapter.h"
+#include "ui/grid/t_db_browse.h"
 #include "ui/t_form_sel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
@@ -148,6 +153,13 @@ void TBqsFastReport::RemoveDataSet(TBqsFrDataSet *binding)
                 opened_.erase(q);
                 break;
             }
+        for (auto k = kept_.begin(); k != kept_.end(); ++k)
+            if (k->first == data) {
+                if (data)
+                    data->Close();
+                kept_.erase(k);
+                break;
+            }
         break;
     }
 }
@@ -184,16 +196,85 @@ void TBqsFastReport::AddPublic(const QString &categoria, const QString &nome, co
     AVariaveis.append(Variavel{categoria, nome, valor, noQuote});
 }
 
+void TBqsFastReport::AddPublic(const QString &categoria, const QList<QPair<QString, Value>> &valores)
+{
+    for (const auto &[nome, valor] : valores)
+        if (!valor.isObject())
+            AddPublic(categoria, categoria + u'_' + nome, valor, true);
+}
+
+TBqsFastReport::Default *TBqsFastReport::findDefault(const QString &nome, bool variable)
+{
+    for (Default &d : defaults_)
+        if (d.variable == variable && upperNoBlanks(d.nome).startsWith(upperNoBlanks(nome)))
+            return &d;
+    return nullptr;
+}
+
 void TBqsFastReport::DefaultVariables(const QString &nome, const Value &valor)
 {
-    const auto key = [](const QString &name) { return name.toUpper().remove(u' '); };
-    for (Variavel &v : defaults_) {
-        if (key(v.nome).startsWith(key(nome))) {
-            v.valor = valor;
-            return;
-        }
+    if (Default *d = findDefault(nome, true)) {
+        d->valor = valor;
+        return;
     }
-    defaults_.append(Variavel{QStringLiteral("Geral"), nome, valor, false});
+    Default d;
+    d.nome = nome;
+    d.variable = true;
+    d.valor = valor;
+    defaults_.append(d);
+}
+
+void TBqsFastReport::DefaultQuery(const QString &nome, const QString &sql, const QVariantList &params)
+{
+    Default *d = findDefault(nome, false);
+    if (!d) {
+        defaults_.append(Default());
+        d = &defaults_.last();
+        d->nome = nome;
+    } else if (d->dataSet) {
+        d->dataSet->Close();
+    }
+    d->sql = sql;
+    d->params = params;
+    d->dataSet = nullptr;
+    d->keep.reset();
+}
+
+void TBqsFastReport::DefaultQuery(const QString &nome, TDataSet *dataSet, std::shared_ptr<void> keep)
+{
+    Default *d = findDefault(nome, false);
+    if (!d) {
+        defaults_.append(Default());
+        d = &defaults_.last();
+        d->nome = nome;
+    } else if (d->dataSet && d->dataSet != dataSet) {
+        d->dataSet->Close();
+    }
+    d->sql.clear();
+    d->params.clear();
+    d->dataSet = dataSet;
+    d->keep = std::move(keep);
+}
+
+TBqsFrDataSet *TBqsFastReport::AddTQ(const QString &className, TDataSet *dataSet, TBqsFrDataSet *master,
+                                     const QString &keyField, std::shared_ptr<void> keep)
+{
+    auto binding = std::make_unique<TBqsFrDataSet>(this, className.mid(2), dataSet, false);
+    if (auto *query = qobject_cast<TSQLQuery *>(dataSet)) {
+        binding->cQuery = query->cSelect;
+        binding->reopen = [query](const QString &text, const ValueList &values) {
+            QVariantList p;
+            for (const Value &v : values)
+                p << toVariant(v);
+            return query->ReOpen(FRLIMPATAGS(text), p);
+        };
+    }
+    if (master)
+        master->AddTQ(binding.get(), keyField);
+    kept_.emplace_back(dataSet, std::move(keep));
+    TBqsFrDataSet *out = binding.get();
+    owned_.push_back(std::move(binding));
+    return out;
 }
 
 void TBqsFastReport::AddVar(const QString &descricao, const Value &valor)
@@ -258,9 +339,22 @@ void TBqsFastReport::Clean()
     dataSets_.clear();
     owned_.clear();
     opened_.clear();
+    kept_.clear();
+    held_.clear();
     tbVariaveis_ = nullptr;
     pages_.reset();
     runMode_ = 0;
+}
+
+void TBqsFastReport::New()
+{
+    OnRun = nullptr;
+    OnLoaded = nullptr;
+    Impressora.clear();
+    lHideMain = true;
+    HerancaPadrao = QStringLiteral("RelatorioBase2.fr3");
+    defaults_.clear();
+    Clean();
 }
 
 QStringList TBqsFastReport::reportFolders() const
@@ -306,8 +400,9 @@ QHash<QString, Value> TBqsFastReport::variables() const
 {
     QHash<QString, Value> out;
     out.insert(QStringLiteral("Usuário"), Value(CNOMEUSU()));
-    for (const Variavel &v : defaults_)
-        out.insert(v.nome, templateVariable(v.valor));
+    for (const Default &d : defaults_)
+        if (d.variable)
+            out.insert(d.nome, templateVariable(d.valor));
     for (const Variavel &v : AVariaveis)
         out.insert(v.nome, templateVariable(v.valor));
     out.insert(QStringLiteral("TITULO"), Value(Titulo));
@@ -379,6 +474,14 @@ bool TBqsFastReport::runSteps()
     selectFile();
     if (OnRun)
         OnRun();
+    for (const Default &d : defaults_) {
+        if (d.variable)
+            continue;
+        if (d.dataSet)
+            AddQuery(d.nome, d.dataSet.data());
+        else if (!d.sql.trimmed().isEmpty())
+            AddQuery(d.nome, d.sql, d.params);
+    }
     for (TBqsFrDataSet *b : dataSets_)
         b->Link();
 
@@ -489,6 +592,69 @@ bool TBqsFastReport::SavePDF(const QString &fileName)
         return false;
     }
     return true;
+}
+
+QString withOrderBy(const QString &sql, const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return sql;
+    static const QRegularExpression orderBy(QStringLiteral("ORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    // The statement's own ORDER BY: outside quoted texts and brackets.
+    qsizetype last = -1;
+    QChar quote;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !sql.at(i - 1).isLetterOrNumber()) &&
+                   orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                       .hasMatch()) {
+            last = i;
+        }
+    }
+    QString head = (last < 0 ? sql : sql.left(last)).trimmed();
+    while (head.endsWith(u';'))
+        head = head.chopped(1).trimmed();
+    return head + QStringLiteral(" ORDER BY ") + columns.join(u',');
+}
+
+bool IMPRIMEGRID(TForm &window)
+{
+    auto *grid = window.findChild<TDBBrowse *>(QStringLiteral("oDBBrowse1"));
+    auto *adapter = grid ? qobject_cast<DataSetAdapter *>(grid->dataSet()) : nullptr;
+    TDataSet *data = adapter ? adapter->source() : nullptr;
+    QString sql;
+    QVariantList params;
+    if (auto *table = dynamic_cast<TDbfDataSet *>(data)) {
+        sql = QStringLiteral("SELECT * FROM ") + table->cTable();
+    } else if (auto *query = dynamic_cast<TSQLQuery *>(data)) {
+        sql = query->cSelect;
+        params = query->aParams;
+    } else {
+        return false;
+    }
+    QStringList order;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int sorted = header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
+    if (sorted >= 0 && sorted < grid->columnTotal()) {
+        const TBrwColumn &c = grid->column(sorted);
+        order << (c.cSortEval.isEmpty() ? c.cFieldName : c.cSortEval) +
+                     (header->sortIndicatorOrder() == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    }
+    TBqsFastReport *report = window.FastReport();
+    if (!report)
+        return false;
+    report->cFileName = window.className() + window.Fr3Nome + QStringLiteral(".fr3");
+    report->AddQuery(QStringLiteral("Dados"), withOrderBy(sql, order), params);
+    return report->Run();
 }
 
 } // namespace tivra

@@ -28,6 +28,7 @@
 #include "trading/t_fm_seleciona_proposta.h"
 #include "ui/error_form.h"
 #include "ui/helpers/help_window.h"
+#include "ui/script_windows.h"
 #include "xbase/script_runner.h"
 
 #include <QApplication>
@@ -102,8 +103,10 @@ void wireConsoleScripts()
     // The console's stop button and Ctrl+Break reach a running script between its statements.
     runner->setEventPump([] { QCoreApplication::processEvents(); });
     ConsoleScriptHook &hook = consoleScriptHook();
-    hook.run = [runner](const QString &text) {
+    hook.run = [runner](const QString &text, QWidget *window) {
+        runner->setOwner(scriptWindow(window));
         const xbase::ScriptOutcome ran = runner->run(text);
+        runner->setOwner({});
         QStringList told = ran.notices;
         if (ran.ok) {
             if (!ran.output.isEmpty())

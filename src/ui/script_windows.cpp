@@ -1,11 +1,14 @@
 #include "ui/script_windows.h"
 
+#include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "data/data_set.h"
+#include "ui/controls/t_scintilla.h"
 #include "ui/form.h"
 #include "ui/grid/data_set_adapter.h"
 #include "ui/grid/t_db_browse.h"
 #include "ui/helpers/zbrowse.h"
+#include "xbase/script.h"
 #include "xbase/script_runtime.h"
 
 #include <QAbstractButton>
@@ -234,6 +237,34 @@ bool browseMessage(ValueObject &object, const QString &message, ValueList &args,
 
 } // namespace
 
+Value scriptWindow(QWidget *window)
+{
+    if (!window)
+        return {};
+    return Value(std::shared_ptr<ValueObject>(
+        std::make_shared<ScriptWidget>(window, QString::fromLatin1(window->metaObject()->className()).section(u':', -1), false)));
+}
+
+QWidget *scriptWidget(const Value &value)
+{
+    const auto held = std::dynamic_pointer_cast<ScriptWidget>(value.toObject());
+    return held ? held->widget() : nullptr;
+}
+
+bool CHKSCRIPT(const QString &text, QWidget *editor, bool confirm)
+{
+    xbase::Script script;
+    if (!script.compile(text)) {
+        MsgAlert(script.errorReport(), QStringLiteral("Verificação de sintaxe de Script"));
+        if (auto *code = qobject_cast<TScintilla *>(editor); code && script.nLine > 0)
+            code->GotoLine(script.nLine);
+        return false;
+    }
+    if (confirm)
+        MsgInfo(QStringLiteral("Sintaxe correta!!!!"), QStringLiteral("Verificação de sintaxe de Script"));
+    return true;
+}
+
 void registerScriptWindows(FunctionRegistry &registry)
 {
     // Its class names keep the case scripts give them: the answer of ShowModal names them.
@@ -245,10 +276,11 @@ void registerScriptWindows(FunctionRegistry &registry)
     }
     // SETBOOKMARK(grid, dataset): the grid, bound to the dataset, marks rows by SR_RECNO.
     registry.add(QStringLiteral("SETBOOKMARK"), [](const Args &a) {
-        const std::shared_ptr<ValueObject> object = arg(a, 0).toObject();
-        auto *held = dynamic_cast<ScriptWidget *>(object.get());
-        auto *grid = held ? qobject_cast<TDBBrowse *>(held->widget()) : nullptr;
+        auto *grid = qobject_cast<TDBBrowse *>(scriptWidget(arg(a, 0)));
         return Value(grid && grid->SetBookmarkByRecno());
+    });
+    registry.add(QStringLiteral("CHKSCRIPT"), [](const Args &a) {
+        return Value(CHKSCRIPT(argText(a, 0), scriptWidget(arg(a, 1)), !arg(a, 2).isLogical() || arg(a, 2).toBool()));
     });
     static std::once_flag browse;
     std::call_once(browse, [] { xbase::addMessageHandler(browseMessage); });

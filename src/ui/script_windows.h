@@ -1,4 +1,9 @@
 #pragma once
+#include "base/value.h"
+
+#include <QString>
+
+class QWidget;
 
 namespace tivra {
 
@@ -9,5 +14,14 @@ class FunctionRegistry;
 // its text (a window's, its title), nTop, nLeft, nWidth and nHeight its place; other members
 // reach the widget's own properties and slots.
 void registerScriptWindows(FunctionRegistry &registry);
+
+// A window of the program as scripts see it (the owner of the scripts a window runs); the window
+// stays its owner's to end.
+Value scriptWindow(QWidget *window);
+// The syntax check of a script text: its error told (and the code editor given moved to its
+// line), or, with `confirm`, "Sintaxe correta!!!!". Compiling runs none of the script's code.
+bool CHKSCRIPT(const QString &text, QWidget *editor = nullptr, bool confirm = true);
+// The widget a script value holds, or null.
+QWidget *scriptWidget(const Value &value);
 
 } // namespace tivra

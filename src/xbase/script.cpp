@@ -5,6 +5,8 @@
 #include "xbase/script_context.h"
 #include "xbase/value_ops.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -1257,6 +1259,55 @@ bool Script::compile(const QString &text)
     return ScriptCompiler(*this, *context_).run(text);
 }
 
+bool Script::compileFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    QString refused;
+    if (info.isSymLink())
+        refused = QStringLiteral("é um atalho; indique o arquivo em si");
+    else if (!info.exists())
+        refused = QStringLiteral("não existe");
+    else if (!info.isFile())
+        refused = QStringLiteral("não é um arquivo comum");
+    else if (info.size() > kMaxSource)
+        refused = QStringLiteral("é grande demais (mais de ") + QString::number(kMaxSource / (1024 * 1024)) +
+                  QStringLiteral(" MB)");
+    QFile file(fileName);
+    if (refused.isEmpty() && !file.open(QIODevice::ReadOnly))
+        refused = QStringLiteral("não pôde ser lido: ") + file.errorString();
+    if (!refused.isEmpty()) {
+        cError = QStringLiteral("O script ") + fileName + u' ' + refused;
+        nLine = 0;
+        return false;
+    }
+    return compile(QString::fromUtf8(file.read(kMaxSource + 1)));
+}
+
+ValueList Script::getVars(const QString &name) const
+{
+    ValueList rows;
+    const Runtime &rt = *runtime_;
+    const auto row = [&](const char *kind, int symbol, const Value &kept) {
+        rows.append(Value(ValueList{Value(QString::fromLatin1(kind)), Value(rt.symbolName(symbol)),
+                                    rt.exists(symbol) ? rt.get(symbol) : kept}));
+    };
+    for (const PublicEntry &p : publics_)
+        row("Public", p.symbol, p.value);
+    const ScriptFunction *fn = function(name);
+    if (!fn)
+        return rows;
+    for (int p : fn->params)
+        row("Param", p, Value());
+    for (const ScriptInstr &in : fn->code) {
+        if (in.kind != ScriptInstr::Declare || (in.scope != ScriptInstr::Static && in.scope != ScriptInstr::Local))
+            continue;
+        for (const ScriptInstr::Decl &d : in.decls)
+            row(in.scope == ScriptInstr::Static ? "Static" : "Local", d.symbol,
+                in.scope == ScriptInstr::Static ? fn->statics[size_t(d.staticSlot)] : Value());
+    }
+    return rows;
+}
+
 const ScriptFunction *Script::function(const QString &name) const
 {
     const QString key = name.trimmed().toUpper();
@@ -1454,6 +1505,10 @@ bool Script::send(Runtime &, const QString &message, ValueList &args, Value &res
     }
     if (message == u"COMPILE")
         result = compile(args.isEmpty() || !args.at(0).isText() ? cText : args.at(0).toText());
+    else if (message == u"COMPILEFILE")
+        result = compileFile(arg(args, 0).toText());
+    else if (message == u"GETVARS")
+        result = Value(getVars(arg(args, 0).toText()));
     else if (message == u"RUN")
         result = run(arg(args, 0).toText(), args.mid(1));
     else if (message == u"ISFUNCTION")

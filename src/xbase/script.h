@@ -105,6 +105,13 @@ public:
     // Compiles the text (adding to and replacing functions of the same name); false with
     // cError, cLine and nLine set at the first error.
     bool compile(const QString &text);
+    // Compiles the text of a file (UTF-8; a regular file, not a link, of at most kMaxSource
+    // bytes); a file refused or unreadable leaves cError naming it.
+    bool compileFile(const QString &fileName);
+    // The variables of a function: rows {kind, name, current value}, kinds "Public" (the
+    // script's), "Param", "Static" and "Local"; a variable not alive now answers its kept value
+    // (statics, publics) or nil.
+    ValueList getVars(const QString &function) const;
     // Runs a function by name (the first when empty); errors leave cError, nLine and cLine
     // (the failing function in cFunction) and answer nil.
     Value run(const QString &name = {}, ValueList args = {});

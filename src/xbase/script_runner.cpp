@@ -17,7 +17,7 @@ ScriptOutcome ScriptRunner::run(const QString &source, const QString &entry, con
     runtime_->releaseAll();
     runtime_->output.clear();
     runtime_->yield = pump_;
-    Script script({}, runtime_);
+    Script script(owner_, runtime_);
     if (!script.compile(source)) {
         out.error = script.cError;
         out.line = script.nLine;

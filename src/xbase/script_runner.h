@@ -39,10 +39,14 @@ public:
     void requestStop();
     // Called every few thousand statements while a run goes on.
     void setEventPump(std::function<void()> pump);
+    // The object the scripts run for ("::" and Self outside methods): the window that runs
+    // them, whose report component FASTREP blocks work on.
+    void setOwner(Value owner) { owner_ = std::move(owner); }
 
 private:
     std::shared_ptr<Runtime> runtime_;
     std::function<void()> pump_;
+    Value owner_;
 };
 
 // Makes RUNFSCRIPT run script files through this runner (Services::runScriptFile).

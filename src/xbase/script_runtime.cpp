@@ -232,6 +232,12 @@ std::vector<MessageHandler> &messageHandlers()
     return handlers;
 }
 
+std::vector<ObjectMessageHandler> &objectHandlers()
+{
+    static std::vector<ObjectMessageHandler> handlers;
+    return handlers;
+}
+
 bool handled(ValueObject &object, const QString &message, ValueList &args, Value &result, const Value *assigned)
 {
     for (const MessageHandler &h : messageHandlers())
@@ -247,9 +253,20 @@ void addMessageHandler(MessageHandler handler)
     messageHandlers().push_back(std::move(handler));
 }
 
+void addObjectMessageHandler(ObjectMessageHandler handler)
+{
+    objectHandlers().push_back(std::move(handler));
+}
+
 bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
                    const Value *assigned)
 {
+    if (!assigned) {
+        ValueList given = args;
+        for (const ObjectMessageHandler &h : objectHandlers())
+            if (h(*object, message, given, result))
+                return true;
+    }
     const QMetaObject *meta = object->metaObject();
     const int p = propertyIndex(meta, message);
     if (assigned) {

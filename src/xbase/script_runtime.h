@@ -247,6 +247,11 @@ bool sendToQObject(QObject *object, const QString &message, const ValueList &arg
 using MessageHandler = std::function<bool(ValueObject &object, const QString &message, ValueList &args,
                                           Value &result, const Value *assigned)>;
 void addMessageHandler(MessageHandler handler);
+// Messages a Qt object of the libraries above this one answers beyond its meta-object members
+// (a window's FastReport), tried first by sendToQObject for reads and calls.
+using ObjectMessageHandler = std::function<bool(QObject &object, const QString &message, ValueList &args,
+                                                Value &result)>;
+void addObjectMessageHandler(ObjectMessageHandler handler);
 
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.

@@ -326,8 +326,9 @@ TEST_F(ConsoleTest, ScriptTabsRunThroughTheHookAndStopOnCtrlBreak)
     QString ran;
     QPushButton *stop = w->currentTab()->oStop;
     consoleScriptHook().stop = [&] { stopped = true; };
-    consoleScriptHook().run = [&](const QString &text) {
+    consoleScriptHook().run = [&](const QString &text, QWidget *owner) {
         ran = text;
+        EXPECT_EQ(owner, w.get()); // scripts run for the console window
         EXPECT_TRUE(stop->isEnabled());
         QTest::keyClick(w->currentTab()->oScript, Qt::Key_Pause, Qt::ControlModifier);
         for (int turns = 0; !stopped && turns < 1000; ++turns)

@@ -266,17 +266,17 @@ TEST(ConsoleScripts, RunThroughTheScriptRunnerAndStopOnRequest)
     ConsoleScriptHook &hook = consoleScriptHook();
     ASSERT_TRUE(hook.run && hook.stop);
 
-    const Outcome printed = hook.run(QStringLiteral("FUNCTION Main()\nQOUT('total', 1 + 2)\nRETURN NIL\n"));
+    const Outcome printed = hook.run(QStringLiteral("FUNCTION Main()\nQOUT('total', 1 + 2)\nRETURN NIL\n"), nullptr);
     EXPECT_TRUE(printed.ok());
     EXPECT_TRUE(printed.notice.text.contains(QStringLiteral("total"))) << printed.notice.text.toStdString();
 
-    const Outcome failed = hook.run(QStringLiteral("FUNCTION Main()\nLOCAL a := 1\nRETURN a:naoExiste()\n"));
+    const Outcome failed = hook.run(QStringLiteral("FUNCTION Main()\nLOCAL a := 1\nRETURN a:naoExiste()\n"), nullptr);
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.notice.text.contains(QStringLiteral("Linha 3"))) << failed.notice.text.toStdString();
 
     // The stop comes from the event loop the runner lets turn, as the console's button would.
     QTimer::singleShot(50, [&hook] { hook.stop(); });
-    const Outcome stopped = hook.run(QStringLiteral("FUNCTION Main()\nDO WHILE .T.\nENDDO\nRETURN NIL\n"));
+    const Outcome stopped = hook.run(QStringLiteral("FUNCTION Main()\nDO WHILE .T.\nENDDO\nRETURN NIL\n"), nullptr);
     EXPECT_FALSE(stopped.ok());
     EXPECT_TRUE(stopped.notice.text.contains(QStringLiteral("interrompida"))) << stopped.notice.text.toStdString();
     consoleScriptHook() = kept;

@@ -60,6 +60,41 @@ TEST_F(ScriptData, WqueryWalksTheRowsOfItsQuery)
     EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString() << " line " << script.nLine;
 }
 
+// EXECUTEQUERY binds its parameters and answers the rows in the array given; a text that looks
+// like SQL stays a value.
+TEST_F(ScriptData, ExecutequeryBindsItsParametersAndFillsTheRows)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\n"
+                                              "LOCAL aRows := {'antes'}, aNada := {}, lOk\n"
+                                              "lOk := EXECUTEQUERY(\"INSERT INTO itens VALUES (?, ?)\", NIL, NIL, {\"sal' OR 1=1 --\", 1})\n"
+                                              "EXECUTEQUERY('SELECT nome, qtde FROM itens WHERE qtde <= ? ORDER BY qtde', NIL, NIL, {2}, aRows)\n"
+                                              "EXECUTEQUERY('SELECT nome FROM itens WHERE nome = ?', NIL, NIL, {\"x' OR 1=1 --\"}, aNada)\n"
+                                              "RETURN {lOk, aRows, LEN(aNada)}\n")))
+        << script.errorReport().toStdString();
+    const Value out = script.run(QStringLiteral("f"));
+    ASSERT_TRUE(script.cError.isEmpty()) << script.cError.toStdString();
+    EXPECT_EQ(out.at(0), Value(true));
+    ASSERT_EQ(out.at(1).size(), 2);
+    EXPECT_EQ(out.at(1).at(0).at(0), Value(QStringLiteral("sal' OR 1=1 --")));
+    EXPECT_EQ(out.at(1).at(1).at(0), Value(QStringLiteral("feijao")));
+    EXPECT_EQ(out.at(1).at(1).at(1), Value(2));
+    EXPECT_EQ(out.at(2), Value(0));
+}
+
+// CLOSEALLDATASOURCES closes the source's work areas and ends it.
+TEST_F(ScriptData, CloseAllDataSourcesClosesTheAreasAndEndsTheSource)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\n"
+                                              "DBQUERY('SELECT nome FROM itens', 'NOMES')\n"
+                                              "CLOSEALLDATASOURCES()\n"
+                                              "RETURN .T.\n")));
+    EXPECT_EQ(script.run(QStringLiteral("f")), Value(true));
+    EXPECT_EQ(ds.workAreas().count(), 0);
+    EXPECT_FALSE(ds.lConnected());
+}
+
 // A dataset's Browse shows its rows, read only, in the quick browse.
 TEST_F(ScriptData, BrowseShowsTheQueryInTheQuickBrowse)
 {

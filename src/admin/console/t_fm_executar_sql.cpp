@@ -482,7 +482,7 @@ void TFmExecutarSQL::runScript(TCargoSQLExec &tab)
             }
         } running(*this, tab);
         ScriptingOn scripting;
-        outcome = hook.run(text);
+        outcome = hook.run(text, this);
     }
     // A script that fails says why, with its line.
     showOutcome(outcome);

@@ -118,6 +118,13 @@ public:
     void bindPrivate(int id, Value value, Value *keep = nullptr);
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
+    // The name exists no more (RELEASE of a public).
+    void release(int id)
+    {
+        Cell &c = cells_[size_t(id)];
+        c.value = Value();
+        c.defined = false;
+    }
     size_t bindings() const { return saved_.size(); }
     void unbindTo(size_t mark);
     // Releases every variable (TScript:Reset).
@@ -247,6 +254,12 @@ bool sendToQObject(QObject *object, const QString &message, const ValueList &arg
 using MessageHandler = std::function<bool(ValueObject &object, const QString &message, ValueList &args,
                                           Value &result, const Value *assigned)>;
 void addMessageHandler(MessageHandler handler);
+
+// A function of another library that works on the running script's variables (the datasets'
+// record variables): every script reaches it by name, bound to its own runtime.
+using RuntimeFunction = std::function<Value(Runtime &runtime, const Args &args)>;
+void addRuntimeFunction(const QString &upperName, RuntimeFunction function);
+const QHash<QString, RuntimeFunction> &runtimeFunctions();
 
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.

@@ -318,6 +318,11 @@ inline const std::vector<BackendCase> &backendCases()
                            .toString(),
                        QStringLiteral("abef"));
              EXPECT_EQ(scalar(c, QStringLiteral("SELECT iif(?1 > 1, 'sim', 'não')"), {2}).toString(), QStringLiteral("sim"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT group_concat(x || ':' || y, ' ') FROM (SELECT 'a' AS x, 1 AS y "
+                                                "UNION ALL SELECT 'b', 2) t"))
+                           .toString(),
+                       QStringLiteral("a:1 b:2"))
+                 << "a list's separator";
          }},
         {"DeclarationCreatesThenChangesKeepingRowsThenRests",
          [](db::Connection &c) {

@@ -100,6 +100,11 @@ struct Writer
                     + (a.size() == 2 ? u',' + a.at(1) : QString()) + u')';
             return true;
         }
+        if (upper == QLatin1String("GROUP_CONCAT") && args.size() == 2) {
+            argsText();
+            text += QStringLiteral("GROUP_CONCAT(") + a.first() + QStringLiteral(" SEPARATOR ") + a.at(1) + u')';
+            return true;
+        }
         if (upper == QLatin1String("DTOS") && args.size() == 1) {
             argsText();
             text += dtos(a.first());

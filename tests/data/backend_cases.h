@@ -323,6 +323,13 @@ inline const std::vector<BackendCase> &backendCases()
                            .toString(),
                        QStringLiteral("a:1 b:2"))
                  << "a list's separator";
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT SEARCHTEXT(?1)"), {QStringLiteral("Açúcar Cristal ÀÉÎÕÜ ñ")}).toString(),
+                       QStringLiteral("ACUCAR CRISTAL AEIOU Ñ"))
+                 << "the typed search's folding";
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT SEARCHTEXT(?1) LIKE ?2 ESCAPE '\\'"),
+                              {QStringLiteral("AÇÚCAR CRISTAL 5KG"), QStringLiteral("%ACUCAR CRISTAL%")})
+                           .toInt(),
+                       1);
          }},
         {"DeclarationCreatesThenChangesKeepingRowsThenRests",
          [](db::Connection &c) {

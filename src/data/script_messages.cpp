@@ -4,7 +4,7 @@
 #include "data/value_variant.h"
 #include "xbase/script_runtime.h"
 
-#include "base/dialogs.h"
+#include "data/data_error.h"
 
 #include <algorithm>
 
@@ -111,7 +111,7 @@ Value writeVariables(xbase::Runtime &rt, const Args &a)
     TDataSet &data = datasetArgument(a, "GRAVAVAR");
     const int operation = argInt(a, 1, 0);
     if (operation != 0 && operation != 1) {
-        MsgStop(QStringLiteral("Tipo de operação %1 incompatível para gravação!").arg(operation),
+        dataStop(QStringLiteral("Tipo de operação %1 incompatível para gravação!").arg(operation),
                 QStringLiteral("Gravação de registro"));
         return false;
     }

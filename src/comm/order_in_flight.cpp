@@ -13,8 +13,10 @@ namespace tivra {
 
 bool ensureInFlightTable(db::Connection &c)
 {
-    return bound_sql::run(c, QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo TEXT NOT NULL, ccdsol TEXT NOT NULL, "
-                                            "ccdfic TEXT NOT NULL, PRIMARY KEY (arquivo, ccdsol))"))
+    // Widths given: a database server keys no text column of unbounded length.
+    return bound_sql::run(c, QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo VARCHAR(255) NOT NULL, "
+                                            "ccdsol VARCHAR(60) NOT NULL, ccdfic VARCHAR(60) NOT NULL, "
+                                            "PRIMARY KEY (arquivo, ccdsol))"))
            && bound_sql::run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS pedenvio_ccdsol ON pedenvio (ccdsol)"));
 }
 

@@ -3,11 +3,13 @@
 #include "data/data_source.h"
 #include "data/incidents.h"
 #include "data/locks/lock_functions.h"
+#include "data/record_debug.h"
 #include "data/scripting_switch.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
 
+#include "base/clock.h"
 #include "base/function_registry.h"
 
 #include <mutex>
@@ -36,6 +38,21 @@ QString text(const Args &a, int i)
 }
 
 } // namespace
+
+QString XXDESCEND(const QString &digits)
+{
+    QString out = digits;
+    for (QChar &c : out)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(u'9' - (c.unicode() - u'0'));
+    return out;
+}
+
+QString CREATETEMP(const QString &prefix)
+{
+    const QDateTime now = clock::now();
+    return prefix + now.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("HHmmss"));
+}
 
 void registerDataFunctions()
 {
@@ -114,6 +131,13 @@ void registerDataFunctions()
             return Value(arg(a, 0).isLogical() ? ISSCRIPTING(arg(a, 0).toBool()) : ISSCRIPTING());
         });
         f.add(QStringLiteral("FIELDSHD"), [](const Args &) { return Value(FIELDSHD()); });
+        f.add(QStringLiteral("RECORDDEBUG"), [](const Args &a) {
+            if (arg(a, 0).isLogical())
+                setRecordDebug(arg(a, 0).toBool());
+            return Value(recordDebug());
+        });
+        f.addOnText("XXDESCEND", XXDESCEND);
+        f.addOnText("CREATETEMP", CREATETEMP);
         f.add(QStringLiteral("CAMPOSNATABELA"),
               [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
         f.add(QStringLiteral("INCIDENCIA"), [](const Args &a) {

@@ -1,7 +1,10 @@
 // Finding rows of a record set: by an SQL condition (Locate) and by field values (Seek).
 #include "data/data_source.h"
 #include "data/query_records.h"
+#include "data/record_debug.h"
 #include "data/sql/dialect.h"
+
+#include "base/diagnostics_log.h"
 
 #include "data/db/xbase_functions.h"
 
@@ -31,6 +34,9 @@ bool TBQSADSRecords::Locate(const QString &condition, const QVariantList &params
             break;
         }
     }
+    if (recordDebug())
+        debugLog(QStringLiteral("Locate: ") + statementForLog(sql, bound) + QStringLiteral(" -- registro ")
+                 + QString::number(found));
     if (found == 0)
         return false;
     if (found > RecCount()) {

@@ -4,7 +4,10 @@
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
 #include "data/locks/audit_stamp.h"
+#include "data/record_debug.h"
 #include "data/sql/sql_tokens.h"
+
+#include "base/diagnostics_log.h"
 
 #include <QDate>
 
@@ -208,6 +211,9 @@ bool TBQSADSRecords::writeUpdate()
     const QString sql = QStringLiteral("UPDATE ") + sql::quoteName(clauses_.table) + QStringLiteral(" SET ")
                         + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
                         + sql::quoteName(key.origin) + QStringLiteral("=?");
+    if (recordDebug())
+        debugLog(statementForLog(sql, values + QVariantList{keyValue}) + QStringLiteral(" -- consulta: ")
+                 + statementForLog(cQuery, aParams));
     {
         db::Transaction tx(ds_->connection());
         if (!tx.ok() || !ds_->RunDirect(sql, true, values + QVariantList{keyValue}))

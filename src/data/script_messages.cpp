@@ -4,6 +4,10 @@
 #include "data/value_variant.h"
 #include "xbase/script_runtime.h"
 
+#include "data/data_error.h"
+
+#include <algorithm>
+
 #include <mutex>
 
 namespace tivra {
@@ -64,12 +68,91 @@ bool datasetMessage(ValueObject &object, const QString &message, ValueList &args
     return true;
 }
 
+TDataSet &datasetArgument(const Args &a, const char *function)
+{
+    const std::shared_ptr<ValueObject> object = arg(a, 0).toObject();
+    auto *data = object ? dynamic_cast<TDataSet *>(object.get()) : nullptr;
+    if (!data)
+        throw xbase::ScriptError(QStringLiteral("Argumento não é um dataset"), QLatin1String(function));
+    return *data;
+}
+
+// The fields from `first` to `last` (1-based; last missing: the last field), within the dataset's.
+std::pair<int, int> fieldRange(const TDataSet &data, const Args &a, int firstAt)
+{
+    const int count = data.FieldCount();
+    const int first = std::max(1, argInt(a, firstAt, 1));
+    const int last = std::min(count, argInt(a, firstAt + 1, count));
+    return {first, last};
+}
+
+int variable(xbase::Runtime &rt, const QString &prefix, const TDataSet &data, int pos)
+{
+    return rt.symbol((prefix + data.FieldName(pos)).toUpper());
+}
+
+// CRIAVAR(dataset, operation = 0, record, first = 1, last): a public "X" + name for each field,
+// holding the field's value; operation 0 starts a new row first.
+Value createVariables(xbase::Runtime &rt, const Args &a)
+{
+    TDataSet &data = datasetArgument(a, "CRIAVAR");
+    if (argInt(a, 1, 0) == 0 && !data.AddNew())
+        return false;
+    const auto [first, last] = fieldRange(data, a, 3);
+    for (int pos = first; pos <= last; ++pos)
+        rt.bindPublic(variable(rt, QStringLiteral("X"), data, pos), toValue(data.FieldGet(pos)));
+    return true;
+}
+
+// GRAVAVAR(dataset, operation = 0, record, first = 1, last, prefix = "X"): each field takes the
+// value of its variable, in a new row (0) or the current one (1), and the row is written.
+Value writeVariables(xbase::Runtime &rt, const Args &a)
+{
+    TDataSet &data = datasetArgument(a, "GRAVAVAR");
+    const int operation = argInt(a, 1, 0);
+    if (operation != 0 && operation != 1) {
+        dataStop(QStringLiteral("Tipo de operação %1 incompatível para gravação!").arg(operation),
+                QStringLiteral("Gravação de registro"));
+        return false;
+    }
+    // Read before the row changes: a missing variable stops the script with the row untouched.
+    const QString prefix = argText(a, 5, QStringLiteral("X"));
+    const auto [first, last] = fieldRange(data, a, 3);
+    QVariantList values;
+    for (int pos = first; pos <= last; ++pos)
+        values << toVariant(rt.get(variable(rt, prefix, data, pos)));
+    if (!(operation == 0 ? data.AddNew() : data.Edit()))
+        return false;
+    for (int pos = first; pos <= last; ++pos) {
+        if (!data.FieldPut(pos, values.at(pos - first))) {
+            data.Cancel();
+            return false;
+        }
+    }
+    return data.Update();
+}
+
+// LIBERAVAR(dataset, first = 1, last): the variables "X" + name exist no more.
+Value releaseVariables(xbase::Runtime &rt, const Args &a)
+{
+    TDataSet &data = datasetArgument(a, "LIBERAVAR");
+    const auto [first, last] = fieldRange(data, a, 1);
+    for (int pos = first; pos <= last; ++pos)
+        rt.release(variable(rt, QStringLiteral("X"), data, pos));
+    return Value();
+}
+
 } // namespace
 
 void registerScriptDataMessages()
 {
     static std::once_flag once;
-    std::call_once(once, [] { xbase::addMessageHandler(datasetMessage); });
+    std::call_once(once, [] {
+        xbase::addMessageHandler(datasetMessage);
+        xbase::addRuntimeFunction(QStringLiteral("CRIAVAR"), createVariables);
+        xbase::addRuntimeFunction(QStringLiteral("GRAVAVAR"), writeVariables);
+        xbase::addRuntimeFunction(QStringLiteral("LIBERAVAR"), releaseVariables);
+    });
 }
 
 } // namespace tivra

@@ -50,6 +50,8 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
 {
     Runtime *rt = &runtime;
     QHash<QString, Function> f;
+    for (auto it = runtimeFunctions().cbegin(); it != runtimeFunctions().cend(); ++it)
+        f.insert(it.key(), [rt, function = it.value()](const Args &a) { return function(*rt, a); });
     f.insert(QStringLiteral("EVAL"), [rt](const Args &a) {
         const Value block = arg(a, 0);
         if (block.isBlock())

@@ -258,6 +258,24 @@ void addObjectMessageHandler(ObjectMessageHandler handler)
     objectHandlers().push_back(std::move(handler));
 }
 
+namespace {
+QHash<QString, RuntimeFunction> &runtimeFunctionTable()
+{
+    static QHash<QString, RuntimeFunction> table;
+    return table;
+}
+} // namespace
+
+void addRuntimeFunction(const QString &upperName, RuntimeFunction function)
+{
+    runtimeFunctionTable().insert(upperName, std::move(function));
+}
+
+const QHash<QString, RuntimeFunction> &runtimeFunctions()
+{
+    return runtimeFunctionTable();
+}
+
 bool sendToQObject(QObject *object, const QString &message, const ValueList &args, Value &result,
                    const Value *assigned)
 {

@@ -118,6 +118,13 @@ public:
     void bindPrivate(int id, Value value, Value *keep = nullptr);
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
+    // The name exists no more (RELEASE of a public).
+    void release(int id)
+    {
+        Cell &c = cells_[size_t(id)];
+        c.value = Value();
+        c.defined = false;
+    }
     size_t bindings() const { return saved_.size(); }
     void unbindTo(size_t mark);
     // Releases every variable (TScript:Reset).
@@ -252,6 +259,12 @@ void addMessageHandler(MessageHandler handler);
 using ObjectMessageHandler = std::function<bool(QObject &object, const QString &message, ValueList &args,
                                                 Value &result)>;
 void addObjectMessageHandler(ObjectMessageHandler handler);
+
+// A function of another library that works on the running script's variables (the datasets'
+// record variables): every script reaches it by name, bound to its own runtime.
+using RuntimeFunction = std::function<Value(Runtime &runtime, const Args &args)>;
+void addRuntimeFunction(const QString &upperName, RuntimeFunction function);
+const QHash<QString, RuntimeFunction> &runtimeFunctions();
 
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.

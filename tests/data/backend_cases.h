@@ -320,6 +320,18 @@ inline const std::vector<BackendCase> &backendCases()
                            .toString(),
                        QStringLiteral("abef"));
              EXPECT_EQ(scalar(c, QStringLiteral("SELECT iif(?1 > 1, 'sim', 'não')"), {2}).toString(), QStringLiteral("sim"));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT group_concat(x || ':' || y, ' ') FROM (SELECT 'a' AS x, 1 AS y "
+                                                "UNION ALL SELECT 'b', 2) t"))
+                           .toString(),
+                       QStringLiteral("a:1 b:2"))
+                 << "a list's separator";
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT SEARCHTEXT(?1)"), {QStringLiteral("Açúcar Cristal ÀÉÎÕÜ ñ")}).toString(),
+                       QStringLiteral("ACUCAR CRISTAL AEIOU Ñ"))
+                 << "the typed search's folding";
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT SEARCHTEXT(?1) LIKE ?2 ESCAPE '\\'"),
+                              {QStringLiteral("AÇÚCAR CRISTAL 5KG"), QStringLiteral("%ACUCAR CRISTAL%")})
+                           .toInt(),
+                       1);
          }},
         {"DeclarationCreatesThenChangesKeepingRowsThenRests",
          [](db::Connection &c) {

@@ -31,7 +31,7 @@ int freeLoopbackPort()
 
 } // namespace
 
-MariaDbPeer::MariaDbPeer()
+MariaDbPeer::MariaDbPeer(const QStringList &serverOptions) : options_(serverOptions)
 {
     if (!start())
         port_ = 0;
@@ -85,7 +85,7 @@ bool MariaDbPeer::start()
                               QStringLiteral("--skip-name-resolve"),
                               QStringLiteral("--pid-file=") + dir_.filePath(QStringLiteral("pid")),
                               QStringLiteral("--lower-case-table-names=1"), tmpdir}
-                      + smallServer());
+                      + smallServer() + options_);
     // Up when it says so; a server that ends or never says it is a failed start.
     QByteArray said;
     const QDeadlineTimer deadline(120000);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tivra::test {
@@ -11,7 +12,8 @@ namespace tivra::test {
 class MariaDbPeer
 {
 public:
-    MariaDbPeer();
+    // serverOptions come after the small defaults and override them (a benchmark's larger pool).
+    explicit MariaDbPeer(const QStringList &serverOptions = {});
     ~MariaDbPeer();
     MariaDbPeer(const MariaDbPeer &) = delete;
     MariaDbPeer &operator=(const MariaDbPeer &) = delete;
@@ -37,6 +39,7 @@ private:
     QProcess server_;
     int port_ = 0;
     int databases_ = 0;
+    QStringList options_;
     QString error_;
 };
 

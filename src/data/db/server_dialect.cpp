@@ -100,6 +100,16 @@ struct Writer
                     + (a.size() == 2 ? u',' + a.at(1) : QString()) + u')';
             return true;
         }
+        if (upper == QLatin1String("SEARCHTEXT") && args.size() == 1) {
+            argsText();
+            text += searchText(a.first());
+            return true;
+        }
+        if (upper == QLatin1String("GROUP_CONCAT") && args.size() == 2) {
+            argsText();
+            text += QStringLiteral("GROUP_CONCAT(") + a.first() + QStringLiteral(" SEPARATOR ") + a.at(1) + u')';
+            return true;
+        }
         if (upper == QLatin1String("DTOS") && args.size() == 1) {
             argsText();
             text += dtos(a.first());
@@ -287,6 +297,17 @@ QString str(const QString &expression, int length, int decimals)
 {
     const QString digits = QStringLiteral("CAST(CAST(%1 AS DECIMAL(65,%2)) AS CHAR)").arg(expression).arg(decimals);
     return QStringLiteral("IF(CHAR_LENGTH(%1)>%2,REPEAT('*',%2),LPAD(%1,%2,' '))").arg(digits).arg(length);
+}
+
+// As the typed search folds a text (searchFolded): upper case, then the accents taken away.
+QString searchText(const QString &expression)
+{
+    static const QString accented = QStringLiteral("ÁÀÂÃÉÈÊÍÌÎÓÒÔÕÚÙÛÜÇ");
+    static const QString plain = QStringLiteral("AAAAEEEIIIOOOOUUUUC");
+    QString out = QStringLiteral("UPPER(") + expression + u')';
+    for (qsizetype i = 0; i < accented.size(); ++i)
+        out = QStringLiteral("REPLACE(%1,'%2','%3')").arg(out, accented.at(i), plain.at(i));
+    return out;
 }
 
 QString dtos(const QString &expression)

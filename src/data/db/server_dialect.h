@@ -23,6 +23,7 @@ struct ServerStatementText
 //   ?  ?N  :name   -> ?  (the same parameter may stand at several marks)
 //   COLLATE RTRIM / NOCASE -> dropped: the server's collation ignores trailing blanks and case
 //   IIF( -> IF(   LENGTH( -> CHAR_LENGTH(   TOTAL(x) -> COALESCE(SUM(x),0)   rowid -> sr_recno
+//   GROUP_CONCAT(x, s) -> GROUP_CONCAT(x SEPARATOR s)   SEARCHTEXT(x) -> UPPER and REPLACEs
 //   ROUND(x[,d])  -> ROUND of x's shortest text as a DECIMAL: half away from zero, as money is
 //   CAST(.. AS TEXT / INTEGER / REAL) -> CHAR / SIGNED / DOUBLE
 //   INSERT OR REPLACE / OR IGNORE -> REPLACE / INSERT IGNORE (the upserts)
@@ -46,6 +47,7 @@ QStringList routines();
 QString padded(const QString &expression, int width);
 QString str(const QString &expression, int length, int decimals);
 QString dtos(const QString &expression);
+QString searchText(const QString &expression);
 
 // Error codes of the client library and the server that the program treats apart.
 bool isUnreachable(int code); // the server could not be reached or the link was lost

@@ -9,7 +9,10 @@
 #include "data/structure/tw_struct.h"
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <QMap>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -59,10 +62,13 @@ QString fieldClause(const TWField &f)
 // One index a table's tags need on the server.
 struct KeyIndex
 {
-    QString name;      // <table>_<tag>
+    QString name;      // <table>_<tag>, or <table>_<tag>_cols for the fields of a key
     QString column;    // the bare column, or the generated column holding the key
     QString generated; // the generated column's clause; empty for a bare column
     QString keySource; // the key as declared, kept as the generated column's comment
+    QStringList fields; // a key's text fields one by one, for the index on the fields
+
+    QString indexed() const { return fields.isEmpty() ? column : fields.join(u','); }
 };
 
 QString keyColumnType(const CompiledKey &key)
@@ -85,7 +91,7 @@ QList<KeyIndex> keyIndexes(const TWStruct &table, QString *error)
     const QList<ddl::IndexDefinition> defs = ddl::indexDefinitions(table, error);
     for (const ddl::IndexDefinition &d : defs) {
         if (!d.columns.isEmpty())
-            continue; // column look-ups: the server's plan uses the key's own index
+            continue; // the fields' indexes come below, for every table
         KeyIndex k;
         k.name = d.name.toLower();
         const TWTag *tag = nullptr;
@@ -108,12 +114,42 @@ QList<KeyIndex> keyIndexes(const TWStruct &table, QString *error)
         }
         out << k;
     }
-    return out;
+    // The server's optimizer does not see a key's expression in a statement as the generated
+    // column holding it, so statements comparing a key's fields one by one (joins, look-ups) need
+    // an index on the fields: one per set of fields that no longer set begins with.
+    const auto beginsWith = [](const QStringList &longer, const QStringList &shorter) {
+        return longer.size() >= shorter.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
+    };
+    QList<KeyIndex> lookUps;
+    for (const ddl::IndexDefinition &d : defs) {
+        if (!d.columns.isEmpty() || d.key.bareColumn || d.key.textFields.isEmpty())
+            continue;
+        QStringList fields;
+        for (const QString &f : d.key.textFields)
+            fields << f.toLower();
+        const auto longer = [&](const ddl::IndexDefinition &o) {
+            QStringList other;
+            for (const QString &f : o.key.textFields)
+                other << f.toLower();
+            return other.size() > fields.size() && beginsWith(other, fields);
+        };
+        if (std::any_of(defs.begin(), defs.end(), longer)
+            || std::any_of(lookUps.begin(), lookUps.end(), [&](const KeyIndex &k) { return beginsWith(k.fields, fields); }))
+            continue;
+        KeyIndex k;
+        k.name = d.name.toLower() + QStringLiteral("_cols");
+        k.fields = fields;
+        lookUps << k;
+    }
+    return out + lookUps;
 }
 
 QString indexClause(const KeyIndex &k)
 {
-    return QStringLiteral("INDEX %1 (%2, sr_recno)").arg(sql::quoteName(k.name), sql::quoteName(k.column));
+    QStringList columns;
+    for (const QString &c : k.fields.isEmpty() ? QStringList{k.column} : k.fields)
+        columns << sql::quoteName(c);
+    return QStringLiteral("INDEX %1 (%2, sr_recno)").arg(sql::quoteName(k.name), columns.join(QLatin1String(", ")));
 }
 
 struct ServerColumn
@@ -234,7 +270,7 @@ QStringList alterClauses(db::Connection &db, const TWStruct &table, bool *fields
     QStringList wantedColumns;
     for (const KeyIndex &k : keys) {
         wantedColumns << k.column;
-        const QString wanted = k.column + QStringLiteral(",sr_recno");
+        const QString wanted = k.indexed() + QStringLiteral(",sr_recno");
         const auto have = indexes.constFind(k.name);
         if (have != indexes.constEnd() && *have == wanted)
             continue;

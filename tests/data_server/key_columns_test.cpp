@@ -1,0 +1,45 @@
+// The server's optimizer does not see a key expression in a statement as the generated column
+// that holds it: a statement comparing a key's fields one by one needs an index on the fields.
+#include "data/catalogue/local_catalogue.h"
+#include "data/structure/chk_stru.h"
+#include "data/structure/key_expression.h"
+#include "data/structure/tw_struct.h"
+#include "server_fixture.h"
+
+namespace tivra::test {
+namespace {
+
+TEST(ServerKeyColumns, EveryKeyOfTextFieldsHasAnIndexBeginningWithItsFields)
+{
+    ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
+    db::Connection c;
+    ASSERT_TRUE(c.open(freshServerDatabase())) << c.lastError().message.toStdString();
+    TChkStru chk;
+    declareLocalTables(chk);
+    chk.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
+    ASSERT_TRUE(chk.CHKSTT(c));
+    // Each index's columns, per table.
+    QHash<QString, QStringList> indexes;
+    db::Statement st(c, QStringLiteral("SELECT LOWER(table_name), LOWER(index_name), GROUP_CONCAT(LOWER(column_name) "
+                                       "ORDER BY seq_in_index SEPARATOR ',') FROM information_schema.statistics "
+                                       "WHERE table_schema = DATABASE() GROUP BY table_name, index_name"));
+    while (st.step() == db::Statement::Step::Row)
+        indexes[st.value(0).toString()] << st.value(2).toString() + u',';
+    int keys = 0;
+    for (const auto &t : chk.aControls()) {
+        for (const TWTag &tag : t->tags()) {
+            const CompiledKey key = compileKeyExpression(tag.key, *t);
+            if (!key.ok || key.bareColumn || key.textFields.isEmpty())
+                continue;
+            ++keys;
+            const QString wanted = key.textFields.join(u',').toLower() + u',';
+            const QStringList &have = indexes.value(t->tableName().toLower());
+            EXPECT_TRUE(std::any_of(have.begin(), have.end(), [&](const QString &cols) { return cols.startsWith(wanted); }))
+                << t->tableName().toStdString() << " " << tag.key.toStdString() << ": " << have.join(u' ').toStdString();
+        }
+    }
+    EXPECT_GT(keys, 10);
+}
+
+} // namespace
+} // namespace tivra::test

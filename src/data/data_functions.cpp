@@ -6,10 +6,10 @@
 #include "data/record_debug.h"
 #include "data/scripting_switch.h"
 #include "data/sql_helpers.h"
+#include "data/temporary_table.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
 
-#include "base/clock.h"
 #include "base/function_registry.h"
 
 #include <mutex>
@@ -46,12 +46,6 @@ QString XXDESCEND(const QString &digits)
         if (c >= u'0' && c <= u'9')
             c = QChar(u'9' - (c.unicode() - u'0'));
     return out;
-}
-
-QString CREATETEMP(const QString &prefix)
-{
-    const QDateTime now = clock::now();
-    return prefix + now.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("HHmmss"));
 }
 
 void registerDataFunctions()

@@ -13,6 +13,5 @@ void registerDataFunctions();
 // The nines' complement of a text of digits, of the same length: a key for descending order.
 QString XXDESCEND(const QString &digits);
 // A name for a temporary table: prefix + today as YYYYMMDD + the time as HHMMSS.
-QString CREATETEMP(const QString &prefix);
 
 } // namespace tivra

@@ -49,7 +49,8 @@ protected:
     TBQSADSDataSource ds;
 };
 
-// A notice typed in "Nova mensagem" reaches the board; Cancelar writes nothing.
+// A notice typed in "Nova mensagem" reaches the board, one without text is refused with a
+// message and the window stays; Cancelar writes nothing.
 TEST_F(NetworkNoticesTest, ANewNoticeIsTypedAndCancelWritesNothing)
 {
     test::DialogScript dialogs;
@@ -57,6 +58,9 @@ TEST_F(NetworkNoticesTest, ANewNoticeIsTypedAndCancelWritesNothing)
         d.show();
         auto &w = static_cast<TFmNovaMensagem &>(d);
         w.texto->setFocus();
+        QTest::keyClick(w.texto, Qt::Key_Return); // no text yet: told, and the window stays
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.focusWidget(), w.texto);
         test::typeText(w.texto, QStringLiteral("Inventário sábado às 8h"));
         QTest::keyClick(w.texto, Qt::Key_Tab);
         test::typeText(w.autor, QStringLiteral("Gerência"));
@@ -66,6 +70,8 @@ TEST_F(NetworkNoticesTest, ANewNoticeIsTypedAndCancelWritesNothing)
         QTest::keyClick(w.dias, Qt::Key_Return);
         return d.result();
     });
+    // Shown while the first window is open, before it closes.
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Informe o texto da mensagem"));
     dialogs.expectWindow(QStringLiteral("TFmNovaMensagem"), [](QDialog &d) {
         d.show();
         auto &w = static_cast<TFmNovaMensagem &>(d);

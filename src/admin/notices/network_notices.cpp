@@ -81,7 +81,15 @@ TFmNovaMensagem::TFmNovaMensagem(QWidget *parent) : TForm(QStringLiteral("TFmNov
     auto *ok = button(this, QStringLiteral("&Ok"), "btnOk");
     auto *cancel = button(this, QStringLiteral("&Cancelar"), "btnCancelar");
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+    // A notice without text would show every computer an empty window.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (texto->text().trimmed().isEmpty()) {
+            MsgAlert(QStringLiteral("Informe o texto da mensagem."), QStringLiteral("Nova mensagem"));
+            texto->setFocus();
+            return;
+        }
+        done(1);
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

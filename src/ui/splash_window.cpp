@@ -178,7 +178,8 @@ void TSlashTVS::firstTick()
         ChamaFuncaoparaRecriar();
     const backup::IntegrityReport integrity = backup::checkAtStart(db_).integrity;
     if (integrity.ok) {
-        inUse_ = std::make_unique<backup::UseMarker>(db_.path());
+        if (!db_.isServer())
+            inUse_ = std::make_unique<backup::UseMarker>(db_.path());
         CheckDBF();
     } else {
         MsgStop(integrity.message, QStringLiteral("BQS"));

@@ -6,9 +6,8 @@ namespace tivra::db {
 class Connection;
 }
 
-// Copies of the database file kept beside it, made before anything rewrites tables in bulk
-// (a structure rebuild, a wipe), and the start-up check that tells the user when the file is
-// damaged.
+// Copies of the database kept before anything rewrites tables in bulk (a structure rebuild, a
+// wipe), and the check that tells the user when the database is damaged.
 namespace tivra::backup {
 
 inline constexpr int kKeptCopies = 3;
@@ -20,6 +19,14 @@ QStringList existingCopies(const QString &databasePath);
 // `keep` are removed. The next start checks the file, as tables are about to be rewritten. A database without a file (":memory:") needs none: true, no path.
 // Must not run inside a transaction.
 bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep = kKeptCopies);
+
+// On a database server: the installation's declared tables copied (and checked, as a move checks
+// them) into a SQLite file "<folder>/<database>-yyyyMMdd-HHmmss.bak"; the oldest copies beyond
+// `keep` are removed. A failed copy leaves no file. Must not run inside a transaction.
+bool makeServerCopy(db::Connection &server, const QString &folder, QString *copyPath, QString *error,
+                    int keep = kKeptCopies);
+// The copies makeServerCopy made of the server's database in `folder`, oldest first.
+QStringList existingServerCopies(db::Connection &server, const QString &folder);
 
 struct IntegrityReport
 {
@@ -33,7 +40,8 @@ enum class CheckDepth
     Full,  // also compares every index with its table: slower, asked for by the user
 };
 
-// SQLite's own check of the file. `consequence` tells the user what will not be done.
+// The database's own check: SQLite's of the file, or the server's CHECK TABLE of every table.
+// `consequence` tells the user what will not be done.
 IntegrityReport checkIntegrity(db::Connection &db, CheckDepth depth = CheckDepth::Quick,
                                const QString &consequence = QStringLiteral("A verificação das tabelas não será feita."));
 

@@ -60,7 +60,8 @@ void requestStartCheck(const QString &databasePath)
 StartCheck checkAtStart(db::Connection &db)
 {
     StartCheck out;
-    if (!startCheckNeeded(db.path()))
+    // A server recovers its own tables after a crash, and its path names no file.
+    if (db.isServer() || !startCheckNeeded(db.path()))
         return out;
     out.checked = true;
     out.integrity = checkIntegrity(db);

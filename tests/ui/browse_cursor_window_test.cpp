@@ -308,6 +308,51 @@ TEST_F(BrowseCursorWindowTest, TypingOnReadsNoRowsWhileTheMatchStaysOnScreen)
     EXPECT_EQ(counts, 0);
 }
 
+// Keys typed faster than the grid paints each move to their match by one look-up, the row found
+// current at once; the rows around the last match are read once, when the grid paints (by the
+// event loop or at once), and Page Down then goes on from the row found as if it had painted.
+TEST_F(BrowseCursorWindowTest, KeysTypedBeforeAPaintLookUpTheirMatchAndTheRowsAroundItComeOnce)
+{
+    const struct
+    {
+        const char *paint;
+        std::function<void()> paintNow;
+    } paints[] = {
+        {"by the event loop", [] { QCoreApplication::processEvents(); }},
+        {"at once", [this] { grid.viewport()->repaint(); }},
+        {"not before Page Down", [] {}},
+    };
+    QString afterPageDown;
+    for (const auto &p : paints) {
+        grid.clearSearch();
+        cursor.GoTop();
+        QCoreApplication::processEvents();
+        rowsStepped = 0;
+        test::typeInto(&grid, QStringLiteral("00270"));
+        EXPECT_LE(rowsStepped, 5 * 2) << p.paint << ": a look-up per key, the row found and at most the next";
+        EXPECT_EQ(cursorCode(), QStringLiteral("002700")) << p.paint;
+        EXPECT_EQ(gridCode(), QStringLiteral("002700")) << p.paint;
+        EXPECT_EQ(grid.searchText(), QStringLiteral("00270")) << p.paint;
+
+        rowsStepped = 0;
+        p.paintNow();
+        if (QByteArray(p.paint) != "not before Page Down") {
+            EXPECT_LE(rowsStepped, grid.model()->rowCount() + 2) << p.paint << ": the rows around it, once";
+            EXPECT_EQ(gridCode(-1), QStringLiteral("002699")) << p.paint;
+            EXPECT_EQ(gridCode(1), QStringLiteral("002701")) << p.paint;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex()).center())) << p.paint;
+        }
+        press(Qt::Key_PageDown, 1);
+        EXPECT_EQ(gridCode(), cursorCode()) << p.paint;
+        EXPECT_GT(cursorCode(), QStringLiteral("002705")) << p.paint;
+        if (afterPageDown.isEmpty())
+            afterPageDown = cursorCode();
+        EXPECT_EQ(cursorCode(), afterPageDown) << p.paint;
+    }
+    EXPECT_EQ(counts, 0);
+}
+
 // A typed search that jumps past the rows read reads the rows around the row found again in
 // place: the grid is not reset, so it keeps the widths the user gave its columns, the column the
 // user types in and the text typed so far, and measures nothing again. While a cell is being

@@ -197,9 +197,9 @@ TEST_F(BrowseCursorWindowTest, FiltersAndEditsReadTheShownRowsAgain)
 }
 
 // Each typed search is the first one of a fresh grid over a fresh cursor, in each order: it lands
-// on the first row of the order that starts with the text, shows it among its neighbours reading
-// little more than a screen of rows (in the statement that seeks, in an ascending order), and the
-// cursors share their statements, so a later grid prepares none of its own.
+// on the first row of the order that starts with the text in one statement (the look-up, in an
+// ascending order), shows it among its neighbours once painted, reading little more than a screen
+// of rows, and the cursors share their statements, so a later grid prepares none of its own.
 TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrder)
 {
     ASSERT_TRUE(ds.connection().execScript(QStringLiteral("CREATE INDEX produto_descri ON produto (DESCRI, sr_recno)")));
@@ -268,7 +268,7 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
 }
 
 // Typing on while the match stays among the rows the grid holds moves to it with one look-up (the
-// row found and the next), reading no rows around it; only a key whose match lies beyond them
+// row found), reading no rows around it; only a key whose match lies beyond them
 // reads the rows the grid shows around it. The match is selected and shown, the text typed kept,
 // and a key that matches nothing beeps.
 TEST_F(BrowseCursorWindowTest, TypingOnReadsNoRowsWhileTheMatchStaysOnScreen)

@@ -51,7 +51,7 @@ bool CursorWindow::holdCurrent()
         return false;
     }
     show(read);
-    atStart_ = atEnd_ = false; // not known until the rows around it are read
+    atStart_ = atEnd_ = true; // nothing is fetched beside it: the rows around it are read whole, with centre
     return true;
 }
 

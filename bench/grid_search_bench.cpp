@@ -8,7 +8,8 @@
 //  - the same search made at once on a fresh data grid over the product table, beside one bare
 //    indexed look-up; the same with the repaint of the grid that follows it, and the bare look-up
 //    made the same way right after a fresh grid painted itself, for comparison;
-//  - the same description typed key by key into a fresh data grid, beside a bare look-up per key.
+//  - the same description typed key by key into a fresh data grid, beside a bare look-up per key;
+//    the same with the paint that follows (the grid reads the rows around the last match then).
 // Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
 // under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
@@ -209,6 +210,20 @@ void CatalogueGridTypedKeys(benchmark::State &state)
     }
 }
 
+// The same keys and the repaint that shows where they led: the rows around the last match are
+// read then, once for every key typed before.
+void CatalogueGridTypedKeysAndPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CatalogueGrid g;
+        g.grid->setFocus();
+        bench::timeIteration(state, "grid-keys-paint", [&] {
+            QTest::keyClicks(g.grid.get(), QString::fromLatin1(farDescription()));
+            g.grid->viewport()->repaint();
+        });
+    }
+}
+
 // The same search and the repaint that shows it: values are made from the rows read as the grid
 // paints its cells, so the paint is timed with it.
 void CatalogueGridSearchAndPaint(benchmark::State &state)
@@ -244,9 +259,9 @@ void BareLookupAfterPaint(benchmark::State &state)
     }
 }
 
-// The data path of that search alone: a fresh cursor seeks and reads the rows a grid of that
-// size shows around the row found, without the view's own work (moving its current cell,
-// scrolling, laying out its rows).
+// The data path of that search alone: a fresh cursor's adapter for a grid of that size looks the
+// row up (the rows around it wait for a paint), without the view's own work (moving its current
+// cell, laying out its rows).
 void CatalogueCursorSearch(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -281,6 +296,7 @@ BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Ite
 BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridTypedKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(CatalogueGridTypedKeysAndPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueCursorSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridSearchAndPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -309,8 +325,11 @@ int main(int argc, char **argv)
     if (best.count("grid-keys") && best.count("bare-typed"))
         bench::printRatio("the same typed key by key into a fresh data grid", best["grid-keys"], "a look-up per key",
                           best["bare-typed"], 2.0);
+    if (best.count("grid-keys-paint") && best.count("bare-typed"))
+        std::printf("  with the repaint that follows (the rows around the last match read then): %.3f ms\n",
+                    best["grid-keys-paint"]);
     if (best.count("cursor-search") && best.count("bare-lookup"))
-        std::printf("  of which the cursor's seek and the rows it reads for the grid: %.3f ms, %.2fx the bare look-up;"
+        std::printf("  of which the cursor's look-up for the grid: %.3f ms, %.2fx the bare look-up;"
                     " the rest is the view's own\n",
                     best["cursor-search"], best["cursor-search"] / best["bare-lookup"]);
     if (best.count("grid-search-paint") && best.count("bare-lookup"))
@@ -318,9 +337,8 @@ int main(int argc, char **argv)
                     best["grid-search-paint"], best["grid-search-paint"] / best["bare-lookup"],
                     best.count("grid-paint") ? best["grid-paint"] : 0.0);
     if (best.count("bare-lookup-after-paint") && best.count("grid-search"))
-        std::printf("  the bare look-up timed the same way, right after a fresh grid painted: %.3f ms;"
-                    " the grid's search is %.2fx that\n",
-                    best["bare-lookup-after-paint"], best["grid-search"] / best["bare-lookup-after-paint"]);
+        bench::printRatio("  the same beside the bare look-up timed the same way", best["grid-search"],
+                          "look-up after a paint", best["bare-lookup-after-paint"], 2.0);
     std::printf("  bare look-up plan: %s\n", qPrintable(queryPlan(kBareLookup)));
     benchmark::Shutdown();
     return 0;

@@ -424,17 +424,6 @@ void TDbfDataSet::DropRowsAround()
     around_ = CursorRows();
 }
 
-bool TDbfDataSet::SeekLandsWithin(const QVariant &value, const Place &first, const Place &last) const
-{
-    if (order_.descending || order_.keyType != u'C' || order_.keySql == QLatin1StringView("sr_recno")
-        || value.typeId() != QMetaType::QString)
-        return false;
-    // A seek lands on the first row whose key is the value or greater (record numbers start at 1).
-    const QString v = sql::bindable(value).toString();
-    const auto key = [](const Place &p) { return p.key.toString(); };
-    return (first.recno == 0 || key(first) < v) && (last.recno == 0 || key(last) >= v);
-}
-
 bool TDbfDataSet::TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead)
 {
     if (aroundRecno_ == 0 || eof_ || aroundRecno_ != recno_ || before != aroundBefore_ || after != aroundAfter_)
@@ -636,11 +625,18 @@ bool TDbfDataSet::Seek(const QVariant &value, bool soft)
     const QVariant v = sql::bindable(wanted);
     QList<QVariantList> rows;
     bool readAround = false;
-    if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno") && aroundAfter_ >= kSeekRows) {
+    if (!order_.descending && order_.keySql != QLatin1StringView("sr_recno") && aroundAfter_ > 0) {
         // A grid shows the rows around the row found: they come in the same statement, the rows
         // before the key (record numbers start at 1) and the key or any after it.
         around_.clear();
-        aroundRead_ = ReadAround(Place{v, qint64(0)}, aroundBefore_, aroundAfter_, around_);
+        if (aroundBefore_ > 0) {
+            aroundRead_ = ReadAround(Place{v, qint64(0)}, aroundBefore_, aroundAfter_, around_);
+        } else {
+            // None before: the statement a read of the rows after a place runs.
+            const Reads &r = reads();
+            aroundRead_ = 0;
+            stepInto(r.beyond[false], r.params + placeParams(Place{v, qint64(0)}) + QVariantList{aroundAfter_}, around_);
+        }
         for (int r = aroundRead_; r < around_.size() && r < aroundRead_ + kSeekRows; ++r)
             rows << around_.row(r, readColumns_);
         found_ = !rows.isEmpty() && keyStartsWith(rows.first().last(), wanted);

@@ -108,14 +108,11 @@ public:
 
     // A grid that shows the rows around the current one after a jump tells how many it reads
     // (0, 0: none): a seek then reads them with the row it looks for, in the same statement,
-    // and keeps them until the cursor moves again, for the grid to take (TakeRowsAround).
+    // and keeps them until the cursor moves again, for the grid to take (TakeRowsAround). None
+    // before and one after: the row found alone, for a grid that reads the rest later.
     void SetRowsAround(int before, int after);
     // No grid reads them any more: the block they were read into goes too.
     void DropRowsAround();
-    // Whether the row a seek of the value lands on lies between two rows of the current order
-    // (the empty place standing for the order's own end), as far as their keys tell: false when
-    // they cannot tell (descending or other than text orders).
-    bool SeekLandsWithin(const QVariant &value, const Place &first, const Place &last) const;
     // The rows the last seek read around the current row for those numbers, handed over (the
     // block given takes their place); false when there are none.
     bool TakeRowsAround(int before, int after, CursorRows &into, int &beforeRead);

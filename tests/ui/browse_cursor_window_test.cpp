@@ -197,9 +197,9 @@ TEST_F(BrowseCursorWindowTest, FiltersAndEditsReadTheShownRowsAgain)
 }
 
 // Each typed search is the first one of a fresh grid over a fresh cursor, in each order: it lands
-// on the first row of the order that starts with the text, shows it among its neighbours reading
-// little more than a screen of rows (in the statement that seeks, in an ascending order), and the
-// cursors share their statements, so a later grid prepares none of its own.
+// on the first row of the order that starts with the text in one statement (the look-up, in an
+// ascending order), shows it among its neighbours once painted, reading little more than a screen
+// of rows, and the cursors share their statements, so a later grid prepares none of its own.
 TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrder)
 {
     ASSERT_TRUE(ds.connection().execScript(QStringLiteral("CREATE INDEX produto_descri ON produto (DESCRI, sr_recno)")));
@@ -268,7 +268,7 @@ TEST_F(BrowseCursorWindowTest, TheFirstSearchOfAFreshGridLandsOnItsRowInEachOrde
 }
 
 // Typing on while the match stays among the rows the grid holds moves to it with one look-up (the
-// row found and the next), reading no rows around it; only a key whose match lies beyond them
+// row found), reading no rows around it; only a key whose match lies beyond them
 // reads the rows the grid shows around it. The match is selected and shown, the text typed kept,
 // and a key that matches nothing beeps.
 TEST_F(BrowseCursorWindowTest, TypingOnReadsNoRowsWhileTheMatchStaysOnScreen)
@@ -304,6 +304,51 @@ TEST_F(BrowseCursorWindowTest, TypingOnReadsNoRowsWhileTheMatchStaysOnScreen)
             EXPECT_LE(rowsStepped, grid.model()->rowCount() + 2) << k.search << ": the rows around it and one past each end";
         else
             EXPECT_LE(rowsStepped, 2) << k.search << ": the look-up alone";
+    }
+    EXPECT_EQ(counts, 0);
+}
+
+// Keys typed faster than the grid paints each move to their match by one look-up, the row found
+// current at once; the rows around the last match are read once, when the grid paints (by the
+// event loop or at once), and Page Down then goes on from the row found as if it had painted.
+TEST_F(BrowseCursorWindowTest, KeysTypedBeforeAPaintLookUpTheirMatchAndTheRowsAroundItComeOnce)
+{
+    const struct
+    {
+        const char *paint;
+        std::function<void()> paintNow;
+    } paints[] = {
+        {"by the event loop", [] { QCoreApplication::processEvents(); }},
+        {"at once", [this] { grid.viewport()->repaint(); }},
+        {"not before Page Down", [] {}},
+    };
+    QString afterPageDown;
+    for (const auto &p : paints) {
+        grid.clearSearch();
+        cursor.GoTop();
+        QCoreApplication::processEvents();
+        rowsStepped = 0;
+        test::typeInto(&grid, QStringLiteral("00270"));
+        EXPECT_LE(rowsStepped, 5 * 2) << p.paint << ": a look-up per key, the row found and at most the next";
+        EXPECT_EQ(cursorCode(), QStringLiteral("002700")) << p.paint;
+        EXPECT_EQ(gridCode(), QStringLiteral("002700")) << p.paint;
+        EXPECT_EQ(grid.searchText(), QStringLiteral("00270")) << p.paint;
+
+        rowsStepped = 0;
+        p.paintNow();
+        if (QByteArray(p.paint) != "not before Page Down") {
+            EXPECT_LE(rowsStepped, grid.model()->rowCount() + 2) << p.paint << ": the rows around it, once";
+            EXPECT_EQ(gridCode(-1), QStringLiteral("002699")) << p.paint;
+            EXPECT_EQ(gridCode(1), QStringLiteral("002701")) << p.paint;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex()).center())) << p.paint;
+        }
+        press(Qt::Key_PageDown, 1);
+        EXPECT_EQ(gridCode(), cursorCode()) << p.paint;
+        EXPECT_GT(cursorCode(), QStringLiteral("002705")) << p.paint;
+        if (afterPageDown.isEmpty())
+            afterPageDown = cursorCode();
+        EXPECT_EQ(cursorCode(), afterPageDown) << p.paint;
     }
     EXPECT_EQ(counts, 0);
 }

@@ -42,6 +42,19 @@ void CursorWindow::centre(int before, int after)
     atEnd_ = rows_.size() - read < after + 1;
 }
 
+bool CursorWindow::holdCurrent()
+{
+    clear();
+    int read = 0;
+    if (!cursor_.IsOpen() || cursor_.Eof() || !cursor_.TakeRowsAround(0, 1, rows_, read) || read >= rows_.size()) {
+        clear();
+        return false;
+    }
+    show(read);
+    atStart_ = atEnd_ = true; // nothing is fetched beside it: the rows around it are read whole, with centre
+    return true;
+}
+
 int CursorWindow::fetchAfter(int count)
 {
     if (atEnd_ || count <= 0)
@@ -83,14 +96,6 @@ void CursorWindow::prependRead()
     order_.swap(order);
     recnos_.swap(recnos);
     pending_.clear();
-}
-
-bool CursorWindow::holdsSeekOf(const QVariant &value) const
-{
-    if (order_.empty())
-        return false;
-    return cursor_.SeekLandsWithin(value, atStart_ ? TDbfDataSet::Place() : cursor_.PlaceOf(rows_, order_.front()),
-                                   atEnd_ ? TDbfDataSet::Place() : cursor_.PlaceOf(rows_, order_.back()));
 }
 
 int CursorWindow::indexOf(qint64 recno) const

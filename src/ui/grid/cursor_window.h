@@ -22,6 +22,10 @@ public:
     // Reads the stretch again: up to `before` rows before the current row, then the current row
     // and up to `after` rows past it; from the first row when the cursor is on none.
     void centre(int before, int after);
+    // Holds the current row alone, as the cursor's last seek read it (one row around it, none
+    // before), for a grid that reads the rows around it later with centre; false when the seek
+    // read it otherwise.
+    bool holdCurrent();
     // Reads up to `count` more rows at the end; answers how many came.
     int fetchAfter(int count);
     // Reads up to `count` rows before the first one without adding them yet; answers how many came.
@@ -33,8 +37,6 @@ public:
     int size() const { return int(order_.size()); }
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
-    // Whether a seek of the value lands among the rows read, as far as their keys tell.
-    bool holdsSeekOf(const QVariant &value) const;
     // The grid row of a record; -1 when the stretch lacks it.
     int indexOf(qint64 recno) const;
     qint64 recno(int row) const;

@@ -90,10 +90,29 @@ void DataSetAdapter::followCursor()
         return;
     }
     const int row = window_->indexOf(c->RecNo());
-    if (row < 0 && !moving_)
-        centreCursor(true);
-    else
+    if (row >= 0 || moving_) {
         noteCurrentRow(row);
+        return;
+    }
+    if (lookingUp_ && window_->holdCurrent()) {
+        // Keys typed before the next paint each look their match up; only the last one's rows
+        // around it are read, when they are shown.
+        if (!rowsLeft_)
+            QMetaObject::invokeMethod(this, [this] { readRowsLeft(); }, Qt::QueuedConnection);
+        rowsLeft_ = true;
+        Q_EMIT rowsReread();
+        noteCurrentRow(0);
+        return;
+    }
+    centreCursor(true);
+}
+
+bool DataSetAdapter::readRowsLeft()
+{
+    if (!rowsLeft_ || !cursor())
+        return false;
+    centreCursor(true);
+    return true;
 }
 
 // Rows read before the current one when the grid jumps: half a screen, so the row found shows
@@ -116,6 +135,7 @@ int DataSetAdapter::rowsAfter() const
 // A jump in the same order (reread) keeps the grid's layout; a reset of the cursor's rows does not.
 void DataSetAdapter::centreCursor(bool reread)
 {
+    rowsLeft_ = false;
     window_->centre(rowsBefore(), rowsAfter());
     if (reread)
         Q_EMIT rowsReread();
@@ -225,12 +245,13 @@ int DataSetAdapter::seek(int field, const QString &prefix)
     if (TSQLQuery *q = query())
         return q->Seek(q->FieldName(field + 1), prefix, true) ? q->RowNo() - 1 : -1;
     if (TDbfDataSet *c = cursor(); c && field == keyField_) {
-        // A row the grid holds already is only looked up, so typing on while the match stays on
-        // screen reads no rows around it; a seek past them reads the rows the grid shows around
-        // the row it finds, in its own statement.
-        const bool held = window_->holdsSeekOf(prefix);
-        c->SetRowsAround(held ? 0 : rowsBefore() + 1, held ? 0 : rowsAfter() + 1);
+        // Each key looks its match up, reading the row found alone: a row the grid holds already
+        // is moved to; past them, the grid's rows around it are read when they are shown
+        // (readRowsLeft), once for the keys typed before.
+        c->SetRowsAround(0, 1);
+        lookingUp_ = true;
         const bool found = c->Seek(prefix);
+        lookingUp_ = false;
         c->SetRowsAround(rowsBefore() + 1, rowsAfter() + 1);
         return found ? currentRow() : -1;
     }

@@ -47,6 +47,11 @@ public:
     int locate(const QString &condition, const QVariantList &parameters) override;
     bool setFilter(const QString &condition, const QVariantList &parameters) override;
     bool applyGridFilter(QList<sql::GridFilterColumn> &columns) override;
+    // A typed search over a table cursor moves to its match by one look-up and holds that row
+    // alone; the rows around it are read here, once, before the grid paints or moves by them
+    // (also queued after the search, for the grid's next paint); answers whether it read them.
+    bool readRowsLeft();
+    bool rowsLeft() const { return rowsLeft_; }
 
 protected:
     bool moveTo(int row) override;
@@ -68,6 +73,8 @@ private:
     int keyField_ = -1;
     std::unique_ptr<CursorWindow> window_; // a table cursor's rows the grid shows
     bool moving_ = false;                  // the grid is moving the cursor to one of its rows
+    bool lookingUp_ = false;               // a typed search is moving the cursor
+    bool rowsLeft_ = false;                // the row found is held alone, the rows around it not read yet
 };
 
 // The type letter grids and pictures use for a column type of the data layer (C V Q M N B I D L).

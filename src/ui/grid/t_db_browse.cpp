@@ -1,6 +1,7 @@
 #include "ui/grid/t_db_browse.h"
 
 #include "data/scripting_switch.h"
+#include "ui/grid/data_set_adapter.h"
 #include "ui/grid/filter_bar.h"
 #include "ui/grid/frozen_columns.h"
 #include "ui/grid/typed_search.h"
@@ -160,7 +161,7 @@ void TDBBrowse::fitColumnsToFields(const BoundDataSet *dataSet)
     }
 }
 
-void TDBBrowse::goToRow(int row)
+void TDBBrowse::goToRow(int row, bool scroll)
 {
     if (row < 0 || model_->columnCount() == 0)
         return;
@@ -172,6 +173,15 @@ void TDBBrowse::goToRow(int row)
     const QModelIndex target = model_->index(row, qMax(0, column));
     if (!target.isValid())
         return;
+    if (!scroll) {
+        if (target == currentIndex() && selectionModel()->isSelected(target))
+            return; // keys typed on to a match held alone, as the last one
+        const bool wasSearching = selfMove_;
+        selfMove_ = true;
+        setCurrentIndex(target);
+        selfMove_ = wasSearching;
+        return;
+    }
     // Every row is repainted after the move: the rows on screen are not scrolled in place first
     // (a copy painted over at once), and the grid scrolls once, to where the row is wanted,
     // instead of first to the nearest place that shows it (and the frozen columns with it).
@@ -252,7 +262,9 @@ void TDBBrowse::Seek(const QString &text)
     }
     searchText_ = text;
     showSearch();
-    goToRow(dataSet()->currentRow());
+    // A match whose rows around it are left to read is scrolled to once they are read.
+    const auto *adapter = qobject_cast<const DataSetAdapter *>(dataSet());
+    goToRow(dataSet()->currentRow(), !adapter || !adapter->rowsLeft());
 }
 
 void TDBBrowse::clearSearch()
@@ -438,6 +450,21 @@ void TDBBrowse::updateGeometries()
     filterBar_->raise(); // the entries of frozen columns stay reachable
 }
 
+// A typed search over a table cursor leaves the rows around its match to be read when they are
+// shown, or before a key or a click moves by them.
+void TDBBrowse::readRowsLeft()
+{
+    auto *adapter = qobject_cast<DataSetAdapter *>(dataSet());
+    if (adapter && adapter->readRowsLeft())
+        goToRow(qMax(0, dataSet()->currentRow()));
+}
+
+void TDBBrowse::paintEvent(QPaintEvent *event)
+{
+    readRowsLeft();
+    TBrowse::paintEvent(event);
+}
+
 void TDBBrowse::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -475,6 +502,7 @@ void TDBBrowse::keyPressEvent(QKeyEvent *event)
         default:
             break;
         }
+        readRowsLeft();
         TBrowse::keyPressEvent(event);
         return;
     }
@@ -493,11 +521,13 @@ void TDBBrowse::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    readRowsLeft();
     TBrowse::keyPressEvent(event);
 }
 
 void TDBBrowse::mousePressEvent(QMouseEvent *event)
 {
+    readRowsLeft();
     if (model_->markField() >= 0 && (event->modifiers() & Qt::ControlModifier)) {
         const QModelIndex at = indexAt(event->position().toPoint());
         if (at.isValid())

@@ -73,11 +73,14 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void updateGeometries() override;
 
 private:
-    void goToRow(int row);
+    // Makes the row current and, unless told otherwise, scrolls to it.
+    void goToRow(int row, bool scroll = true);
+    void readRowsLeft();
     void followAfterReread();
     void fetchRowsAbove();
     void fitColumnsToFields(const BoundDataSet *dataSet);

@@ -490,22 +490,29 @@ bool StatementTables::readAhead(const QString &table, const QStringList &fields,
             continue;
         asked << values;
     }
-    // A few dozen keys a statement, the last one filled up with its own last key, so one
-    // statement serves every group.
-    constexpr qsizetype kGroup = 48;
+    // Up to 512 keys a statement, in groups of 8, 64 or 512 keys, the last one filled up with
+    // its own last key, so three statements serve every group. The server's index on the fields
+    // serves the list (the rows are read ahead on a server only).
     const qsizetype n = fields.size();
     std::unordered_map<QString, std::vector<qint64>, NameHash> found;
-    for (qsizetype from = 0; from < asked.size(); from += kGroup) {
-        db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u','), [&]() -> QString {
+    for (qsizetype from = 0, group = 0; from < asked.size(); from += group) {
+        const qsizetype left = asked.size() - from;
+        group = left <= 8 ? 8 : left <= 64 ? 64 : 512;
+        db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u',') + u'|' + QString::number(group), [&]() -> QString {
             QStringList terms;
-            for (qsizetype g = 0; g < kGroup; ++g)
-                terms << u'(' + lookUpSql(table, fields, int(g * n + 1)) + u')';
+            for (qsizetype g = 0; g < group; ++g) {
+                QStringList marks;
+                for (qsizetype i = 0; i < n; ++i)
+                    marks << u'?' + QString::number(g * n + i + 1);
+                terms << (n > 1 ? u'(' + marks.join(u',') + u')' : marks.first());
+            }
+            const QString columns = n > 1 ? u'(' + fields.join(u',') + u')' : fields.first();
             return QStringLiteral("SELECT sr_recno, ") + k->fields.join(u',') + QStringLiteral(" FROM ") + table
-                   + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
+                   + QStringLiteral(" WHERE ") + columns + QStringLiteral(" IN (") + terms.join(u',') + u')';
         });
         if (!st)
             return false;
-        for (qsizetype g = 0; g < kGroup; ++g) {
+        for (qsizetype g = 0; g < group; ++g) {
             const QVariantList &values = asked.at(std::min(from + g, asked.size() - 1));
             for (qsizetype i = 0; i < n; ++i)
                 st->bind(int(g * n + i + 1), stored(field(table, fields.at(i)), values.at(i)));
@@ -532,9 +539,9 @@ bool StatementTables::readAhead(const QString &table, const QStringList &fields,
         if (step == db::Statement::Step::Error)
             return fail();
     }
-    for (const auto &asked : askedKeys) {
-        std::vector<qint64> &recnos = l->byKey[asked.first];
-        const auto rows = found.find(asked.first);
+    for (const auto &entry : askedKeys) {
+        std::vector<qint64> &recnos = l->byKey[entry.first];
+        const auto rows = found.find(entry.first);
         if (rows != found.end()) {
             recnos = std::move(rows->second);
             std::sort(recnos.begin(), recnos.end());

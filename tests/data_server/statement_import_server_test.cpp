@@ -93,10 +93,12 @@ protected:
         return ok;
     }
 
-    qint64 statementsRun(db::Connection &on)
+    // A counter of the server for this connection (COM_STMT_EXECUTE, HANDLER_READ_RND_NEXT).
+    static qint64 sessionStatus(db::Connection &on, const char *name)
     {
         db::Statement st(on, QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
-                                            "WHERE VARIABLE_NAME = 'COM_STMT_EXECUTE'"));
+                                            "WHERE VARIABLE_NAME = ?1"));
+        st.bind(1, QString::fromLatin1(name));
         return st.step() == db::Statement::Step::Row ? st.value(0).toLongLong() : -1;
     }
 
@@ -156,9 +158,9 @@ TEST_F(ServerStatementImport, EveryRecordTypeLeavesTheRowsItLeavesInTheFileAndAS
 TEST_F(ServerStatementImport, ALineCostsAboutOneStatementPerRowItWrites)
 {
     const QStringList lines = mixOfRequests(40);
-    const qint64 before = statementsRun(c);
+    const qint64 before = sessionStatus(c, "COM_STMT_EXECUTE");
     ASSERT_TRUE(import(c, lines)) << error.toStdString();
-    const qint64 run = statementsRun(c) - before - 1;
+    const qint64 run = sessionStatus(c, "COM_STMT_EXECUTE") - before - 1;
     qint64 rows = 0;
     for (const char *name : kImported) {
         db::Statement count(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(name)));
@@ -168,6 +170,34 @@ TEST_F(ServerStatementImport, ALineCostsAboutOneStatementPerRowItWrites)
     rows -= 1; // the store was there
     EXPECT_EQ(rows, 40 * 21);
     EXPECT_LE(run, rows * 5 / 4) << run << " statements for " << rows << " rows";
+}
+
+// Statements run to hundreds of thousands of lines: on tables of some volume no statement of a
+// line reads a table through (the server counts the rows read so).
+TEST_F(ServerStatementImport, NoStatementOfALineReadsATableThrough)
+{
+    const char *volume[] = {
+        "INSERT INTO solicit (CODIGO, CCDTIV, TOTAL) SELECT CONCAT('hist', LPAD(seq, 6, '0')), LPAD(100000 + seq, 6, '0'), 10 "
+        "FROM seq_1_to_5000",
+        "INSERT INTO itemsol (CCDSOL, ITEMSEQ, CCDTIV, CCDITIV) SELECT CONCAT('hist', LPAD(seq, 6, '0')), '001', "
+        "LPAD(100000 + seq, 6, '0'), '001' FROM seq_1_to_5000",
+        "INSERT INTO itemana (CODIGO, CCDSOL, CCDISOL) SELECT LPAD(900000 + seq, 7, '0'), LPAD(100000 + seq, 6, '0'), '001' "
+        "FROM seq_1_to_5000",
+        "INSERT INTO nfsaida (CODIGO) SELECT LPAD(100000 + seq, 6, '0') FROM seq_1_to_5000",
+        "INSERT INTO itemnfs (CCDNF, ITEMSEQ) SELECT LPAD(100000 + seq, 6, '0'), '001' FROM seq_1_to_5000",
+        "INSERT INTO finarec (CCODIG) SELECT LPAD(1000000 + seq, 7, '0') FROM seq_1_to_5000",
+        "INSERT INTO agrupnos (CODIGO) SELECT LPAD(1000000 + seq, 10, '0') FROM seq_1_to_5000",
+        "INSERT INTO tbnosso (CCDAGRUP, CCDAREC) SELECT LPAD(1000000 + seq, 10, '0'), LPAD(1000000 + seq, 7, '0') "
+        "FROM seq_1_to_5000",
+        "INSERT INTO bolsa (CCODIG) SELECT LPAD(1000000 + seq, 7, '0') FROM seq_1_to_5000",
+        "INSERT INTO produto (CCDPROD, CODUNID) SELECT LPAD(100000 + seq, 7, '0'), '001' FROM seq_1_to_5000",
+        "ANALYZE TABLE solicit, itemsol, itemana, nfsaida, itemnfs, finarec, agrupnos, tbnosso, bolsa, produto",
+    };
+    for (const char *sql : volume)
+        ASSERT_TRUE(MariaDbPeer::shared().sql(QString::fromLatin1(sql) + u';', nullptr, settings.database)) << sql;
+    const qint64 before = sessionStatus(c, "HANDLER_READ_RND_NEXT");
+    ASSERT_TRUE(import(c, mixOfRequests(40))) << error.toStdString();
+    EXPECT_LT(sessionStatus(c, "HANDLER_READ_RND_NEXT") - before, 1000);
 }
 
 // The link is cut halfway through a file: nothing of it stays, and the file imported again on a

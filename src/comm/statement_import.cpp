@@ -443,15 +443,21 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 bool TStatementImport::ImportaItemAnalise()
 {
     const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
+    static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
+    QVariantList stored; // the event's type and delivery type, as stored
     qint64 rec = tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
-    if (rec == 0)
-        rec = tables_.insertRow(kItemana, saved(event_));
+    if (rec == 0) {
+        const TableRow row = saved(event_);
+        rec = tables_.insertRow(kItemana, row);
+        for (const QString &name : kind)
+            stored << tables_.asStored(kItemana, name, row.value(name));
+    }
     if (rec < 0)
         return false;
     if (ccdsol.trimmed().isEmpty())
         return true; // of no request of the central: our unlinked items are not its items
-    static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
-    const QVariantList stored = tables_.values(kItemana, rec, kind);
+    if (stored.isEmpty())
+        stored = tables_.values(kItemana, rec, kind);
     const QString type = stored.value(0).toString();
     const int tipoEnt = stored.value(1).toInt();
     const qint64 item = tables_.find(kItemsol, kItemByCentral, {ccdsol, ccdisol});

@@ -48,6 +48,8 @@ public:
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
+    // A value as a field of the table stores it (texts right-trimmed and cut, numbers rounded).
+    QVariant asStored(const QString &table, const QString &name, const QVariant &value) { return stored(field(table, name), value); }
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);

@@ -398,8 +398,9 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
                 const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
                 return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
             });
-        } else if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE CCDSOL = ?1 AND "
-                                                  "ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
+        } else if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
+                                       + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
+                                       + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
                                    {currentRequest_, from}, found)) {
             return false;
         }
@@ -491,8 +492,9 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
                          [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
-    } else if (!tables_.select(QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE CCDSOL = ?1 "
-                                              "AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno"),
+    } else if (!tables_.select(QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
+                                   + tables_.keyPrefixSql(kItemana, kEventsOfItem)
+                                   + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno"),
                                {ccdtiv, ccditiv}, events)) {
         return false;
     }

@@ -45,6 +45,9 @@ void TLineRead::Add(const QString &name, int width, QChar type, bool save, bool 
 
 int TLineRead::FieldPos(const QString &name) const
 {
+    for (int i = 0; i < fields_.size(); ++i) // most names come as declared
+        if (fields_.at(i).name == name)
+            return i + 1;
     const QString wanted = name.trimmed().toUpper();
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_.at(i).name == wanted)

@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tivra {
 
@@ -71,6 +74,15 @@ const DeletionKey *deletionKey(const QString &tag)
     return found == keys.cend() ? nullptr : &found.value();
 }
 
+// A text as the columns compare it: without its trailing blanks.
+QString untrailed(const QVariant &value)
+{
+    QString text = value.toString();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
 // The central's request and item codes of an event, as the item table compares them.
 QString eventKey(const QString &ccdsol, const QString &ccdisol)
 {
@@ -83,7 +95,63 @@ QString eventKey(const QString &ccdsol, const QString &ccdisol)
 }
 
 const QString kSolicit = QStringLiteral("solicit"), kItemsol = QStringLiteral("itemsol"),
-              kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto");
+              kItemana = QStringLiteral("itemana"), kProduto = QStringLiteral("produto"),
+              kNfsaida = QStringLiteral("nfsaida"), kItemnfs = QStringLiteral("itemnfs"),
+              kFinarec = QStringLiteral("finarec"), kAgrupnos = QStringLiteral("agrupnos"),
+              kTbnosso = QStringLiteral("tbnosso"), kBolsa = QStringLiteral("bolsa");
+
+// The fields each look-up compares, one list per kind, so the rows kept for a block answer it.
+const QStringList &fieldList(std::initializer_list<const char *> names)
+{
+    static std::vector<std::unique_ptr<QStringList>> lists;
+    QStringList made;
+    for (const char *name : names)
+        made << QString::fromLatin1(name);
+    for (const auto &known : lists)
+        if (*known == made)
+            return *known;
+    lists.push_back(std::make_unique<QStringList>(made));
+    return *lists.back();
+}
+const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCDTIV"}),
+                  &kItemByCentral = fieldList({"CCDTIV", "CCDITIV"}), &kItemsOfRequest = fieldList({"CCDSOL"}),
+                  &kEventByKey = fieldList({"CCDSOL", "CCDISOL", "CODIGO"}),
+                  &kEventsOfItem = fieldList({"CCDSOL", "CCDISOL"}), &kInvoiceItemBySeq = fieldList({"CCDNF", "ITEMSEQ"}),
+                  &kInvoiceItemByProduct = fieldList({"CCDNF", "CCDPROD", "CODUNID"}), &kByCcodig = fieldList({"CCODIG"}),
+                  &kBillLink = fieldList({"CCDAGRUP", "CCDAREC"}), &kProductKey = fieldList({"CCDPROD", "CODUNID"});
+
+// Lines read and looked up together: the rows their look-ups find are read in a few statements.
+constexpr int kBlockLines = 1024;
+
+// The next lines of a file, at most `count`, without their line ends; false at its end. Only
+// what they need stays in memory, however long the file.
+bool nextLines(QFile &file, QByteArray &pending, int count, QList<QByteArray> &lines)
+{
+    lines.clear();
+    qsizetype from = 0;
+    while (lines.size() < count) {
+        qsizetype end = pending.indexOf('\n', from);
+        if (end < 0) {
+            pending.remove(0, from);
+            from = 0;
+            const QByteArray more = file.read(1 << 20);
+            if (!more.isEmpty()) {
+                pending += more;
+                continue;
+            }
+            if (pending.isEmpty())
+                break;
+            end = pending.size(); // the last line, without its end
+        }
+        qsizetype stop = end;
+        while (stop > from && (pending.at(stop - 1) == '\n' || pending.at(stop - 1) == '\r'))
+            --stop;
+        lines << pending.mid(from, stop - from);
+        from = std::min(end + 1, pending.size());
+    }
+    pending.remove(0, from);
+    return !lines.isEmpty();
+}
 
 } // namespace
 
@@ -93,6 +161,89 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
       invoiceItem_(statement::invoiceItemLayout()), receivable_(statement::receivableLayout()),
       bill_(statement::bankBillLayout()), movement_(statement::movementLayout())
 {
+    // On a server every statement is a round trip: the rows a block of lines looks up are read
+    // in a few statements, and what they read of them is kept.
+    readAhead_ = connection.isServer();
+    if (!readAhead_)
+        return;
+    tables_.keep(kSolicit, {kByCcdtiv, kByCode}, {QStringLiteral("TOTAL"), QStringLiteral("STATUS"), QStringLiteral("DATA")});
+    tables_.keep(kItemsol, {kItemByCentral, kItemsOfRequest},
+                 {QStringLiteral("STATUS"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")});
+    tables_.keep(kItemana, {kEventByKey, kEventsOfItem}, {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")});
+    tables_.keep(kNfsaida, {kByCode}, {QStringLiteral("DATARET")});
+    tables_.keep(kItemnfs, {kInvoiceItemBySeq, kInvoiceItemByProduct}, {});
+    tables_.keep(kFinarec, {kByCcodig}, {});
+    tables_.keep(kAgrupnos, {kByCode}, {});
+    tables_.keep(kTbnosso, {kBillLink}, {});
+    tables_.keep(kBolsa, {kByCcodig}, {});
+    tables_.keep(kProduto, {kProductKey}, {});
+}
+
+void TStatementImport::readAhead(const QList<QByteArray> &lines)
+{
+    struct Wanted
+    {
+        const QString &table;
+        const QStringList &fields;
+        QList<QVariantList> keys = {};
+    };
+    Wanted requests{kSolicit, kByCcdtiv}, ourRequests{kSolicit, kByCode}, items{kItemsol, kItemByCentral},
+        events{kItemana, kEventByKey}, itemEvents{kItemana, kEventsOfItem}, invoices{kNfsaida, kByCode},
+        invoiceItems{kItemnfs, kInvoiceItemBySeq}, invoiceProducts{kItemnfs, kInvoiceItemByProduct},
+        receivables{kFinarec, kByCcodig}, bills{kAgrupnos, kByCode}, billLinks{kTbnosso, kBillLink},
+        movements{kBolsa, kByCcodig}, products{kProduto, kProductKey};
+    for (const QByteArray &bytes : lines) {
+        const QByteArray type = bytes.left(2);
+        if (bytes.size() < statement::keyEnd(type))
+            continue;
+        if (type == "01" || type == "02") {
+            const QString line = cp1252::toUnicode(bytes);
+            const QString ccdtiv = col(line, 3, 8).trimmed();
+            if (type == "01") {
+                if (!ccdtiv.isEmpty())
+                    requests.keys << QVariantList{ccdtiv};
+                if (const QString codigo = col(line, 30, 39).trimmed(); !codigo.isEmpty())
+                    ourRequests.keys << QVariantList{codigo};
+            } else if (!ccdtiv.isEmpty()) {
+                items.keys << QVariantList{ccdtiv, col(line, 9, 11)};
+                itemEvents.keys << QVariantList{ccdtiv, col(line, 9, 11)};
+            }
+        } else if (type == "03") {
+            event_.setBufferBytes(bytes);
+            const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
+            events.keys << QVariantList{ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))};
+            if (!ccdsol.trimmed().isEmpty())
+                items.keys << QVariantList{ccdsol, ccdisol};
+        } else if (type == "06") {
+            invoice_.setBufferBytes(bytes);
+            invoices.keys << QVariantList{invoice_.text(QStringLiteral("CODIGO"))};
+        } else if (type == "04") {
+            invoiceItem_.setBufferBytes(bytes);
+            const InvoiceItemKey key = invoiceItemKey();
+            (key.seq.isEmpty() ? invoiceProducts : invoiceItems).keys << key.values;
+        } else if (type == "10") {
+            receivable_.setBufferBytes(bytes);
+            const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
+            receivables.keys << QVariantList{ccodig};
+            if (const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed(); !bill.isEmpty()) {
+                bills.keys << QVariantList{bill};
+                billLinks.keys << QVariantList{bill, ccodig};
+            }
+        } else if (type == "15") {
+            movement_.setBufferBytes(bytes);
+            movements.keys << QVariantList{movement_.text(QStringLiteral("CCODIG"))};
+        } else if (type == "50" || type == "19") {
+            const QString line = cp1252::toUnicode(bytes);
+            QString product = col(line, 3, 9), unit = col(line, 10, 12);
+            if (type == "19" || splitProduct(col(line, 3, 12), product, unit))
+                products.keys << QVariantList{product, unit};
+        }
+    }
+    // A look-up that could not be read ahead is asked of the database line by line, as before.
+    for (const Wanted *w : {&requests, &ourRequests, &items, &events, &itemEvents, &invoices, &invoiceItems,
+                            &invoiceProducts, &receivables, &bills, &billLinks, &movements, &products})
+        if (!w->keys.isEmpty())
+            tables_.readAhead(w->table, w->fields, w->keys);
 }
 
 // The fields a layout copies, by name; a name given twice keeps its last field. Worked out once
@@ -151,7 +302,7 @@ QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
     QRandomGenerator draw = statementCodeDraw(store_, ccdtiv);
     return drawRequestCode(draw, QString(), [this](const QString &code) {
-        return tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {code}) != 0;
+        return tables_.find(kSolicit, kByCode, {code}) != 0;
     });
 }
 
@@ -167,9 +318,9 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     const QString ccdtiv = col(line, 3, 8).trimmed();
     QString codigo = col(line, 30, 39).trimmed();
     const int origem = col(line, 29, 29).toInt();
-    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kSolicit, {QStringLiteral("CCDTIV")}, {ccdtiv});
+    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kSolicit, kByCcdtiv, {ccdtiv});
     if (rec == 0 && !codigo.isEmpty()) {
-        rec = tables_.find(kSolicit, {QStringLiteral("CODIGO")}, {codigo});
+        rec = tables_.find(kSolicit, kByCode, {codigo});
         if (rec > 0 && cents(tables_.value(kSolicit, rec, QStringLiteral("TOTAL")).toDouble()) != cents(total)) {
             rec = 0;
             codigo.clear();
@@ -187,7 +338,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
             return false;
         currentRequest_ = tables_.value(kSolicit, rec, QStringLiteral("CODIGO")).toString();
         currentDate_ = QDate::fromString(tables_.value(kSolicit, rec, QStringLiteral("DATA")).toString(), Qt::ISODate);
-        return true;
+        return !readAhead_ || tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
     }
     if (ccdtiv.isEmpty() && (origem == 3 || codigo.isEmpty())) {
         // Neither the central's code nor ours: it could only be added under four new letters that
@@ -207,7 +358,8 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
                   num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
     if (line.size() > 82)
         row.set(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
-    return tables_.insertRow(kSolicit, row) > 0;
+    return tables_.insertRow(kSolicit, row) > 0
+           && (!readAhead_ || tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}}));
 }
 
 bool TStatementImport::raiseItemStatus(qint64 item, int status)
@@ -231,8 +383,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         const bool recent = currentDate_ > QDate(2006, 4, 1) && textToNumber(reference.trimmed()) < 300;
         prefix = recent ? reference.right(3) : reference.trimmed();
     }
-    qint64 rec = ccdtiv.isEmpty() ? 0
-                                  : tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdtiv, ccditiv});
+    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
         // The first of the request's items whose sequence and item number begin with it: the
         // request's items from the first sequence that may match, in key order.
@@ -240,10 +391,19 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString from = prefix.left(3);
         while (from.endsWith(u' '))
             from.chop(1);
-        if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE CCDSOL = ?1 AND "
-                                           "ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
-                            {currentRequest_, from}, found))
+        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_},
+                             {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")}, found)) {
+            found.removeIf([&](const QVariantList &item) { return untrailed(item.at(1)) < from; });
+            std::stable_sort(found.begin(), found.end(), [](const QVariantList &a, const QVariantList &b) {
+                const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
+                return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
+            });
+        } else if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
+                                       + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
+                                       + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
+                                   {currentRequest_, from}, found)) {
             return false;
+        }
         for (const QVariantList &item : std::as_const(found)) {
             const QString key = item.at(1).toString().leftJustified(3) + item.at(2).toString().leftJustified(4);
             if (key.startsWith(prefix)) {
@@ -284,19 +444,24 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 bool TStatementImport::ImportaItemAnalise()
 {
     const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
-    const QStringList key = {QStringLiteral("CCDSOL"), QStringLiteral("CCDISOL"), QStringLiteral("CODIGO")};
-    qint64 rec = tables_.find(kItemana, key, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
-    if (rec == 0)
-        rec = tables_.insertRow(kItemana, saved(event_));
+    static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
+    QVariantList stored; // the event's type and delivery type, as stored
+    qint64 rec = tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
+    if (rec == 0) {
+        const TableRow row = saved(event_);
+        rec = tables_.insertRow(kItemana, row);
+        for (const QString &name : kind)
+            stored << tables_.asStored(kItemana, name, row.value(name));
+    }
     if (rec < 0)
         return false;
     if (ccdsol.trimmed().isEmpty())
         return true; // of no request of the central: our unlinked items are not its items
-    static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
-    const QVariantList stored = tables_.values(kItemana, rec, kind);
+    if (stored.isEmpty())
+        stored = tables_.values(kItemana, rec, kind);
     const QString type = stored.value(0).toString();
     const int tipoEnt = stored.value(1).toInt();
-    const qint64 item = tables_.find(kItemsol, {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")}, {ccdsol, ccdisol});
+    const qint64 item = tables_.find(kItemsol, kItemByCentral, {ccdsol, ccdisol});
     if (item < 0)
         return false;
     if (item == 0) {
@@ -322,13 +487,19 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
         return true;
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
-    QList<QVariantList> events;
-    if (!tables_.select(QStringLiteral("SELECT TIPO_REG, TIPOENT FROM itemana WHERE CCDSOL = ?1 AND CCDISOL = ?2 "
-                                       "ORDER BY CODIGO, sr_recno"),
-                        {ccdtiv, ccditiv}, events))
+    QList<QVariantList> events; // record number, code, type, delivery type
+    if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
+                         {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
+        std::stable_sort(events.begin(), events.end(),
+                         [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
+    } else if (!tables_.select(QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
+                                   + tables_.keyPrefixSql(kItemana, kEventsOfItem)
+                                   + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno"),
+                               {ccdtiv, ccditiv}, events)) {
         return false;
+    }
     for (const QVariantList &event : std::as_const(events))
-        if (!applyEvent(item, event.value(0).toString(), event.value(1).toInt()))
+        if (!applyEvent(item, event.value(2).toString(), event.value(3).toInt()))
             return false;
     for (const PendingEvent &event : pendingEvents_.take(eventKey(ccdtiv, ccditiv)))
         if (!applyEvent(item, event.type, event.tipoEnt))
@@ -338,9 +509,9 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
 
 bool TStatementImport::importInvoice()
 {
-    const QString table = QStringLiteral("nfsaida");
+    const QString &table = kNfsaida;
     const QDate pickUp = invoice_.date(QStringLiteral("DATARET"));
-    const qint64 rec = tables_.find(table, {QStringLiteral("CODIGO")}, {invoice_.text(QStringLiteral("CODIGO"))});
+    const qint64 rec = tables_.find(table, kByCode, {invoice_.text(QStringLiteral("CODIGO"))});
     if (rec < 0)
         return false;
     if (rec == 0) {
@@ -354,9 +525,8 @@ bool TStatementImport::importInvoice()
     return true;
 }
 
-bool TStatementImport::ImportaItemNFS()
+TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
 {
-    const QString table = QStringLiteral("itemnfs");
     QString product, unit;
     if (splitProduct(invoiceItem_.text(QStringLiteral("PRODUTO")), product, unit)) {
         invoiceItem_.put(QStringLiteral("CCDPROD"), product);
@@ -366,25 +536,32 @@ bool TStatementImport::ImportaItemNFS()
     if (seq.size() == 2)
         seq = seq.rightJustified(3, u'0');
     const QString invoice = invoiceItem_.text(QStringLiteral("CCDNF"));
-    const qint64 rec = seq.isEmpty()
-                           ? tables_.find(table, {QStringLiteral("CCDNF"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID")},
-                                          {invoice, invoiceItem_.text(QStringLiteral("CCDPROD")), invoiceItem_.text(QStringLiteral("CODUNID"))})
-                           : tables_.find(table, {QStringLiteral("CCDNF"), QStringLiteral("ITEMSEQ")}, {invoice, seq});
+    if (seq.isEmpty())
+        return {kInvoiceItemByProduct,
+                {invoice, invoiceItem_.text(QStringLiteral("CCDPROD")), invoiceItem_.text(QStringLiteral("CODUNID"))},
+                seq};
+    return {kInvoiceItemBySeq, {invoice, seq}, seq};
+}
+
+bool TStatementImport::ImportaItemNFS()
+{
+    const InvoiceItemKey key = invoiceItemKey();
+    const qint64 rec = tables_.find(kItemnfs, key.fields, key.values);
     if (rec != 0)
         return rec > 0;
     TableRow row = saved(invoiceItem_);
-    row.set(QStringLiteral("ITEMSEQ"), seq);
-    return tables_.insertRow(table, row) > 0;
+    row.set(QStringLiteral("ITEMSEQ"), key.seq);
+    return tables_.insertRow(kItemnfs, row) > 0;
 }
 
 bool TStatementImport::importReceivable()
 {
-    const QString table = QStringLiteral("finarec");
+    const QString &table = kFinarec;
     TableRow row = saved(receivable_);
     if (row.value(QStringLiteral("CCDFIC")).toString().trimmed().isEmpty())
         row.set(QStringLiteral("CCDFIC"), store_);
     const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
-    const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {ccodig});
+    const qint64 rec = tables_.find(table, kByCcodig, {ccodig});
     if (rec < 0 || (rec > 0 ? !tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) <= 0))
         return false;
     const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
@@ -392,11 +569,11 @@ bool TStatementImport::importReceivable()
         return true;
     const QVariantMap flags{{QStringLiteral("CSITPG"), row.value(QStringLiteral("CSITPG"))},
                             {QStringLiteral("CSITAP"), row.value(QStringLiteral("CSITAP"))}};
-    const qint64 known = tables_.find(QStringLiteral("agrupnos"), {QStringLiteral("CODIGO")}, {bill});
+    const qint64 known = tables_.find(kAgrupnos, kByCode, {bill});
     if (known < 0)
         return false;
     if (known > 0) {
-        if (!tables_.update(QStringLiteral("agrupnos"), known, flags))
+        if (!tables_.update(kAgrupnos, known, flags))
             return false;
     } else {
         bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
@@ -405,22 +582,21 @@ bool TStatementImport::importReceivable()
         TableRow billRow = saved(bill_);
         for (auto it = flags.cbegin(); it != flags.cend(); ++it)
             billRow.set(it.key(), it.value());
-        if (tables_.insertRow(QStringLiteral("agrupnos"), billRow) <= 0)
+        if (tables_.insertRow(kAgrupnos, billRow) <= 0)
             return false;
     }
-    const QStringList link = {QStringLiteral("CCDAGRUP"), QStringLiteral("CCDAREC")};
-    const qint64 linked = tables_.find(QStringLiteral("tbnosso"), link, {bill, ccodig});
+    const qint64 linked = tables_.find(kTbnosso, kBillLink, {bill, ccodig});
     if (linked != 0)
         return linked > 0;
-    return tables_.insert(QStringLiteral("tbnosso"), {{link.at(0), bill}, {link.at(1), ccodig}}) > 0;
+    return tables_.insert(kTbnosso, {{kBillLink.at(0), bill}, {kBillLink.at(1), ccodig}}) > 0;
 }
 
 bool TStatementImport::importMovement()
 {
-    const QString table = QStringLiteral("bolsa");
+    const QString &table = kBolsa;
     movement_.put(QStringLiteral("CCDFIC"), store_);
     const TableRow row = saved(movement_);
-    const qint64 rec = tables_.find(table, {QStringLiteral("CCODIG")}, {movement_.text(QStringLiteral("CCODIG"))});
+    const qint64 rec = tables_.find(table, kByCcodig, {movement_.text(QStringLiteral("CCODIG"))});
     if (rec < 0)
         return false;
     return rec > 0 ? tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) > 0;
@@ -471,7 +647,7 @@ bool TStatementImport::ImportaProduto(const QString &line)
                         {QStringLiteral("IPI"), num(line, 132, 141)},
                         {QStringLiteral("PESO"), num(line, 142, 160)}});
     }
-    const qint64 rec = tables_.find(kProduto, {QStringLiteral("CCDPROD"), QStringLiteral("CODUNID")}, {product, unit});
+    const qint64 rec = tables_.find(kProduto, kProductKey, {product, unit});
     if (rec < 0)
         return false;
     if (rec > 0)
@@ -517,17 +693,25 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         error = QStringLiteral("Não foi possível abrir o arquivo do Extrato");
         return false;
     }
-    // Read whole (a statement is a few megabytes) and cut into lines in place; the lines are
-    // counted first, for the progress.
-    const QByteArray text = file.readAll();
-    int total = int(text.count('\n'));
-    if (!text.isEmpty() && !text.endsWith('\n'))
-        ++total;
+    // Read a block of lines at a time, so a statement of any length takes the memory of a block;
+    // the lines are counted first, for the progress.
+    int total = 0;
+    for (char last = '\n';;) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty()) {
+            total += last != '\n';
+            break;
+        }
+        total += int(chunk.count('\n'));
+        last = chunk.back();
+    }
+    file.seek(0);
     store_ = store;
     skippedLines.clear();
     currentRequest_.clear();
     skipping_ = false;
     pendingEvents_.clear();
+    tables_.forget();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.
     const db::PageCacheSize cache(conn_, db::kImportCacheKb);
@@ -537,51 +721,55 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
         return false;
     }
     int done = 0;
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype end = text.indexOf('\n', from);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        while (end > from && (text.at(end - 1) == '\n' || text.at(end - 1) == '\r'))
-            --end;
-        const QByteArray line = QByteArray::fromRawData(text.constData() + from, end - from);
-        from = next;
-        ++done;
-        const QByteArray type = line.left(2);
-        if (line.size() < statement::keyEnd(type)) {
-            skippedLines << QStringLiteral("Extrato %1, linha %2: o registro %3 tem %4 caracteres e a chave vai até a "
-                                           "coluna %5; a linha foi ignorada.")
-                                .arg(QFileInfo(textPath).fileName())
-                                .arg(done)
-                                .arg(QString::fromLatin1(type))
-                                .arg(line.size())
-                                .arg(statement::keyEnd(type));
-            if (type == "01") { // its items cannot be placed either
-                skipping_ = true;
-                currentRequest_.clear();
+    QByteArray pending;
+    QList<QByteArray> block;
+    // What was kept for a block goes with it, also when the file stops halfway.
+    const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
+    while (nextLines(file, pending, kBlockLines, block)) {
+        if (readAhead_) {
+            readAhead(block);
+            if (!currentRequest_.isEmpty()) // a request whose items go on in this block
+                tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
+        }
+        for (const QByteArray &line : std::as_const(block)) {
+            ++done;
+            const QByteArray type = line.left(2);
+            if (line.size() < statement::keyEnd(type)) {
+                skippedLines << QStringLiteral("Extrato %1, linha %2: o registro %3 tem %4 caracteres e a chave vai até a "
+                                               "coluna %5; a linha foi ignorada.")
+                                    .arg(QFileInfo(textPath).fileName())
+                                    .arg(done)
+                                    .arg(QString::fromLatin1(type))
+                                    .arg(line.size())
+                                    .arg(statement::keyEnd(type));
+                if (type == "01") { // its items cannot be placed either
+                    skipping_ = true;
+                    currentRequest_.clear();
+                }
+                continue;
             }
-            continue;
+            if (const QString bad = statement::numberFault(line); !bad.isEmpty()) {
+                error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
+                            .arg(QFileInfo(textPath).fileName())
+                            .arg(done)
+                            .arg(bad);
+                return false; // the transaction rolls back: nothing of this file stays
+            }
+            if (!dispatch(line)) {
+                error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
+                            .arg(QFileInfo(textPath).fileName())
+                            .arg(done)
+                            .arg(tables_.error());
+                return false; // the transaction rolls back: nothing of this file stays
+            }
+            if (lineProgress)
+                lineProgress(done, total);
+            if (keepGoing && done % kLinesBetweenChecks == 0 && !keepGoing()) {
+                cancelled = true;
+                return false; // the transaction rolls back: nothing of this file stays
+            }
         }
-        if (const QString bad = statement::numberFault(line); !bad.isEmpty()) {
-            error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
-                        .arg(QFileInfo(textPath).fileName())
-                        .arg(done)
-                        .arg(bad);
-            return false; // the transaction rolls back: nothing of this file stays
-        }
-        if (!dispatch(line)) {
-            error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
-                        .arg(QFileInfo(textPath).fileName())
-                        .arg(done)
-                        .arg(tables_.error());
-            return false; // the transaction rolls back: nothing of this file stays
-        }
-        if (lineProgress)
-            lineProgress(done, total);
-        if (keepGoing && done % kLinesBetweenChecks == 0 && !keepGoing()) {
-            cancelled = true;
-            return false; // the transaction rolls back: nothing of this file stays
-        }
+        tables_.forget();
     }
     if (!tables_.run(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = ?2 WHERE CODIGO = ?3"),
                      {exData, exHora, store})

@@ -63,6 +63,16 @@ private:
     bool importMovement();
     bool ImportaExclusoes(const QString &line);
     bool ImportaProduto(const QString &line);
+    // The look-up of an invoice item in the layout: by its sequence, or by its product without one.
+    struct InvoiceItemKey
+    {
+        QStringList fields;
+        QVariantList values;
+        QString seq;
+    };
+    InvoiceItemKey invoiceItemKey();
+    // Reads ahead the rows the look-ups of a block of lines ask for.
+    void readAhead(const QList<QByteArray> &lines);
     bool raiseItemStatus(qint64 item, int status);
     // What an analysis event does to its item: the status it brings, the delivery type of a "PA".
     bool applyEvent(qint64 item, const QString &type, int tipoEnt);
@@ -80,6 +90,7 @@ private:
     db::Connection &conn_;
     QString importFolder_;
     StatementTables tables_;
+    bool readAhead_ = false;
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to

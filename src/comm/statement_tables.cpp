@@ -5,11 +5,13 @@
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
+#include "data/structure/key_expression.h"
 #include "data/structure/table_ddl.h"
 #include "data/structure/tw_struct.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tivra {
@@ -153,6 +155,12 @@ bool StatementTables::columns(const QString &table, const TableRow &row, QString
 
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
+    if (KeptTable *k = kept(table))
+        if (KeptLookUp *l = lookUp(*k, fields); l && !l->byKey.empty()) {
+            const auto found = l->byKey.find(keyOf(table, fields, values));
+            if (found != l->byKey.end())
+                return found->second.empty() ? 0 : found->second.front();
+        }
     // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
     // no field look-up by name.
     FindShape *shape = nullptr;
@@ -162,16 +170,11 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
             break;
         }
     if (!shape) {
-        QStringList where;
         FindShape made{table, fields, {}, nullptr};
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            where << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-            made.declared << field(table, fields.at(i));
-        }
-        const TWStruct *decl = declarations().Find(table);
+        for (const QString &name : fields)
+            made.declared << field(table, name);
         const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-                            + (decl ? ddl::keyLookUpSql(*decl, fields) : QString()) + where.join(QStringLiteral(" AND "))
-                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+                            + lookUpSql(table, fields, 1) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
         made.statement = prepared(sql);
         if (!made.statement)
             return -1;
@@ -203,6 +206,21 @@ QVariant StatementTables::value(const QString &table, qint64 recno, const QStrin
 
 QVariantList StatementTables::values(const QString &table, qint64 recno, const QStringList &fields)
 {
+    if (KeptTable *k = kept(table)) {
+        const auto row = k->rows.find(recno);
+        if (row != k->rows.end()) {
+            QVariantList out;
+            out.reserve(fields.size());
+            for (const QString &name : fields) {
+                const qsizetype at = k->fields.indexOf(name);
+                if (at < 0 || !(row->second.known & (quint64(1) << at)))
+                    break;
+                out << row->second.values.at(at);
+            }
+            if (out.size() == fields.size())
+                return out;
+        }
+    }
     // Each kind of read keeps its statement, found without building its text again.
     db::Statement *st = nullptr;
     for (const ReadShape &known : reads_)
@@ -260,7 +278,9 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
             fail();
             return -1;
         }
-        return conn_.lastInsertRowId();
+        const qint64 recno = conn_.lastInsertRowId();
+        keepWritten(table, recno, shape.columns, values, true);
+        return recno;
     }
     shape = {};
     QStringList names;
@@ -285,8 +305,11 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
         shape.fields << f;
         shape.kept << (f || !declared);
     }
+    shape.columns = names;
     shape.statement = st;
-    return conn_.lastInsertRowId();
+    const qint64 recno = conn_.lastInsertRowId();
+    keepWritten(table, recno, names, values, true);
+    return recno;
 }
 
 bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &fields)
@@ -300,22 +323,30 @@ bool StatementTables::updateRow(const QString &table, qint64 recno, const TableR
     QVariantList values;
     if (!columns(table, row, names, values))
         return true;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] += QStringLiteral(" = ?") + QString::number(i + 1);
+    QStringList sets = names;
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        sets[i] += QStringLiteral(" = ?") + QString::number(i + 1);
     values << recno;
-    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + names.join(u',')
+    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
                                  + QStringLiteral(" WHERE sr_recno = ?") + QString::number(values.size()));
-    return (st && st->bindAll(values) && st->exec()) || fail();
+    if (!st || !st->bindAll(values) || !st->exec())
+        return fail();
+    keepWritten(table, recno, names, values, false);
+    return true;
 }
 
 bool StatementTables::remove(const QString &table, qint64 recno)
 {
     db::Statement *st = prepared(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sr_recno = ?1"));
-    return st && st->bind(1, recno) && (st->exec() || fail());
+    if (!st || !st->bind(1, recno) || !st->exec())
+        return st && fail();
+    keepRemoved(table, recno);
+    return true;
 }
 
 bool StatementTables::run(const QString &sql, const QVariantList &values)
 {
+    forget(); // it may change anything
     db::Statement *st = prepared(sql);
     return st && st->bindAll(values) && (st->exec() || fail());
 }
@@ -335,6 +366,305 @@ bool StatementTables::select(const QString &sql, const QVariantList &values, QLi
     }
     st->reset(); // no read left open between lines
     return step != db::Statement::Step::Error || fail();
+}
+
+// ---- rows kept for a block of lines ----------------------------------------------------------
+
+// "<key> = PADR(?a, w) || ... AND F1 = ?a AND F2 = ?b ...": the key's index serves it (or the
+// fields' own on a server), its parameters numbered from `first`.
+QString StatementTables::lookUpSql(const QString &table, const QStringList &fields, int first)
+{
+    const TWStruct *decl = declarations().Find(table);
+    QString where = decl ? ddl::keyLookUpSql(*decl, fields) : QString();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        where += (i ? QStringLiteral(" AND ") : QString()) + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+    if (first == 1)
+        return where;
+    QString out;
+    out.reserve(where.size() + 16);
+    for (qsizetype i = 0; i < where.size(); ++i) {
+        out += where.at(i);
+        if (where.at(i) != u'?')
+            continue;
+        qsizetype end = i + 1;
+        while (end < where.size() && where.at(end).isDigit())
+            ++end;
+        out += QString::number(where.mid(i + 1, end - i - 1).toInt() + first - 1);
+        i = end - 1;
+    }
+    return out;
+}
+
+QString StatementTables::keyPrefixSql(const QString &table, const QStringList &fields)
+{
+    const TWStruct *decl = declarations().Find(table);
+    if (conn_.isServer() || !decl || decl->columnLookUps)
+        return {};
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (const TWTag &tag : decl->tags()) {
+        const CompiledKey key = compileKeyExpression(tag.key, *decl);
+        if (!key.ok || key.textFields.size() <= fields.size()
+            || !std::equal(fields.begin(), fields.end(), key.textFields.begin(), same))
+            continue;
+        QStringList padded;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            padded << QStringLiteral("PADR(?%1, %2)").arg(i + 1).arg(decl->field(fields.at(i))->length);
+        const QString prefix = padded.join(QLatin1String(" || "));
+        // Every text that begins with the prefix sorts below the prefix followed by the last
+        // character there is.
+        return key.sql + QStringLiteral(" >= ") + prefix + QStringLiteral(" AND ") + key.sql + QStringLiteral(" < ")
+               + prefix + QStringLiteral(" || char(1114111) AND ");
+    }
+    return {};
+}
+
+StatementTables::KeptTable *StatementTables::kept(const QString &table)
+{
+    for (KeptTable &k : kept_)
+        if (k.table == table)
+            return &k;
+    return nullptr;
+}
+
+StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QStringList &fields)
+{
+    for (KeptLookUp &l : table.lookUps)
+        if (l.fields == fields)
+            return &l;
+    return nullptr;
+}
+
+// Texts compare without their trailing blanks (the columns' collation on both backends): a key
+// is its fields' stored texts so trimmed, joined.
+QString StatementTables::keyOf(const QString &table, const QStringList &fields, const QVariantList &values)
+{
+    QString key;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QString text = stored(field(table, fields.at(i)), values.value(i)).toString();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        key += (i ? QString(QChar(0x1f)) : QString()) + text;
+    }
+    return key;
+}
+
+QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known)
+{
+    QString key;
+    known = true;
+    for (qsizetype i = 0; i < lookUp.at.size(); ++i) {
+        const int at = lookUp.at.at(i);
+        known = known && (row.known & (quint64(1) << at));
+        QString text = row.values.at(at).toString();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        key += (i ? QString(QChar(0x1f)) : QString()) + text;
+    }
+    return key;
+}
+
+void StatementTables::keep(const QString &table, const QList<QStringList> &lookUps, const QStringList &read)
+{
+    KeptTable made;
+    made.table = table;
+    const auto add = [&](const QString &name) {
+        const TWField *f = field(table, name);
+        const QString declared = f ? f->name : name;
+        if (!made.fields.contains(declared))
+            made.fields << declared;
+        return int(made.fields.indexOf(declared));
+    };
+    for (const QStringList &fields : lookUps) {
+        KeptLookUp l;
+        l.fields = fields;
+        for (const QString &name : fields)
+            l.at << add(name);
+        made.lookUps.push_back(std::move(l));
+    }
+    for (const QString &name : read)
+        add(name);
+    Q_ASSERT(made.fields.size() <= 64);
+    if (KeptTable *known = kept(table))
+        *known = std::move(made);
+    else
+        kept_.push_back(std::move(made));
+}
+
+void StatementTables::forget()
+{
+    for (KeptTable &k : kept_) {
+        k.rows.clear();
+        for (KeptLookUp &l : k.lookUps)
+            l.byKey.clear();
+    }
+}
+
+bool StatementTables::readAhead(const QString &table, const QStringList &fields, const QList<QVariantList> &keys)
+{
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    if (!l)
+        return true;
+    // The keys not known yet, each once.
+    QList<QVariantList> asked;
+    std::unordered_map<QString, bool, NameHash> askedKeys;
+    for (const QVariantList &values : keys) {
+        const QString key = keyOf(table, fields, values);
+        if (l->byKey.count(key) || !askedKeys.emplace(key, true).second)
+            continue;
+        asked << values;
+    }
+    // Up to 512 keys a statement, in groups of 8, 64 or 512 keys, the last one filled up with
+    // its own last key, so three statements serve every group. The server's index on the fields
+    // serves the list (the rows are read ahead on a server only).
+    const qsizetype n = fields.size();
+    std::unordered_map<QString, std::vector<qint64>, NameHash> found;
+    for (qsizetype from = 0, group = 0; from < asked.size(); from += group) {
+        const qsizetype left = asked.size() - from;
+        group = left <= 8 ? 8 : left <= 64 ? 64 : 512;
+        db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u',') + u'|' + QString::number(group), [&]() -> QString {
+            QStringList terms;
+            for (qsizetype g = 0; g < group; ++g) {
+                QStringList marks;
+                for (qsizetype i = 0; i < n; ++i)
+                    marks << u'?' + QString::number(g * n + i + 1);
+                terms << (n > 1 ? u'(' + marks.join(u',') + u')' : marks.first());
+            }
+            const QString columns = n > 1 ? u'(' + fields.join(u',') + u')' : fields.first();
+            return QStringLiteral("SELECT sr_recno, ") + k->fields.join(u',') + QStringLiteral(" FROM ") + table
+                   + QStringLiteral(" WHERE ") + columns + QStringLiteral(" IN (") + terms.join(u',') + u')';
+        });
+        if (!st)
+            return false;
+        for (qsizetype g = 0; g < group; ++g) {
+            const QVariantList &values = asked.at(std::min(from + g, asked.size() - 1));
+            for (qsizetype i = 0; i < n; ++i)
+                st->bind(int(g * n + i + 1), stored(field(table, fields.at(i)), values.at(i)));
+        }
+        db::Statement::Step step;
+        while ((step = st->step()) == db::Statement::Step::Row) {
+            KeptRow row;
+            row.known = k->fields.size() == 64 ? ~quint64(0) : (quint64(1) << k->fields.size()) - 1;
+            for (int i = 0; i < int(k->fields.size()); ++i)
+                row.values << st->value(i + 1);
+            const qint64 recno = st->value(0).toLongLong();
+            bool known = false;
+            const QString key = keyOf(row, *l, known);
+            if (!askedKeys.count(key)) {
+                // The database matched it to a key we did not ask, so our keys are not its: ask
+                // it each time.
+                st->reset();
+                return true;
+            }
+            found[key].push_back(recno);
+            k->rows[recno] = std::move(row);
+        }
+        st->reset();
+        if (step == db::Statement::Step::Error)
+            return fail();
+    }
+    for (const auto &entry : askedKeys) {
+        std::vector<qint64> &recnos = l->byKey[entry.first];
+        const auto rows = found.find(entry.first);
+        if (rows != found.end()) {
+            recnos = std::move(rows->second);
+            std::sort(recnos.begin(), recnos.end());
+        }
+    }
+    return true;
+}
+
+bool StatementTables::keptRows(const QString &table, const QStringList &fields, const QVariantList &values,
+                              const QStringList &read, QList<QVariantList> &rows)
+{
+    rows.clear();
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    if (!l)
+        return false;
+    const auto found = l->byKey.find(keyOf(table, fields, values));
+    if (found == l->byKey.end())
+        return false;
+    for (const qint64 recno : found->second) {
+        const QVariantList row = this->values(table, recno, read);
+        if (row.size() != read.size()) {
+            rows.clear();
+            return false;
+        }
+        rows << (QVariantList{recno} + row);
+    }
+    return true;
+}
+
+void StatementTables::keepWritten(const QString &table, qint64 recno, const QStringList &columns,
+                                  const QVariantList &values, bool inserted)
+{
+    KeptTable *k = kept(table);
+    if (!k)
+        return;
+    const auto known = k->rows.find(recno);
+    KeptRow *row = known == k->rows.end() ? nullptr : &known->second;
+    // The keys the row had.
+    std::vector<std::pair<QString, bool>> before;
+    for (const KeptLookUp &l : k->lookUps) {
+        bool whole = false;
+        before.emplace_back(row ? keyOf(*row, l, whole) : QString(), false);
+        before.back().second = whole;
+    }
+    if (!row && inserted) {
+        row = &k->rows[recno];
+        row->values.resize(k->fields.size());
+    }
+    quint64 changed = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const qsizetype at = k->fields.indexOf(columns.at(i));
+        if (at < 0)
+            continue;
+        changed |= quint64(1) << at;
+        if (!row)
+            continue;
+        const QVariant &value = values.at(i);
+        // A date never written reads back as no value at all.
+        row->values[at] = value.typeId() == QMetaType::QDate && !value.toDate().isValid() ? QVariant() : value;
+        row->known |= quint64(1) << at;
+    }
+    for (size_t i = 0; i < k->lookUps.size(); ++i) {
+        KeptLookUp &l = k->lookUps[i];
+        bool touched = inserted;
+        for (const int at : std::as_const(l.at))
+            touched = touched || (changed & (quint64(1) << at));
+        if (!touched)
+            continue;
+        if (!inserted && !before[i].second) {
+            l.byKey.clear(); // where the row was is not known: nothing of this look-up is
+            continue;
+        }
+        if (!inserted) {
+            const auto old = l.byKey.find(before[i].first);
+            if (old != l.byKey.end())
+                old->second.erase(std::remove(old->second.begin(), old->second.end(), recno), old->second.end());
+        }
+        bool whole = false;
+        const QString key = keyOf(*row, l, whole);
+        if (!whole) {
+            l.byKey.clear();
+            continue;
+        }
+        const auto now = l.byKey.find(key);
+        if (now != l.byKey.end())
+            now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
+    }
+}
+
+void StatementTables::keepRemoved(const QString &table, qint64 recno)
+{
+    KeptTable *k = kept(table);
+    if (!k)
+        return;
+    k->rows.erase(recno);
+    for (KeptLookUp &l : k->lookUps)
+        for (auto &[key, recnos] : l.byKey)
+            recnos.erase(std::remove(recnos.begin(), recnos.end(), recno), recnos.end());
 }
 
 } // namespace tivra

@@ -48,6 +48,8 @@ public:
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
+    // A value as a field of the table stores it (texts right-trimmed and cut, numbers rounded).
+    QVariant asStored(const QString &table, const QString &name, const QVariant &value) { return stored(field(table, name), value); }
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);
@@ -56,10 +58,29 @@ public:
     // Several fields of a row, as stored, read at once; empty when there is no such row.
     QVariantList values(const QString &table, qint64 recno, const QStringList &fields);
     bool remove(const QString &table, qint64 recno);
-    // Runs a statement of our own with bound values.
+    // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
+    // condition "<key> >= PADR(?1, w) || ... AND <key> < ... AND " on that key, which its index
+    // serves; empty on a server (the index on the key's fields serves the fields themselves) or
+    // when no key begins with those fields (or their columns have an index).
+    QString keyPrefixSql(const QString &table, const QStringList &fields);
+    // Runs a statement of our own with bound values; rows kept ahead are forgotten.
     bool run(const QString &sql, const QVariantList &values = {});
     // The rows of a query of our own, at most `limit`; false on error.
     bool select(const QString &sql, const QVariantList &values, QList<QVariantList> &rows, int limit = -1);
+
+    // Rows kept for a block of lines, so its look-ups cost no statement each (on a server each
+    // statement is a round trip). `keep` names once the look-ups of a table (the fields they
+    // compare) and the fields read of its rows; `readAhead` reads the rows whose fields equal
+    // any of `keys` in a few statements; `forget` drops every row kept. Until then find(),
+    // value(), values() and rowsWith() answer those keys from memory, and the rows this object
+    // writes keep what is kept true. Anything not kept is asked of the database as before.
+    void keep(const QString &table, const QList<QStringList> &lookUps, const QStringList &read);
+    bool readAhead(const QString &table, const QStringList &fields, const QList<QVariantList> &keys);
+    void forget();
+    // The rows kept whose fields equal the values, in record order: each its record number
+    // followed by the `read` fields as stored. False when those rows are not all kept.
+    bool keptRows(const QString &table, const QStringList &fields, const QVariantList &values, const QStringList &read,
+                  QList<QVariantList> &rows);
 
     QString error() const { return error_; }
     db::Connection &connection() { return conn_; }
@@ -100,6 +121,7 @@ private:
         QStringList keys;                // the names as given
         QList<const TWField *> fields;   // null for a name written as given
         QList<bool> kept;                // false for a name the table does not declare
+        QStringList columns;             // the columns written, as declared
         db::Statement *statement = nullptr;
     };
     static bool sameShape(const InsertShape &shape, const QStringList &names);
@@ -119,6 +141,37 @@ private:
         db::Statement *statement = nullptr;
     };
     std::vector<ReadShape> reads_;
+
+    // The rows of a table kept for a block and, for each look-up, the record numbers of each key
+    // asked (none: no such row). A key not asked is not known.
+    struct KeptRow
+    {
+        QVariantList values; // of KeptTable::fields
+        quint64 known = 0;   // bit i: values[i] is the stored value
+    };
+    struct KeptLookUp
+    {
+        QStringList fields;
+        QList<int> at; // of each field in KeptTable::fields
+        std::unordered_map<QString, std::vector<qint64>, NameHash> byKey;
+    };
+    struct KeptTable
+    {
+        QString table;
+        QStringList fields; // every field kept, as declared
+        std::unordered_map<qint64, KeptRow> rows;
+        std::vector<KeptLookUp> lookUps;
+    };
+    KeptTable *kept(const QString &table);
+    static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
+    QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
+    static QString keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known);
+    QString lookUpSql(const QString &table, const QStringList &fields, int firstParameter);
+    // What a write of these columns did to the kept rows.
+    void keepWritten(const QString &table, qint64 recno, const QStringList &columns, const QVariantList &values,
+                     bool inserted);
+    void keepRemoved(const QString &table, qint64 recno);
+    std::vector<KeptTable> kept_;
 
     db::Connection &conn_;
     std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;

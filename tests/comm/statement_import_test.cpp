@@ -1,49 +1,33 @@
 #include "comm/statement_import.h"
 
 #include "base/cp1252.h"
+#include "child_test.h"
 #include "realistic_volume.h"
 #include "qt_print.h"
 #include "road_tables.h"
+#include "statement_lines.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 namespace tivra {
 namespace {
 
-// A statement line: each text placed at its first column (from 1), blanks between.
-QString line(std::initializer_list<std::pair<int, QString>> fields)
-{
-    QString out;
-    for (const auto &[column, text] : fields) {
-        if (out.size() < column - 1)
-            out = out.leftJustified(column - 1, u' ');
-        out = out.left(column - 1) + text + out.mid(column - 1 + text.size());
-    }
-    return out;
-}
-QString s(const char *text) { return QString::fromUtf8(text); }
-
-QString request01(const char *ccdtiv, const char *code, const char *total, const char *origin = "1")
-{
-    return line({{1, s("01")}, {3, s(ccdtiv)}, {9, s("09/03/2026")}, {19, s("0000000002")}, {29, s(origin)},
-                 {30, s(code)}, {58, s("  2")}, {61, s("  1")}, {64, QString::fromUtf8(total).rightJustified(19)}});
-}
-QString item02(const char *ccdtiv, const char *seq, int status, const char *reference)
-{
-    return line({{1, s("02")}, {3, s(ccdtiv)}, {9, s(seq)}, {12, s("123-5")}, {22, s("        10")},
-                 {32, s("               2.5")}, {51, s(" 30")}, {54, QString::number(status)}, {55, s(reference)}});
-}
-QString event03(const char *type, const char *code, const char *ccdsol, const char *ccdisol, const char *tipoEnt = "0")
-{
-    return line({{1, s("03")}, {3, s(type)}, {6, s("         5")}, {16, s(code)}, {45, s(ccdsol)}, {51, s(ccdisol)},
-                 {70, s("10/03/2026")}, {80, s("10:00:00")}, {88, s(tipoEnt)}});
-}
+using test::event03;
+using test::invoice06;
+using test::item02;
+using test::receivable10;
+using test::request01;
+using test::s;
+const auto line = test::statementLine;
 
 class StatementImport : public test::LocalTablesTest
 {
@@ -158,20 +142,6 @@ TEST_F(StatementImport, DeletionsMatchTheirWholeKeyAndAnEmptyKeyDeletesNothing)
                   QString::fromLatin1(t.remaining))
             << t.record.toStdString();
     }
-}
-
-QString invoice06(const char *code, const char *total, const char *pickUp)
-{
-    return line({{1, s("06")}, {3, s(code)}, {9, s("000101")}, {15, s("10/03/2026")}, {25, s("5102")}, {29, s("NF 123")},
-                 {49, s("10/03/2026")}, {229, QString::fromUtf8(total).rightJustified(17)}, {246, s(pickUp)},
-                 {256, s("              1.5")}});
-}
-QString receivable10(const char *code, const char *amount, const char *paid, const char *bill)
-{
-    const QString billLine = line({{1, s("20/03/2026")}, {11, QString::fromUtf8(amount).rightJustified(10)},
-                                   {21, s("000000000012345")}, {36, s("001")}});
-    return line({{1, s("10")}, {3, s("10/03/2026")}, {13, QString::fromUtf8(amount).rightJustified(19)}, {32, s(paid)},
-                 {33, s("N")}, {34, billLine}, {75, s("Fatura")}, {129, s(code)}, {151, s(bill)}});
 }
 
 TEST_F(StatementImport, KnownInvoicesAndBillsKeepTheirAmounts)
@@ -354,50 +324,57 @@ TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)
 // are fixed by a digest of their dump, so a change in how rows are read, matched or written shows.
 TEST_F(StatementImport, EveryRecordTypeLeavesTheSameTables)
 {
-    sql("INSERT INTO solicit (CODIGO, CCDTIV, TOTAL, DATA) VALUES ('abcd000001', '', 25, '2006-05-02'), "
-        "('abcd000002', '400001', 10, '2026-01-05')");
-    sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDTIV, CCDITIV, STATUS) VALUES ('abcd000001', '001', '0001', '', '', 1), "
-        "('abcd000002', '001', '0001', '400001', '001', 1), ('abcd000002', '002', '0001', '400001', '002', 1)");
-    sql("INSERT INTO itemana (CODIGO, CCDSOL, CCDISOL, TIPO_REG) VALUES ('0000900', '400001', '001', 'AV'), "
-        "('0000901', '400001', '002', 'VE')");
-    sql("INSERT INTO nfsaida (CODIGO) VALUES ('000700'), ('000701')");
-    sql("INSERT INTO itemnfs (CCDNF, ITEMSEQ) VALUES ('000700', '001'), ('000701', '001')");
-    sql("INSERT INTO finarec (CCODIG, NVALOR) VALUES ('0000001', 5), ('0000002', 6)");
-    sql("INSERT INTO agrupnos (CODIGO) VALUES ('BOL0000009')");
-    sql("INSERT INTO tbnosso (CCDAGRUP, CCDAREC) VALUES ('BOL0000009', '0000001')");
-    sql("INSERT INTO bolsa (CCODIG, NVALOR) VALUES ('0000001', 3), ('0000002', 4)");
-    sql("INSERT INTO produto (CCDPROD, CODUNID, DESCR) VALUES ('0000123', '005', 'VELHO'), ('0000002', '001', 'OUTRO')");
-    QStringList lines = {
-        event03("AV ", "0000001", "500001", "001"), event03("PA ", "0000002", "500001", "001", "2"),
-        request01("500001", "", "25.00", "3"), item02("500001", "001", 1, "0010001"),
-        item02("500001", "002", 3, "0020001"), event03("VE ", "0000003", "500001", "002"),
-        request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"),
-        request01("400001", "", "10.00"), item02("400001", "002", 4, ""),
-        event03("EN ", "0000004", "400001", "002"), request01("500002", "", "0.00"), item02("500002", "001", 1, ""),
-        request01("500003", "zzzz000009", "12.34", "1"), item02("500003", "001", 2, "0010001"),
-        invoice06("000777", "25.00", "12/03/2026"), invoice06("000700", "9.00", "13/03/2026"),
-        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("001")}}),
-        line({{1, s("04")}, {3, s("000777")}, {9, s("124-5")}, {19, s("        10")}, {68, s("02")}}),
-        line({{1, s("04")}, {3, s("000777")}, {9, s("125-5")}, {19, s("         3")}}),
-        receivable10("0000011", "25.00", "N", "BOL0000001"), receivable10("0000012", "5.00", "S", "BOL0000001"),
-        receivable10("0000001", "7.50", "S", "BOL0000009"), receivable10("0000013", "1.00", "N", ""),
-        line({{1, s("15")}, {3, s("0000099")}, {24, s("10/03/2026")}, {34, s("      25.00")}}),
-        line({{1, s("15")}, {3, s("0000002")}, {24, s("11/03/2026")}, {34, s("      -2.50")}}),
-        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
-        line({{1, s("19")}, {3, s("0000321")}, {10, s("001")}, {13, s("AÇÚCAR")}, {113, s("0007")}, {117, s("             12")}}),
-        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}, {107, s("             12")}, {142, s("0003")}}),
-        line({{1, s("50")}, {3, s("1245")}, {27, s("SEM TRAÇO")}}),
-        s("02500001"),
-    };
-    for (const char *deletion : {"AREC      0000002", "BOLSA     0000002", "NFS       000701", "INFS      000701001",
-                                 "IANA      0000901", "ITEMSOL   400001001", "SOL       400001", "XYZ       1"})
-        lines << s("16") + s(deletion);
-    lines << s("17ITEMANA   0000900");
+    const test::EveryRecordType fixture = test::everyRecordType();
+    for (const QString &statement : fixture.seed)
+        sql(statement.toUtf8().constData());
+    const QStringList &lines = fixture.lines;
     ASSERT_TRUE(import(lines)) << error.toStdString();
     ASSERT_TRUE(import(lines)) << error.toStdString();
     const QString tables = statementTables();
     EXPECT_EQ(QCryptographicHash::hash(tables.toUtf8(), QCryptographicHash::Md5).toHex(), QByteArray("15a3469979d0fea9528295ebf1bb4bc2"))
         << tables.toStdString();
+}
+
+// Runs in a process of its own, so that the peak resident memory it reports is the import's: a
+// statement of 64 MB, lines of a record type that is not ours (which cost nothing to import);
+// the growth of the peak over a one-line import goes to standard output.
+TEST_F(StatementImport, ChildImportsA64MegabyteStatement)
+{
+    TIVRA_CHILD_ONLY();
+    ASSERT_TRUE(import({s("99")})) << error.toStdString();
+    const auto peakKb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKb();
+    QFile file(install.file(QStringLiteral("000101.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray line = "99" + QByteArray(1022, 'X') + "\r\n";
+    for (int i = 0; i < 64 * 1024; ++i)
+        file.write(line);
+    file.close();
+    TStatementImport importer(c, install.path());
+    ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
+        << importer.error.toStdString();
+    std::printf("\nGROWTH_KB %ld\n", peakKb() - before);
+    std::fflush(stdout);
+}
+
+// A statement is read a block of lines at a time: the memory an import takes does not grow with
+// the length of the file.
+TEST(StatementImportMemory, A64MegabyteStatementNeedsTheMemoryOfAFewBlocksOfLines)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    test::startChild(child, QStringLiteral("StatementImport.ChildImportsA64MegabyteStatement"));
+    ASSERT_TRUE(child.waitForFinished(600000)) << "the import did not end";
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    const QRegularExpressionMatch told = QRegularExpression(QStringLiteral("GROWTH_KB (\\d+)")).match(out);
+    ASSERT_TRUE(told.hasMatch()) << out.toStdString();
+    const long growthKb = told.captured(1).toLong();
+    EXPECT_LT(growthKb, 16 * 1024) << "peak resident memory grew by " << growthKb / 1024 << " MB";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "comm/statement_import.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/cp1252.h"
 #include "base/xbase_format.h"
 #include "comm/received_number.h"
@@ -240,8 +241,9 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString from = prefix.left(3);
         while (from.endsWith(u' '))
             from.chop(1);
-        if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE CCDSOL = ?1 AND "
-                                           "ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
+        if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
+                                + keyMatch(conn_, "itemsol", {"CCDSOL"}, {"?1"})
+                                + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
                             {currentRequest_, from}, found))
             return false;
         for (const QVariantList &item : std::as_const(found)) {
@@ -323,8 +325,9 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events;
-    if (!tables_.select(QStringLiteral("SELECT TIPO_REG, TIPOENT FROM itemana WHERE CCDSOL = ?1 AND CCDISOL = ?2 "
-                                       "ORDER BY CODIGO, sr_recno"),
+    if (!tables_.select(QStringLiteral("SELECT TIPO_REG, TIPOENT FROM itemana WHERE ")
+                            + keyMatch(conn_, "itemana", {"CCDSOL", "CCDISOL"}, {"?1", "?2"})
+                            + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno"),
                         {ccdtiv, ccditiv}, events))
         return false;
     for (const QVariantList &event : std::as_const(events))

@@ -52,8 +52,9 @@ QString condition(const QString &table, const QStringList &fields, const QString
     if (fields.size() == best.textFields.size())
         return column + QStringLiteral(" = ") + value + QStringLiteral(" AND ");
     // Every key beginning with the value lies between it and it followed by the last character.
-    return column + QStringLiteral(" >= ") + value + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + value
-           + QStringLiteral(" || char(1114111) AND ");
+    // Without statistics SQLite takes a stretch of an index for a large share of the table and
+    // would rather read the whole table in record order: each bound tells it the stretch is short.
+    return QStringLiteral("likelihood(%1 >= %2, 0.001) AND likelihood(%1 < %2 || char(1114111), 0.001) AND ").arg(column, value);
 }
 
 } // namespace

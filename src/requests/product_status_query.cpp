@@ -19,7 +19,11 @@ db::FlatRows productStatusRows(db::Connection &c, int status, const QString &bra
         params << status;
     }
     if (!brand.isEmpty()) {
-        sql += QStringLiteral(" AND p.CCDMARCA = ?");
+        // The brand's products by their brand's key, and each one's items by theirs.
+        const QString mark = QStringLiteral("?%1").arg(params.size() + 1);
+        sql += QStringLiteral(" AND ") + keyMatch(c, "produto", {"CCDMARCA"}, {mark}, "p")
+               + keyMatch(c, "itemsol", {"CCDPROD", "CODUNID"}, {"p.CCDPROD", "p.CODUNID"}, "i")
+               + QStringLiteral("p.CCDMARCA = ") + mark;
         params << brand;
     }
     sql += QStringLiteral(" GROUP BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0) ORDER BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0)");

@@ -88,6 +88,7 @@ const LookUpCase kCases[] = {
     {"RequestsOfAProductInAStatus",
      [](db::Connection &c) { return qsizetype(productRequestRows(c, QStringLiteral("8000005"), QStringLiteral("002"), 2).size()); },
      1},
+    {"ProductsOfABrand", [](db::Connection &c) { return qsizetype(productStatusRows(c, -1, QStringLiteral("5001")).size()); }, -1},
     {"RequestItemsOfAProduct",
      [](db::Connection &c) { return qsizetype(productRequestItems(c, QStringLiteral("8000005"), QStringLiteral("002")).size()); }, 1},
     {"InvoiceItemsOfAProduct",

@@ -68,9 +68,9 @@ qint64 bareQueries()
                                       "PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND "
                                       "p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"),
                        {});
-    const FollowUpQuery list = requestListQuery(f);
+    const FollowUpQuery list = requestListQuery(install().ds.connection(), f);
     rows += bare(list.sql, list.params);
-    const FollowUpQuery items = itemListQuery(QStringLiteral("S%1").arg(requests(), 9, 10, QLatin1Char('0')), f);
+    const FollowUpQuery items = itemListQuery(install().ds.connection(), QStringLiteral("S%1").arg(requests(), 9, 10, QLatin1Char('0')), f);
     return rows + bare(items.sql, items.params);
 }
 

@@ -1,5 +1,6 @@
 #include "comm/import_agenda.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/import_run.h"
 #include "comm/import_table.h"
 #include "data/db/database.h"
@@ -53,7 +54,8 @@ struct AgendaTables
     ImportTable products{conn, QStringLiteral("Produto"), QStringLiteral("001"), names({"CCDPROD", "CODUNID"}), {}, {}};
     db::Statement product{conn, QStringLiteral("SELECT DESCR, CCDMARCA FROM Produto WHERE ") + products.matchWhere()
                                     + QStringLiteral(" ORDER BY sr_recno LIMIT 1")};
-    db::Statement clearItems{conn, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?")};
+    db::Statement clearItems{conn, QStringLiteral("DELETE FROM ItemLST WHERE ") + keyMatch(conn, "ItemLST", {"CCDLIS"}, {"?1"})
+                                       + QStringLiteral("CCDLIS = ?1")};
     QSet<QString> stores;
 
     QString fault() const

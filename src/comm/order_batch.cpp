@@ -1,5 +1,6 @@
 #include "comm/order_batch.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/import_table.h"
 #include "comm/order_in_flight.h"
 #include "data/db/database.h"
@@ -53,8 +54,9 @@ QList<Pending> unsentRequests(db::Connection &c)
 QList<OrderItem> requestItems(db::Connection &c, const QString &code)
 {
     QList<OrderItem> items;
-    db::Statement st(c, QStringLiteral("SELECT CODLPROM, QTDEPED, PRECO, ITEMSEQ, OBSER, PRIORIDADE FROM itemsol "
-                                       "WHERE CCDSOL = ?1 ORDER BY ITEMSEQ, TVSITEM, sr_recno"));
+    db::Statement st(c, QStringLiteral("SELECT CODLPROM, QTDEPED, PRECO, ITEMSEQ, OBSER, PRIORIDADE FROM itemsol WHERE ")
+                            + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"})
+                            + QStringLiteral("CCDSOL = ?1 ORDER BY ITEMSEQ, TVSITEM, sr_recno"));
     st.bind(1, code);
     while (st.step() == db::Statement::Step::Row)
         items.append({st.value(0).toString(), st.value(1).toDouble(), st.value(2).toDouble(),

@@ -2,6 +2,7 @@
 
 #include "base/decimal_round.h"
 
+#include "data/catalogue/key_match.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/structure/chk_stru.h"
@@ -397,25 +398,10 @@ QString StatementTables::lookUpSql(const QString &table, const QStringList &fiel
 
 QString StatementTables::keyPrefixSql(const QString &table, const QStringList &fields)
 {
-    const TWStruct *decl = declarations().Find(table);
-    if (conn_.isServer() || !decl || decl->columnLookUps)
-        return {};
-    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    for (const TWTag &tag : decl->tags()) {
-        const CompiledKey key = compileKeyExpression(tag.key, *decl);
-        if (!key.ok || key.textFields.size() <= fields.size()
-            || !std::equal(fields.begin(), fields.end(), key.textFields.begin(), same))
-            continue;
-        QStringList padded;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            padded << QStringLiteral("PADR(?%1, %2)").arg(i + 1).arg(decl->field(fields.at(i))->length);
-        const QString prefix = padded.join(QLatin1String(" || "));
-        // Every text that begins with the prefix sorts below the prefix followed by the last
-        // character there is.
-        return key.sql + QStringLiteral(" >= ") + prefix + QStringLiteral(" AND ") + key.sql + QStringLiteral(" < ")
-               + prefix + QStringLiteral(" || char(1114111) AND ");
-    }
-    return {};
+    QStringList values;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        values << QStringLiteral("?%1").arg(i + 1);
+    return keyMatch(conn_, table, fields, values);
 }
 
 StatementTables::KeptTable *StatementTables::kept(const QString &table)

@@ -59,8 +59,7 @@ public:
     QVariantList values(const QString &table, qint64 recno, const QStringList &fields);
     bool remove(const QString &table, qint64 recno);
     // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
-    // condition "<key> >= PADR(?1, w) || ... AND <key> < ... AND " on that key, which its index
-    // serves; empty on a server (the index on the key's fields serves the fields themselves) or
+    // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
     QString keyPrefixSql(const QString &table, const QStringList &fields);
     // Runs a statement of our own with bound values; rows kept ahead are forgotten.

@@ -1,5 +1,6 @@
 #include "exchange/online_refresh_window.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/clock.h"
 #include "base/diagnostics_log.h"
 #include "base/dialogs.h"
@@ -196,7 +197,8 @@ int TConsultaDadosOnLine::agenda(const QStringList &stores)
     }
     const QList<QVariantList> missing =
         bound_sql::rows(c, QStringLiteral("SELECT a.ccdprod, a.codunid, a.codigo FROM itemlst a LEFT JOIN produto b ON "
-                               "(PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE a.ccdlis = ? AND b.ccdprod IS NULL"),
+                               "(PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) WHERE ")
+                            + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}, "a") + QStringLiteral("a.ccdlis = ?1 AND b.ccdprod IS NULL"),
              {sock_->codigoLista});
     if (!missing.isEmpty()) {
         Msg(QStringLiteral("Atualizando o cadastro de produtos"));

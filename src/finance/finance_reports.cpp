@@ -1,5 +1,6 @@
 #include "finance/finance_reports.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
 #include "data/db/stored_date.h"
@@ -373,9 +374,12 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
     for (const QVariantList &i : finance_sql::rows(
              c,
              QStringLiteral("SELECT i.ccdprod, i.codunid, p.descr, i.situa, i.icms, i.ipi, i.preco, i.qtde, "
-                            "(SELECT s.preco FROM itemana a JOIN itemsol s ON s.ccdtiv = a.ccdsol AND s.ccditiv = a.ccdisol "
+                            "(SELECT s.preco FROM itemana a JOIN itemsol s ON ")
+                 + keyMatch(c, "itemsol", {"ccdtiv", "ccditiv"}, {"a.ccdsol", "a.ccdisol"}, "s")
+                 + QStringLiteral("s.ccdtiv = a.ccdsol AND s.ccditiv = a.ccdisol "
                             "WHERE a.ccdnfs = i.ccdnf || i.itemseq LIMIT 1) FROM itemnfs i LEFT JOIN produto p "
-                            "ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1 ORDER BY i.itemseq"),
+                            "ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE ")
+                 + keyMatch(c, "itemnfs", {"ccdnf"}, {"?1"}, "i") + QStringLiteral("i.ccdnf = ?1 ORDER BY i.itemseq"),
              {invoice})) {
         out.text(50, PRD_COD_ABREV(i.at(0).toString(), i.at(1).toString()), courier);
         out.text(230, i.at(2).toString().left(43), courier);

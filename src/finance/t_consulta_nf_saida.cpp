@@ -1,5 +1,6 @@
 #include "finance/t_consulta_nf_saida.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
 #include "base/ini_file.h"
@@ -47,7 +48,7 @@ const QString kMoneyZ = QStringLiteral("@Ez 9,999,999.99");
 // The national portal's public consultation page, unless the settings name another.
 const QString kPortal = QStringLiteral("https://www.nfe.fazenda.gov.br/portal/consultaRecaptcha.aspx");
 
-QString invoiceSql(bool byStore, bool byBrand)
+QString invoiceSql(const db::Connection &c, bool byStore, bool byBrand)
 {
     QString sql = QStringLiteral(
         "SELECT a.docum, a.dtemi, a.dataret, a.dtretirada, a.ccdcfop, a.vlrtotal, a.pesobruto, a.baseicms, "
@@ -58,7 +59,8 @@ QString invoiceSql(bool byStore, bool byBrand)
         sql += QStringLiteral(" AND a.ccdfic = :loja");
     if (byBrand)
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemnfs b JOIN produto c ON PADR(c.ccdprod, 7) || PADR(c.codunid, 3) = PADR(b.ccdprod, 7) || PADR(b.codunid, 3) AND c.ccdprod = b.ccdprod "
-                              "AND c.codunid = b.codunid WHERE b.ccdnf = a.codigo AND c.ccdmarca = :marca)");
+                              "AND c.codunid = b.codunid WHERE ")
+               + keyMatch(c, "itemnfs", {"ccdnf"}, {"a.codigo"}, "b") + QStringLiteral("b.ccdnf = a.codigo AND c.ccdmarca = :marca)");
     return sql + QStringLiteral(" ORDER BY a.dtemi DESC, a.sr_recno");
 }
 
@@ -332,7 +334,8 @@ bool TConsultaNFSaida::eventFilter(QObject *watched, QEvent *event)
 void TConsultaNFSaida::AtualizaArrayMarcas()
 {
     const QString store = cbLoja_->currentData().toString();
-    QString sql = QStringLiteral("SELECT m.codigo, m.descri FROM nfsaida e JOIN itemnfs i ON i.ccdnf = e.codigo "
+    QString sql = QStringLiteral("SELECT m.codigo, m.descri FROM nfsaida e JOIN itemnfs i ON ")
+                  + keyMatch(ds_.connection(), "itemnfs", {"ccdnf"}, {"e.codigo"}, "i") + QStringLiteral("i.ccdnf = e.codigo "
                                  "JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
                                  "JOIN marcas m ON m.codigo = p.ccdmarca");
     QVariantList params;
@@ -363,7 +366,7 @@ void TConsultaNFSaida::Filtra()
         params << store;
     if (byBrand)
         params << brand;
-    QList<QVariantList> found = rows(ds_.connection(), invoiceSql(byStore, byBrand), params);
+    QList<QVariantList> found = rows(ds_.connection(), invoiceSql(ds_.connection(), byStore, byBrand), params);
     for (QVariantList &r : found)
         for (int f : {fDtEmi, fDataRet, fDtRetirada, fData})
             r[f] = storedDate(r.at(f));
@@ -417,7 +420,8 @@ void TConsultaNFSaida::FiltraItems()
     QString sql = QStringLiteral(
         "SELECT i.itemseq, p.descr, i.qtde, i.preco, i.preco * i.qtde, i.verba, i.recup, p.qtde, i.ipi, i.icms, "
         "i.reducao, i.situa, i.ccdprod, i.codunid, i.ccdcfop, i.ccdnf FROM itemnfs i "
-        "LEFT JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE i.ccdnf = ?1");
+        "LEFT JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid WHERE ")
+                  + keyMatch(ds_.connection(), "itemnfs", {"ccdnf"}, {"?1"}, "i") + QStringLiteral("i.ccdnf = ?1");
     QVariantList params{currentInvoice()};
     if (!brand.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND p.ccdmarca = ?2");
@@ -458,8 +462,9 @@ void TConsultaNFSaida::itemMoved()
     lbSolCodigo_->setText(request.first().at(0).toString());
     lbSolData_->setText(storedDate(request.first().at(1)).toString(QStringLiteral("dd/MM/yyyy")));
     const QList<QVariantList> item = rows(c,
-                                          QStringLiteral("SELECT qtdeped, preco FROM itemsol WHERE ccdtiv = ?1 AND "
-                                                         "ccditiv = ?2 ORDER BY sr_recno LIMIT 1"),
+                                          QStringLiteral("SELECT qtdeped, preco FROM itemsol WHERE ")
+                                              + keyMatch(c, "itemsol", {"ccdtiv", "ccditiv"}, {"?1", "?2"})
+                                              + QStringLiteral("ccdtiv = ?1 AND ccditiv = ?2 ORDER BY sr_recno LIMIT 1"),
                                           {event.first().at(0), event.first().at(1)});
     if (item.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "finance/t_visualiza_nfs.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/dialogs.h"
 #include "data/data_source.h"
 #include "data/db/stored_date.h"
@@ -144,7 +145,8 @@ void TVisualizaNFS::load(const QString &code)
     for (const QVariantList &it : finance_sql::rows(
              c, QStringLiteral("SELECT i.ccdprod, i.codunid, p.descr, i.situa, i.icms, i.reducao, i.qtde, i.preco, i.ipi "
                                "FROM itemnfs i LEFT JOIN produto p ON PADR(p.ccdprod, 7) || PADR(p.codunid, 3) = PADR(i.ccdprod, 7) || PADR(i.codunid, 3) AND p.ccdprod = i.ccdprod AND p.codunid = i.codunid "
-                               "WHERE i.ccdnf = ?1 ORDER BY i.itemseq"),
+                               "WHERE ")
+                    + keyMatch(c, "itemnfs", {"ccdnf"}, {"?1"}, "i") + QStringLiteral("i.ccdnf = ?1 ORDER BY i.itemseq"),
              {code}))
         items << QVariantList{PRD_ABREVIA_COD(it.at(0).toString(), it.at(1).toString()), it.at(2).toString(), it.at(3),
                               it.at(4), it.at(5), it.at(6), it.at(7), it.at(6).toDouble() * it.at(7).toDouble(), it.at(8)};

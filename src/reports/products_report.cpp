@@ -1,5 +1,6 @@
 #include "reports/products_report.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/clock.h"
 #include "base/cp1252.h"
 #include "data/db/bound_sql.h"
@@ -128,16 +129,20 @@ private:
     {
         return bound_sql::rows(c_,
                                QStringLiteral("SELECT s.data, i.ccdsol, i.qtdeped, i.preco, i.status FROM itemsol i "
-                                              "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE i.ccdprod = ? AND i.codunid = ? "
-                                              "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
+                                              "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE ")
+                                   + keyMatch(c_, "itemsol", {"ccdprod", "codunid"}, {"?1", "?2"}, "i")
+                                   + QStringLiteral("i.ccdprod = ?1 AND i.codunid = ?2 "
+                                                    "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
                                {code, unit});
     }
     QList<QVariantList> invoiceLines(const QString &code, const QString &unit)
     {
         return bound_sql::rows(c_,
                                QStringLiteral("SELECT n.dtemi, n.docum, t.qtde, t.preco FROM itemnfs t "
-                                              "LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) WHERE t.ccdprod = ? AND t.codunid = ? "
-                                              "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
+                                              "LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) WHERE ")
+                                   + keyMatch(c_, "itemnfs", {"ccdprod", "codunid"}, {"?1", "?2"}, "t")
+                                   + QStringLiteral("t.ccdprod = ?1 AND t.codunid = ?2 "
+                                                    "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
                                {code, unit});
     }
     bool inPeriod(const QVariant &v) const

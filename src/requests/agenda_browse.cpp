@@ -1,5 +1,7 @@
 #include "requests/agenda_browse.h"
 
+#include "data/catalogue/key_match.h"
+
 #include "base/cp1252.h"
 #include "data/db/database.h"
 #include "requests/request_sql.h"
@@ -23,7 +25,9 @@ QList<QVariantList> agendaItems(db::Connection &c, const QString &agenda, const 
     QString sql = QStringLiteral(
         "SELECT a.codigo, a.coduc, b.descr, a.preco, a.preconf, a.precoan, a.precovar, a.frete, a.lote, a.obser, "
         "a.ccdpra, a.classif FROM itemlst a LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
-        "WHERE a.ccdlis = ?");
+        "WHERE ")
+        + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}, "a")
+        + QStringLiteral("a.ccdlis = ?1");
     QVariantList params{agenda};
     if (!text.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND ") + bound_sql::searchCondition(QStringLiteral("b.descr"));
@@ -43,8 +47,9 @@ QList<CodeName> agendaBrands(db::Connection &c, const QString &agenda)
     const auto found = rows(c, QStringLiteral(
         "SELECT m.codigo, m.descri FROM itemlst a "
         "JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
-        "JOIN marcas m ON (m.codigo = b.ccdmarca) WHERE a.ccdlis = ? "
-        "GROUP BY m.codigo, m.descri ORDER BY m.descri, m.codigo"), {agenda});
+        "JOIN marcas m ON (m.codigo = b.ccdmarca) WHERE ")
+        + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}, "a")
+        + QStringLiteral("a.ccdlis = ?1 GROUP BY m.codigo, m.descri ORDER BY m.descri, m.codigo"), {agenda});
     for (const QVariantList &r : found)
         out << CodeName{r.value(0).toString(), r.value(1).toString().trimmed()};
     return out;
@@ -53,8 +58,9 @@ QList<CodeName> agendaBrands(db::Connection &c, const QString &agenda)
 QList<QVariantList> agendaItemRequests(db::Connection &c, const QString &itemCode)
 {
     return rows(c, QStringLiteral("SELECT s.data, i.ccdsol, i.qtdeped, i.status FROM itemsol i "
-                                  "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE i.codlprom = ? "
-                                  "ORDER BY i.codlprom, i.ccdprod, i.codunid"),
+                                  "LEFT JOIN solicit s ON (s.codigo = i.ccdsol) WHERE ")
+                       + keyMatch(c, "itemsol", {"codlprom"}, {"?1"}, "i")
+                       + QStringLiteral("i.codlprom = ?1 ORDER BY i.codlprom, i.ccdprod, i.codunid"),
                 {itemCode});
 }
 
@@ -84,7 +90,8 @@ AgendaDeletion deleteAgenda(db::Connection &c, const QString &agenda, const QDat
     const AgendaDeletion refusal = agendaDeletionRefusal(c, agenda, today);
     if (refusal != AgendaDeletion::Allowed)
         return refusal;
-    if (!run(c, QStringLiteral("DELETE FROM itemlst WHERE ccdlis = ?"), {agenda})
+    if (!run(c, QStringLiteral("DELETE FROM itemlst WHERE ") + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}) + QStringLiteral("ccdlis = ?1"),
+             {agenda})
         || !run(c, QStringLiteral("DELETE FROM lista WHERE codigo = ?"), {agenda}) || !tx.commit())
         return AgendaDeletion::Failed;
     return AgendaDeletion::Allowed;

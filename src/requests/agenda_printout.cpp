@@ -1,5 +1,6 @@
 #include "requests/agenda_printout.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/clock.h"
 #include "data/db/statement.h"
 #include "domain/agenda_codes.h"
@@ -35,11 +36,13 @@ class AgendaRows
 public:
     AgendaRows(db::Connection &c, const AgendaPrintout &p) : c_(c)
     {
-        where_ = QStringLiteral(" WHERE a.ccdlis = ?");
         params_ << p.agenda;
         if (!p.brand.isEmpty() && p.brand != QLatin1String(kAllBrands)) {
-            where_ += QStringLiteral(" AND a.ccdmarca = ?");
+            where_ = QStringLiteral(" WHERE ") + keyMatch(c, "itemlst", {"ccdlis", "ccdmarca"}, {"?1", "?2"}, "a")
+                     + QStringLiteral("a.ccdlis = ?1 AND a.ccdmarca = ?2");
             params_ << p.brand;
+        } else {
+            where_ = QStringLiteral(" WHERE ") + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}, "a") + QStringLiteral("a.ccdlis = ?1");
         }
         if (p.quotationClass >= 0) {
             where_ += QStringLiteral(" AND a.classif = ?");

@@ -1,6 +1,7 @@
 #include "requests/follow_up.h"
 
 #include "base/xbase_format.h"
+#include "data/catalogue/key_match.h"
 #include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "domain/request_status.h"
@@ -25,7 +26,7 @@ int followUpItemStatus(int itemChoice)
     return itemChoice >= 1 && itemChoice <= 10 ? itemChoice - 1 : -1;
 }
 
-FollowUpQuery requestListQuery(const FollowUpFilter &filter)
+FollowUpQuery requestListQuery(const db::Connection &c, const FollowUpFilter &filter)
 {
     FollowUpQuery q;
     q.sql = QStringLiteral(
@@ -47,7 +48,9 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
     }
     if (!filter.brand.isEmpty()) {
         q.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM itemsol i JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD "
-                                "AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = s.CODIGO AND p.CCDMARCA = ?)");
+                                "AND p.CODUNID = i.CODUNID WHERE ")
+                 + keyMatch(c, "itemsol", {"CCDSOL"}, {"s.CODIGO"}, "i")
+                 + QStringLiteral("i.CCDSOL = s.CODIGO AND p.CCDMARCA = ?)");
         q.params << filter.brand;
     }
     q.sql += filter.newestCentralFirst ? QStringLiteral(" ORDER BY s.CCDTIV DESC, s.sr_recno DESC")
@@ -55,7 +58,7 @@ FollowUpQuery requestListQuery(const FollowUpFilter &filter)
     return q;
 }
 
-FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter)
+FollowUpQuery itemListQuery(const db::Connection &c, const QString &request, const FollowUpFilter &filter)
 {
     // Items whose product row is missing are listed too, with an empty description: they count
     // in the request's items and their events and invoices must stay reachable.
@@ -64,7 +67,9 @@ FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter
         "SELECT i.CCDITIV, p.DESCR, i.QTDEPED, i.PRECO, i.PRECO * i.QTDEPED, "
         "CASE WHEN p.QTDE > 0 THEN i.PRECO / p.QTDE ELSE i.PRECO END, IFNULL(i.STATUS, 0), i.CCDANA, "
         "IFNULL(i.ITEMSEQ, '') || IFNULL(i.TVSITEM, ''), i.CCDTIV, i.ITEMSEQ, i.CCDPROD "
-        "FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ?");
+        "FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE ")
+            + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"}, "i")
+            + QStringLiteral("i.CCDSOL = ?1");
     q.params << request;
     if (!filter.brand.isEmpty()) {
         q.sql += QStringLiteral(" AND p.CCDMARCA = ?");
@@ -86,7 +91,9 @@ QList<FollowUpEvent> itemEvents(db::Connection &c, const QString &centralRequest
     const auto rows = requests_sql::rows(
         c,
         QStringLiteral("SELECT TIPO_REG, IFNULL(TIPOENT, 0), DTALTER, HORALTER, QTDE, CCDNFE, CCDNFS, CDOCUM, CCDFICT "
-                       "FROM itemana WHERE CCDSOL = ? AND CCDISOL = ? ORDER BY CCDSOL, CCDISOL, CODIGO"),
+                       "FROM itemana WHERE ")
+            + keyMatch(c, "itemana", {"CCDSOL", "CCDISOL"}, {"?1", "?2"})
+            + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CCDSOL, CCDISOL, CODIGO"),
         {centralRequest, centralItem});
     for (const QVariantList &r : rows) {
         FollowUpEvent e;

@@ -39,13 +39,13 @@ struct FollowUpQuery
 
 // Columns: CODIGO, CCDTIV, CCDFIC, DATA, TOTAL, NITEMS, NITEMSA, OBSERV, DTIMPORT, HORIMPOR,
 // USERIMPO, ORIGEM, STATUS, SITUACAO, loja; newest first (by date, or by central code).
-FollowUpQuery requestListQuery(const FollowUpFilter &filter);
+FollowUpQuery requestListQuery(const db::Connection &c, const FollowUpFilter &filter);
 enum FollowUpRequestColumn { RqCodigo, RqCcdtiv, RqCcdfic, RqData, RqTotal, RqNitems, RqNitemsa, RqObserv,
                      RqDtimport, RqHorimpor, RqUserimpo, RqOrigem, RqStatus, RqSituacao, RqLoja };
 
 // Columns: CCDITIV, description, QTDEPED, PRECO, subtotal, unit price, STATUS, CCDANA,
 // sequencia, CCDTIV, ITEMSEQ, CCDPROD; in item sequence.
-FollowUpQuery itemListQuery(const QString &request, const FollowUpFilter &filter);
+FollowUpQuery itemListQuery(const db::Connection &c, const QString &request, const FollowUpFilter &filter);
 enum FollowUpItemColumn { ItCcditiv, ItDescricao, ItQtde, ItPreco, ItSubtotal, ItUnitario, ItStatus, ItCcdana,
                   ItSequencia, ItCcdtiv, ItItemseq, ItCcdprod };
 

@@ -105,7 +105,7 @@ void FollowUpForm::Filtra()
     if (NaoFiltra)
         return;
     listed_ = filter();
-    const FollowUpQuery q = requestListQuery(listed_);
+    const FollowUpQuery q = requestListQuery(c_, listed_);
     requestRows_ = requests_sql::flatRows(c_, q.sql, q.params);
     requests_->setRows(int(requestRows_.size()), [this](int r) {
         RowGrid::Row row = requestRow(requestRows_.row(r));
@@ -124,7 +124,7 @@ void FollowUpForm::FiltraItem()
     const QString request = selectedRequest();
     itemRows_.clear();
     if (!request.isEmpty()) {
-        const FollowUpQuery q = itemListQuery(request, filter());
+        const FollowUpQuery q = itemListQuery(c_, request, filter());
         itemRows_ = requests_sql::rows(c_, q.sql, q.params);
     }
     QList<RowGrid::Row> rows;

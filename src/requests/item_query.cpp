@@ -1,10 +1,11 @@
 #include "requests/item_query.h"
 
+#include "data/catalogue/key_match.h"
 #include "requests/request_sql.h"
 
 namespace tivra {
 
-ItemQuery buildItemQuery(const ItemFilter &filter)
+ItemQuery buildItemQuery(const ItemFilter &filter, bool server)
 {
     ItemQuery q;
     q.sql = QStringLiteral(
@@ -14,11 +15,14 @@ ItemQuery buildItemQuery(const ItemFilter &filter)
         "CASE WHEN a.precovar <> 0 THEN a.preco / a.precovar ELSE 0 END AS varvare, "
         "CASE WHEN a.precoan <> 0 THEN (a.preco / a.precoan - 1) * 100 ELSE 0 END AS varcust, "
         "d.prazo, d.entrega, rtrim(a.obser) || ' ' || ifnull(d.obser, '') AS obser, "
-        "(SELECT COUNT(*) FROM itemsol i JOIN solicit s ON (s.codigo = i.ccdsol) WHERE s.ccdlis = a.ccdlis "
-        "AND i.ccdprod = a.ccdprod AND i.codunid = a.codunid) AS qtdeped, b.peso, a.frete, a.lote "
+        "(SELECT COUNT(*) FROM itemsol i JOIN solicit s ON (s.codigo = i.ccdsol) WHERE ")
+        + keyMatch(server, "itemsol", {"ccdprod", "codunid"}, {"a.ccdprod", "a.codunid"}, "i")
+        + QStringLiteral("s.ccdlis = a.ccdlis AND i.ccdprod = a.ccdprod AND i.codunid = a.codunid) AS qtdeped, b.peso, a.frete, a.lote "
         "FROM itemlst a INNER JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
         "INNER JOIN marcas c ON (c.codigo = b.ccdmarca) LEFT JOIN bcndfor d ON (d.codigo = a.ccdpra) "
-        "WHERE a.ccdlis = ?");
+        "WHERE ")
+        + keyMatch(server, "itemlst", {"ccdlis"}, {"?1"}, "a")
+        + QStringLiteral("a.ccdlis = ?1");
     q.params << filter.agenda;
     const auto add = [&q](const QString &condition, const QVariant &value) {
         q.sql += condition;

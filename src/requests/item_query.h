@@ -25,7 +25,8 @@ struct ItemQuery
 // Columns: codigo, ccdprod, codunid, ccdmarca, preco, preconf, precoan, precovar, ccdlis,
 // coduc, classif, ccdpra, numdias, descri, marca, sku, unitario, varvare, varcust, prazo,
 // entrega, obser, qtdeped, peso (in that order; see ItemColumn).
-ItemQuery buildItemQuery(const ItemFilter &filter);
+// `server`: the statement runs on a database server, whose indexes on fields serve it as it is.
+ItemQuery buildItemQuery(const ItemFilter &filter, bool server = false);
 
 enum ItemColumn {
     IcCodigo, IcProduct, IcUnit, IcBrandCode, IcPreco, IcPrecoNf, IcPrecoAn, IcPrecoVar, IcAgenda,

@@ -1,5 +1,6 @@
 #include "requests/pre_defined.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
 #include "requests/request_sql.h"
 #include "reports/t_m_report.h"
@@ -14,7 +15,9 @@ PreDefined preDefinedRows(db::Connection &c, const QString &agenda, const QStrin
         QStringLiteral("SELECT p.DESCR, IFNULL(d.QTDE, 0), IFNULL(i.PRECO, 0), IFNULL(p.QTDE, 0), IFNULL(d.PARTIC, 0), "
                        "IFNULL(d.STATUS, 0) FROM defcnd d LEFT JOIN itemlst i ON i.CODIGO = d.CODLPROM AND i.CCDLIS = d.CCDLIS "
                        "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
-                       "WHERE d.CCDLIS = ? AND d.CCDFIC = ? ORDER BY d.CCDLIS, d.CCDFIC, d.sr_recno"),
+                       "WHERE ")
+            + keyMatch(c, "defcnd", {"CCDLIS", "CCDFIC"}, {"?1", "?2"}, "d")
+            + QStringLiteral("d.CCDLIS = ?1 AND d.CCDFIC = ?2 ORDER BY d.CCDLIS, d.CCDFIC, d.sr_recno"),
         {agenda, store});
     DecimalSum total;
     for (const QVariantList &r : rows) {

@@ -1,5 +1,6 @@
 #include "requests/product_catalogue.h"
 
+#include "data/catalogue/key_match.h"
 #include "requests/agenda_browse.h"
 #include "requests/request_sql.h"
 
@@ -34,8 +35,9 @@ QList<QVariantList> productRequestItems(db::Connection &c, const QString &produc
 {
     return rows(c, QStringLiteral("SELECT s.data, i.qtdeped, i.preco, i.prazo, i.status, i.ccdana, i.tipoent, i.ccdsol "
                                   "FROM itemsol i LEFT JOIN solicit s ON (s.codigo = i.ccdsol) "
-                                  "WHERE i.ccdprod = ? AND i.codunid = ? "
-                                  "ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
+                                  "WHERE ")
+                       + keyMatch(c, "itemsol", {"ccdprod", "codunid"}, {"?1", "?2"}, "i")
+                       + QStringLiteral("i.ccdprod = ?1 AND i.codunid = ?2 ORDER BY i.ccdprod DESC, i.codunid DESC, i.ccdsol DESC"),
                 {product, unit});
 }
 
@@ -43,8 +45,9 @@ QList<QVariantList> productInvoiceItems(db::Connection &c, const QString &produc
 {
     return rows(c, QStringLiteral("SELECT n.docum, n.dtemi, t.qtde, t.preco, t.ipi, t.icms, t.reducao, t.situa, t.ccdnf "
                                   "FROM itemnfs t LEFT JOIN nfsaida n ON (n.codigo = t.ccdnf) "
-                                  "WHERE t.ccdprod = ? AND t.codunid = ? "
-                                  "ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
+                                  "WHERE ")
+                       + keyMatch(c, "itemnfs", {"ccdprod", "codunid"}, {"?1", "?2"}, "t")
+                       + QStringLiteral("t.ccdprod = ?1 AND t.codunid = ?2 ORDER BY t.ccdprod DESC, t.codunid DESC, t.ccdnf DESC"),
                 {product, unit});
 }
 

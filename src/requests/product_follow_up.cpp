@@ -1,5 +1,6 @@
 #include "requests/product_follow_up.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
 #include "data/db/stored_date.h"
 #include "reports/list_helpers.h"
@@ -12,12 +13,18 @@ namespace tivra {
 
 namespace {
 
-const QString kInvoiceItems = QStringLiteral(
-    "SELECT n.DOCUM, n.DATA, p.DESCR, IFNULL(it.QTDE, 0), IFNULL(it.PRECO, 0), PADR(it.CCDNF, 6) || it.ITEMSEQ "
-    "FROM itemnfs it JOIN nfsaida n ON n.CODIGO = it.CCDNF "
+QString invoiceItems(const db::Connection &c, bool answered)
+{
+    return QStringLiteral(
+               "SELECT n.DOCUM, n.DATA, p.DESCR, IFNULL(it.QTDE, 0), IFNULL(it.PRECO, 0), PADR(it.CCDNF, 6) || it.ITEMSEQ "
+               "FROM itemnfs it JOIN nfsaida n ON ")
+           + keyMatch(c, "itemnfs", {"CCDNF"}, {"n.CODIGO"}, "it")
+           + QStringLiteral("n.CODIGO = it.CCDNF "
     "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(it.CCDPROD, 7) || PADR(it.CODUNID, 3) AND p.CCDPROD = it.CCDPROD AND p.CODUNID = it.CODUNID "
     "WHERE n.DATA BETWEEN ? AND ? AND n.CCDFIC = ? AND %1 EXISTS (SELECT 1 FROM itemana a "
-    "WHERE a.CCDNFS = PADR(it.CCDNF, 6) || it.ITEMSEQ) ORDER BY it.CCDNF, it.ITEMSEQ");
+    "WHERE a.CCDNFS = PADR(it.CCDNF, 6) || it.ITEMSEQ) ORDER BY it.CCDNF, it.ITEMSEQ")
+        .arg(answered ? QString() : QStringLiteral("NOT"));
+}
 
 } // namespace
 
@@ -37,7 +44,9 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
     const auto requestItems = [&](const QString &extra, const QString &order, bool code) {
         const auto rows = read(
             QStringLiteral("SELECT s.CODIGO, i.ITEMSEQ, s.DATA, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
-                           "IFNULL(i.STATUS, 0) FROM itemsol i JOIN solicit s ON s.CODIGO = i.CCDSOL "
+                           "IFNULL(i.STATUS, 0) FROM itemsol i JOIN solicit s ON ")
+                + keyMatch(c, "itemsol", {"CCDSOL"}, {"s.CODIGO"}, "i")
+                + QStringLiteral("s.CODIGO = i.CCDSOL "
                            "LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
                            "WHERE s.DATA BETWEEN ? AND ? AND s.CCDFIC = ?")
                 + extra + QStringLiteral(" ORDER BY ") + order,
@@ -61,15 +70,16 @@ QList<ProductReportRow> productReportRows(db::Connection &c, ProductReport kind,
     case ProductReport::ReceivedForRequest:
     case ProductReport::ReceivedWithoutRequest: {
         const bool answered = kind == ProductReport::ReceivedForRequest;
-        const auto rows = read(kInvoiceItems.arg(answered ? QString() : QStringLiteral("NOT")), {first, last, choice.store});
+        const auto rows = read(invoiceItems(c, answered), {first, last, choice.store});
         for (const QVariantList &r : rows) {
             ProductReportRow row{r.at(0).toString().trimmed(), storedDate(r.at(1)), r.at(2).toString().trimmed(),
                                  r.at(3).toDouble(), r.at(4).toDouble(), 0, {}};
             if (answered) {
                 const auto events = read(
                     QStringLiteral("SELECT si.sr_recno, si.CCDTIV, s.DATA, IFNULL(si.QTDEPED, 0), IFNULL(si.PRECO, 0) "
-                                   "FROM itemana a LEFT JOIN itemsol si ON a.CCDSOL <> '' AND si.CCDTIV = a.CCDSOL "
-                                   "AND si.CCDITIV = a.CCDISOL LEFT JOIN solicit s ON s.CODIGO = si.CCDSOL "
+                                   "FROM itemana a LEFT JOIN itemsol si ON a.CCDSOL <> '' AND ")
+                        + keyMatch(c, "itemsol", {"CCDTIV", "CCDITIV"}, {"a.CCDSOL", "a.CCDISOL"}, "si")
+                        + QStringLiteral("si.CCDTIV = a.CCDSOL AND si.CCDITIV = a.CCDISOL LEFT JOIN solicit s ON s.CODIGO = si.CCDSOL "
                                    "WHERE a.CCDNFS = ? ORDER BY a.CCDNFS, a.sr_recno"),
                     {r.at(5)});
                 for (const QVariantList &e : events) {

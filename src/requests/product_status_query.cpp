@@ -1,5 +1,6 @@
 #include "requests/product_status_query.h"
 
+#include "data/catalogue/key_match.h"
 #include "data/db/stored_date.h"
 #include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
@@ -18,7 +19,11 @@ db::FlatRows productStatusRows(db::Connection &c, int status, const QString &bra
         params << status;
     }
     if (!brand.isEmpty()) {
-        sql += QStringLiteral(" AND p.CCDMARCA = ?");
+        // The brand's products by their brand's key, and each one's items by theirs.
+        const QString mark = QStringLiteral("?%1").arg(params.size() + 1);
+        sql += QStringLiteral(" AND ") + keyMatch(c, "produto", {"CCDMARCA"}, {mark}, "p")
+               + keyMatch(c, "itemsol", {"CCDPROD", "CODUNID"}, {"p.CCDPROD", "p.CODUNID"}, "i")
+               + QStringLiteral("p.CCDMARCA = ") + mark;
         params << brand;
     }
     sql += QStringLiteral(" GROUP BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0) ORDER BY i.CCDPROD, i.CODUNID, IFNULL(i.STATUS, 0)");
@@ -44,8 +49,9 @@ db::FlatRows productRequestRows(db::Connection &c, const QString &product, const
         c,
         QStringLiteral("SELECT s.DATA, l.FANTASIA, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), IFNULL(i.STATUS, 0), i.CCDTIV, "
                        "i.CCDITIV FROM itemsol i LEFT JOIN solicit s ON s.CODIGO = i.CCDSOL LEFT JOIN lojas l "
-                       "ON l.CODIGO = s.CCDFIC WHERE i.CCDPROD = ? AND i.CODUNID = ? AND IFNULL(i.STATUS, 0) = ? "
-                       "ORDER BY i.CCDPROD, i.CODUNID, i.CCDSOL"),
+                       "ON l.CODIGO = s.CCDFIC WHERE ")
+            + keyMatch(c, "itemsol", {"CCDPROD", "CODUNID"}, {"?1", "?2"}, "i")
+            + QStringLiteral("i.CCDPROD = ?1 AND i.CODUNID = ?2 AND IFNULL(i.STATUS, 0) = ?3 ORDER BY i.CCDPROD, i.CODUNID, i.CCDSOL"),
         {product, unit, status});
 }
 

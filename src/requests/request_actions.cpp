@@ -1,5 +1,6 @@
 #include "requests/request_actions.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/order_in_flight.h"
 #include "data/db/database.h"
 #include "domain/request_status.h"
@@ -30,7 +31,7 @@ DeleteOutcome deleteUnsentRequest(db::Connection &c, const QString &code)
         return DeleteOutcome::NotUnsent;
     if (requests_sql::value(c, QStringLiteral("SELECT 1 FROM pedenvio WHERE ccdsol = ?"), {code}).isValid())
         return DeleteOutcome::InFlight;
-    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL = ?"), {code})
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE ") + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"}) + QStringLiteral("CCDSOL = ?1"), {code})
         || !requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE CODIGO = ? AND ") + unsentHere()
                                      + notInFlightCondition(),
                               {code, int(RequestNotSent)})
@@ -70,8 +71,11 @@ int deleteAllUnsent(db::Connection &c)
     db::Transaction tx(c, db::TxMode::Immediate);
     if (!tx.ok())
         return -1;
-    const QString unsent = QStringLiteral("SELECT CODIGO FROM solicit WHERE ") + unsentHere() + notInFlightCondition();
-    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE CCDSOL IN (") + unsent + u')', {int(RequestNotSent)}))
+    // The items reached from their requests through the key's index, not each item tested against the list.
+    const QString unsentItems = QStringLiteral("SELECT itemsol.sr_recno FROM solicit JOIN itemsol ON ")
+                                + keyMatch(c, "itemsol", {"CCDSOL"}, {"solicit.CODIGO"}, "itemsol")
+                                + QStringLiteral("itemsol.CCDSOL = solicit.CODIGO WHERE ") + unsentHere() + notInFlightCondition();
+    if (!requests_sql::run(c, QStringLiteral("DELETE FROM itemsol WHERE sr_recno IN (") + unsentItems + u')', {int(RequestNotSent)}))
         return -1;
     if (!requests_sql::run(c, QStringLiteral("DELETE FROM solicit WHERE ") + unsentHere() + notInFlightCondition(),
                            {int(RequestNotSent)}))

@@ -1,5 +1,6 @@
 #include "requests/request_checks.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
 #include "requests/request_sql.h"
 
@@ -15,8 +16,8 @@ using requests_sql::value;
 
 int preApprovedQuantity(db::Connection &c, const QString &item, const QString &store)
 {
-    return value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE codlprom = ? AND ccdfic = ? "
-                                   "ORDER BY sr_recno LIMIT 1"),
+    return value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE ") + keyMatch(c, "defcnd", {"codlprom", "ccdfic"}, {"?1", "?2"})
+                        + QStringLiteral("codlprom = ?1 AND ccdfic = ?2 ORDER BY sr_recno LIMIT 1"),
                  {item, store})
         .toInt();
 }
@@ -24,7 +25,9 @@ int preApprovedQuantity(db::Connection &c, const QString &item, const QString &s
 PreApproved preApprovedLookup(db::Connection &c)
 {
     // Asked for every item and store of a grid: one statement, prepared once.
-    auto st = std::make_shared<db::Statement>(c, QStringLiteral("SELECT 1 FROM defcnd WHERE codlprom = ?1 AND ccdfic = ?2"));
+    auto st = std::make_shared<db::Statement>(c, QStringLiteral("SELECT 1 FROM defcnd WHERE ")
+                                                      + keyMatch(c, "defcnd", {"codlprom", "ccdfic"}, {"?1", "?2"})
+                                                      + QStringLiteral("codlprom = ?1 AND ccdfic = ?2"));
     return [st](const QString &item, const QString &store) {
         st->reset();
         const bool found = st->ok() && st->bind(1, item) && st->bind(2, store) && st->step() == db::Statement::Step::Row;
@@ -52,7 +55,9 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
 {
     PreApprovedPreview preview;
     preview.store = store;
-    if (value(c, QStringLiteral("SELECT 1 FROM solicit WHERE ccdlis = ? AND ccdfic = ?"), {agenda, store})
+    if (value(c, QStringLiteral("SELECT 1 FROM solicit WHERE ") + keyMatch(c, "solicit", {"ccdlis", "ccdfic"}, {"?1", "?2"})
+                     + QStringLiteral("ccdlis = ?1 AND ccdfic = ?2"),
+              {agenda, store})
             .isValid())
         return preview;
     QSet<QString> inRequest;
@@ -62,7 +67,9 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
         c, QStringLiteral("SELECT d.codlprom, d.qtde, d.partic, a.coduc, b.descr, a.preco FROM defcnd d "
                           "JOIN itemlst a ON (a.codigo = d.codlprom) "
                           "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
-                          "WHERE d.ccdlis = ? AND d.ccdfic = ? AND d.status = 0 ORDER BY d.sr_recno"),
+                          "WHERE ")
+            + keyMatch(c, "defcnd", {"ccdlis", "ccdfic"}, {"?1", "?2"}, "d")
+            + QStringLiteral("d.ccdlis = ?1 AND d.ccdfic = ?2 AND d.status = 0 ORDER BY d.sr_recno"),
         {agenda, store});
     DecimalSum total;
     for (const QVariantList &r : found) {

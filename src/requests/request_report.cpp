@@ -1,5 +1,6 @@
 #include "requests/request_report.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/clock.h"
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
@@ -193,7 +194,8 @@ QList<RequestReportRequest> requestReportRows(db::Connection &c, const RequestRe
             QString items = QStringLiteral(
                 "SELECT i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), IFNULL(i.STATUS, 0), "
                 "IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
-                "WHERE i.CCDSOL = ?");
+                "WHERE ")
+                + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"}, "i") + QStringLiteral("i.CCDSOL = ?1");
             QVariantList itemParams{request.code};
             if (choice.itemStatus >= 0) {
                 items += QStringLiteral(" AND IFNULL(i.STATUS, 0) = ?");

@@ -1,5 +1,6 @@
 #include "requests/request_sheet.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/date_text.h"
 #include "base/decimal_round.h"
 #include "base/text_cleaning.h"
@@ -64,8 +65,9 @@ db::FlatRows savedRequestItems(db::Connection &c, const QString &code)
         c,
         QStringLiteral("SELECT i.CCDITIV, i.CCDPROD, i.CODUNID, p.DESCR, IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), "
                        "IFNULL(i.STATUS, 0), IFNULL(i.TIPOENT, 0) FROM itemsol i LEFT JOIN produto p "
-                       "ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE i.CCDSOL = ? "
-                       "ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM"),
+                       "ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID WHERE ")
+            + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"}, "i")
+            + QStringLiteral("i.CCDSOL = ?1 ORDER BY i.CCDSOL, i.ITEMSEQ, i.TVSITEM"),
         {code});
 }
 

@@ -1,5 +1,6 @@
 #include "requests/request_xml.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/cp1252.h"
 #include "base/date_text.h"
 #include "base/xbase_format.h"
@@ -72,7 +73,8 @@ QByteArray requestXml(db::Connection &c, const QString &store, const QDate &firs
             QStringLiteral("SELECT i.CCDPROD, i.CODUNID, p.DESCR, p.CCDMARCA, m.DESCRI, IFNULL(p.QTDE, 0), "
                            "IFNULL(i.QTDEPED, 0), IFNULL(i.PRECO, 0), i.OBSER, i.CCDTIV, i.CCDITIV "
                            "FROM itemsol i LEFT JOIN produto p ON PADR(p.CCDPROD, 7) || PADR(p.CODUNID, 3) = PADR(i.CCDPROD, 7) || PADR(i.CODUNID, 3) AND p.CCDPROD = i.CCDPROD AND p.CODUNID = i.CODUNID "
-                           "LEFT JOIN marcas m ON m.CODIGO = p.CCDMARCA WHERE i.CCDSOL = ? ORDER BY i.sr_recno"),
+                           "LEFT JOIN marcas m ON m.CODIGO = p.CCDMARCA WHERE ")
+                + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"}, "i") + QStringLiteral("i.CCDSOL = ?1 ORDER BY i.sr_recno"),
             {code}, &queried);
         good = good && queried;
         for (int i = 0; i < items.size(); ++i) {

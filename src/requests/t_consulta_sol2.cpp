@@ -206,7 +206,7 @@ void TConsultaSol2::Filtra()
     filter.originChoice = origem_->currentIndex();
     if (marca_->currentIndex() > 0)
         filter.brand = marca_->currentData().toString();
-    const FollowUpQuery q = requestListQuery(filter);
+    const FollowUpQuery q = requestListQuery(ds->connection(), filter);
     rows_ = requests_sql::rows(ds->connection(), q.sql, q.params);
 
     mSolicitacao_->setRowCount(int(rows_.size()));

@@ -1,5 +1,6 @@
 #include "requests/t_imprime_pauta.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
 #include "data/data_source.h"
@@ -81,8 +82,9 @@ TImprimePauta::TImprimePauta(TBQSADSDataSource &ds, QWidget *parent)
     // Brands of the newest agenda only, whichever agenda is chosen later.
     cmbMarca_->addItem(QStringLiteral("(TODAS AS MARCAS)"), QString::fromLatin1(kAllBrands));
     for (const QVariantList &r : requests_sql::rows(
-             c, QStringLiteral("SELECT m.codigo, m.descri FROM (SELECT DISTINCT ccdmarca FROM itemlst WHERE ccdlis = ?) x "
-                               "JOIN marcas m ON (m.codigo = x.ccdmarca) ORDER BY m.descri, m.codigo"),
+             c, QStringLiteral("SELECT m.codigo, m.descri FROM (SELECT DISTINCT ccdmarca FROM itemlst WHERE ")
+                    + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"})
+                    + QStringLiteral("ccdlis = ?1) x JOIN marcas m ON (m.codigo = x.ccdmarca) ORDER BY m.descri, m.codigo"),
              {comboCode(cmbPauta_)}))
         cmbMarca_->addItem(r.value(1).toString().trimmed(), r.value(0).toString());
     cmbMarca_->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "dialogs/run_modal.h"
+#include "data/catalogue/key_match.h"
 #include "requests/t_solicitacao.h"
 
 #include "base/clock.h"
@@ -98,8 +99,9 @@ bool TSolicitacao::editSingle(EntryRow &row, bool isNew)
 {
     const QString store = stores_.first().code;
     const int asked = value(ds_.connection(),
-                            QStringLiteral("SELECT SUM(i.qtdeped) FROM itemsol i JOIN solicit s ON (s.codigo = i.ccdsol) "
-                                           "WHERE s.ccdfic = ? AND s.ccdlis = ? AND i.ccdprod = ? AND i.codunid = ?"),
+                            QStringLiteral("SELECT SUM(i.qtdeped) FROM itemsol i JOIN solicit s ON (s.codigo = i.ccdsol) WHERE ")
+                                + keyMatch(ds_.connection(), "itemsol", {"ccdprod", "codunid"}, {"?3", "?4"}, "i")
+                                + QStringLiteral("s.ccdfic = ?1 AND s.ccdlis = ?2 AND i.ccdprod = ?3 AND i.codunid = ?4"),
                             {store, agenda_.code, row.product, row.unit})
                           .toInt();
     if (asked > 0

@@ -1,5 +1,6 @@
 #include "requests/t_solicitacao.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "data/data_source.h"
@@ -56,7 +57,8 @@ void TSolicitacao::fillFilters()
     for (const QVariantList &r :
          rows(c, QStringLiteral("SELECT DISTINCT c.codigo, c.descri FROM marcas c WHERE c.codigo IN (SELECT "
                                 "b.ccdmarca FROM itemlst a JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = "
-                                "a.codunid) WHERE a.ccdlis = ?) ORDER BY c.descri"),
+                                "a.codunid) WHERE ")
+                     + keyMatch(c, "itemlst", {"ccdlis"}, {"?1"}, "a") + QStringLiteral("a.ccdlis = ?1) ORDER BY c.descri"),
               {agenda_.code}))
         brands.append({r.at(1).toString().trimmed(), r.at(0).toString().trimmed()});
     fillCombo(cbMarcas_, brands);
@@ -69,7 +71,8 @@ void TSolicitacao::fillFilters()
         const QString term = r.at(1).toString().trimmed();
         if (seen.contains(term.toUpper()))
             continue;
-        if (!value(c, QStringLiteral("SELECT codigo FROM itemlst WHERE ccdlis = ? AND ccdpra = ?"),
+        if (!value(c, QStringLiteral("SELECT codigo FROM itemlst WHERE ") + keyMatch(c, "itemlst", {"ccdlis", "ccdpra"}, {"?1", "?2"})
+                                    + QStringLiteral("ccdlis = ?1 AND ccdpra = ?2"),
                    {agenda_.code, r.at(0).toString()})
                  .isValid())
             continue;
@@ -97,7 +100,7 @@ void TSolicitacao::FiltraItems()
     filter_.code = edCodigo_->text();
     filter_.description = edDescricao_->text();
     filter_.ean = edEan_->text();
-    const ItemQuery query = buildItemQuery(filter_);
+    const ItemQuery query = buildItemQuery(filter_, ds_.connection().isServer());
     // Entering a search box asks for the list again: from an unchanged database the same query
     // reads the same rows, which are at hand.
     const QPair<qint64, qint64> mark = changeMark(ds_.connection());

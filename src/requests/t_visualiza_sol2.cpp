@@ -1,5 +1,6 @@
 #include "requests/t_visualiza_sol2.h"
 
+#include "data/catalogue/key_match.h"
 #include "base/main_form.h"
 #include "comm/central/request_items.h"
 #include "comm/socket_proposta.h"
@@ -185,7 +186,9 @@ void TVisualizaSOL2::carregaItens()
         QStringLiteral("SELECT a.CCDITIV, a.CCDPROD || '-' || a.CODUNID AS uc, b.DESCR AS descricao, "
                        "a.QTDEPED, a.PRECO, (a.QTDEPED * a.PRECO) AS SUBTOTAL, a.STATUS, a.TIPOENT "
                        "FROM itemsol a INNER JOIN produto b ON (PADR(b.CCDPROD, 7) || PADR(b.CODUNID, 3) = PADR(a.CCDPROD, 7) || PADR(a.CODUNID, 3) AND b.CCDPROD = a.CCDPROD AND "
-                       "b.CODUNID = a.CODUNID) WHERE a.CCDSOL = ? ORDER BY a.ITEMSEQ, a.sr_recno"),
+                       "b.CODUNID = a.CODUNID) WHERE ")
+            + keyMatch(ds->connection(), "itemsol", {"CCDSOL"}, {"?1"}, "a")
+            + QStringLiteral("a.CCDSOL = ?1 ORDER BY a.ITEMSEQ, a.sr_recno"),
         {codigo_});
     tbItemSol_->setRows(int(itemRows_.size()), [this](int row) { return itemRow(row); });
 }

@@ -1,5 +1,6 @@
 #include "shell/shell_tables.h"
 
+#include "data/catalogue/key_match.h"
 #include "data/data_source.h"
 #include "data/db/stored_date.h"
 #include "domain/request_status.h"
@@ -98,7 +99,9 @@ bool ShellTables::deleteOrigin3Requests()
     if (!ds_.BeginTrans())
         return false;
     const bool done =
-        ds_.RunDirect(QStringLiteral("DELETE FROM itemsol WHERE ccdsol IN (SELECT codigo FROM solicit WHERE origem = 3)"))
+        ds_.RunDirect(QStringLiteral("DELETE FROM itemsol WHERE sr_recno IN (SELECT itemsol.sr_recno FROM solicit JOIN itemsol ON ")
+                      + keyMatch(ds_.connection(), "itemsol", {"ccdsol"}, {"solicit.codigo"}, "itemsol")
+                      + QStringLiteral("itemsol.ccdsol = solicit.codigo WHERE solicit.origem = 3)"))
         && ds_.RunDirect(QStringLiteral("DELETE FROM solicit WHERE origem = 3"));
     if (done)
         return ds_.CommitTrans();

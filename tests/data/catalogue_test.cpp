@@ -87,8 +87,7 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
         QStringList declaredIndexes, served;
         for (const ddl::IndexDefinition &def : ddl::indexDefinitions(*t)) {
             declaredIndexes << def.name + u' ' + def.sql;
-            if (def.columns.isEmpty())
-                served += def.tags;
+            served += def.tags;
         }
         declaredIndexes.sort();
         stored.sort();
@@ -102,7 +101,7 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
                   .toInt(),
-              69 + 21); // one per distinct key, and the column look-ups of the tables that keep them
+              69); // one per distinct key
     // The product table, written in bulk by every list, carries its keys' indexes alone.
     EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Produto' ORDER BY 1")),
               QStringList({"Produto_001", "Produto_002", "Produto_003"}));
@@ -116,53 +115,68 @@ TEST_F(CatalogueTest, AFreshDatabaseMatchesEveryDeclarationAndASecondStartChange
     EXPECT_EQ(schemaVersion(), version);
 }
 
-// A database made before keys of several text fields had their look-up indexes gets them at the
-// next start, and a look-up comparing those fields one by one goes through them.
-TEST_F(CatalogueTest, AnOlderDatabaseGetsTheLookUpIndexesAtTheNextStart)
+// Each declared table holds one index per distinct key of its tags, named after the first tag
+// with that key and ending in the record number, and no other: statements comparing a key's
+// fields reach their rows through the key's own index.
+TEST_F(CatalogueTest, EachTableHoldsOneIndexPerKeyOfItsTagsAndNoOther)
 {
     ASSERT_TRUE(chk.CHKSTT(db));
-    for (const QString &name : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
-                                                     "AND name LIKE '%\\_cols' ESCAPE '\\'")))
-        exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
-    const auto plan = [this] {
-        db::Statement st(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT sr_recno FROM itemsol WHERE CCDTIV = ?1 "
-                                            "AND CCDITIV = ?2 ORDER BY sr_recno LIMIT 1"));
-        QStringList steps;
-        while (st.step() == db::Statement::Step::Row)
-            steps << st.value(3).toString();
-        return steps.join(u' ');
-    };
-    EXPECT_FALSE(plan().contains(QStringLiteral("itemsol_004_cols")));
-
-    TChkStru again;
-    declareLocalTables(again);
-    ASSERT_TRUE(again.CHKSTT(db));
-    int rebuilt = 0;
-    for (const auto &r : again.results())
-        rebuilt += r.outcome == TChkStru::Outcome::IndexesRebuilt;
-    EXPECT_GT(rebuilt, 5);
-    EXPECT_TRUE(plan().contains(QStringLiteral("INDEX itemsol_004_cols (CCDTIV=? AND CCDITIV=?)"))) << plan().toStdString();
+    int indexes = 0;
+    for (const auto &t : chk.aControls()) {
+        QStringList keys, wanted;
+        for (const TWTag &tag : t->tags()) {
+            const QString key = compileKeyExpression(tag.key, *t).sql;
+            if (keys.contains(key))
+                continue;
+            keys << key;
+            wanted << QStringLiteral("%1_%2 (%3, sr_recno)").arg(t->tableName(), tag.name, key);
+        }
+        QStringList stored;
+        for (const QString &row : column(QStringLiteral("SELECT name || char(9) || sql FROM sqlite_master WHERE type = 'index' "
+                                                        "AND tbl_name = '%1' COLLATE NOCASE AND sql IS NOT NULL")
+                                             .arg(t->tableName()))) {
+            // "CREATE INDEX "name" ON "table" (columns)": the name and the columns.
+            const QString name = row.section(u'\t', 0, 0);
+            const QString sql = row.section(u'\t', 1);
+            stored << name + u' ' + sql.mid(sql.indexOf(u'('));
+        }
+        wanted.sort();
+        stored.sort();
+        EXPECT_EQ(stored.join(u'\n').toStdString(), wanted.join(u'\n').toStdString()) << t->cNameDBF.toStdString();
+        indexes += int(wanted.size());
+    }
+    EXPECT_EQ(indexes, 69);
 }
 
-// A database made when the product table's keys also had indexes on their columns loses them at
-// the next start: they only added to the cost of every insert.
+// A database made when keys of several text fields also had indexes on their columns loses them
+// at the next start: they only added to the cost of every insert. A look-up comparing a key's
+// fields one by one goes through the key's own index.
 TEST_F(CatalogueTest, AnOlderDatabaseLosesItsColumnIndexesAtTheNextStart)
 {
     ASSERT_TRUE(chk.CHKSTT(db));
     exec(QStringLiteral("CREATE INDEX \"Produto_001_cols\" ON \"Produto\" (\"CCDPROD\", \"CODUNID\")"));
     exec(QStringLiteral("CREATE INDEX \"Produto_003_cols\" ON \"Produto\" (\"CCDMARCA\", \"DESCR\")"));
+    exec(QStringLiteral("CREATE INDEX \"itemsol_004_cols\" ON \"itemsol\" (\"CCDTIV\", \"CCDITIV\")"));
+    exec(QStringLiteral("CREATE INDEX \"ItemLST_002_cols\" ON \"ItemLST\" (\"CCDLIS\", \"CODUC\")"));
 
     TChkStru again;
     declareLocalTables(again);
     ASSERT_TRUE(again.CHKSTT(db));
-    for (const auto &r : again.results()) {
-        const bool had = r.table.compare(QStringLiteral("Produto"), Qt::CaseInsensitive) == 0;
-        EXPECT_EQ(r.outcome, had ? TChkStru::Outcome::IndexesRebuilt : TChkStru::Outcome::Unchanged)
+    const QStringList had{QStringLiteral("Produto"), QStringLiteral("itemsol"), QStringLiteral("ItemLST")};
+    for (const auto &r : again.results())
+        EXPECT_EQ(r.outcome, had.contains(r.table, Qt::CaseInsensitive) ? TChkStru::Outcome::IndexesRebuilt
+                                                                          : TChkStru::Outcome::Unchanged)
             << r.table.toStdString();
-    }
-    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Produto' "
-                                    "AND name LIKE '%\\_cols' ESCAPE '\\'")),
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%\\_cols' ESCAPE '\\'")),
               QStringList());
+
+    db::Statement st(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT sr_recno FROM itemsol WHERE ")
+                             + ddl::keyLookUpSql(*again.Find(QStringLiteral("itemsol.dbf")), {QStringLiteral("CCDTIV"), QStringLiteral("CCDITIV")})
+                             + QStringLiteral("CCDTIV = ?1 AND CCDITIV = ?2 ORDER BY sr_recno LIMIT 1"));
+    QStringList steps;
+    while (st.step() == db::Statement::Step::Row)
+        steps << st.value(3).toString();
+    EXPECT_TRUE(steps.join(u' ').contains(QStringLiteral("USING INDEX itemsol_004 ("))) << steps.join(u' ').toStdString();
 }
 
 } // namespace

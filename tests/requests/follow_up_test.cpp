@@ -14,7 +14,7 @@ namespace {
 
 QStringList codes(test::RequestInstall &db, const FollowUpFilter &f)
 {
-    const FollowUpQuery q = requestListQuery(f);
+    const FollowUpQuery q = requestListQuery(db.c(), f);
     QStringList out;
     for (const QVariantList &r : db.rows(q.sql, q.params))
         out << r.at(RqCodigo).toString().trimmed().right(1);
@@ -71,7 +71,7 @@ TEST(FollowUpFilter, ItemsByStatusAndBrandWithTheirPrices)
     test::FollowUpInstall db;
     const auto items = [&](int itemChoice, const QString &brand = {}) {
         FollowUpFilter f{QStringLiteral("000001"), 0, 0, brand, itemChoice};
-        const FollowUpQuery q = itemListQuery(QStringLiteral("abcd000003"), f);
+        const FollowUpQuery q = itemListQuery(db.c(), QStringLiteral("abcd000003"), f);
         return db.rows(q.sql, q.params);
     };
     const auto all = items(0);
@@ -86,7 +86,7 @@ TEST(FollowUpFilter, ItemsByStatusAndBrandWithTheirPrices)
     EXPECT_EQ(items(0, QStringLiteral("0002")).size(), 1);
 
     // A pack quantity of 0 shows the price itself.
-    const FollowUpQuery oil = itemListQuery(QStringLiteral("abcd000002"), {});
+    const FollowUpQuery oil = itemListQuery(db.c(), QStringLiteral("abcd000002"), {});
     EXPECT_DOUBLE_EQ(db.rows(oil.sql, oil.params).at(0).at(ItUnitario).toDouble(), 7.25);
 }
 
@@ -97,7 +97,7 @@ TEST(FollowUpFilter, ItemWithoutProductRowIsListed)
     test::FollowUpInstall db;
     db.sql({"DELETE FROM produto WHERE ccdprod = '0000002'"});
     const auto items = [&](const QString &brand) {
-        const FollowUpQuery q = itemListQuery(QStringLiteral("abcd000003"), {QStringLiteral("000001"), 0, 0, brand, 0});
+        const FollowUpQuery q = itemListQuery(db.c(), QStringLiteral("abcd000003"), {QStringLiteral("000001"), 0, 0, brand, 0});
         return db.rows(q.sql, q.params);
     };
     const auto all = items({});
@@ -228,7 +228,7 @@ TEST(FollowUpVolume, ItemsEventsAndInvoicesAreServedByIndexes)
     test::FollowUpInstall db;
     test::fillRealisticVolume(db.c());
     db.c().resetScans();
-    const FollowUpQuery q = itemListQuery(QStringLiteral("abcd000003"), {QStringLiteral("000001"), 0, 0, QStringLiteral("0001"), 9});
+    const FollowUpQuery q = itemListQuery(db.c(), QStringLiteral("abcd000003"), {QStringLiteral("000001"), 0, 0, QStringLiteral("0001"), 9});
     EXPECT_EQ(db.rows(q.sql, q.params).size(), 1);
     EXPECT_EQ(itemInvoices(db.c(), QStringLiteral("000001"), QStringLiteral("000135"), QStringLiteral("001")).size(), 2);
     EXPECT_EQ(deleteUnsentRequest(db.c(), QStringLiteral("abcd000001")), DeleteOutcome::Deleted);

@@ -1,5 +1,6 @@
 #include "comm/central/agenda.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/import_table.h"
 #include "comm/reply_records.h"
 #include "data/db/database.h"
@@ -79,8 +80,9 @@ bool Agenda::import()
                                   "PRECOAN", "CCDPRA", "PRECOVAR", "CLASSIF", "DESCRID", "CCDMARCA"}));
     db::Statement brand(c, QStringLiteral("SELECT CCDMARCA FROM Produto WHERE PADR(CCDPROD, 7) || PADR(CODUNID, 3) = "
                                            "PADR(?1, 7) || PADR(?2, 3) AND CCDPROD = ?1 AND CODUNID = ?2 LIMIT 1"));
-    db::Statement hasItems(c, QStringLiteral("SELECT 1 FROM ItemLST WHERE CCDLIS = ? LIMIT 1"));
-    db::Statement clearItems(c, QStringLiteral("DELETE FROM ItemLST WHERE CCDLIS = ?"));
+    const QString agendaItems = keyMatch(c, "ItemLST", {"CCDLIS"}, {"?1"}) + QStringLiteral("CCDLIS = ?1");
+    db::Statement hasItems(c, QStringLiteral("SELECT 1 FROM ItemLST WHERE ") + agendaItems + QStringLiteral(" LIMIT 1"));
+    db::Statement clearItems(c, QStringLiteral("DELETE FROM ItemLST WHERE ") + agendaItems);
     db::Statement oldRequest(c, QStringLiteral("SELECT 1 FROM tmpSol WHERE CCDLIS <> ? LIMIT 1"));
     db::Statement dropOldRequest(c, QStringLiteral("DELETE FROM tmpSol WHERE CCDLIS <> ?"));
     for (const ImportTable *t : {&header, &shortHeader, &items, &quantities, &conditions, &classes})

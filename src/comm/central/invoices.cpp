@@ -1,5 +1,6 @@
 #include "comm/central/invoices.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/central/payables_writer.h"
 
 namespace tivra::central {
@@ -37,7 +38,8 @@ bool Invoices::import()
     ImportTable items(c, QStringLiteral("itemnfs"), QStringLiteral("001"), fieldNames({"ccdNf", "ItemSEq"}), {},
                       fieldNames({"ccdProd", "codUnid", "Qtde", "Preco", "IPI", "Icms", "Reducao", "Situa", "Verba", "Recup",
                                   "CCDCFOP"}));
-    db::Statement dropItems(c, QStringLiteral("DELETE FROM itemnfs WHERE ccdNf = ?"));
+    db::Statement dropItems(c, QStringLiteral("DELETE FROM itemnfs WHERE ") + keyMatch(c, "itemnfs", {"ccdNf"}, {"?1"})
+                                   + QStringLiteral("ccdNf = ?1"));
     db::Statement dropInvoice(c, QStringLiteral("DELETE FROM NFSaida WHERE CODIGO = ?"));
     QString fault = tx.ok() ? writer.fault() : c.lastError().message;
     if (fault.isEmpty())

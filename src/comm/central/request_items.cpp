@@ -1,5 +1,6 @@
 #include "comm/central/request_items.h"
 
+#include "data/catalogue/key_match.h"
 #include "comm/import_table.h"
 #include "comm/reply_records.h"
 #include "data/db/database.h"
@@ -37,7 +38,8 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
                            fieldNames({"TIPO_REG", "QTDE", "CCDANA", "CCDNFE", "CCDNFS", "CCDSOL", "CCDISOL", "CCDFICT",
                                        "CDOCUM", "DTALTER", "HORALTER"}));
         db::Statement request(c, QStringLiteral("SELECT CODIGO FROM solicit WHERE CCDTIV = ? ORDER BY sr_recno LIMIT 1"));
-        db::Statement dropItem(c, QStringLiteral("DELETE FROM itemsol WHERE CCDTIV = ? AND CCDITIV = ?"));
+        db::Statement dropItem(c, QStringLiteral("DELETE FROM itemsol WHERE ") + keyMatch(c, "itemsol", {"CCDTIV", "CCDITIV"}, {"?1", "?2"})
+                                      + QStringLiteral("CCDTIV = ?1 AND CCDITIV = ?2"));
         db::Statement dropEvent(c, QStringLiteral("DELETE FROM itemAna WHERE CODIGO = ?"));
         QString fault = tx.ok() ? QString() : c.lastError().message;
         for (const ImportTable *t : {&items, &bySequence, &newItem, &moveItem, &events})
@@ -114,7 +116,8 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
     // The products of the request's items that the installation does not know yet.
     QList<QPair<QString, QString>> keys;
     {
-        db::Statement st(c, QStringLiteral("SELECT DISTINCT CCDPROD, CODUNID FROM itemsol WHERE CCDTIV = ?"));
+        db::Statement st(c, QStringLiteral("SELECT DISTINCT CCDPROD, CODUNID FROM itemsol WHERE ")
+                                + keyMatch(c, "itemsol", {"CCDTIV"}, {"?1"}) + QStringLiteral("CCDTIV = ?1"));
         st.bind(1, centralRequest.trimmed());
         while (st.ok() && st.step() == db::Statement::Step::Row)
             keys.append({st.value(0).toString(), st.value(1).toString()});

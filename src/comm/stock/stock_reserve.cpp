@@ -1,5 +1,6 @@
 #include "comm/stock/stock_reserve.h"
 
+#include "data/catalogue/key_match.h"
 #include "data/db/database.h"
 
 namespace tivra::stock {
@@ -40,7 +41,9 @@ bool addReserved(db::Connection &connection, const QString &ccdprod, const QStri
 {
     db::Statement st(connection,
                      QStringLiteral("UPDATE SaldoAss SET QTDECX = COALESCE(QTDECX, 0) + ?1, RESERVA = CASE WHEN ?2 THEN 1 "
-                                    "ELSE RESERVA END WHERE CCDPROD = ?3 AND CODUNID = ?4"));
+                                    "ELSE RESERVA END WHERE ")
+                         + keyMatch(connection, "SaldoAss", {"CCDPROD", "CODUNID"}, {"?3", "?4"})
+                         + QStringLiteral("CCDPROD = ?3 AND CODUNID = ?4"));
     return st.ok() && st.bindAll({quantity, mark ? 1 : 0, ccdprod.trimmed(), codunid.trimmed()}) && st.exec()
            && connection.changes() > 0;
 }

@@ -74,7 +74,6 @@ void declareAccounts(TChkStru &chk)
                                     tag("003", "DTOS(VENCTO)")});
 
     TWStruct &nosso = chk.declare("tbNosso.dbf");
-    nosso.columnLookUps = true;
     nosso.AddFields({{"CCDAGRUP", u'C', 10, 0, {}}, {"CCDAREC", u'C', 7, 0, {}}});
     nosso.AddIndex("tbNosso.cdx", {tag("001", "CCDAGRUP+CCDAREC"), tag("002", "CCDAGRUP"),
                                    tag("003", "CCDAREC")});
@@ -83,7 +82,6 @@ void declareAccounts(TChkStru &chk)
 void declareStock(TChkStru &chk)
 {
     TWStruct &saldo = chk.declare("SaldoAss.dbf", "Cadastro dos itens da Solicitação");
-    saldo.columnLookUps = true;
     saldo.AddFields({{"CCDPROD", u'C', 7, 0, "Código do Produto"},
                      {"CODUNID", u'C', 3, 0, "Unidade Pedida"},
                      {"DESCR", u'C', 100, 0, {}},
@@ -142,7 +140,6 @@ void declareProducts(TChkStru &chk)
     lista.AddIndex("Lista.cdx", {tag("001", "CODIGO")});
 
     TWStruct &item = chk.declare("ItemLST.dbf", "Lista de Produtos");
-    item.columnLookUps = true;
     item.AddFields({{"CCDLIS", u'C', 10, 0, {}},
                     {"CODIGO", u'C', 10, 0, {}},
                     {"CCDPROD", u'C', 7, 0, {}},
@@ -169,7 +166,6 @@ void declareProducts(TChkStru &chk)
 void declareRequests(TChkStru &chk)
 {
     TWStruct &sol = chk.declare("solicit.Dbf", "Cadastro das Solicitações de Compras");
-    sol.columnLookUps = true;
     sol.AddFields(
         {{"CODIGO", u'C', 10, 0, "Código da Solicitação"},
          {"CCDFIC", u'C', 6, 0, "Código do Mercado"},
@@ -196,7 +192,6 @@ void declareRequests(TChkStru &chk)
     ponteiro.AddFields({{"CCDSOL", u'C', 10, 0, "Código das Solicitações de Compra"}});
 
     TWStruct &def = chk.declare("DefCnd.Dbf", "Definição de Condições Padrão por Associado");
-    def.columnLookUps = true;
     def.AddFields({{"CODIGO", u'C', 10, 0, "Código da Tabela"},
                    {"CCDFIC", u'C', 6, 0, "Código do Mercado TIV"},
                    {"CCDLIS", u'C', 10, 0, "Código da Pauta"},
@@ -212,7 +207,6 @@ void declareRequests(TChkStru &chk)
                                 tag("003", "CCDLIS+CCDFIC"), tag("004", "CCDSOL+CCDISOL")});
 
     TWStruct &cnd = chk.declare("bCndFor.dbf", "Prazo Tabela Condições");
-    cnd.columnLookUps = true;
     cnd.AddFields({{"CODIGO", u'C', 5, 0, "Código da Condição"},
                    {"CODFORN", u'C', 6, 0, "Código do Fornecedor"},
                    {"PRAZO", u'C', 30, 0, "Prazo"},
@@ -225,7 +219,6 @@ void declareRequests(TChkStru &chk)
                                  uniqueTag("003", "upper(PRAZO)"), tag("004", "upper(PRAZO)")});
 
     TWStruct &tmp = chk.declare("tmpSol.dbf", "Cadastro dos itens da Solicitação");
-    tmp.columnLookUps = true;
     tmp.AddFields({{"NSEQUE", u'N', 10, 0, "Sequencia de inclusão do Item"},
                    {"CCDLIS", u'C', 10, 0, "Código da Solicitação"},
                    {"CODIGO", u'C', 10, 0, {}},
@@ -255,7 +248,6 @@ void declareRequests(TChkStru &chk)
                                   tag("003", "STR(CODIDENT, 2, 0)")});
 
     TWStruct &ana = chk.declare("itemAna.Dbf", "Analise dos itens solicitados");
-    ana.columnLookUps = true;
     ana.AddFields({{"CODIGO", u'C', 7, 0, "Código do Item da Analise"},
                    {"CCDANA", u'C', 7, 0, "Código da Análise"},
                    {"CCDNFE", u'C', 6, 0, "Codigo da NFE"},

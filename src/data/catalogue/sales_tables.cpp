@@ -9,7 +9,6 @@ using namespace catalogue;
 TWStruct &DBF_ITEMSOL(TChkStru &checker)
 {
     TWStruct &t = checker.declare("itemsol.dbf", "Cadastro dos itens da Solicitação");
-    t.columnLookUps = true;
     t.AddFields({{"CCDSOL", u'C', 10, 0, "Código da Solicitação"},
                  {"ITEMSEQ", u'C', 3, 0, "Sequência do Item no Solicitação"},
                  {"TVSITEM", u'C', 4, 0, "Sequência do Item no Solicitação-ZADEROZODI"},
@@ -82,7 +81,6 @@ TWStruct &DBF_NFSAIDA(TChkStru &checker)
 TWStruct &DBF_INFS(TChkStru &checker)
 {
     TWStruct &t = checker.declare("itemnfs.dbf", "Items Referentes a Nota Fiscal de Saída");
-    t.columnLookUps = true;
     t.AddFields({{"ccdNf", u'C', 6, 0, "Código da Nota Fiscal de Saída"},
                  {"ItemSEq", u'C', 3, 0, "Sequência do Item "},
                  {"CCDCFOP", u'C', 4, 0, "Código Operação Fiscal"},

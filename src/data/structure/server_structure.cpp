@@ -90,8 +90,6 @@ QList<KeyIndex> keyIndexes(const TWStruct &table, QString *error)
     QList<KeyIndex> out;
     const QList<ddl::IndexDefinition> defs = ddl::indexDefinitions(table, error);
     for (const ddl::IndexDefinition &d : defs) {
-        if (!d.columns.isEmpty())
-            continue; // the fields' indexes come below, for every table
         KeyIndex k;
         k.name = d.name.toLower();
         const TWTag *tag = nullptr;
@@ -122,7 +120,7 @@ QList<KeyIndex> keyIndexes(const TWStruct &table, QString *error)
     };
     QList<KeyIndex> lookUps;
     for (const ddl::IndexDefinition &d : defs) {
-        if (!d.columns.isEmpty() || d.key.bareColumn || d.key.textFields.isEmpty())
+        if (d.key.bareColumn || d.key.textFields.isEmpty())
             continue;
         QStringList fields;
         for (const QString &f : d.key.textFields)

@@ -55,51 +55,6 @@ namespace {
 
 const QLatin1StringView kLookUpSuffix("_cols");
 
-bool startsWithColumns(const QStringList &longer, const QStringList &shorter)
-{
-    if (shorter.size() > longer.size())
-        return false;
-    for (qsizetype i = 0; i < shorter.size(); ++i) {
-        if (longer.at(i).compare(shorter.at(i), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
-// The look-up indexes of the keys of several text fields. The rowid ends every SQLite index,
-// so rows of equal fields come in record order without naming sr_recno.
-QList<IndexDefinition> lookUpIndexes(const TWStruct &table, const QList<IndexDefinition> &keyIndexes)
-{
-    QList<IndexDefinition> out;
-    if (!table.columnLookUps)
-        return out;
-    for (const IndexDefinition &keyIndex : keyIndexes) {
-        const QStringList &fields = keyIndex.key.textFields;
-        if (fields.size() < 2)
-            continue;
-        const auto covers = [&](const IndexDefinition &d) { return startsWithColumns(d.key.textFields, fields); };
-        const auto longer = [&](const IndexDefinition &d) {
-            return d.key.textFields.size() > fields.size() && startsWithColumns(d.key.textFields, fields);
-        };
-        // One index per set of columns; none for columns another look-up index begins with.
-        if (std::any_of(keyIndexes.begin(), keyIndexes.end(), longer)
-            || std::any_of(out.begin(), out.end(), covers))
-            continue;
-        IndexDefinition def;
-        def.name = keyIndex.name + kLookUpSuffix;
-        QStringList columns;
-        for (const QString &f : fields)
-            columns << sql::quoteName(f);
-        def.sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(sql::quoteName(def.name), sql::quoteName(table.tableName()),
-                                                                columns.join(QLatin1String(", ")));
-        def.key = keyIndex.key;
-        def.tags = keyIndex.tags;
-        def.columns = fields;
-        out << def;
-    }
-    return out;
-}
-
 } // namespace
 
 QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
@@ -128,12 +83,12 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
         def.tags << tag.name;
         out << def;
     }
-    return out + lookUpIndexes(table, out);
+    return out;
 }
 
 QString keyLookUpSql(const TWStruct &table, const QStringList &fields)
 {
-    if (table.columnLookUps || fields.size() < 2)
+    if (fields.size() < 2)
         return {};
     for (const TWTag &tag : table.tags()) {
         const CompiledKey key = compileKeyExpression(tag.key, table);

@@ -22,29 +22,27 @@ QString createTableSql(const TWStruct &table, const QString &tableName);
 // descending order walks the index backwards) or uniqueness (a unique tag is an order showing
 // the first row per key, never a constraint). Named after its first tag.
 //
-// On a table that asks for them (TWStruct::columnLookUps), a key of several text fields also
-// gets a look-up index on the columns themselves
-// ("<table>_<tag>_cols"), so statements comparing the fields one by one (`a = ? AND b = ?`,
-// no padding, no functions) find their rows; the key's own index stays for the cursors, which
-// walk and seek on the key text. A look-up index whose columns begin another one is left out.
+// A table keeps no other index: a statement comparing a key's fields one by one compares the
+// key's expression too (keyLookUpSql, keyMatch), which this index serves; an index on the
+// columns as well would be paid at every insert.
 struct IndexDefinition
 {
-    QString name;        // "<table>_<tag>", or "<table>_<tag>_cols" for a look-up index
-    QString sql;         // CREATE INDEX ... (key, sr_recno) or ... (field, field, ...)
+    QString name;     // "<table>_<tag>"
+    QString sql;      // CREATE INDEX ... (key, sr_recno)
     CompiledKey key;
-    QStringList tags;    // tag names served by this index
-    QStringList columns; // the fields of a look-up index; empty for a key's own index
+    QStringList tags; // tag names served by this index
 };
 
 // Every index the table's tags need, or an empty list and the reason when a key does not compile.
 QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error = nullptr);
 
-// For a look-up comparing `fields` one by one to parameters ?1, ?2, ... on a table that keeps no
-// index on its keys' columns: the condition "<key> = PADR(?1, w) || ... AND " on the key those
-// fields make, which its index serves; empty when no such key (or the columns have an index).
+// For a look-up comparing `fields` one by one to parameters ?1, ?2, ...: the condition
+// "<key> = PADR(?1, w) || ... AND " on the key those fields make, which its index serves; empty
+// when no such key.
 QString keyLookUpSql(const TWStruct &table, const QStringList &fields);
 
-// Whether an index name is one of those the declarations manage for the table.
+// Whether an index name is one of those the declarations manage for the table: a tag's, or an
+// index on a key's columns ("<table>_<tag>_cols") older databases have, which goes.
 bool isTagIndexName(const QString &indexName, const QString &tableName);
 
 } // namespace ddl

@@ -75,10 +75,6 @@ public:
     QList<TWIndex> aIndexes;
     bool NaoApaga = false; // the database wipe spares this table
     bool wholeName = false; // tables other programs read too keep their names uncut
-    // Keys of several text fields also get an index on their columns, for statements that still
-    // compare those fields one by one. A table written in bulk compares its keys' expressions
-    // instead and leaves this off: each extra index is paid at every insert.
-    bool columnLookUps = false;
 
 private:
     QList<std::pair<int, VersionAction>> aVersoes;

@@ -16,9 +16,7 @@ QList<QVariantList> catalogueProducts(db::Connection &c, const QString &brand, c
     QVariantList params;
     if (!brand.isEmpty()) {
         // The brand's stretch of the index on brand and description: no index on the brand alone.
-        where << QStringLiteral("PADR(p.ccdmarca, 4) || PADR(p.descr, 100) >= PADR(?1, 4) "
-                                "AND PADR(p.ccdmarca, 4) || PADR(p.descr, 100) < PADR(?1, 4) || char(1114111) "
-                                "AND p.ccdmarca = ?1");
+        where << keyMatch(c, "produto", {"ccdmarca"}, {"?1"}, "p") + QStringLiteral("p.ccdmarca = ?1");
         params << brand;
     }
     if (!text.trimmed().isEmpty()) {

@@ -2,6 +2,7 @@
 #include "xbase/expression_node.h"
 
 #include "xbase/expression_error.h"
+#include "xbase/number_program.h"
 #include "xbase/script_nodes.h"
 #include "xbase/standard_functions.h"
 #include "xbase/value_ops.h"
@@ -212,6 +213,13 @@ struct Constant : Expression::Node
     Value eval(const ExpressionContext &) const override { return value; }
     bool onlyReads() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &value; }
+    bool emitNumber(NumberProgram &program) const override
+    {
+        if (!value.isNumber())
+            return false;
+        program.constant(value.toNumber(), value.decimals());
+        return true;
+    }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         if (!value.isNumber()) {
@@ -248,6 +256,18 @@ struct Binary : Expression::Node
         : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
     {
         depth = depthOf({&left, &right});
+        NumberProgram steps;
+        if (Binary::emitNumber(steps) && steps.usable())
+            program = std::make_unique<const NumberProgram>(std::move(steps));
+    }
+    bool emitNumber(NumberProgram &steps) const override
+    {
+        static const NumberProgram::Kind kinds[] = {NumberProgram::Add, NumberProgram::Sub, NumberProgram::Mul,
+                                                    NumberProgram::Div, NumberProgram::Mod};
+        if (op > Mod || !left->emitNumber(steps) || !right->emitNumber(steps))
+            return false;
+        steps.apply(kinds[op]);
+        return true;
     }
     [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
@@ -288,7 +308,13 @@ struct Binary : Expression::Node
     }
     // Scripts' arithmetic: numbers all the way down without a Value per step; the same
     // answers as eval.
-    [[gnu::flatten]] bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    {
+        if (program && program->run(out, decimals))
+            return true;
+        return anyNumber(c, out, decimals, other);
+    }
+    [[gnu::flatten, gnu::noinline]] bool anyNumber(const ExpressionContext &c, double &out, int &decimals, Value &other) const
     {
         if (op == Cmp || op == In) {
             other = eval(c);
@@ -360,16 +386,9 @@ struct Binary : Expression::Node
         case Div:
             out = y == 0 ? 0 : x / y;
             return true;
-        case Mod: {
-            constexpr double kExact = 9007199254740992.0; // 2^53
-            if (y == 0)
-                out = 0;
-            else if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
-                out = double(qint64(x) % qint64(y));
-            else
-                out = std::fmod(x, y);
+        case Mod:
+            out = numberModulo(x, y);
             return true;
-        }
         default:
             return false;
         }
@@ -399,6 +418,8 @@ struct Binary : Expression::Node
     Op op;
     Compare compareOp;
     NodePtr left, right;
+    // Scripts' arithmetic of variables, elements and constants, in steps (null otherwise).
+    std::unique_ptr<const NumberProgram> program;
 };
 
 struct Logic : Expression::Node
@@ -1009,7 +1030,11 @@ private:
                 values.append(a->eval(context_));
             return make<Constant>(t.position, (*f)(values));
         }
-        return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args));
+        script_nodes::TextCall::Kind kind;
+        if (standardFunction(t.text) && script_nodes::TextCall::kindOf(t.text, args.size(), kind))
+            return make<script_nodes::TextCall>(t.position, rt_, t.text, kind, std::move(args));
+        const TakingFunction taking = standardFunction(t.text) ? takingStandardFunction(t.text) : nullptr;
+        return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args), taking);
     }
 
     static bool allConstant(const std::vector<NodePtr> &args)
@@ -1062,6 +1087,15 @@ void Expression::exec(const ExpressionContext &context) const
 {
     if (root_)
         root_->exec(context);
+}
+
+bool Expression::number(const ExpressionContext &context, double &out, int &decimals, Value &other) const
+{
+    if (!root_) {
+        other = Value();
+        return false;
+    }
+    return root_->number(context, out, decimals, other);
 }
 
 bool Expression::test(const ExpressionContext &context) const

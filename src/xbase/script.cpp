@@ -1148,9 +1148,23 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
             case ScriptInstr::ForNext: {
                 const double step = steps[size_t(in->slot)];
                 const Value &v = rt.get(in->symbol);
-                Value now = v.isNumber() ? Value(v.toNumber() + step) : add(v, Value(step), 1);
+                if (!last.isNil())
+                    last = Value();
+                if (v.isNumber()) {
+                    // The counting loop: the variable and its bound compared as numbers.
+                    const double now = v.toNumber() + step;
+                    rt.set(in->symbol, Value(now));
+                    double bound = 0;
+                    int decimals = -1;
+                    Value other;
+                    const bool more = in->bound.number(c, bound, decimals, other)
+                                          ? (step >= 0 ? now <= bound : now >= bound)
+                                          : holds(Value(now), other, step, 1);
+                    pc = more ? size_t(in->target) : pc + 1;
+                    break;
+                }
+                Value now = add(v, Value(step), 1);
                 rt.set(in->symbol, now);
-                last = Value();
                 pc = holds(now, in->bound.eval(c), step, 1) ? size_t(in->target) : pc + 1;
                 break;
             }

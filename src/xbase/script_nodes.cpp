@@ -49,15 +49,19 @@ ValueList *arrayOf(const Value &v)
     return list;
 }
 
+qsizetype numberIndex(double n, qsizetype size)
+{
+    if (!(n >= 1 && n <= double(size)))
+        boundError(qsizetype(n), size);
+    return qsizetype(n) - 1;
+}
+
 qsizetype elementIndex(const Value &index, qsizetype size)
 {
     if (!index.isNumber())
         throw ScriptError(QStringLiteral("Índice de array não numérico"), QString(index.typeLetter()),
                           ScriptError::Other, 1068);
-    const double n = index.toNumber();
-    if (!(n >= 1 && n <= double(size)))
-        boundError(qsizetype(n), size);
-    return qsizetype(n) - 1;
+    return numberIndex(index.toNumber(), size);
 }
 
 } // namespace
@@ -67,12 +71,13 @@ qsizetype elementIndex(const Value &index, qsizetype size)
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
     if (indexes.size() == 1 && baseVariable) {
-        {
-            const Value index = indexes[0]->eval(c);
-            ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
-            at = elementIndex(index, list->size());
-            return list;
-        }
+        double n = 0;
+        int decimals = -1;
+        Value index;
+        const bool number = indexes[0]->number(c, n, decimals, index);
+        ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+        at = number ? numberIndex(n, list->size()) : elementIndex(index, list->size());
+        return list;
     }
     Value current = base->eval(c);
     for (size_t i = 0;; ++i) {
@@ -151,16 +156,39 @@ bool Assign::assignable(const Expression::Node &node)
 
 [[gnu::flatten]] void Assign::exec(const ExpressionContext &c) const
 {
-    // A variable given a new value, the common line: nothing built to answer.
-    if (op == Set && variable >= 0) {
+    // The common lines build nothing to answer: a variable or an element given a value, a number
+    // added to or taken from a number variable.
+    if (op == Set && (variable >= 0 || element)) {
         double x = 0;
         int decimals = -1;
         Value v;
-        if (value->number(c, x, decimals, v))
-            rt->set(variable, Value(x, decimals));
-        else
-            rt->set(variable, std::move(v));
+        const bool number = value->number(c, x, decimals, v);
+        if (variable >= 0) {
+            rt->set(variable, number ? Value(x, decimals) : std::move(v));
+        } else {
+            qsizetype at = 0;
+            ValueList *list = element->slot(c, at);
+            (*list)[at] = number ? Value(x, decimals) : std::move(v);
+        }
         return;
+    }
+    if (variable >= 0 && (op == Add || op == Sub)) {
+        const Value *old = rt->defined(variable);
+        if (old && old->isNumber()) {
+            const double was = old->toNumber();
+            const int wasDecimals = old->decimals();
+            double x = 0;
+            int decimals = -1;
+            Value v;
+            if (value->number(c, x, decimals, v)) {
+                rt->set(variable, Value(op == Add ? was + x : was - x,
+                                        wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals)));
+                return;
+            }
+            rt->set(variable, op == Add ? add(Value(was, wasDecimals), v, position)
+                                        : subtract(Value(was, wasDecimals), v, position));
+            return;
+        }
     }
     eval(c);
 }
@@ -316,7 +344,58 @@ Value GuardedCall::eval(const ExpressionContext &c) const
         else
             lease.values.append(std::move(v));
     }
-    return guarded(*rt, name, [&] { return function(lease.values); });
+    return guarded(*rt, name, [&] { return taking ? taking(lease.values) : function(lease.values); });
+}
+
+bool TextCall::kindOf(const QString &name, size_t count, Kind &kind)
+{
+    if (name == u"CHR" && count == 1)
+        kind = Chr;
+    else if (name == u"LEFT" && count == 2)
+        kind = Left;
+    else if (name == u"RIGHT" && count == 2)
+        kind = Right;
+    else if (name == u"SUBSTR" && (count == 2 || count == 3))
+        kind = Substr;
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+// An argument's value; a number is read without an intermediate value of its own.
+Value argument(const Expression::Node &node, const ExpressionContext &c)
+{
+    double x = 0;
+    int decimals = -1;
+    Value other;
+    if (node.number(c, x, decimals, other))
+        return Value(x, decimals);
+    return other;
+}
+
+} // namespace
+
+[[gnu::flatten]] Value TextCall::eval(const ExpressionContext &c) const
+{
+    if (kind == Chr) {
+        const Value code = argument(*args[0], c);
+        return guarded(*rt, name, [&] { return chr(code); });
+    }
+    Value text = args[0]->eval(c);
+    const Value first = argument(*args[1], c);
+    const Value second = args.size() > 2 ? argument(*args[2], c) : Value();
+    return guarded(*rt, name, [&] {
+        switch (kind) {
+        case Left:
+            return left(takeText(text), first);
+        case Right:
+            return right(takeText(text), first);
+        default:
+            return substr(takeText(text), first, second);
+        }
+    });
 }
 
 Value ScriptCall::eval(const ExpressionContext &c) const

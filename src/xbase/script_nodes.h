@@ -1,6 +1,8 @@
 #pragma once
 #include "xbase/expression_node.h"
+#include "xbase/number_program.h"
 #include "xbase/script_runtime.h"
+#include "xbase/standard_functions.h"
 
 #include <vector>
 
@@ -27,6 +29,11 @@ struct MemvarRef : Expression::Node
     [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
     bool onlyReads() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &rt->get(id); }
+    bool emitNumber(NumberProgram &program) const override
+    {
+        program.variable(rt, id);
+        return true;
+    }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         const Value &v = rt->get(id);
@@ -80,6 +87,13 @@ struct IndexRef : Expression::Node
     }
     Value eval(const ExpressionContext &c) const override;
     bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override;
+    bool emitNumber(NumberProgram &program) const override
+    {
+        if (!baseVariable || indexes.size() != 1 || !indexes[0]->emitNumber(program))
+            return false;
+        program.element(baseVariable->rt, baseVariable->id);
+        return true;
+    }
     // The array holding the last element and that element's 0-based position.
     ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
     NodePtr base;
@@ -160,8 +174,8 @@ struct RefArg : Expression::Node
 // A call of a program function from a script line: its errors come to the error block.
 struct GuardedCall : Expression::Node
 {
-    GuardedCall(int p, Runtime *r, QString n, Function f, std::vector<NodePtr> a)
-        : Node(p), rt(r), name(std::move(n)), function(std::move(f)), args(std::move(a))
+    GuardedCall(int p, Runtime *r, QString n, Function f, std::vector<NodePtr> a, TakingFunction t = nullptr)
+        : Node(p), rt(r), name(std::move(n)), function(std::move(f)), args(std::move(a)), taking(t)
     {
         depth = deepest(args);
     }
@@ -169,6 +183,29 @@ struct GuardedCall : Expression::Node
     Runtime *rt;
     QString name;
     Function function;
+    std::vector<NodePtr> args;
+    // The function's form that may take its arguments' texts (the list is the call's own).
+    TakingFunction taking;
+};
+
+// CHR, LEFT, RIGHT and SUBSTR in script lines, which run them in inner loops: the arguments go
+// straight to the work, without an argument list; the same answers, and errors to the error
+// block as a GuardedCall's.
+struct TextCall : Expression::Node
+{
+    enum Kind { Chr, Left, Right, Substr };
+    TextCall(int p, Runtime *r, QString n, Kind k, std::vector<NodePtr> a)
+        : Node(p), rt(r), name(std::move(n)), kind(k), args(std::move(a))
+    {
+        depth = deepest(args);
+    }
+    // The kind for a call of the standard function `name` with `count` arguments; false when
+    // the call is none of these.
+    static bool kindOf(const QString &name, size_t count, Kind &kind);
+    Value eval(const ExpressionContext &c) const override;
+    Runtime *rt;
+    QString name;
+    Kind kind;
     std::vector<NodePtr> args;
 };
 

@@ -260,6 +260,7 @@ struct Binary : Expression::Node
         if (Binary::emitNumber(steps) && steps.usable())
             program = std::make_unique<const NumberProgram>(std::move(steps));
     }
+    const NumberProgram *numberProgram() const override { return program.get(); }
     bool emitNumber(NumberProgram &steps) const override
     {
         static const NumberProgram::Kind kinds[] = {NumberProgram::Add, NumberProgram::Sub, NumberProgram::Mul,
@@ -271,6 +272,10 @@ struct Binary : Expression::Node
     }
     [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
+        double x = 0;
+        int decimals = -1;
+        if (program && program->run(x, decimals))
+            return Value(x, decimals);
         const Value a = left->eval(c);
         const Value b = right->eval(c);
         // Numbers are the common case of filters: compared and multiplied here directly.

@@ -37,6 +37,8 @@ struct Expression::Node
         Q_UNUSED(program);
         return false;
     }
+    // The node's whole number program, when it has one.
+    virtual const NumberProgram *numberProgram() const { return nullptr; }
     int position;
     int depth = 1; // the longest path to a leaf, counting this node
 };

@@ -1107,7 +1107,6 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         while (pc < end) {
             in = &code[pc];
             rt.step();
-            rt.frameAt(frameIndex).line = in->line;
             switch (in->kind) {
             case ScriptInstr::Eval:
                 // Only the function's last line gives its answer when no RETURN runs: every

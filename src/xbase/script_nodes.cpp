@@ -158,18 +158,20 @@ bool Assign::assignable(const Expression::Node &node)
 {
     // The common lines build nothing to answer: a variable or an element given a value, a number
     // added to or taken from a number variable.
-    if (op == Set && (variable >= 0 || element)) {
-        double x = 0;
-        int decimals = -1;
-        Value v;
-        const bool number = value->number(c, x, decimals, v);
-        if (variable >= 0) {
-            rt->set(variable, number ? Value(x, decimals) : std::move(v));
-        } else {
-            qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
-            (*list)[at] = number ? Value(x, decimals) : std::move(v);
-        }
+    double x = 0;
+    int decimals = -1;
+    if (op == Set && variable >= 0) {
+        if (program && program->run(x, decimals))
+            rt->set(variable, Value(x, decimals));
+        else
+            rt->set(variable, value->eval(c));
+        return;
+    }
+    if (op == Set && element) {
+        Value v = program && program->run(x, decimals) ? Value(x, decimals) : value->eval(c);
+        qsizetype at = 0;
+        ValueList *list = element->slot(c, at);
+        (*list)[at] = std::move(v);
         return;
     }
     if (variable >= 0 && (op == Add || op == Sub)) {
@@ -177,10 +179,8 @@ bool Assign::assignable(const Expression::Node &node)
         if (old && old->isNumber()) {
             const double was = old->toNumber();
             const int wasDecimals = old->decimals();
-            double x = 0;
-            int decimals = -1;
             Value v;
-            if (value->number(c, x, decimals, v)) {
+            if ((program && program->run(x, decimals)) || value->number(c, x, decimals, v)) {
                 rt->set(variable, Value(op == Add ? was + x : was - x,
                                         wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals)));
                 return;
@@ -362,30 +362,32 @@ bool TextCall::kindOf(const QString &name, size_t count, Kind &kind)
     return true;
 }
 
-namespace {
-
-// An argument's value; a number is read without an intermediate value of its own.
-Value argument(const Expression::Node &node, const ExpressionContext &c)
+// An argument's value: a variable or a constant copied once, arithmetic run by its program, any
+// other number read without a value of its own.
+Value TextCall::argument(size_t i, const ExpressionContext &c) const
 {
+    const Expression::Node &node = *args[i];
     double x = 0;
     int decimals = -1;
+    if (programs[i] && programs[i]->run(x, decimals))
+        return Value(x, decimals);
+    if (reads[i])
+        return *node.peek(c);
     Value other;
     if (node.number(c, x, decimals, other))
         return Value(x, decimals);
     return other;
 }
 
-} // namespace
-
 [[gnu::flatten]] Value TextCall::eval(const ExpressionContext &c) const
 {
     if (kind == Chr) {
-        const Value code = argument(*args[0], c);
+        const Value code = argument(0, c);
         return guarded(*rt, name, [&] { return chr(code); });
     }
     Value text = args[0]->eval(c);
-    const Value first = argument(*args[1], c);
-    const Value second = args.size() > 2 ? argument(*args[2], c) : Value();
+    const Value first = argument(1, c);
+    const Value second = args.size() > 2 ? argument(2, c) : Value();
     return guarded(*rt, name, [&] {
         switch (kind) {
         case Left:

@@ -127,6 +127,7 @@ struct Assign : Expression::Node
         if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
             variable = var->id;
         element = dynamic_cast<const IndexRef *>(target.get());
+        program = value ? value->numberProgram() : nullptr;
     }
     Value eval(const ExpressionContext &c) const override;
     void exec(const ExpressionContext &c) const override;
@@ -137,6 +138,7 @@ struct Assign : Expression::Node
     NodePtr target, value;
     int variable = -1; // the target's id when it is a variable
     const IndexRef *element = nullptr; // the target when it is an element
+    const NumberProgram *program = nullptr; // the value's, run here directly
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).
@@ -198,15 +200,22 @@ struct TextCall : Expression::Node
         : Node(p), rt(r), name(std::move(n)), kind(k), args(std::move(a))
     {
         depth = deepest(args);
+        for (const NodePtr &arg : args) {
+            programs.push_back(arg->numberProgram());
+            reads.push_back(arg->onlyReads());
+        }
     }
     // The kind for a call of the standard function `name` with `count` arguments; false when
     // the call is none of these.
     static bool kindOf(const QString &name, size_t count, Kind &kind);
     Value eval(const ExpressionContext &c) const override;
+    Value argument(size_t i, const ExpressionContext &c) const;
     Runtime *rt;
     QString name;
     Kind kind;
     std::vector<NodePtr> args;
+    std::vector<const NumberProgram *> programs; // each argument's, when it has one
+    std::vector<bool> reads; // whether each argument only reads a value
 };
 
 // A call of a function the script or its modules define, found by name when it runs;

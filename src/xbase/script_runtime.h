@@ -148,7 +148,6 @@ public:
     struct Frame
     {
         const ScriptFunction *function = nullptr;
-        int line = 0;
         Value self;
         std::vector<Value> with;
     };
@@ -160,7 +159,7 @@ public:
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
-    // The innermost frame's function and line, for error reports.
+    // The frames of the calls in progress, the innermost last.
     const std::vector<Frame> &frames() const { return frames_; }
 
     // One script call or block call deeper while it lives: refused past kMaxCallDepth, or when

@@ -213,6 +213,7 @@ struct Constant : Expression::Node
     Value eval(const ExpressionContext &) const override { return value; }
     bool onlyReads() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &value; }
+    bool changesNothing() const override { return true; }
     bool emitNumber(NumberProgram &program) const override
     {
         if (!value.isNumber())
@@ -256,6 +257,8 @@ struct Binary : Expression::Node
         : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
     {
         depth = depthOf({&left, &right});
+        if (right->changesNothing())
+            leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
         NumberProgram steps;
         if (Binary::emitNumber(steps) && steps.usable())
             program = std::make_unique<const NumberProgram>(std::move(steps));
@@ -276,8 +279,18 @@ struct Binary : Expression::Node
         int decimals = -1;
         if (program && program->run(x, decimals))
             return Value(x, decimals);
+        // A script's variable on the left of a right side that changes nothing is read in place:
+        // without an error block no script code runs before the operator.
+        if (leftVariable && !leftVariable->rt->errorBlock.isBlock()) {
+            const Value &a = leftVariable->rt->get(leftVariable->id);
+            return combine(a, right->eval(c));
+        }
         const Value a = left->eval(c);
         const Value b = right->eval(c);
+        return combine(a, b);
+    }
+    [[gnu::always_inline]] Value combine(const Value &a, const Value &b) const
+    {
         // Numbers are the common case of filters: compared and multiplied here directly.
         if (a.isNumber() && b.isNumber()) {
             const double x = a.toNumber(), y = b.toNumber();
@@ -425,6 +438,9 @@ struct Binary : Expression::Node
     NodePtr left, right;
     // Scripts' arithmetic of variables, elements and constants, in steps (null otherwise).
     std::unique_ptr<const NumberProgram> program;
+    // The left side when it is a script's variable and the right side changes nothing.
+    const script_nodes::MemvarRef *leftVariable = nullptr;
+    bool changesNothing() const override { return left->changesNothing() && right->changesNothing(); }
 };
 
 struct Logic : Expression::Node
@@ -1101,6 +1117,11 @@ bool Expression::number(const ExpressionContext &context, double &out, int &deci
         return false;
     }
     return root_->number(context, out, decimals, other);
+}
+
+const Value *Expression::peek(const ExpressionContext &context) const
+{
+    return root_ && root_->onlyReads() ? root_->peek(context) : nullptr;
 }
 
 bool Expression::test(const ExpressionContext &context) const

@@ -37,6 +37,9 @@ struct Expression::Node
         Q_UNUSED(program);
         return false;
     }
+    // Whether evaluating the node changes no variable and runs no script code, errors aside
+    // (they may run the script's error block).
+    virtual bool changesNothing() const { return false; }
     // The node's whole number program, when it has one.
     virtual const NumberProgram *numberProgram() const { return nullptr; }
     int position;

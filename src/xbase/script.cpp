@@ -1153,12 +1153,16 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                     // The counting loop: the variable and its bound compared as numbers.
                     const double now = v.toNumber() + step;
                     rt.set(in->symbol, Value(now));
-                    double bound = 0;
-                    int decimals = -1;
-                    Value other;
-                    const bool more = in->bound.number(c, bound, decimals, other)
-                                          ? (step >= 0 ? now <= bound : now >= bound)
-                                          : holds(Value(now), other, step, 1);
+                    bool more;
+                    if (const Value *bound = in->bound.peek(c); bound && bound->isNumber()) {
+                        more = step >= 0 ? now <= bound->toNumber() : now >= bound->toNumber();
+                    } else {
+                        double x = 0;
+                        int decimals = -1;
+                        Value other;
+                        more = in->bound.number(c, x, decimals, other) ? (step >= 0 ? now <= x : now >= x)
+                                                                       : holds(Value(now), other, step, 1);
+                    }
                     pc = more ? size_t(in->target) : pc + 1;
                     break;
                 }

@@ -70,6 +70,13 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 {
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
+    if (indexVariable && baseVariable) {
+        // a[k]: both variables read in place.
+        const Value &index = indexVariable->rt->get(indexVariable->id);
+        ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+        at = index.isNumber() ? numberIndex(index.toNumber(), list->size()) : elementIndex(index, list->size());
+        return list;
+    }
     if (indexes.size() == 1 && baseVariable) {
         double n = 0;
         int decimals = -1;

@@ -4,6 +4,7 @@
 #include "xbase/script_runtime.h"
 #include "xbase/standard_functions.h"
 
+#include <algorithm>
 #include <vector>
 
 // The nodes of the script syntax: variables with dynamic scope, assignment, arrays, messages,
@@ -28,6 +29,7 @@ struct MemvarRef : Expression::Node
     MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
     [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
     bool onlyReads() const override { return true; }
+    bool changesNothing() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &rt->get(id); }
     bool emitNumber(NumberProgram &program) const override
     {
@@ -84,9 +86,16 @@ struct IndexRef : Expression::Node
     {
         depth = deepest(indexes, base->depth);
         baseVariable = dynamic_cast<const MemvarRef *>(base.get());
+        if (indexes.size() == 1)
+            indexVariable = dynamic_cast<const MemvarRef *>(indexes[0].get());
     }
     Value eval(const ExpressionContext &c) const override;
     bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override;
+    bool changesNothing() const override
+    {
+        return base->changesNothing() &&
+               std::all_of(indexes.begin(), indexes.end(), [](const NodePtr &i) { return i->changesNothing(); });
+    }
     bool emitNumber(NumberProgram &program) const override
     {
         if (!baseVariable || indexes.size() != 1 || !indexes[0]->emitNumber(program))
@@ -99,6 +108,7 @@ struct IndexRef : Expression::Node
     NodePtr base;
     std::vector<NodePtr> indexes;
     const MemvarRef *baseVariable = nullptr; // the base when it is a variable
+    const MemvarRef *indexVariable = nullptr; // the only index when it is a variable
 };
 
 // o:msg, o:msg(args); an error comes to the error block.
@@ -208,6 +218,10 @@ struct TextCall : Expression::Node
     // The kind for a call of the standard function `name` with `count` arguments; false when
     // the call is none of these.
     static bool kindOf(const QString &name, size_t count, Kind &kind);
+    bool changesNothing() const override
+    {
+        return std::all_of(args.begin(), args.end(), [](const NodePtr &a) { return a->changesNothing(); });
+    }
     Value eval(const ExpressionContext &c) const override;
     Value argument(size_t i, const ExpressionContext &c) const;
     Runtime *rt;

@@ -53,8 +53,10 @@ QString cut(QString s, qsizetype from, qsizetype count = -1)
     const qsizetype end = count < 0 ? s.size() : qMin(s.size(), from + count);
     if (!s.isDetached())
         return s.mid(from, end - from);
-    s.truncate(end);
-    s.remove(0, from);
+    if (end < s.size())
+        s.truncate(end);
+    if (from > 0)
+        s.remove(0, from);
     return s;
 }
 

@@ -316,6 +316,9 @@ const ScriptCase kInnerLoops[] = {
      "FUNCTION f()\nLOCAL t := 'abc', n := 1000000000000\nERRORBLOCK({|e| e:operation})\nRETURN CHR(n) + SUBSTR(t + 'd', n)\n",
      "f", {},
      "'CHRSUBSTR'", 0},
+    {"an error block that changes the variable added to leaves the sum as it began",
+     "FUNCTION f()\nLOCAL t := 'a', n := 1000000000000\nERRORBLOCK({|e| t := 'z', 'x'})\nRETURN {t + CHR(n), t}\n", "f",
+     {}, "{'ax', 'z'}", 0},
 };
 INSTANTIATE_TEST_SUITE_P(InnerLoops, ScriptCases, ::testing::ValuesIn(kInnerLoops), scriptCaseName);
 

@@ -257,8 +257,6 @@ struct Binary : Expression::Node
         : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
     {
         depth = depthOf({&left, &right});
-        if (right->changesNothing())
-            leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
         NumberProgram steps;
         if (Binary::emitNumber(steps) && steps.usable())
             program = std::make_unique<const NumberProgram>(std::move(steps));
@@ -275,16 +273,6 @@ struct Binary : Expression::Node
     }
     [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
-        double x = 0;
-        int decimals = -1;
-        if (program && program->run(x, decimals))
-            return Value(x, decimals);
-        // A script's variable on the left of a right side that changes nothing is read in place:
-        // without an error block no script code runs before the operator.
-        if (leftVariable && !leftVariable->rt->errorBlock.isBlock()) {
-            const Value &a = leftVariable->rt->get(leftVariable->id);
-            return combine(a, right->eval(c));
-        }
         const Value a = left->eval(c);
         const Value b = right->eval(c);
         return combine(a, b);
@@ -438,9 +426,31 @@ struct Binary : Expression::Node
     NodePtr left, right;
     // Scripts' arithmetic of variables, elements and constants, in steps (null otherwise).
     std::unique_ptr<const NumberProgram> program;
-    // The left side when it is a script's variable and the right side changes nothing.
-    const script_nodes::MemvarRef *leftVariable = nullptr;
     bool changesNothing() const override { return left->changesNothing() && right->changesNothing(); }
+};
+
+// A script's operator: its arithmetic runs in steps, and a variable on its left is read in place
+// when the right side changes nothing. Filters keep the plain operator.
+struct ScriptBinary final : Binary
+{
+    ScriptBinary(int p, Op o, NodePtr l, NodePtr r, Compare cmp = Compare::Equal)
+        : Binary(p, o, std::move(l), std::move(r), cmp)
+    {
+        if (right->changesNothing())
+            leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
+    }
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
+    {
+        double x = 0;
+        int decimals = -1;
+        if (program && program->run(x, decimals))
+            return Value(x, decimals);
+        // Without an error block no script code runs before the operator.
+        if (leftVariable && !leftVariable->rt->errorBlock.isBlock())
+            return combine(leftVariable->rt->get(leftVariable->id), right->eval(c));
+        return Binary::eval(c);
+    }
+    const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
 };
 
 struct Logic : Expression::Node
@@ -624,6 +634,14 @@ private:
         if (node->depth > kMaxDepth)
             tooDeep(node->position);
         return node;
+    }
+
+    // An operator node: a script's reads its arithmetic in steps.
+    NodePtr binary(int position, Binary::Op op, NodePtr left, NodePtr right, Compare cmp = Compare::Equal) const
+    {
+        if (scope_)
+            return make<ScriptBinary>(position, op, std::move(left), std::move(right), cmp);
+        return make<Binary>(position, op, std::move(left), std::move(right), cmp);
     }
 
     const Token &peek() const { return tokens_[pos_]; }
@@ -866,14 +884,14 @@ private:
             for (const Rel &r : rels) {
                 if (isOp(r.op)) {
                     const int p = take().position;
-                    left = make<Binary>(p, Binary::Cmp, left, additive(), r.cmp);
+                    left = binary(p, Binary::Cmp, left, additive(), r.cmp);
                     found = true;
                     break;
                 }
             }
             if (!found && isOp("$")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::In, left, additive());
+                left = binary(p, Binary::In, left, additive());
                 found = true;
             }
             if (!found)
@@ -886,10 +904,10 @@ private:
         for (;;) {
             if (isOp("+")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::Add, left, multiplicative());
+                left = binary(p, Binary::Add, left, multiplicative());
             } else if (isOp("-")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::Sub, left, multiplicative());
+                left = binary(p, Binary::Sub, left, multiplicative());
             } else {
                 return left;
             }
@@ -909,7 +927,7 @@ private:
             else
                 return left;
             const int p = take().position;
-            left = make<Binary>(p, op, left, powerExpr());
+            left = binary(p, op, left, powerExpr());
         }
     }
     NodePtr powerExpr()
@@ -917,7 +935,7 @@ private:
         NodePtr left = unary();
         while (isOp("**") || isOp("^")) {
             const int p = take().position;
-            left = make<Binary>(p, Binary::Pow, left, unary());
+            left = binary(p, Binary::Pow, left, unary());
         }
         return left;
     }

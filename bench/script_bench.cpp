@@ -19,6 +19,7 @@ using namespace tivra;
 namespace {
 
 constexpr int kRounds = 1000000;
+constexpr int kRuns = 5;
 
 const char *const kScript = R"(
 FUNCTION Bench(n)
@@ -114,8 +115,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double scriptMs = bench::bestOf(3, [] { benchmark::DoNotOptimize(runScript()); });
-    const Answer python = runPython(3);
+    // Best of five on each side: on a shared machine a burst of other work can take a whole run.
+    const double scriptMs = bench::bestOf(kRuns, [] { benchmark::DoNotOptimize(runScript()); });
+    const Answer python = runPython(kRuns);
     std::printf("\n%d rounds of arithmetic, text and array work (%s)\n  script %8.2f ms, Python 3 %8.2f ms, "
                 "ratio %.2f%s (goal: below 1)\n",
                 kRounds, qPrintable(mine), scriptMs, python.ms, scriptMs / python.ms,

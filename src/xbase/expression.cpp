@@ -2,6 +2,7 @@
 #include "xbase/expression_node.h"
 
 #include "xbase/expression_error.h"
+#include "xbase/number_program.h"
 #include "xbase/script_nodes.h"
 #include "xbase/standard_functions.h"
 #include "xbase/value_ops.h"
@@ -212,6 +213,14 @@ struct Constant : Expression::Node
     Value eval(const ExpressionContext &) const override { return value; }
     bool onlyReads() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &value; }
+    bool changesNothing() const override { return true; }
+    bool emitNumber(NumberProgram &program) const override
+    {
+        if (!value.isNumber())
+            return false;
+        program.constant(value.toNumber(), value.decimals());
+        return true;
+    }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         if (!value.isNumber()) {
@@ -248,11 +257,28 @@ struct Binary : Expression::Node
         : Node(p), op(o), compareOp(cmp), left(std::move(l)), right(std::move(r))
     {
         depth = depthOf({&left, &right});
+        NumberProgram steps;
+        if (Binary::emitNumber(steps) && steps.usable())
+            program = std::make_unique<const NumberProgram>(std::move(steps));
+    }
+    const NumberProgram *numberProgram() const override { return program.get(); }
+    bool emitNumber(NumberProgram &steps) const override
+    {
+        static const NumberProgram::Kind kinds[] = {NumberProgram::Add, NumberProgram::Sub, NumberProgram::Mul,
+                                                    NumberProgram::Div, NumberProgram::Mod};
+        if (op > Mod || !left->emitNumber(steps) || !right->emitNumber(steps))
+            return false;
+        steps.apply(kinds[op]);
+        return true;
     }
     [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
         const Value a = left->eval(c);
         const Value b = right->eval(c);
+        return combine(a, b);
+    }
+    [[gnu::always_inline]] Value combine(const Value &a, const Value &b) const
+    {
         // Numbers are the common case of filters: compared and multiplied here directly.
         if (a.isNumber() && b.isNumber()) {
             const double x = a.toNumber(), y = b.toNumber();
@@ -288,7 +314,13 @@ struct Binary : Expression::Node
     }
     // Scripts' arithmetic: numbers all the way down without a Value per step; the same
     // answers as eval.
-    [[gnu::flatten]] bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    {
+        if (program && program->run(out, decimals))
+            return true;
+        return anyNumber(c, out, decimals, other);
+    }
+    [[gnu::flatten, gnu::noinline]] bool anyNumber(const ExpressionContext &c, double &out, int &decimals, Value &other) const
     {
         if (op == Cmp || op == In) {
             other = eval(c);
@@ -360,16 +392,9 @@ struct Binary : Expression::Node
         case Div:
             out = y == 0 ? 0 : x / y;
             return true;
-        case Mod: {
-            constexpr double kExact = 9007199254740992.0; // 2^53
-            if (y == 0)
-                out = 0;
-            else if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
-                out = double(qint64(x) % qint64(y));
-            else
-                out = std::fmod(x, y);
+        case Mod:
+            out = numberModulo(x, y);
             return true;
-        }
         default:
             return false;
         }
@@ -399,6 +424,33 @@ struct Binary : Expression::Node
     Op op;
     Compare compareOp;
     NodePtr left, right;
+    // Scripts' arithmetic of variables, elements and constants, in steps (null otherwise).
+    std::unique_ptr<const NumberProgram> program;
+    bool changesNothing() const override { return left->changesNothing() && right->changesNothing(); }
+};
+
+// A script's operator: its arithmetic runs in steps, and a variable on its left is read in place
+// when the right side changes nothing. Filters keep the plain operator.
+struct ScriptBinary final : Binary
+{
+    ScriptBinary(int p, Op o, NodePtr l, NodePtr r, Compare cmp = Compare::Equal)
+        : Binary(p, o, std::move(l), std::move(r), cmp)
+    {
+        if (right->changesNothing())
+            leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
+    }
+    [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
+    {
+        double x = 0;
+        int decimals = -1;
+        if (program && program->run(x, decimals))
+            return Value(x, decimals);
+        // Without an error block no script code runs before the operator.
+        if (leftVariable && !leftVariable->rt->errorBlock.isBlock())
+            return combine(leftVariable->rt->get(leftVariable->id), right->eval(c));
+        return Binary::eval(c);
+    }
+    const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
 };
 
 struct Logic : Expression::Node
@@ -582,6 +634,14 @@ private:
         if (node->depth > kMaxDepth)
             tooDeep(node->position);
         return node;
+    }
+
+    // An operator node: a script's reads its arithmetic in steps.
+    NodePtr binary(int position, Binary::Op op, NodePtr left, NodePtr right, Compare cmp = Compare::Equal) const
+    {
+        if (scope_)
+            return make<ScriptBinary>(position, op, std::move(left), std::move(right), cmp);
+        return make<Binary>(position, op, std::move(left), std::move(right), cmp);
     }
 
     const Token &peek() const { return tokens_[pos_]; }
@@ -824,14 +884,14 @@ private:
             for (const Rel &r : rels) {
                 if (isOp(r.op)) {
                     const int p = take().position;
-                    left = make<Binary>(p, Binary::Cmp, left, additive(), r.cmp);
+                    left = binary(p, Binary::Cmp, left, additive(), r.cmp);
                     found = true;
                     break;
                 }
             }
             if (!found && isOp("$")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::In, left, additive());
+                left = binary(p, Binary::In, left, additive());
                 found = true;
             }
             if (!found)
@@ -844,10 +904,10 @@ private:
         for (;;) {
             if (isOp("+")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::Add, left, multiplicative());
+                left = binary(p, Binary::Add, left, multiplicative());
             } else if (isOp("-")) {
                 const int p = take().position;
-                left = make<Binary>(p, Binary::Sub, left, multiplicative());
+                left = binary(p, Binary::Sub, left, multiplicative());
             } else {
                 return left;
             }
@@ -867,7 +927,7 @@ private:
             else
                 return left;
             const int p = take().position;
-            left = make<Binary>(p, op, left, powerExpr());
+            left = binary(p, op, left, powerExpr());
         }
     }
     NodePtr powerExpr()
@@ -875,7 +935,7 @@ private:
         NodePtr left = unary();
         while (isOp("**") || isOp("^")) {
             const int p = take().position;
-            left = make<Binary>(p, Binary::Pow, left, unary());
+            left = binary(p, Binary::Pow, left, unary());
         }
         return left;
     }
@@ -1009,7 +1069,11 @@ private:
                 values.append(a->eval(context_));
             return make<Constant>(t.position, (*f)(values));
         }
-        return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args));
+        script_nodes::TextCall::Kind kind;
+        if (standardFunction(t.text) && script_nodes::TextCall::kindOf(t.text, args.size(), kind))
+            return make<script_nodes::TextCall>(t.position, rt_, t.text, kind, std::move(args));
+        const TakingFunction taking = standardFunction(t.text) ? takingStandardFunction(t.text) : nullptr;
+        return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args), taking);
     }
 
     static bool allConstant(const std::vector<NodePtr> &args)
@@ -1062,6 +1126,20 @@ void Expression::exec(const ExpressionContext &context) const
 {
     if (root_)
         root_->exec(context);
+}
+
+bool Expression::number(const ExpressionContext &context, double &out, int &decimals, Value &other) const
+{
+    if (!root_) {
+        other = Value();
+        return false;
+    }
+    return root_->number(context, out, decimals, other);
+}
+
+const Value *Expression::peek(const ExpressionContext &context) const
+{
+    return root_ && root_->onlyReads() ? root_->peek(context) : nullptr;
 }
 
 bool Expression::test(const ExpressionContext &context) const

@@ -30,6 +30,12 @@ public:
     Value eval(const ExpressionContext &context) const;
     // Evaluates for the effect only (script lines).
     void exec(const ExpressionContext &context) const;
+    // Evaluates once: true with the number when the value is a number; false with the value in
+    // `other`.
+    bool number(const ExpressionContext &context, double &out, int &decimals, Value &other) const;
+    // The value itself when the expression only reads one (a variable, a constant); null
+    // otherwise.
+    const Value *peek(const ExpressionContext &context) const;
     // A logical result; any other type is an error (an empty expression is true, as an absent
     // filter).
     bool test(const ExpressionContext &context) const;

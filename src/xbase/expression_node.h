@@ -6,6 +6,8 @@
 // The compiled tree of an expression, shared by the expression parser and the script nodes.
 namespace tivra::xbase {
 
+class NumberProgram;
+
 struct Expression::Node
 {
     explicit Node(int p) : position(p) {}
@@ -28,6 +30,18 @@ struct Expression::Node
     virtual const Value *peek(const ExpressionContext &) const { return nullptr; }
     // Evaluates for the effect only (a script line whose value nobody reads).
     virtual void exec(const ExpressionContext &c) const { eval(c); }
+    // Adds the node's steps to a script's number program; false when it has none (see
+    // number_program.h).
+    virtual bool emitNumber(NumberProgram &program) const
+    {
+        Q_UNUSED(program);
+        return false;
+    }
+    // Whether evaluating the node changes no variable and runs no script code, errors aside
+    // (they may run the script's error block).
+    virtual bool changesNothing() const { return false; }
+    // The node's whole number program, when it has one.
+    virtual const NumberProgram *numberProgram() const { return nullptr; }
     int position;
     int depth = 1; // the longest path to a leaf, counting this node
 };

@@ -1107,7 +1107,6 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         while (pc < end) {
             in = &code[pc];
             rt.step();
-            rt.frameAt(frameIndex).line = in->line;
             switch (in->kind) {
             case ScriptInstr::Eval:
                 // Only the function's last line gives its answer when no RETURN runs: every
@@ -1148,9 +1147,27 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
             case ScriptInstr::ForNext: {
                 const double step = steps[size_t(in->slot)];
                 const Value &v = rt.get(in->symbol);
-                Value now = v.isNumber() ? Value(v.toNumber() + step) : add(v, Value(step), 1);
+                if (!last.isNil())
+                    last = Value();
+                if (v.isNumber()) {
+                    // The counting loop: the variable and its bound compared as numbers.
+                    const double now = v.toNumber() + step;
+                    rt.set(in->symbol, Value(now));
+                    bool more;
+                    if (const Value *bound = in->bound.peek(c); bound && bound->isNumber()) {
+                        more = step >= 0 ? now <= bound->toNumber() : now >= bound->toNumber();
+                    } else {
+                        double x = 0;
+                        int decimals = -1;
+                        Value other;
+                        more = in->bound.number(c, x, decimals, other) ? (step >= 0 ? now <= x : now >= x)
+                                                                       : holds(Value(now), other, step, 1);
+                    }
+                    pc = more ? size_t(in->target) : pc + 1;
+                    break;
+                }
+                Value now = add(v, Value(step), 1);
                 rt.set(in->symbol, now);
-                last = Value();
                 pc = holds(now, in->bound.eval(c), step, 1) ? size_t(in->target) : pc + 1;
                 break;
             }

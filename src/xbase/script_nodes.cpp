@@ -49,15 +49,19 @@ ValueList *arrayOf(const Value &v)
     return list;
 }
 
+qsizetype numberIndex(double n, qsizetype size)
+{
+    if (!(n >= 1 && n <= double(size)))
+        boundError(qsizetype(n), size);
+    return qsizetype(n) - 1;
+}
+
 qsizetype elementIndex(const Value &index, qsizetype size)
 {
     if (!index.isNumber())
         throw ScriptError(QStringLiteral("Índice de array não numérico"), QString(index.typeLetter()),
                           ScriptError::Other, 1068);
-    const double n = index.toNumber();
-    if (!(n >= 1 && n <= double(size)))
-        boundError(qsizetype(n), size);
-    return qsizetype(n) - 1;
+    return numberIndex(index.toNumber(), size);
 }
 
 } // namespace
@@ -66,13 +70,21 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 {
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
+    if (indexVariable && baseVariable) {
+        // a[k]: both variables read in place.
+        const Value &index = indexVariable->rt->get(indexVariable->id);
+        ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+        at = index.isNumber() ? numberIndex(index.toNumber(), list->size()) : elementIndex(index, list->size());
+        return list;
+    }
     if (indexes.size() == 1 && baseVariable) {
-        {
-            const Value index = indexes[0]->eval(c);
-            ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
-            at = elementIndex(index, list->size());
-            return list;
-        }
+        double n = 0;
+        int decimals = -1;
+        Value index;
+        const bool number = indexes[0]->number(c, n, decimals, index);
+        ValueList *list = arrayOf(baseVariable->rt->get(baseVariable->id));
+        at = number ? numberIndex(n, list->size()) : elementIndex(index, list->size());
+        return list;
     }
     Value current = base->eval(c);
     for (size_t i = 0;; ++i) {
@@ -151,16 +163,39 @@ bool Assign::assignable(const Expression::Node &node)
 
 [[gnu::flatten]] void Assign::exec(const ExpressionContext &c) const
 {
-    // A variable given a new value, the common line: nothing built to answer.
+    // The common lines build nothing to answer: a variable or an element given a value, a number
+    // added to or taken from a number variable.
+    double x = 0;
+    int decimals = -1;
     if (op == Set && variable >= 0) {
-        double x = 0;
-        int decimals = -1;
-        Value v;
-        if (value->number(c, x, decimals, v))
+        if (program && program->run(x, decimals))
             rt->set(variable, Value(x, decimals));
         else
-            rt->set(variable, std::move(v));
+            rt->set(variable, value->eval(c));
         return;
+    }
+    if (op == Set && element) {
+        Value v = program && program->run(x, decimals) ? Value(x, decimals) : value->eval(c);
+        qsizetype at = 0;
+        ValueList *list = element->slot(c, at);
+        (*list)[at] = std::move(v);
+        return;
+    }
+    if (variable >= 0 && (op == Add || op == Sub)) {
+        const Value *old = rt->defined(variable);
+        if (old && old->isNumber()) {
+            const double was = old->toNumber();
+            const int wasDecimals = old->decimals();
+            Value v;
+            if ((program && program->run(x, decimals)) || value->number(c, x, decimals, v)) {
+                rt->set(variable, Value(op == Add ? was + x : was - x,
+                                        wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals)));
+                return;
+            }
+            rt->set(variable, op == Add ? add(Value(was, wasDecimals), v, position)
+                                        : subtract(Value(was, wasDecimals), v, position));
+            return;
+        }
     }
     eval(c);
 }
@@ -316,7 +351,60 @@ Value GuardedCall::eval(const ExpressionContext &c) const
         else
             lease.values.append(std::move(v));
     }
-    return guarded(*rt, name, [&] { return function(lease.values); });
+    return guarded(*rt, name, [&] { return taking ? taking(lease.values) : function(lease.values); });
+}
+
+bool TextCall::kindOf(const QString &name, size_t count, Kind &kind)
+{
+    if (name == u"CHR" && count == 1)
+        kind = Chr;
+    else if (name == u"LEFT" && count == 2)
+        kind = Left;
+    else if (name == u"RIGHT" && count == 2)
+        kind = Right;
+    else if (name == u"SUBSTR" && (count == 2 || count == 3))
+        kind = Substr;
+    else
+        return false;
+    return true;
+}
+
+// An argument's value: a variable or a constant copied once, arithmetic run by its program, any
+// other number read without a value of its own.
+Value TextCall::argument(size_t i, const ExpressionContext &c) const
+{
+    const Expression::Node &node = *args[i];
+    double x = 0;
+    int decimals = -1;
+    if (programs[i] && programs[i]->run(x, decimals))
+        return Value(x, decimals);
+    if (reads[i])
+        return *node.peek(c);
+    Value other;
+    if (node.number(c, x, decimals, other))
+        return Value(x, decimals);
+    return other;
+}
+
+[[gnu::flatten]] Value TextCall::eval(const ExpressionContext &c) const
+{
+    if (kind == Chr) {
+        const Value code = argument(0, c);
+        return guarded(*rt, name, [&] { return chr(code); });
+    }
+    Value text = args[0]->eval(c);
+    const Value first = argument(1, c);
+    const Value second = args.size() > 2 ? argument(2, c) : Value();
+    return guarded(*rt, name, [&] {
+        switch (kind) {
+        case Left:
+            return left(takeText(text), first);
+        case Right:
+            return right(takeText(text), first);
+        default:
+            return substr(takeText(text), first, second);
+        }
+    });
 }
 
 Value ScriptCall::eval(const ExpressionContext &c) const

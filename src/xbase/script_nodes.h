@@ -1,7 +1,10 @@
 #pragma once
 #include "xbase/expression_node.h"
+#include "xbase/number_program.h"
 #include "xbase/script_runtime.h"
+#include "xbase/standard_functions.h"
 
+#include <algorithm>
 #include <vector>
 
 // The nodes of the script syntax: variables with dynamic scope, assignment, arrays, messages,
@@ -26,7 +29,13 @@ struct MemvarRef : Expression::Node
     MemvarRef(int p, Runtime *r, int i) : Node(p), rt(r), id(i) {}
     [[gnu::flatten]] Value eval(const ExpressionContext &) const override { return rt->get(id); }
     bool onlyReads() const override { return true; }
+    bool changesNothing() const override { return true; }
     const Value *peek(const ExpressionContext &) const override { return &rt->get(id); }
+    bool emitNumber(NumberProgram &program) const override
+    {
+        program.variable(rt, id);
+        return true;
+    }
     bool number(const ExpressionContext &, double &out, int &decimals, Value &other) const override
     {
         const Value &v = rt->get(id);
@@ -77,14 +86,29 @@ struct IndexRef : Expression::Node
     {
         depth = deepest(indexes, base->depth);
         baseVariable = dynamic_cast<const MemvarRef *>(base.get());
+        if (indexes.size() == 1)
+            indexVariable = dynamic_cast<const MemvarRef *>(indexes[0].get());
     }
     Value eval(const ExpressionContext &c) const override;
     bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override;
+    bool changesNothing() const override
+    {
+        return base->changesNothing() &&
+               std::all_of(indexes.begin(), indexes.end(), [](const NodePtr &i) { return i->changesNothing(); });
+    }
+    bool emitNumber(NumberProgram &program) const override
+    {
+        if (!baseVariable || indexes.size() != 1 || !indexes[0]->emitNumber(program))
+            return false;
+        program.element(baseVariable->rt, baseVariable->id);
+        return true;
+    }
     // The array holding the last element and that element's 0-based position.
     ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
     NodePtr base;
     std::vector<NodePtr> indexes;
     const MemvarRef *baseVariable = nullptr; // the base when it is a variable
+    const MemvarRef *indexVariable = nullptr; // the only index when it is a variable
 };
 
 // o:msg, o:msg(args); an error comes to the error block.
@@ -113,6 +137,7 @@ struct Assign : Expression::Node
         if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
             variable = var->id;
         element = dynamic_cast<const IndexRef *>(target.get());
+        program = value ? value->numberProgram() : nullptr;
     }
     Value eval(const ExpressionContext &c) const override;
     void exec(const ExpressionContext &c) const override;
@@ -123,6 +148,7 @@ struct Assign : Expression::Node
     NodePtr target, value;
     int variable = -1; // the target's id when it is a variable
     const IndexRef *element = nullptr; // the target when it is an element
+    const NumberProgram *program = nullptr; // the value's, run here directly
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).
@@ -160,8 +186,8 @@ struct RefArg : Expression::Node
 // A call of a program function from a script line: its errors come to the error block.
 struct GuardedCall : Expression::Node
 {
-    GuardedCall(int p, Runtime *r, QString n, Function f, std::vector<NodePtr> a)
-        : Node(p), rt(r), name(std::move(n)), function(std::move(f)), args(std::move(a))
+    GuardedCall(int p, Runtime *r, QString n, Function f, std::vector<NodePtr> a, TakingFunction t = nullptr)
+        : Node(p), rt(r), name(std::move(n)), function(std::move(f)), args(std::move(a)), taking(t)
     {
         depth = deepest(args);
     }
@@ -170,6 +196,40 @@ struct GuardedCall : Expression::Node
     QString name;
     Function function;
     std::vector<NodePtr> args;
+    // The function's form that may take its arguments' texts (the list is the call's own).
+    TakingFunction taking;
+};
+
+// CHR, LEFT, RIGHT and SUBSTR in script lines, which run them in inner loops: the arguments go
+// straight to the work, without an argument list; the same answers, and errors to the error
+// block as a GuardedCall's.
+struct TextCall : Expression::Node
+{
+    enum Kind { Chr, Left, Right, Substr };
+    TextCall(int p, Runtime *r, QString n, Kind k, std::vector<NodePtr> a)
+        : Node(p), rt(r), name(std::move(n)), kind(k), args(std::move(a))
+    {
+        depth = deepest(args);
+        for (const NodePtr &arg : args) {
+            programs.push_back(arg->numberProgram());
+            reads.push_back(arg->onlyReads());
+        }
+    }
+    // The kind for a call of the standard function `name` with `count` arguments; false when
+    // the call is none of these.
+    static bool kindOf(const QString &name, size_t count, Kind &kind);
+    bool changesNothing() const override
+    {
+        return std::all_of(args.begin(), args.end(), [](const NodePtr &a) { return a->changesNothing(); });
+    }
+    Value eval(const ExpressionContext &c) const override;
+    Value argument(size_t i, const ExpressionContext &c) const;
+    Runtime *rt;
+    QString name;
+    Kind kind;
+    std::vector<NodePtr> args;
+    std::vector<const NumberProgram *> programs; // each argument's, when it has one
+    std::vector<bool> reads; // whether each argument only reads a value
 };
 
 // A call of a function the script or its modules define, found by name when it runs;

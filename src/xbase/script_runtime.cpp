@@ -87,7 +87,7 @@ Runtime::Nested::Nested(Runtime &runtime) : rt(runtime)
 
 void Runtime::pushFrame(const ScriptFunction *function, Value self)
 {
-    frames_.push_back(Frame{function, 0, std::move(self), {}});
+    frames_.push_back(Frame{function, std::move(self), {}});
 }
 
 Value Runtime::withObject(int position) const

@@ -104,14 +104,28 @@ public:
             noVariable(id);
         return c.value;
     }
+    // The value of a name declared or assigned; null for one that is not.
+    const Value *defined(int id) const
+    {
+        const Cell &c = cells_[size_t(id)];
+        return c.defined ? &c.value : nullptr;
+    }
     // A name never declared becomes a private of the running function.
-    void set(int id, Value value)
+    void set(int id, Value &&value)
     {
         Cell &c = cells_[size_t(id)];
         if (!c.defined)
             bindPrivate(id, std::move(value));
         else
             c.value = std::move(value);
+    }
+    void set(int id, const Value &value)
+    {
+        Cell &c = cells_[size_t(id)];
+        if (!c.defined)
+            bindPrivate(id, value);
+        else
+            c.value = value;
     }
     // A new binding of the name until the running function (or block) returns; a static keeps
     // its value in `keep` when it goes.
@@ -134,7 +148,6 @@ public:
     struct Frame
     {
         const ScriptFunction *function = nullptr;
-        int line = 0;
         Value self;
         std::vector<Value> with;
     };
@@ -146,7 +159,7 @@ public:
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
-    // The innermost frame's function and line, for error reports.
+    // The frames of the calls in progress, the innermost last.
     const std::vector<Frame> &frames() const { return frames_; }
 
     // One script call or block call deeper while it lives: refused past kMaxCallDepth, or when

@@ -24,12 +24,17 @@ const QString &text(const Args &a, qsizetype i)
 }
 
 // A whole-number argument; one out of the range of int is an error, never undefined.
+int whole(const Value &v, int fallback)
+{
+    if (!v.isNumber())
+        return fallback;
+    const double n = v.toNumber();
+    return n >= INT_MIN && n <= INT_MAX ? int(n) : int(wholeWithin(n, INT_MIN, INT_MAX));
+}
+
 int whole(const Args &a, qsizetype i, int fallback)
 {
-    if (i >= a.size())
-        return fallback;
-    const Value &v = a.at(i);
-    return v.isNumber() ? int(wholeWithin(v.toNumber(), INT_MIN, INT_MAX)) : fallback;
+    return whole(arg(a, i), fallback);
 }
 
 // A size asked of a text function: within the limit of any text an expression builds.
@@ -40,21 +45,49 @@ int length(const Args &a, qsizetype i, int fallback)
     return n;
 }
 
-QString trimRight(const QString &s)
+// The characters of `s` from `from` (0-based) on, at most `count` of them (-1: to the end). A
+// text nobody else holds is cut where it lies; a shared one gives a copy of the part alone.
+QString cut(QString s, qsizetype from, qsizetype count = -1)
+{
+    from = qBound(qsizetype(0), from, s.size());
+    const qsizetype end = count < 0 ? s.size() : qMin(s.size(), from + count);
+    if (!s.isDetached())
+        return s.mid(from, end - from);
+    if (end < s.size())
+        s.truncate(end);
+    if (from > 0)
+        s.remove(0, from);
+    return s;
+}
+
+qsizetype blanksAtEnd(const QString &s)
 {
     qsizetype end = s.size();
     while (end > 0 && s.at(end - 1) == u' ')
         --end;
-    return s.left(end);
+    return s.size() - end;
 }
 
-QString trimLeft(const QString &s)
+qsizetype blanksAtStart(const QString &s)
 {
     qsizetype start = 0;
     while (start < s.size() && s.at(start) == u' ')
         ++start;
-    return s.mid(start);
+    return start;
 }
+
+QString trimRight(QString s)
+{
+    const qsizetype end = s.size() - blanksAtEnd(s);
+    return cut(std::move(s), 0, end);
+}
+
+QString trimLeft(QString s)
+{
+    const qsizetype start = blanksAtStart(s);
+    return cut(std::move(s), start);
+}
+
 
 // STR(n [, width [, decimals]]): width 10 and no decimals by default, asterisks when too wide.
 Value fnStr(const Args &a)
@@ -78,14 +111,7 @@ Value fnStrZero(const Args &a)
 
 Value fnSubstr(const Args &a)
 {
-    const QString s = text(a, 0);
-    int start = whole(a, 1, 1);
-    if (start < 0)
-        start = int(s.size()) + start + 1;
-    if (start < 1)
-        start = 1;
-    const Value count = arg(a, 2);
-    return Value(count.isNumber() ? s.mid(start - 1, qMax(0, whole(a, 2, 0))) : s.mid(start - 1));
+    return substr(text(a, 0), arg(a, 1), arg(a, 2));
 }
 
 Value fnPad(const Args &a, bool left)
@@ -140,17 +166,9 @@ Value fnLen(const Args &a)
     return Value(int(arg(a, 0).size()));
 }
 
-// The texts of the first 256 codes are made once: CHR runs in the inner loops of scripts.
 Value fnChr(const Args &a)
 {
-    static const std::array<QString, 256> kFirst = [] {
-        std::array<QString, 256> out;
-        for (int i = 0; i < 256; ++i)
-            out[size_t(i)] = QString(QChar(i));
-        return out;
-    }();
-    const int code = whole(a, 0, 0);
-    return Value(code >= 0 && code < 256 ? kFirst[size_t(code)] : QString(QChar(code)));
+    return chr(arg(a, 0));
 }
 
 Value fnAt(const Args &a)
@@ -201,8 +219,8 @@ const Table &table()
         {"RTRIM", [](const Args &a) { return Value(trimRight(text(a, 0))); }},
         {"LTRIM", [](const Args &a) { return Value(trimLeft(text(a, 0))); }},
         {"SUBSTR", fnSubstr},
-        {"LEFT", [](const Args &a) { return Value(text(a, 0).left(qMax(0, whole(a, 1, 0)))); }},
-        {"RIGHT", [](const Args &a) { return Value(text(a, 0).right(qMax(0, whole(a, 1, 0)))); }},
+        {"LEFT", [](const Args &a) { return left(text(a, 0), arg(a, 1)); }},
+        {"RIGHT", [](const Args &a) { return right(text(a, 0), arg(a, 1)); }},
         {"LEN", fnLen},
         {"AT", fnAt},
         {"STRTRAN", fnStrtran},
@@ -247,7 +265,76 @@ const Table &table()
     return t;
 }
 
+// The text argument taken out of the list, so that a text no one else holds (what an operation
+// just made) is the only copy and is cut in place.
+QString takeText(Args &a, qsizetype i)
+{
+    return i < a.size() ? xbase::takeText(a[i]) : QString();
+}
+
+const QHash<QString, TakingFunction> &takingTable()
+{
+    static const QHash<QString, TakingFunction> t = {
+        {QStringLiteral("UPPER"), [](Args &a) { return textValue(takeText(a, 0).toUpper()); }},
+        {QStringLiteral("LOWER"), [](Args &a) { return textValue(takeText(a, 0).toLower()); }},
+        {QStringLiteral("ALLTRIM"), [](Args &a) { return textValue(trimLeft(trimRight(takeText(a, 0)))); }},
+        {QStringLiteral("TRIM"), [](Args &a) { return textValue(trimRight(takeText(a, 0))); }},
+        {QStringLiteral("RTRIM"), [](Args &a) { return textValue(trimRight(takeText(a, 0))); }},
+        {QStringLiteral("LTRIM"), [](Args &a) { return textValue(trimLeft(takeText(a, 0))); }},
+        {QStringLiteral("SUBSTR"), [](Args &a) { return substr(takeText(a, 0), arg(a, 1), arg(a, 2)); }},
+        {QStringLiteral("LEFT"), [](Args &a) { return left(takeText(a, 0), arg(a, 1)); }},
+        {QStringLiteral("RIGHT"), [](Args &a) { return right(takeText(a, 0), arg(a, 1)); }},
+    };
+    return t;
+}
+
 } // namespace
+
+// The texts of the first 256 codes are made once, over characters that live as long as the
+// program (copies of them count no owners): CHR runs in the inner loops of scripts.
+Value chr(const Value &code)
+{
+    static const std::array<char16_t, 256> kCodes = [] {
+        std::array<char16_t, 256> out{};
+        for (int i = 0; i < 256; ++i)
+            out[size_t(i)] = char16_t(i);
+        return out;
+    }();
+    static const std::array<QString, 256> kFirst = [] {
+        std::array<QString, 256> out;
+        for (size_t i = 0; i < 256; ++i)
+            out[i] = QString::fromRawData(reinterpret_cast<const QChar *>(&kCodes[i]), 1);
+        return out;
+    }();
+    const int n = whole(code, 0);
+    return Value(n >= 0 && n < 256 ? kFirst[size_t(n)] : QString(QChar(n)));
+}
+
+Value left(QString text, const Value &count)
+{
+    return textValue(cut(std::move(text), 0, qMax(0, whole(count, 0))));
+}
+
+Value right(QString text, const Value &count)
+{
+    const qsizetype from = text.size() - qMax(0, whole(count, 0));
+    return textValue(cut(std::move(text), from));
+}
+
+Value substr(QString text, const Value &start, const Value &count)
+{
+    int first = whole(start, 1);
+    if (first < 0)
+        first = int(text.size()) + first + 1;
+    if (first < 1)
+        first = 1;
+    return textValue(cut(std::move(text), first - 1, count.isNumber() ? qMax(0, whole(count, 0)) : -1));
+}
+
+TakingFunction takingStandardFunction(const QString &upperName)
+{
+    return takingTable().value(upperName, nullptr);
+}
 
 std::optional<Function> standardFunction(const QString &upperName)
 {

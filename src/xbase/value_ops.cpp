@@ -73,7 +73,11 @@ Value add(const Value &a, const Value &b, int position)
     if (a.isText() && b.isText()) {
         const QString &left = a.textRef(), &right = b.textRef();
         checkTextLength(left.size() + right.size(), position);
-        return Value(QString(left + right));
+        // One allocation of the exact size: scripts add texts in their inner loops.
+        QString sum(left.size() + right.size(), Qt::Uninitialized);
+        std::copy_n(left.constData(), left.size(), sum.data());
+        std::copy_n(right.constData(), right.size(), sum.data() + left.size());
+        return textValue(std::move(sum));
     }
     if (isDateLike(a) && b.isNumber())
         return Value(a.toDate().addDays(wholeWithin(b.toNumber(), -kMostDays, kMostDays, position)));
@@ -124,14 +128,9 @@ Value divide(const Value &a, const Value &b, int position)
 Value modulo(const Value &a, const Value &b, int position)
 {
     if (a.isNumber() && b.isNumber()) {
-        const double x = a.toNumber(), y = b.toNumber();
-        if (y == 0)
+        if (b.toNumber() == 0)
             return Value(0);
-        // Whole numbers the common way: the same answer as fmod, without its cost.
-        constexpr double kExact = 9007199254740992.0; // 2^53
-        if (x == std::trunc(x) && y == std::trunc(y) && std::fabs(x) < kExact && std::fabs(y) < kExact)
-            return Value(double(qint64(x) % qint64(y)));
-        return Value(std::fmod(x, y));
+        return Value(numberModulo(a.toNumber(), b.toNumber()));
     }
     mismatch("%", a, b, position);
 }

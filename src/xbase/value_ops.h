@@ -1,6 +1,8 @@
 #pragma once
 #include "base/value.h"
 
+#include <cmath>
+
 // The xBase operators on values. Each throws ExpressionError at `position` when the operand
 // types do not go together.
 namespace tivra::xbase {
@@ -17,12 +19,49 @@ qint64 wholeWithin(double number, qint64 low, qint64 high, int position = 0);
 // Throws when a text of `size` characters would pass kMaxTextLength.
 void checkTextLength(qint64 size, int position = 0);
 
+// A text value made of `text` without a copy: a value takes a text only by copy, which costs two
+// atomic counts of its characters' owners. The text is swapped into the value's own (a value
+// made here, never a constant one).
+inline Value textValue(QString &&text)
+{
+    Value v{QString()};
+    const_cast<QString &>(v.textRef()).swap(text);
+    return v;
+}
+// The text of a text value, which then holds nil; an empty text for any other value.
+inline QString takeText(Value &v)
+{
+    QString s;
+    if (v.isText()) {
+        const_cast<QString &>(v.textRef()).swap(s);
+        v = Value();
+    }
+    return s;
+}
+
 Value add(const Value &a, const Value &b, int position);
 Value subtract(const Value &a, const Value &b, int position);
 Value multiply(const Value &a, const Value &b, int position);
 // Division by zero answers 0, as the program's scripts have always had it.
 Value divide(const Value &a, const Value &b, int position);
 Value modulo(const Value &a, const Value &b, int position);
+// x % y as modulo answers it: 0 for a zero divisor; whole numbers without fmod's cost.
+inline double numberModulo(double x, double y)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (y == 0)
+        return 0;
+    if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
+        const qint64 a = qint64(x), b = qint64(y);
+        if (double(a) == x && double(b) == y) {
+            // Numbers that fit in 32 bits divide several times faster so.
+            if (a == qint32(a) && b == qint32(b) && b != -1)
+                return double(qint32(a) % qint32(b));
+            return double(a % b);
+        }
+    }
+    return std::fmod(x, y);
+}
 Value power(const Value &a, const Value &b, int position);
 Value negate(const Value &a, int position);
 

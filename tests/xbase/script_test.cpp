@@ -261,6 +261,67 @@ const ScriptCase kVariables[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Variables, ScriptCases, ::testing::ValuesIn(kVariables), scriptCaseName);
 
+// ---- the work of inner loops: numbers in steps, texts cut in place ---------------------------
+
+const ScriptCase kInnerLoops[] = {
+    {"texts cut from a variable leave it whole",
+     "FUNCTION f()\nLOCAL t := 'abcdef', u\nu := RIGHT(t, 2) + LEFT(t, 2) + SUBSTR(t, 2, 3) + UPPER(t)\nRETURN {t, u}\n",
+     "f", {}, "{'abcdef', 'efabbcdABCDEF'}", 0},
+    {"texts cut from an element leave it whole",
+     "FUNCTION f()\nLOCAL a := {'abc '}, b := a\nRETURN {RIGHT(a[1], 2), ALLTRIM(b[1]), a[1], b[1]}\n", "f", {},
+     "{'c ', 'abc', 'abc ', 'abc '}", 0},
+    {"texts cut from a sum",
+     "FUNCTION f()\nLOCAL t := 'ab', u := ' x '\nt := RIGHT(t + 'cde', 3)\n"
+     "RETURN {t, LEFT(t + 'fg', 4), SUBSTR(t + 'fg', 2), SUBSTR(t + 'fg', -2, 1), ALLTRIM(u + ' '), LOWER(t + 'X'), u}\n",
+     "f", {}, "{'cde', 'cdef', 'defg', 'f', 'x', 'cdex', ' x '}", 0},
+    {"a text kept and then cut again",
+     "FUNCTION f()\nLOCAL t := '', k := {}\nFOR i := 1 TO 5\nt := RIGHT(t + CHR(64 + i), 3)\nAADD(k, t)\nNEXT\nRETURN k\n",
+     "f", {}, "{'A', 'AB', 'ABC', 'BCD', 'CDE'}", 0},
+    {"CHR of low and high codes, and a CHR changed later",
+     "FUNCTION f()\nLOCAL c := CHR(65)\nc += 'b'\nRETURN {c, CHR(65), CHR(8364), CHR(65 + 1), LEN(CHR('x'))}\n", "f", {},
+     "{'Ab', 'A', '\xe2\x82\xac', 'B', 1}", 0},
+    {"cutting functions with counts beyond the text",
+     "FUNCTION f()\nLOCAL t := 'abc'\nRETURN {RIGHT(t, 9), LEFT(t, -1), SUBSTR(t, 9), SUBSTR(t, 2, 0), RIGHT(t + 'd', 0), "
+     "SUBSTR(t, 0)}\n",
+     "f", {}, "{'abc', '', '', '', '', 'abc'}", 0},
+    {"arithmetic of variables, elements and constants",
+     "FUNCTION f()\nLOCAL a := {10, 20, 30}, k := 2, n := 7\nRETURN {n % 3 + 1, a[k] + n * 2 - 1, a[k + 1] % 7, "
+     "(a[1] - n) / 2, 65 + n % 26, a[n - 5] * a[1]}\n",
+     "f", {}, "{2, 33, 2, 1.5, 72, 200}", 0},
+    {"remainders of whole, negative, large and fractional numbers",
+     "FUNCTION f()\nLOCAL a := 7, b := -7, c := 7.5, z := 0, g := 2147483648, h := 9007199254740993\n"
+     "RETURN {a % 3, b % 3, c % 2, a % z, g % 3, b % -1, a % -3, h % 2 >= 0}\n",
+     "f", {}, "{1, -1, 1.5, 0, 2, 0, 1, .T.}", 0},
+    {"arithmetic on an element that is a text falls back to text rules",
+     "FUNCTION f()\nLOCAL a := {'x'}, k := 1\nRETURN a[k] + 'y'\n", "f", {}, "'xy'", 0},
+    {"the common assignments of a loop",
+     "FUNCTION f()\nLOCAL a := ARRAY(3), s := 0, t := 'a'\nFOR i := 1 TO 3\na[i] := i * 2\nNEXT\n"
+     "FOR i := 1 TO 3\na[i] := a[i] + 1\ns += a[i] % 4\ns -= 1\nt += 'b'\nNEXT\nRETURN {a, s, t}\n",
+     "f", {}, "{{3, 5, 7}, 4, 'abbb'}", 0},
+    {"a FOR bound changed inside the loop is read again",
+     "FUNCTION f()\nLOCAL n := 3, c := 0\nFOR i := 1 TO n\nn := 5\nc++\nNEXT\nRETURN {c, i}\n", "f", {}, "{5, 6}", 0},
+    {"a FOR variable that became a text", "FUNCTION f()\nLOCAL n := 'x'\nFOR i := 1 TO 2\ni := n\nNEXT\n", "f", {},
+     "Tipos incompatíveis", 5},
+    {"an unknown variable inside arithmetic", "FUNCTION f()\nLOCAL k\nk := j % 100 + 1\n", "f", {},
+     "Variável não existe: J", 3},
+    {"an element of what is no array inside arithmetic", "FUNCTION f()\nLOCAL a := 5, k := 1\nRETURN a[k] + 1\n", "f",
+     {}, "Índice em valor que não é array", 3},
+    {"an index out of bounds inside arithmetic", "FUNCTION f()\nLOCAL a := {1}, k := 2\nRETURN a[k] * 2\n", "f", {},
+     "Índice fora dos limites", 3},
+    {"an element that is NIL inside arithmetic", "FUNCTION f()\nLOCAL a := ARRAY(2), k := 1\na[k] := a[k] + 1\n", "f",
+     {}, "Tipos incompatíveis", 3},
+    {"a count out of range in a cutting function", "FUNCTION f()\nLOCAL t := 'abc'\nRETURN RIGHT(t + 'd', 1000000000000)\n", "f",
+     {}, "Número fora do limite", 3},
+    {"a cutting function's error goes to the error block",
+     "FUNCTION f()\nLOCAL t := 'abc', n := 1000000000000\nERRORBLOCK({|e| e:operation})\nRETURN CHR(n) + SUBSTR(t + 'd', n)\n",
+     "f", {},
+     "'CHRSUBSTR'", 0},
+    {"an error block that changes the variable added to leaves the sum as it began",
+     "FUNCTION f()\nLOCAL t := 'a', n := 1000000000000\nERRORBLOCK({|e| t := 'z', 'x'})\nRETURN {t + CHR(n), t}\n", "f",
+     {}, "{'ax', 'z'}", 0},
+};
+INSTANTIATE_TEST_SUITE_P(InnerLoops, ScriptCases, ::testing::ValuesIn(kInnerLoops), scriptCaseName);
+
 // ---- error texts ----------------------------------------------------------------------------
 
 const ScriptCase kErrors[] = {

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -342,12 +341,7 @@ TEST_F(StatementImport, ChildImportsA64MegabyteStatement)
 {
     TIVRA_CHILD_ONLY();
     ASSERT_TRUE(import({s("99")})) << error.toStdString();
-    const auto peakKb = [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss;
-    };
-    const long before = peakKb();
+    const long before = test::peakResidentKb();
     QFile file(install.file(QStringLiteral("000101.TXT")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray line = "99" + QByteArray(1022, 'X') + "\r\n";
@@ -357,7 +351,7 @@ TEST_F(StatementImport, ChildImportsA64MegabyteStatement)
     TStatementImport importer(c, install.path());
     ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
         << importer.error.toStdString();
-    std::printf("\nGROWTH_KB %ld\n", peakKb() - before);
+    std::printf("\nGROWTH_KB %ld\n", test::peakResidentKb() - before);
     std::fflush(stdout);
 }
 
@@ -365,12 +359,7 @@ TEST_F(StatementImport, ChildImportsA64MegabyteStatement)
 // the length of the file.
 TEST(StatementImportMemory, A64MegabyteStatementNeedsTheMemoryOfAFewBlocksOfLines)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    test::startChild(child, QStringLiteral("StatementImport.ChildImportsA64MegabyteStatement"));
-    ASSERT_TRUE(child.waitForFinished(600000)) << "the import did not end";
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    const QString out = test::childOutput(QStringLiteral("StatementImport.ChildImportsA64MegabyteStatement"));
     const QRegularExpressionMatch told = QRegularExpression(QStringLiteral("GROWTH_KB (\\d+)")).match(out);
     ASSERT_TRUE(told.hasMatch()) << out.toStdString();
     const long growthKb = told.captured(1).toLong();

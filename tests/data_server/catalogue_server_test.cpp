@@ -9,12 +9,9 @@ namespace {
 
 TEST(CatalogueServer, TheBrandFilterFindsTheBrandsProductsAlone)
 {
-    ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
     db::Connection c;
-    ASSERT_TRUE(c.open(freshServerDatabase())) << c.lastError().message.toStdString();
     TChkStru chk;
-    declareLocalTables(chk);
-    ASSERT_TRUE(chk.CHKSTT(c));
+    ASSERT_TRUE(openCheckedServerDatabase(c, chk));
     ASSERT_TRUE(c.execScript(QStringLiteral(
         "INSERT INTO marcas (codigo, descri) VALUES ('0001', 'MARCA UM'), ('0002', 'MARCA DOIS');"
         "INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES ('0000001', '001', 'ARROZ', '0001'),"

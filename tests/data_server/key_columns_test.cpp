@@ -13,13 +13,9 @@ namespace {
 
 TEST(ServerKeyColumns, EveryKeyOfTextFieldsHasAnIndexBeginningWithItsFields)
 {
-    ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
     db::Connection c;
-    ASSERT_TRUE(c.open(freshServerDatabase())) << c.lastError().message.toStdString();
     TChkStru chk;
-    declareLocalTables(chk);
-    chk.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    ASSERT_TRUE(chk.CHKSTT(c));
+    ASSERT_TRUE(openCheckedServerDatabase(c, chk));
     // Each index's columns, per table.
     QHash<QString, QStringList> indexes;
     db::Statement st(c, QStringLiteral("SELECT LOWER(table_name), LOWER(index_name), GROUP_CONCAT(LOWER(column_name) "
@@ -48,13 +44,9 @@ TEST(ServerKeyColumns, EveryKeyOfTextFieldsHasAnIndexBeginningWithItsFields)
 // those fields named after its tag. No other.
 TEST(ServerKeyColumns, EachTableHoldsTheIndexesOfItsTagsAndNoOther)
 {
-    ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
     db::Connection c;
-    ASSERT_TRUE(c.open(freshServerDatabase())) << c.lastError().message.toStdString();
     TChkStru chk;
-    declareLocalTables(chk);
-    chk.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-    ASSERT_TRUE(chk.CHKSTT(c));
+    ASSERT_TRUE(openCheckedServerDatabase(c, chk));
     QHash<QString, QMap<QString, QString>> indexes; // table -> index -> its columns
     db::Statement st(c, QStringLiteral("SELECT LOWER(table_name), LOWER(index_name), GROUP_CONCAT(LOWER(column_name) "
                                        "ORDER BY seq_in_index SEPARATOR ',') FROM information_schema.statistics "

@@ -1,5 +1,7 @@
 #pragma once
+#include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
+#include "data/structure/chk_stru.h"
 #include "mariadb_peer.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,26 @@ inline db::ServerSettings freshServerDatabase()
     s.user = QStringLiteral("tivra");
     s.password = QStringLiteral("segredo");
     return s;
+}
+
+// Opens `c` on a fresh database holding the installation's declared tables (declared in `chk`),
+// made by the structure check as a first start makes them; false (and a failure) otherwise.
+inline bool openCheckedServerDatabase(db::Connection &c, TChkStru &chk, db::ServerSettings *settings = nullptr)
+{
+    if (!MariaDbPeer::shared().ok()) {
+        ADD_FAILURE() << MariaDbPeer::shared().error().toStdString();
+        return false;
+    }
+    const db::ServerSettings server = freshServerDatabase();
+    if (settings)
+        *settings = server;
+    if (!c.open(server)) {
+        ADD_FAILURE() << c.lastError().message.toStdString();
+        return false;
+    }
+    declareLocalTables(chk);
+    chk.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
+    return chk.CHKSTT(c);
 }
 
 // Every row of a table in record order, each value as stored.

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -16,13 +15,6 @@ namespace {
 
 constexpr int kListingPages = 5000;
 constexpr int kRowsPerPage = 60;
-
-long peakResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // A listing as the text printing functions draw it: a header, sixty rows of five columns under a
 // rule each, a footer, page after page.
@@ -68,9 +60,9 @@ TEST(PrintoutMemory, ChildPrintsALongListing)
         ASSERT_TRUE(writePdf(doc, pdf));
     };
     printListing(printer, 1);
-    const long before = peakResidentKb();
+    const long before = test::peakResidentKb();
     printListing(printer, kListingPages);
-    const long after = peakResidentKb();
+    const long after = test::peakResidentKb();
     std::printf("\nPAGES %d GROWTH_KB %ld\n", pages, after - before);
     std::fflush(stdout);
 }
@@ -99,12 +91,7 @@ TEST(PrintoutMemory, EachPageGoesOnAsSoonAsItIsFinished)
 
 TEST(PrintoutMemory, AFiveThousandPageListingNeedsTheMemoryOfAFewPages)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    test::startChild(child, QStringLiteral("PrintoutMemory.ChildPrintsALongListing"));
-    ASSERT_TRUE(child.waitForFinished(600000)) << "the listing did not end";
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    const QString out = test::childOutput(QStringLiteral("PrintoutMemory.ChildPrintsALongListing"));
     const QRegularExpressionMatch told =
         QRegularExpression(QStringLiteral("PAGES (\\d+) GROWTH_KB (\\d+)")).match(out);
     ASSERT_TRUE(told.hasMatch()) << out.toStdString();

@@ -19,12 +19,7 @@ class ServerWipe : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MariaDbPeer::shared().ok()) << MariaDbPeer::shared().error().toStdString();
-        server = freshServerDatabase();
-        ASSERT_TRUE(db.open(server)) << db.lastError().message.toStdString();
-        declareLocalTables(chk);
-        chk.alert = [](const QString &text, const QString &) { ADD_FAILURE() << text.toStdString(); };
-        ASSERT_TRUE(chk.CHKSTT(db));
+        ASSERT_TRUE(openCheckedServerDatabase(db, chk, &server));
         ASSERT_TRUE(db.execScript(QStringLiteral(
             "INSERT INTO lojas (CODIGO, CNPJ, EXDATA, EXHORA) VALUES ('000001', '1', '2024-05-01', '10:00:00'),"
             " ('000002', '2', '2024-05-02', '11:00:00');"

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
 namespace tivra::test {
 
 namespace {
@@ -28,6 +30,30 @@ bool runningAsChild()
         return false;
     const QString name = QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
     return qEnvironmentVariable(kChildTest) == name;
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QString childOutput(const QString &name)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    startChild(child, name);
+    if (!child.waitForFinished(600000)) {
+        ADD_FAILURE() << name.toStdString() << " did not end";
+        return {};
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        ADD_FAILURE() << out.toStdString() << child.readAllStandardError().toStdString();
+        return {};
+    }
+    return out;
 }
 
 } // namespace tivra::test

@@ -17,6 +17,13 @@ void startChild(QProcess &process, const QString &name, const QMap<QString, QStr
 // True when this process was started by startChild() for the test now running.
 bool runningAsChild();
 
+// The peak resident memory of this process so far, in KB.
+long peakResidentKb();
+
+// Runs the child test `name` to its end and answers what it wrote to its standard output; a child
+// that does not end, or ends in failure, fails the test and answers nothing.
+QString childOutput(const QString &name);
+
 } // namespace tivra::test
 
 #define TIVRA_CHILD_ONLY()                                                                          \

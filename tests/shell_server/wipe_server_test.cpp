@@ -11,6 +11,9 @@
 #include "temp_install.h"
 #include "ui/splash_window.h"
 
+#include <QDateTime>
+#include <QFile>
+
 namespace tivra::test {
 namespace {
 
@@ -70,6 +73,15 @@ protected:
 
 TEST_F(ServerWipe, TheWipeChecksTheTablesCopiesThemAndEmptiesAllButTheKeptOnes)
 {
+    // Half-made copies: one a killed wipe left long ago, one another workstation is writing.
+    const auto halfMade = [&](const QString &name, int ageSeconds) {
+        dir.write(name, "x");
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    halfMade(server.database + QStringLiteral("-20240101-000000.bak.parcial"), 7200);
+    halfMade(server.database + QStringLiteral("-20240101-000001.bak.parcial"), 10);
     {
         DialogScript dialogs;
         dialogs.expect(DialogKind::NoYes, QStringLiteral("Este procedimento irá apagar"), 1);
@@ -86,6 +98,8 @@ TEST_F(ServerWipe, TheWipeChecksTheTablesCopiesThemAndEmptiesAllButTheKeptOnes)
     EXPECT_EQ(db::readServerSettings(saved).where(), server.where());
     EXPECT_EQ(rowsInTheCopy(QStringLiteral("Produto")), 1);
     EXPECT_EQ(rowsInTheCopy(QStringLiteral("itemsol")), 1);
+    EXPECT_FALSE(QFile::exists(dir.file(server.database + QStringLiteral("-20240101-000000.bak.parcial"))));
+    EXPECT_TRUE(QFile::exists(dir.file(server.database + QStringLiteral("-20240101-000001.bak.parcial"))));
 
     TChkStru next;
     declareLocalTables(next);

@@ -9,6 +9,7 @@
 #include "data/structure/installation_copy.h"
 #include "data/structure/start_check.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,17 @@ QString newCopyName(const QDir &dir, const QString &prefix)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = stem + QStringLiteral("-%1.bak").arg(n);
     return target;
+}
+
+// Copies a killed run left half made: an hour old, no copy is still being written.
+void removeAbandonedCopies(const QDir &dir, const QString &prefix)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList partials = dir.entryInfoList({prefix + QStringLiteral("*.bak.parcial")}, QDir::Files);
+    for (const QFileInfo &partial : partials) {
+        if (partial.lastModified().toUTC() < hourAgo)
+            QFile::remove(partial.filePath());
+    }
 }
 
 void keepNewest(const QStringList &copies, int keep)
@@ -144,6 +156,7 @@ bool makeServerCopy(db::Connection &server, const QString &folder, QString *copy
     // Written under another name first: a copy cut short is never taken for a whole one.
     const QString partial = target + QStringLiteral(".parcial");
     QFile::remove(partial);
+    removeAbandonedCopies(dir, database + u'-');
     InstallationCopy copy;
     {
         db::Connection file;

@@ -1,7 +1,7 @@
 #pragma once
 #include "base/application.h"
 #include "base/ini_file.h"
-#include "base/main_form.h"
+#include "stub_main_form.h"
 #include "data/data_source.h"
 #include "temp_install.h"
 
@@ -16,27 +16,13 @@ namespace tivra::test {
 // "LOJA DOIS". Store 000001 has invoices 000010 (two items of brand 0001 and one whose product
 // row is missing) and 000011 (one item of brand 0002); store 000002 has none.
 // The main window as the finance windows see it: the installation's data source and settings.
-class FinanceMain : public MainForm
+class FinanceMain : public StubMainForm
 {
 public:
     FinanceMain(TBQSADSDataSource &ds, const QString &ini) : ds_(ds), ini_(ini) {}
-    QWidget *window() override { return nullptr; }
     IniFile &oIni() override { return ini_; }
     TBQSADSDataSource *ADS() override { return &ds_; }
-    TLoginXPZ *oServers() override { return nullptr; }
     QString tradeName() const override { return QStringLiteral("CENTRAL DE COMPRAS TESTE"); }
-    QProgressBar *Progresso() override { return nullptr; }
-    QLabel *oLabel8() override { return nullptr; }
-    QWidget *oBevel8() override { return nullptr; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
 
 private:
     TBQSADSDataSource &ds_;

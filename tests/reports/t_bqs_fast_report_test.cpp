@@ -2,7 +2,6 @@
 
 #include "base/application.h"
 #include "base/ini_file.h"
-#include "base/main_form.h"
 #include "base/pastas.h"
 #include "base/services.h"
 #include "base/wait_until.h"
@@ -19,6 +18,7 @@
 #include "ui/form.h"
 
 #include "page_tools.h"
+#include "stub_main_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,26 +38,10 @@ using namespace tivra;
 namespace {
 
 // The main window as the report component sees it: a window it hides during a preview.
-class ReportMainForm : public MainForm
+class ReportMainForm : public test::StubMainForm
 {
 public:
     QWidget *window() override { return &shown; }
-    IniFile &oIni() override { return *Application().oIni; }
-    TBQSADSDataSource *ADS() override { return nullptr; }
-    TLoginXPZ *oServers() override { return nullptr; }
-    QString tradeName() const override { return {}; }
-    QProgressBar *Progresso() override { return nullptr; }
-    QLabel *oLabel8() override { return nullptr; }
-    QWidget *oBevel8() override { return nullptr; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
     QWidget shown;
 };
 

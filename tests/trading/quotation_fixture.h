@@ -1,6 +1,6 @@
 #pragma once
 #include "base/application.h"
-#include "base/main_form.h"
+#include "stub_main_form.h"
 #include "data/data_source.h"
 #include "trading/quotation/quotation_store.h"
 
@@ -12,23 +12,10 @@ namespace tivra::test {
 
 // The main window as the quotation windows and the board see it: the central, the current store
 // and the settings.
-struct QuotationMain : MainForm
+struct QuotationMain : StubMainForm
 {
-    QWidget *window() override { return nullptr; }
-    IniFile &oIni() override { return *Application().oIni; }
     TBQSADSDataSource *ADS() override { return ds; }
-    TLoginXPZ *oServers() override { return nullptr; }
     QString tradeName() const override { return QStringLiteral("REDE TESTE"); }
-    QProgressBar *Progresso() override { return nullptr; }
-    QLabel *oLabel8() override { return nullptr; }
-    QWidget *oBevel8() override { return nullptr; }
-    void LoadEdital() override {}
-    void checkConfiguracoes() override {}
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
     QString storeName(const QString &code) override
     {
         return code == QLatin1String("000101") ? QStringLiteral("MERCADO EXEMPLO") : QString();

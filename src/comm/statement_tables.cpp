@@ -174,11 +174,20 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
             break;
         }
     if (!shape) {
-        FindShape made{table, fields, {}, nullptr};
+        FindShape made{table, fields, {}, nullptr, {}};
         for (const QString &name : fields)
             made.declared << field(table, name);
-        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-                            + lookUpSql(table, fields, 1) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+        const TWStruct *decl = declarations().Find(table);
+        QString keySql, where;
+        if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
+            where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+        } else {
+            where = lookUpSql(table, fields, 1);
+        }
+        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
+                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
         made.statement = prepared(sql);
         if (!made.statement)
             return -1;
@@ -187,8 +196,15 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
     }
     db::Statement *st = shape->statement;
     st->reset();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), stored(shape->declared.at(i), values.at(i)));
+    QString padded; // the key as PADR(field, width) || ... makes it
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QVariant value = stored(shape->declared.at(i), values.at(i));
+        st->bind(int(i + 1), value);
+        if (!shape->keyWidths.isEmpty())
+            padded += value.toString().leftJustified(shape->keyWidths.at(i), u' ', true);
+    }
+    if (!shape->keyWidths.isEmpty())
+        st->bind(int(fields.size() + 1), padded);
     switch (st->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = st->value(0).toLongLong();

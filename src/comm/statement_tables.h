@@ -133,6 +133,9 @@ private:
         QStringList fields;
         QList<const TWField *> declared;
         db::Statement *statement = nullptr;
+        // On SQLite, the widths of the key the fields make: its padded value is bound after them,
+        // worked out here rather than by a call of the database per look-up.
+        QList<int> keyWidths;
     };
     std::vector<FindShape> finds_;
     struct ReadShape

@@ -163,9 +163,21 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 {
     // On a server every statement is a round trip: the rows a block of lines looks up are read
     // in a few statements, and what they read of them is kept.
+    itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
+                    + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
+                    + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
+    eventsOfItemSql_ = QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
+                       + tables_.keyPrefixSql(kItemana, kEventsOfItem)
+                       + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno");
     readAhead_ = connection.isServer();
-    if (!readAhead_)
+    if (!readAhead_) {
+        // On SQLite a look-up is a call, not a round trip: only a request's items are kept, read
+        // once per request, so an item's reference and its events' look-ups of it cost no
+        // statement each.
+        tables_.keep(kItemsol, {kItemByCentral, kItemsOfRequest},
+                     {QStringLiteral("STATUS"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")});
         return;
+    }
     tables_.keep(kSolicit, {kByCcdtiv, kByCode}, {QStringLiteral("TOTAL"), QStringLiteral("STATUS"), QStringLiteral("DATA")});
     tables_.keep(kItemsol, {kItemByCentral, kItemsOfRequest},
                  {QStringLiteral("STATUS"), QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")});
@@ -338,7 +350,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
             return false;
         currentRequest_ = tables_.value(kSolicit, rec, QStringLiteral("CODIGO")).toString();
         currentDate_ = QDate::fromString(tables_.value(kSolicit, rec, QStringLiteral("DATA")).toString(), Qt::ISODate);
-        return !readAhead_ || tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
+        return tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
     }
     if (ccdtiv.isEmpty() && (origem == 3 || codigo.isEmpty())) {
         // Neither the central's code nor ours: it could only be added under four new letters that
@@ -358,8 +370,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
                   num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
     if (line.size() > 82)
         row.set(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
-    return tables_.insertRow(kSolicit, row) > 0
-           && (!readAhead_ || tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}}));
+    return tables_.insertRow(kSolicit, row) > 0 && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
 }
 
 bool TStatementImport::raiseItemStatus(qint64 item, int status)
@@ -398,10 +409,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
                 const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
                 return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
             });
-        } else if (!tables_.select(QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
-                                       + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
-                                       + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno"),
-                                   {currentRequest_, from}, found)) {
+        } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
             return false;
         }
         for (const QVariantList &item : std::as_const(found)) {
@@ -492,10 +500,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
                          [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
-    } else if (!tables_.select(QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
-                                   + tables_.keyPrefixSql(kItemana, kEventsOfItem)
-                                   + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno"),
-                               {ccdtiv, ccditiv}, events)) {
+    } else if (!tables_.select(eventsOfItemSql_, {ccdtiv, ccditiv}, events)) {
         return false;
     }
     for (const QVariantList &event : std::as_const(events))
@@ -726,11 +731,10 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     // What was kept for a block goes with it, also when the file stops halfway.
     const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
     while (nextLines(file, pending, kBlockLines, block)) {
-        if (readAhead_) {
+        if (readAhead_)
             readAhead(block);
-            if (!currentRequest_.isEmpty()) // a request whose items go on in this block
-                tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
-        }
+        if (!currentRequest_.isEmpty()) // a request whose items go on in this block
+            tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
         for (const QByteArray &line : std::as_const(block)) {
             ++done;
             const QByteArray type = line.left(2);

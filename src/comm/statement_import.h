@@ -91,6 +91,8 @@ private:
     QString importFolder_;
     StatementTables tables_;
     bool readAhead_ = false;
+    // A request's items from a sequence on, and an item's events, where they are not kept.
+    QString itemsFromSql_, eventsOfItemSql_;
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to

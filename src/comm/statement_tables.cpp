@@ -156,12 +156,15 @@ bool StatementTables::columns(const QString &table, const TableRow &row, QString
 
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
-    if (KeptTable *k = kept(table))
-        if (KeptLookUp *l = lookUp(*k, fields); l && !l->byKey.empty()) {
-            const auto found = l->byKey.find(keyOf(table, fields, values));
-            if (found != l->byKey.end())
-                return found->second.empty() ? 0 : found->second.front();
-        }
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    QString key;
+    if (l) {
+        key = keyOf(table, fields, values);
+        const auto found = l->byKey.find(key);
+        if (found != l->byKey.end())
+            return found->second.empty() ? 0 : found->second.front();
+    }
     // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
     // no field look-up by name.
     FindShape *shape = nullptr;
@@ -171,11 +174,20 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
             break;
         }
     if (!shape) {
-        FindShape made{table, fields, {}, nullptr};
+        FindShape made{table, fields, {}, nullptr, {}};
         for (const QString &name : fields)
             made.declared << field(table, name);
-        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
-                            + lookUpSql(table, fields, 1) + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+        const TWStruct *decl = declarations().Find(table);
+        QString keySql, where;
+        if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
+            where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+        } else {
+            where = lookUpSql(table, fields, 1);
+        }
+        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
+                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
         made.statement = prepared(sql);
         if (!made.statement)
             return -1;
@@ -184,8 +196,15 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
     }
     db::Statement *st = shape->statement;
     st->reset();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), stored(shape->declared.at(i), values.at(i)));
+    QString padded; // the key as PADR(field, width) || ... makes it
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QVariant value = stored(shape->declared.at(i), values.at(i));
+        st->bind(int(i + 1), value);
+        if (!shape->keyWidths.isEmpty())
+            padded += value.toString().leftJustified(shape->keyWidths.at(i), u' ', true);
+    }
+    if (!shape->keyWidths.isEmpty())
+        st->bind(int(fields.size() + 1), padded);
     switch (st->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = st->value(0).toLongLong();
@@ -193,6 +212,8 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         return recno;
     }
     case db::Statement::Step::Done:
+        if (l) // no row has the key: the rows written under it from now on are all it has
+            l->byKey.emplace(std::move(key), std::vector<qint64>{});
         return 0;
     default:
         fail();
@@ -500,12 +521,55 @@ bool StatementTables::readAhead(const QString &table, const QStringList &fields,
             continue;
         asked << values;
     }
-    // Up to 512 keys a statement, in groups of 8, 64 or 512 keys, the last one filled up with
-    // its own last key, so three statements serve every group. The server's index on the fields
-    // serves the list (the rows are read ahead on a server only).
     const qsizetype n = fields.size();
     std::unordered_map<QString, std::vector<qint64>, NameHash> found;
-    for (qsizetype from = 0, group = 0; from < asked.size(); from += group) {
+    // The rows a statement answers, kept; false when one has a key not asked (the database
+    // matched it to a key of ours, so our keys are not its: it is asked each time).
+    const auto collect = [&](db::Statement *st, bool &foreign) {
+        db::Statement::Step step;
+        while ((step = st->step()) == db::Statement::Step::Row) {
+            KeptRow row;
+            row.known = k->fields.size() == 64 ? ~quint64(0) : (quint64(1) << k->fields.size()) - 1;
+            for (int i = 0; i < int(k->fields.size()); ++i)
+                row.values << st->value(i + 1);
+            const qint64 recno = st->value(0).toLongLong();
+            bool known = false;
+            const QString key = keyOf(row, *l, known);
+            if (!askedKeys.count(key)) {
+                foreign = true;
+                break;
+            }
+            found[key].push_back(recno);
+            k->rows[recno] = std::move(row);
+        }
+        st->reset();
+        return step != db::Statement::Step::Error || fail();
+    };
+    bool foreign = false;
+    if (!conn_.isServer()) {
+        // SQLite keeps no index on the fields: each key is read by its key's own condition.
+        db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u','), [&]() -> QString {
+            QStringList terms;
+            for (qsizetype i = 0; i < n; ++i)
+                terms << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+            return QStringLiteral("SELECT sr_recno, ") + k->fields.join(u',') + QStringLiteral(" FROM ") + table
+                   + QStringLiteral(" WHERE ") + keyPrefixSql(table, fields) + terms.join(QStringLiteral(" AND "));
+        });
+        if (!st)
+            return false;
+        for (const QVariantList &values : std::as_const(asked)) {
+            for (qsizetype i = 0; i < n; ++i)
+                st->bind(int(i + 1), stored(field(table, fields.at(i)), values.at(i)));
+            if (!collect(st, foreign))
+                return false;
+            if (foreign)
+                return true;
+        }
+    }
+    // On a server: up to 512 keys a statement, in groups of 8, 64 or 512 keys, the last one
+    // filled up with its own last key, so three statements serve every group. The server's index
+    // on the fields serves the list.
+    for (qsizetype from = 0, group = 0; conn_.isServer() && from < asked.size(); from += group) {
         const qsizetype left = asked.size() - from;
         group = left <= 8 ? 8 : left <= 64 ? 64 : 512;
         db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u',') + u'|' + QString::number(group), [&]() -> QString {
@@ -527,27 +591,10 @@ bool StatementTables::readAhead(const QString &table, const QStringList &fields,
             for (qsizetype i = 0; i < n; ++i)
                 st->bind(int(g * n + i + 1), stored(field(table, fields.at(i)), values.at(i)));
         }
-        db::Statement::Step step;
-        while ((step = st->step()) == db::Statement::Step::Row) {
-            KeptRow row;
-            row.known = k->fields.size() == 64 ? ~quint64(0) : (quint64(1) << k->fields.size()) - 1;
-            for (int i = 0; i < int(k->fields.size()); ++i)
-                row.values << st->value(i + 1);
-            const qint64 recno = st->value(0).toLongLong();
-            bool known = false;
-            const QString key = keyOf(row, *l, known);
-            if (!askedKeys.count(key)) {
-                // The database matched it to a key we did not ask, so our keys are not its: ask
-                // it each time.
-                st->reset();
-                return true;
-            }
-            found[key].push_back(recno);
-            k->rows[recno] = std::move(row);
-        }
-        st->reset();
-        if (step == db::Statement::Step::Error)
-            return fail();
+        if (!collect(st, foreign))
+            return false;
+        if (foreign)
+            return true;
     }
     for (const auto &entry : askedKeys) {
         std::vector<qint64> &recnos = l->byKey[entry.first];

@@ -71,8 +71,10 @@ public:
     // statement is a round trip). `keep` names once the look-ups of a table (the fields they
     // compare) and the fields read of its rows; `readAhead` reads the rows whose fields equal
     // any of `keys` in a few statements; `forget` drops every row kept. Until then find(),
-    // value(), values() and rowsWith() answer those keys from memory, and the rows this object
-    // writes keep what is kept true. Anything not kept is asked of the database as before.
+    // value(), values() and keptRows() answer those keys from memory, and the rows this object
+    // writes keep what is kept true. A key find() found no row for is known too, so the rows
+    // inserted under it afterwards are found in memory. Anything not kept is asked of the
+    // database as before. On SQLite each key is read by its own statement.
     void keep(const QString &table, const QList<QStringList> &lookUps, const QStringList &read);
     bool readAhead(const QString &table, const QStringList &fields, const QList<QVariantList> &keys);
     void forget();
@@ -131,6 +133,9 @@ private:
         QStringList fields;
         QList<const TWField *> declared;
         db::Statement *statement = nullptr;
+        // On SQLite, the widths of the key the fields make: its padded value is bound after them,
+        // worked out here rather than by a call of the database per look-up.
+        QList<int> keyWidths;
     };
     std::vector<FindShape> finds_;
     struct ReadShape

@@ -241,6 +241,13 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
            item02("500001", "001", 2, "0010001")}},
          "SELECT count(*) || '/' || (SELECT count(*) FROM itemsol i WHERE i.CCDSOL = s.CODIGO AND i.STATUS = 2) FROM solicit s",
          "1/1"},
+        {"a request's items and events on both sides of a block of lines", "",
+         {QStringList{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001")}
+          + QStringList(1030, line({{1, s("99")}}))
+          + QStringList{item02("500001", "002", 1, "0010002"), event03("VE ", "0000001", "500001", "001"),
+                        event03("VE ", "0000002", "500001", "002"), item02("", "", 2, "0010001")}},
+         "SELECT group_concat(ITEMSEQ || TVSITEM || ':' || CCDITIV || ':' || STATUS) FROM itemsol",
+         "0010001:001:8,0010002:002:8"},
         {"an event without the central's request", ours,
          {{event03("VE ", "0000001", "", "")}},
          "SELECT group_concat(STATUS) FROM itemsol", "1,1"},

@@ -86,22 +86,35 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error)
     return out;
 }
 
-QString keyLookUpSql(const TWStruct &table, const QStringList &fields)
+bool keyOfFields(const TWStruct &table, const QStringList &fields, QString &keySql, QList<int> &widths)
 {
     if (fields.size() < 2)
-        return {};
+        return false;
     for (const TWTag &tag : table.tags()) {
         const CompiledKey key = compileKeyExpression(tag.key, table);
         if (!key.ok || key.textFields.size() != fields.size()
             || !std::equal(fields.begin(), fields.end(), key.textFields.begin(),
                            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
             continue;
-        QStringList padded;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            padded << QStringLiteral("PADR(?%1, %2)").arg(i + 1).arg(table.field(fields.at(i))->length);
-        return key.sql + QStringLiteral(" = ") + padded.join(QLatin1String(" || ")) + QStringLiteral(" AND ");
+        keySql = key.sql;
+        widths.clear();
+        for (const QString &name : fields)
+            widths << table.field(name)->length;
+        return true;
     }
-    return {};
+    return false;
+}
+
+QString keyLookUpSql(const TWStruct &table, const QStringList &fields)
+{
+    QString keySql;
+    QList<int> widths;
+    if (!keyOfFields(table, fields, keySql, widths))
+        return {};
+    QStringList padded;
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        padded << QStringLiteral("PADR(?%1, %2)").arg(i + 1).arg(widths.at(i));
+    return keySql + QStringLiteral(" = ") + padded.join(QLatin1String(" || ")) + QStringLiteral(" AND ");
 }
 
 bool isTagIndexName(const QString &indexName, const QString &tableName)

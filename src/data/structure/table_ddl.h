@@ -40,6 +40,9 @@ QList<IndexDefinition> indexDefinitions(const TWStruct &table, QString *error = 
 // "<key> = PADR(?1, w) || ... AND " on the key those fields make, which its index serves; empty
 // when no such key.
 QString keyLookUpSql(const TWStruct &table, const QStringList &fields);
+// The key those fields make (all of a key's fields, in its order, two or more): its expression
+// and each field's width, so a caller can bind the padded key itself; false when no such key.
+bool keyOfFields(const TWStruct &table, const QStringList &fields, QString &keySql, QList<int> &widths);
 
 // Whether an index name is one of those the declarations manage for the table: a tag's, or an
 // index on a key's columns ("<table>_<tag>_cols") older databases have, which goes.

@@ -158,12 +158,12 @@ bool TLineRead::put(const QString &name, const QVariant &value)
     return FieldPut(position, value);
 }
 
-void TLineRead::setBufferBytes(const QByteArray &line)
+void TLineRead::setBufferBytes(QByteArrayView line)
 {
-    QByteArray bytes = line;
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    buffer_ = cp1252::toUnicode(bytes);
+    qsizetype size = line.size();
+    while (size > 0 && (line[size - 1] == '\n' || line[size - 1] == '\r'))
+        --size;
+    buffer_ = cp1252::toUnicode(line.data(), size);
 }
 
 QByteArray TLineRead::bufferBytes() const

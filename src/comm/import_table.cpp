@@ -134,24 +134,37 @@ QString ImportTable::matchWhere() const
     return keyMatch_ + parts.join(QLatin1String(" AND "));
 }
 
+bool ImportTable::storeMatch(const QVariantList &match)
+{
+    matchStored_.resize(matchSlots_.size());
+    for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
+        if (!stored(matchSlots_.at(i), match.value(i), matchStored_[i]))
+            return false;
+    }
+    return true;
+}
+
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
 {
-    for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
-        QVariant value;
-        if (!stored(matchSlots_.at(i), match.value(i), value))
-            return false;
-        st.bind(int(i + 1), value);
-    }
+    if (!storeMatch(match))
+        return false;
+    for (qsizetype i = 0; i < matchStored_.size(); ++i)
+        st.bind(int(i + 1), matchStored_.at(i));
     return true;
 }
 
 qint64 ImportTable::find(const QVariantList &match)
 {
-    if (!ok())
+    if (!ok() || !storeMatch(match))
         return -1;
+    return findStored();
+}
+
+qint64 ImportTable::findStored()
+{
     find_->reset();
-    if (!bindMatch(*find_, match))
-        return -1;
+    for (qsizetype i = 0; i < matchStored_.size(); ++i)
+        find_->bind(int(i + 1), matchStored_.at(i));
     switch (find_->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = find_->value(0).toLongLong();
@@ -169,34 +182,31 @@ qint64 ImportTable::find(const QVariantList &match)
 
 bool ImportTable::put(const QVariantList &match, const QVariantList &values)
 {
+    // The match values are stored once, for the look-up and the append alike.
     const qint64 recno = find(match);
     if (recno < 0)
         return false;
     if (recno > 0 && !update_)
         return true;
-    return write(recno, match, values);
+    return write(recno, values);
 }
 
 bool ImportTable::add(const QVariantList &match, const QVariantList &values)
 {
-    return ok() && write(0, match, values);
+    return ok() && storeMatch(match) && write(0, values);
 }
 
-bool ImportTable::write(qint64 recno, const QVariantList &match, const QVariantList &values)
+bool ImportTable::write(qint64 recno, const QVariantList &values)
 {
     db::Statement &st = recno > 0 ? *update_ : *insert_;
     st.reset();
     int index = 1;
     if (recno == 0) {
-        for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
-            QVariant value;
-            if (!stored(matchSlots_.at(i), match.value(i), value))
-                return false;
+        for (const QVariant &value : std::as_const(matchStored_))
             st.bind(index++, value);
-        }
     }
+    QVariant value;
     for (qsizetype i = 0; i < fieldSlots_.size(); ++i) {
-        QVariant value;
         if (!stored(fieldSlots_.at(i), values.value(i), value))
             return false;
         st.bind(index++, value);

@@ -61,14 +61,18 @@ private:
     static Slot slot(const TWStruct *decl, const QString &name);
     bool stored(const Slot &slot, const QVariant &value, QVariant &out);
     bool fail(const QString &text);
-    // Writes the row in place (recno > 0) or appends it (0).
-    bool write(qint64 recno, const QVariantList &match, const QVariantList &values);
+    // The match values as stored, into matchStored_; false with error().
+    bool storeMatch(const QVariantList &match);
+    qint64 findStored();
+    // Writes the row in place (recno > 0) or appends it (0) with matchStored_.
+    bool write(qint64 recno, const QVariantList &values);
 
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;
     QStringList keyFields_, extraMatch_, fields_;
     QString keyMatch_; // the key's own expression compared, where no index is on its columns
     QList<Slot> matchSlots_, fieldSlots_;
+    QVariantList matchStored_;
     std::unique_ptr<db::Statement> find_, insert_, update_;
     QString error_;
 };

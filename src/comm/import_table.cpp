@@ -47,6 +47,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
     // The key's fields compared one by one; where the table keeps no index on them, beside the
     // key's own expression of the same values, which the tag's index serves.
     bool tagged = false;
+    QString keySql;
     for (const TWTag &t : decl_->tags()) {
         if (t.name != tag)
             continue;
@@ -60,8 +61,8 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
             return;
         }
         tagged = true;
+        keySql = key.sql;
     }
-    keyMatch_ = ddl::keyLookUpSql(*decl_, keyFields_);
     if (!tagged) {
         fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
         return;
@@ -69,6 +70,11 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
 
     for (const QString &f : keyFields_ + extraMatch_)
         matchSlots_ << slot(decl_, f);
+    // The key's padded text is made here and bound whole, rather than padded by SQL per look-up.
+    if (!ddl::keyLookUpSql(*decl_, keyFields_).isEmpty()) {
+        keyMatch_ = keySql + QStringLiteral(" = ?%1 AND ").arg(matchSlots_.size() + 1);
+        paddedKey_ = true;
+    }
     for (const QString &f : fields_)
         fieldSlots_ << slot(decl_, f);
 
@@ -144,12 +150,24 @@ bool ImportTable::storeMatch(const QVariantList &match)
     return true;
 }
 
+void ImportTable::bindStored(db::Statement &st)
+{
+    for (qsizetype i = 0; i < matchStored_.size(); ++i)
+        st.bind(int(i + 1), matchStored_.at(i));
+    if (!paddedKey_)
+        return;
+    // What the key's expression gives for the stored values: each key field padded to its width.
+    QString key;
+    for (qsizetype i = 0; i < keyFields_.size(); ++i)
+        key += matchStored_.at(i).toString().leftJustified(matchSlots_.at(i).column.length, u' ', true);
+    st.bind(int(matchStored_.size() + 1), key);
+}
+
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
 {
     if (!storeMatch(match))
         return false;
-    for (qsizetype i = 0; i < matchStored_.size(); ++i)
-        st.bind(int(i + 1), matchStored_.at(i));
+    bindStored(st);
     return true;
 }
 
@@ -163,8 +181,7 @@ qint64 ImportTable::find(const QVariantList &match)
 qint64 ImportTable::findStored()
 {
     find_->reset();
-    for (qsizetype i = 0; i < matchStored_.size(); ++i)
-        find_->bind(int(i + 1), matchStored_.at(i));
+    bindStored(*find_);
     switch (find_->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = find_->value(0).toLongLong();

@@ -44,9 +44,10 @@ public:
     // Record number of the row with these match values; 0 when none, -1 on error.
     qint64 find(const QVariantList &match);
 
-    // The condition on the match fields ("A" = ?1 AND ...; led by the key's expression where the
-    // table keeps no index on the key's columns), for look-ups of other statements,
-    // and the binding of its values as stored, from the first parameter; false with error().
+    // The condition on the match fields ("A" = ?1 AND ...; led by the key's expression compared
+    // with the key's padded text, the parameter after them, where the table keeps no index on the
+    // key's columns), for look-ups of other statements, and the binding of its values as stored,
+    // from the first parameter; false with error().
     QString matchWhere() const;
     bool bindMatch(db::Statement &st, const QVariantList &match);
 
@@ -63,6 +64,8 @@ private:
     bool fail(const QString &text);
     // The match values as stored, into matchStored_; false with error().
     bool storeMatch(const QVariantList &match);
+    // Binds matchStored_ from the first parameter, and the padded key after them.
+    void bindStored(db::Statement &st);
     qint64 findStored();
     // Writes the row in place (recno > 0) or appends it (0) with matchStored_.
     bool write(qint64 recno, const QVariantList &values);
@@ -71,6 +74,7 @@ private:
     const TWStruct *decl_ = nullptr;
     QStringList keyFields_, extraMatch_, fields_;
     QString keyMatch_; // the key's own expression compared, where no index is on its columns
+    bool paddedKey_ = false;
     QList<Slot> matchSlots_, fieldSlots_;
     QVariantList matchStored_;
     std::unique_ptr<db::Statement> find_, insert_, update_;

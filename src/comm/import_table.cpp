@@ -1,5 +1,7 @@
 #include "comm/import_table.h"
 
+#include <algorithm>
+
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
@@ -22,6 +24,13 @@ const TWStruct *localTable(const QString &name)
 }
 
 namespace {
+
+// SQLite orders texts by their UTF-8 bytes, which is the order of their UTF-16 units when they
+// hold no surrogates.
+bool plain(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
 
 QString quotedList(const QStringList &names, const QString &suffix, const QString &separator)
 {
@@ -47,7 +56,6 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
     // The key's fields compared one by one; where the table keeps no index on them, beside the
     // key's own expression of the same values, which the tag's index serves.
     bool tagged = false;
-    QString keySql;
     for (const TWTag &t : decl_->tags()) {
         if (t.name != tag)
             continue;
@@ -61,7 +69,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
             return;
         }
         tagged = true;
-        keySql = key.sql;
+        keySql_ = key.sql;
     }
     if (!tagged) {
         fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
@@ -72,7 +80,7 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
         matchSlots_ << slot(decl_, f);
     // The key's padded text is made here and bound whole, rather than padded by SQL per look-up.
     if (!ddl::keyLookUpSql(*decl_, keyFields_).isEmpty()) {
-        keyMatch_ = keySql + QStringLiteral(" = ?%1 AND ").arg(matchSlots_.size() + 1);
+        keyMatch_ = keySql_ + QStringLiteral(" = ?%1 AND ").arg(matchSlots_.size() + 1);
         paddedKey_ = true;
     }
     for (const QString &f : fields_)
@@ -97,6 +105,27 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
                        + QStringLiteral(" WHERE sr_recno = ?"));
     if (!find_->ok() || !insert_->ok() || (update_ && !update_->ok()))
         fail(conn_.lastError().message);
+}
+
+void ImportTable::soleWriter()
+{
+    if (!ok() || !paddedKey_)
+        return;
+    // The largest key there is, from the end of the tag's index.
+    db::Statement last(conn_, QStringLiteral("SELECT ") + keySql_ + QStringLiteral(" FROM ")
+                                  + sql::quoteName(decl_->tableName()) + QStringLiteral(" ORDER BY ") + keySql_
+                                  + QStringLiteral(" DESC LIMIT 1"));
+    switch (last.step()) {
+    case db::Statement::Step::Row:
+        largestKey_ = last.value(0).toString();
+        largestKnown_ = plain(largestKey_);
+        break;
+    case db::Statement::Step::Done:
+        largestKnown_ = true;
+        break;
+    case db::Statement::Step::Error:
+        break;
+    }
 }
 
 ImportTable::~ImportTable() = default;
@@ -150,17 +179,41 @@ bool ImportTable::storeMatch(const QVariantList &match)
     return true;
 }
 
+void ImportTable::padKey()
+{
+    // What the key's expression gives for the stored values: each key field padded to its width.
+    paddedKeyText_.clear();
+    for (qsizetype i = 0; i < keyFields_.size(); ++i)
+        paddedKeyText_ += matchStored_.at(i).toString().leftJustified(matchSlots_.at(i).column.length, u' ', true);
+}
+
 void ImportTable::bindStored(db::Statement &st)
 {
     for (qsizetype i = 0; i < matchStored_.size(); ++i)
         st.bind(int(i + 1), matchStored_.at(i));
     if (!paddedKey_)
         return;
-    // What the key's expression gives for the stored values: each key field padded to its width.
-    QString key;
-    for (qsizetype i = 0; i < keyFields_.size(); ++i)
-        key += matchStored_.at(i).toString().leftJustified(matchSlots_.at(i).column.length, u' ', true);
-    st.bind(int(matchStored_.size() + 1), key);
+    padKey();
+    st.bind(int(matchStored_.size() + 1), paddedKeyText_);
+}
+
+bool ImportTable::pastLargestKey()
+{
+    if (!largestKnown_)
+        return false;
+    padKey();
+    return plain(paddedKeyText_) && paddedKeyText_.compare(largestKey_) > 0;
+}
+
+void ImportTable::appended()
+{
+    if (!largestKnown_)
+        return;
+    padKey();
+    if (!plain(paddedKeyText_))
+        largestKnown_ = false;
+    else if (paddedKeyText_.compare(largestKey_) > 0)
+        largestKey_ = paddedKeyText_;
 }
 
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
@@ -200,7 +253,9 @@ qint64 ImportTable::findStored()
 bool ImportTable::put(const QVariantList &match, const QVariantList &values)
 {
     // The match values are stored once, for the look-up and the append alike.
-    const qint64 recno = find(match);
+    if (!ok() || !storeMatch(match))
+        return false;
+    const qint64 recno = pastLargestKey() ? 0 : findStored();
     if (recno < 0)
         return false;
     if (recno > 0 && !update_)
@@ -232,6 +287,8 @@ bool ImportTable::write(qint64 recno, const QVariantList &values)
         st.bind(index, recno);
     if (!st.exec())
         return fail(conn_.lastError().message);
+    if (recno == 0)
+        appended();
     return true;
 }
 

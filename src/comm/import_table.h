@@ -34,6 +34,10 @@ public:
     ~ImportTable();
 
     bool ok() const { return error_.isEmpty(); }
+    // Declares this the table's only writer until it is gone (nothing else adds rows): a row
+    // whose key lies past the largest key is appended without a look-up, as lists in key
+    // order are.
+    void soleWriter();
     QString error() const { return error_; }
 
     // Finds the row of the match values (key fields first, then the extra ones) and writes
@@ -64,8 +68,14 @@ private:
     bool fail(const QString &text);
     // The match values as stored, into matchStored_; false with error().
     bool storeMatch(const QVariantList &match);
+    // The key's text as its expression gives it, into paddedKeyText_.
+    void padKey();
     // Binds matchStored_ from the first parameter, and the padded key after them.
     void bindStored(db::Statement &st);
+    // True when the key of matchStored_ lies past every key in the table: no row has it.
+    bool pastLargestKey();
+    // Notes the key of matchStored_, just appended, as the largest where it is.
+    void appended();
     qint64 findStored();
     // Writes the row in place (recno > 0) or appends it (0) with matchStored_.
     bool write(qint64 recno, const QVariantList &values);
@@ -75,6 +85,10 @@ private:
     QStringList keyFields_, extraMatch_, fields_;
     QString keyMatch_; // the key's own expression compared, where no index is on its columns
     bool paddedKey_ = false;
+    QString keySql_;
+    QString paddedKeyText_;
+    bool largestKnown_ = false;
+    QString largestKey_; // the largest key in the table (empty when none), while largestKnown_
     QList<Slot> matchSlots_, fieldSlots_;
     QVariantList matchStored_;
     std::unique_ptr<db::Statement> find_, insert_, update_;

@@ -171,6 +171,7 @@ QString ImportTable::matchWhere() const
 
 bool ImportTable::storeMatch(const QVariantList &match)
 {
+    keyPadded_ = false;
     matchStored_.resize(matchSlots_.size());
     for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
         if (!stored(matchSlots_.at(i), match.value(i), matchStored_[i]))
@@ -181,10 +182,18 @@ bool ImportTable::storeMatch(const QVariantList &match)
 
 void ImportTable::padKey()
 {
-    // What the key's expression gives for the stored values: each key field padded to its width.
-    paddedKeyText_.clear();
-    for (qsizetype i = 0; i < keyFields_.size(); ++i)
-        paddedKeyText_ += matchStored_.at(i).toString().leftJustified(matchSlots_.at(i).column.length, u' ', true);
+    if (keyPadded_)
+        return;
+    // What the key's expression gives for the stored values: each key field cut or padded to
+    // its width.
+    paddedKeyText_.resize(0);
+    for (qsizetype i = 0; i < keyFields_.size(); ++i) {
+        const QString text = matchStored_.at(i).toString();
+        const qsizetype width = matchSlots_.at(i).column.length, at = paddedKeyText_.size();
+        paddedKeyText_.append(QStringView(text).first(qMin(text.size(), width)));
+        paddedKeyText_.resize(at + width, u' ');
+    }
+    keyPadded_ = true;
 }
 
 void ImportTable::bindStored(db::Statement &st)

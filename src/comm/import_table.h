@@ -87,6 +87,7 @@ private:
     bool paddedKey_ = false;
     QString keySql_;
     QString paddedKeyText_;
+    bool keyPadded_ = false; // paddedKeyText_ is of matchStored_
     bool largestKnown_ = false;
     QString largestKey_; // the largest key in the table (empty when none), while largestKnown_
     QList<Slot> matchSlots_, fieldSlots_;

@@ -1,6 +1,7 @@
 #include "base/cp1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace tivra::cp1252 {
 
@@ -35,12 +36,39 @@ int fromUnicode(QChar ch)
     return -1;
 }
 
+namespace {
+
+// True when one of the eight bytes lies in 0x80..0x9F, the only bytes Latin-1 reads otherwise.
+bool anyHigh(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL, tops = 0x8080808080808080ULL;
+    const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ tops; // zero where the top bits are 100
+    return ((x - ones) & ~x & tops) != 0;
+}
+
+} // namespace
+
 QString toUnicode(const char *data, qsizetype size)
 {
-    QString out(size, Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < size; ++i)
-        dst[i] = toUnicode(static_cast<unsigned char>(data[i]));
+    // Latin-1 but for 0x80..0x9F: Qt's bulk widening, then those bytes mended, where a line
+    // has any (a word of eight bytes tested at a time).
+    QString out = QString::fromLatin1(data, size);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (anyHigh(word))
+            break;
+    }
+    QChar *dst = nullptr;
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80 && byte < 0xA0) {
+            if (!dst)
+                dst = out.data();
+            dst[i] = QChar(kHigh[byte - 0x80]);
+        }
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -34,14 +35,18 @@ public:
     // Opens the file and counts its lines; false when it cannot be read.
     bool open();
     int lineCount() const { return lines_; }
-    // The next line without its line end; false at the end of the file.
-    bool next(QByteArray &line);
+    // The next line without its line end, valid until the next call; false at the end of the file.
+    bool next(QByteArrayView &line);
     int lineNumber() const { return current_; }
     QString fileName() const;
     ImportError error(const QString &message) const;
 
 private:
     QFile file_;
+    QByteArray block_;     // bytes read and not yet handed out, from at_
+    qsizetype at_ = 0;
+    qsizetype scanned_ = 0; // where the search for the next line end goes on
+    bool end_ = false;
     int lines_ = 0;
     int current_ = 0;
 };

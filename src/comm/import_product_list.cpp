@@ -24,6 +24,7 @@ bool importProductList(db::Connection &connection, const QString &lstPath, Impor
         brands = std::make_unique<ImportTable>(connection, QStringLiteral("Marcas"), QStringLiteral("001"),
                                                QStringList{QStringLiteral("CODIGO")}, QStringList{},
                                                QStringList{QStringLiteral("DESCRI")});
+        products->soleWriter();
         for (const auto *table : {products.get(), brands.get()}) {
             if (!table->ok()) {
                 fault = QStringLiteral("Não foi possível abrir as tabelas do Banco de Dados ") + table->error();

@@ -51,9 +51,12 @@ bool ImportRun::run(ImportError &error, const ImportProgress &progress)
         return false;
     }
     const int total = file.lineCount();
-    QByteArray line;
+    QByteArrayView line;
     while (file.next(line)) {
-        auto found = records_.find(line.left(2));
+        const QByteArrayView type = line.first(qMin<qsizetype>(2, line.size()));
+        auto found = records_.begin();
+        while (found != records_.end() && found->first != type)
+            ++found;
         if (found != records_.end()) {
             Record &record = found->second;
             record.layout.reader.setBufferBytes(line);

@@ -1,5 +1,7 @@
 #include "comm/import_table.h"
 
+#include <algorithm>
+
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
 #include "data/sql/sql_result.h"
@@ -22,6 +24,13 @@ const TWStruct *localTable(const QString &name)
 }
 
 namespace {
+
+// SQLite orders texts by their UTF-8 bytes, which is the order of their UTF-16 units when they
+// hold no surrogates.
+bool plain(const QString &text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
 
 QString quotedList(const QStringList &names, const QString &suffix, const QString &separator)
 {
@@ -60,8 +69,8 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
             return;
         }
         tagged = true;
+        keySql_ = key.sql;
     }
-    keyMatch_ = ddl::keyLookUpSql(*decl_, keyFields_);
     if (!tagged) {
         fail(QStringLiteral("Tabela %1 sem a ordem %2").arg(table, tag));
         return;
@@ -69,6 +78,11 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
 
     for (const QString &f : keyFields_ + extraMatch_)
         matchSlots_ << slot(decl_, f);
+    // The key's padded text is made here and bound whole, rather than padded by SQL per look-up.
+    if (!ddl::keyLookUpSql(*decl_, keyFields_).isEmpty()) {
+        keyMatch_ = keySql_ + QStringLiteral(" = ?%1 AND ").arg(matchSlots_.size() + 1);
+        paddedKey_ = true;
+    }
     for (const QString &f : fields_)
         fieldSlots_ << slot(decl_, f);
 
@@ -91,6 +105,27 @@ ImportTable::ImportTable(db::Connection &connection, const QString &table, const
                        + QStringLiteral(" WHERE sr_recno = ?"));
     if (!find_->ok() || !insert_->ok() || (update_ && !update_->ok()))
         fail(conn_.lastError().message);
+}
+
+void ImportTable::soleWriter()
+{
+    if (!ok() || !paddedKey_)
+        return;
+    // The largest key there is, from the end of the tag's index.
+    db::Statement last(conn_, QStringLiteral("SELECT ") + keySql_ + QStringLiteral(" FROM ")
+                                  + sql::quoteName(decl_->tableName()) + QStringLiteral(" ORDER BY ") + keySql_
+                                  + QStringLiteral(" DESC LIMIT 1"));
+    switch (last.step()) {
+    case db::Statement::Step::Row:
+        largestKey_ = last.value(0).toString();
+        largestKnown_ = plain(largestKey_);
+        break;
+    case db::Statement::Step::Done:
+        largestKnown_ = true;
+        break;
+    case db::Statement::Step::Error:
+        break;
+    }
 }
 
 ImportTable::~ImportTable() = default;
@@ -134,24 +169,81 @@ QString ImportTable::matchWhere() const
     return keyMatch_ + parts.join(QLatin1String(" AND "));
 }
 
+bool ImportTable::storeMatch(const QVariantList &match)
+{
+    keyPadded_ = false;
+    matchStored_.resize(matchSlots_.size());
+    for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
+        if (!stored(matchSlots_.at(i), match.value(i), matchStored_[i]))
+            return false;
+    }
+    return true;
+}
+
+void ImportTable::padKey()
+{
+    if (keyPadded_)
+        return;
+    // What the key's expression gives for the stored values: each key field cut or padded to
+    // its width.
+    paddedKeyText_.resize(0);
+    for (qsizetype i = 0; i < keyFields_.size(); ++i) {
+        const QString text = matchStored_.at(i).toString();
+        const qsizetype width = matchSlots_.at(i).column.length, at = paddedKeyText_.size();
+        paddedKeyText_.append(QStringView(text).first(qMin(text.size(), width)));
+        paddedKeyText_.resize(at + width, u' ');
+    }
+    keyPadded_ = true;
+}
+
+void ImportTable::bindStored(db::Statement &st)
+{
+    for (qsizetype i = 0; i < matchStored_.size(); ++i)
+        st.bind(int(i + 1), matchStored_.at(i));
+    if (!paddedKey_)
+        return;
+    padKey();
+    st.bind(int(matchStored_.size() + 1), paddedKeyText_);
+}
+
+bool ImportTable::pastLargestKey()
+{
+    if (!largestKnown_)
+        return false;
+    padKey();
+    return plain(paddedKeyText_) && paddedKeyText_.compare(largestKey_) > 0;
+}
+
+void ImportTable::appended()
+{
+    if (!largestKnown_)
+        return;
+    padKey();
+    if (!plain(paddedKeyText_))
+        largestKnown_ = false;
+    else if (paddedKeyText_.compare(largestKey_) > 0)
+        largestKey_ = paddedKeyText_;
+}
+
 bool ImportTable::bindMatch(db::Statement &st, const QVariantList &match)
 {
-    for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
-        QVariant value;
-        if (!stored(matchSlots_.at(i), match.value(i), value))
-            return false;
-        st.bind(int(i + 1), value);
-    }
+    if (!storeMatch(match))
+        return false;
+    bindStored(st);
     return true;
 }
 
 qint64 ImportTable::find(const QVariantList &match)
 {
-    if (!ok())
+    if (!ok() || !storeMatch(match))
         return -1;
+    return findStored();
+}
+
+qint64 ImportTable::findStored()
+{
     find_->reset();
-    if (!bindMatch(*find_, match))
-        return -1;
+    bindStored(*find_);
     switch (find_->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = find_->value(0).toLongLong();
@@ -169,34 +261,33 @@ qint64 ImportTable::find(const QVariantList &match)
 
 bool ImportTable::put(const QVariantList &match, const QVariantList &values)
 {
-    const qint64 recno = find(match);
+    // The match values are stored once, for the look-up and the append alike.
+    if (!ok() || !storeMatch(match))
+        return false;
+    const qint64 recno = pastLargestKey() ? 0 : findStored();
     if (recno < 0)
         return false;
     if (recno > 0 && !update_)
         return true;
-    return write(recno, match, values);
+    return write(recno, values);
 }
 
 bool ImportTable::add(const QVariantList &match, const QVariantList &values)
 {
-    return ok() && write(0, match, values);
+    return ok() && storeMatch(match) && write(0, values);
 }
 
-bool ImportTable::write(qint64 recno, const QVariantList &match, const QVariantList &values)
+bool ImportTable::write(qint64 recno, const QVariantList &values)
 {
     db::Statement &st = recno > 0 ? *update_ : *insert_;
     st.reset();
     int index = 1;
     if (recno == 0) {
-        for (qsizetype i = 0; i < matchSlots_.size(); ++i) {
-            QVariant value;
-            if (!stored(matchSlots_.at(i), match.value(i), value))
-                return false;
+        for (const QVariant &value : std::as_const(matchStored_))
             st.bind(index++, value);
-        }
     }
+    QVariant value;
     for (qsizetype i = 0; i < fieldSlots_.size(); ++i) {
-        QVariant value;
         if (!stored(fieldSlots_.at(i), values.value(i), value))
             return false;
         st.bind(index++, value);
@@ -205,6 +296,8 @@ bool ImportTable::write(qint64 recno, const QVariantList &match, const QVariantL
         st.bind(index, recno);
     if (!st.exec())
         return fail(conn_.lastError().message);
+    if (recno == 0)
+        appended();
     return true;
 }
 

@@ -34,6 +34,10 @@ public:
     ~ImportTable();
 
     bool ok() const { return error_.isEmpty(); }
+    // Declares this the table's only writer until it is gone (nothing else adds rows): a row
+    // whose key lies past the largest key is appended without a look-up, as lists in key
+    // order are.
+    void soleWriter();
     QString error() const { return error_; }
 
     // Finds the row of the match values (key fields first, then the extra ones) and writes
@@ -44,9 +48,10 @@ public:
     // Record number of the row with these match values; 0 when none, -1 on error.
     qint64 find(const QVariantList &match);
 
-    // The condition on the match fields ("A" = ?1 AND ...; led by the key's expression where the
-    // table keeps no index on the key's columns), for look-ups of other statements,
-    // and the binding of its values as stored, from the first parameter; false with error().
+    // The condition on the match fields ("A" = ?1 AND ...; led by the key's expression compared
+    // with the key's padded text, the parameter after them, where the table keeps no index on the
+    // key's columns), for look-ups of other statements, and the binding of its values as stored,
+    // from the first parameter; false with error().
     QString matchWhere() const;
     bool bindMatch(db::Statement &st, const QVariantList &match);
 
@@ -61,14 +66,32 @@ private:
     static Slot slot(const TWStruct *decl, const QString &name);
     bool stored(const Slot &slot, const QVariant &value, QVariant &out);
     bool fail(const QString &text);
-    // Writes the row in place (recno > 0) or appends it (0).
-    bool write(qint64 recno, const QVariantList &match, const QVariantList &values);
+    // The match values as stored, into matchStored_; false with error().
+    bool storeMatch(const QVariantList &match);
+    // The key's text as its expression gives it, into paddedKeyText_.
+    void padKey();
+    // Binds matchStored_ from the first parameter, and the padded key after them.
+    void bindStored(db::Statement &st);
+    // True when the key of matchStored_ lies past every key in the table: no row has it.
+    bool pastLargestKey();
+    // Notes the key of matchStored_, just appended, as the largest where it is.
+    void appended();
+    qint64 findStored();
+    // Writes the row in place (recno > 0) or appends it (0) with matchStored_.
+    bool write(qint64 recno, const QVariantList &values);
 
     db::Connection &conn_;
     const TWStruct *decl_ = nullptr;
     QStringList keyFields_, extraMatch_, fields_;
     QString keyMatch_; // the key's own expression compared, where no index is on its columns
+    bool paddedKey_ = false;
+    QString keySql_;
+    QString paddedKeyText_;
+    bool keyPadded_ = false; // paddedKeyText_ is of matchStored_
+    bool largestKnown_ = false;
+    QString largestKey_; // the largest key in the table (empty when none), while largestKnown_
     QList<Slot> matchSlots_, fieldSlots_;
+    QVariantList matchStored_;
     std::unique_ptr<db::Statement> find_, insert_, update_;
     QString error_;
 };

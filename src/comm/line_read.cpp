@@ -81,7 +81,17 @@ QVariant TLineRead::FieldGet(int position) const
     const Field &field = fields_.at(position - 1);
     if (!field.inLine)
         return convert(field, slots_.at(position - 1));
-    return convert(field, buffer_.mid(field.start - 1, field.width));
+    // Texts and numbers, most of a line, straight from the line: a number makes no string.
+    const QStringView text = QStringView(buffer_).mid(field.start - 1, field.width);
+    switch (field.type.unicode()) {
+    case u'N':
+        return receivedNumber(text, decimalSign).value_or(0.0);
+    case u'D':
+    case u'L':
+        return convert(field, text.toString());
+    default:
+        return text.toString();
+    }
 }
 
 QString TLineRead::numberFault() const
@@ -158,12 +168,12 @@ bool TLineRead::put(const QString &name, const QVariant &value)
     return FieldPut(position, value);
 }
 
-void TLineRead::setBufferBytes(const QByteArray &line)
+void TLineRead::setBufferBytes(QByteArrayView line)
 {
-    QByteArray bytes = line;
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    buffer_ = cp1252::toUnicode(bytes);
+    qsizetype size = line.size();
+    while (size > 0 && (line[size - 1] == '\n' || line[size - 1] == '\r'))
+        --size;
+    buffer_ = cp1252::toUnicode(line.data(), size);
 }
 
 QByteArray TLineRead::bufferBytes() const

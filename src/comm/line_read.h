@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -57,7 +58,7 @@ public:
     QString Buffer() const { return buffer_; }
     void setBuffer(const QString &line) { buffer_ = line; }
     // A line as read from a file: Windows-1252, its line end dropped.
-    void setBufferBytes(const QByteArray &line);
+    void setBufferBytes(QByteArrayView line);
     QByteArray bufferBytes() const;
 
     // The message naming the first number field of the line whose text is no number; empty

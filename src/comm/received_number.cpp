@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <iterator>
 
 namespace tivra {
 
@@ -11,8 +12,10 @@ namespace {
 QChar charAt(QStringView text, qsizetype i) { return text.at(i); }
 QChar charAt(QLatin1StringView text, qsizetype i) { return QChar(text.at(i)); }
 
-// Shared by the texts of the layouts and the bytes of a line. The accepted characters are copied
-// to a small buffer as ASCII and converted by std::from_chars (nearest double, no allocation).
+// Shared by the texts of the layouts and the bytes of a line. A value of at most fifteen
+// significant digits and 22 places is its digits over a power of ten, both exact in a double, so
+// the one division gives the nearest double; any other is copied to a small buffer as ASCII and
+// converted by std::from_chars (nearest double, no allocation).
 template <typename View>
 std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
 {
@@ -21,25 +24,31 @@ std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
         *wholeDigits = 0;
     if (t.isEmpty())
         return 0.0;
-    QVarLengthArray<char, 64> digits;
     qsizetype i = 0;
     const QChar first = charAt(t, 0);
-    if (first == u'-' || first == u'+') {
-        if (first == u'-')
-            digits.append('-');
+    const bool negative = first == u'-';
+    if (negative || first == u'+')
         ++i;
-    }
+    const qsizetype from = i;
     bool point = false, anyDigit = false;
-    int whole = 0;
+    int whole = 0, places = 0;
+    constexpr quint64 kExact = quint64(1) << 53;
+    quint64 mantissa = 0;
+    bool exact = true;
     for (; i < t.size(); ++i) {
         const QChar c = charAt(t, i);
         if (c >= u'0' && c <= u'9') {
-            digits.append(char(c.unicode()));
+            const int digit = c.unicode() - u'0';
             anyDigit = true;
-            if (!point && (whole > 0 || c != u'0'))
+            if (!point && (whole > 0 || digit != 0))
                 ++whole;
+            if (point)
+                ++places;
+            if (mantissa < kExact / 10)
+                mantissa = mantissa * 10 + quint64(digit);
+            else
+                exact = false;
         } else if (c == decimalSign && !point) {
-            digits.append('.');
             point = true;
         } else {
             return std::nullopt;
@@ -47,8 +56,23 @@ std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
     }
     if (!anyDigit)
         return std::nullopt;
+    if (wholeDigits)
+        *wholeDigits = whole;
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exact && places < int(std::size(kTens))) {
+        const double value = double(mantissa) / kTens[places];
+        return negative ? -value : value;
+    }
     // Only digits, a sign and a point are left: the conversion cannot meet an exponent or a
     // name, and gives the nearest double.
+    QVarLengthArray<char, 64> digits;
+    if (negative)
+        digits.append('-');
+    for (i = from; i < t.size(); ++i) {
+        const QChar c = charAt(t, i);
+        digits.append(c == decimalSign ? '.' : char(c.unicode()));
+    }
     double value = 0;
     const char *end = digits.constData() + digits.size();
     const auto [stop, ec] = std::from_chars(digits.constData(), end, value);
@@ -56,11 +80,12 @@ std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
         // Out of the range of a double: the general conversion decides, as it always did.
         bool ok = false;
         value = QString::fromLatin1(digits.constData(), digits.size()).toDouble(&ok);
-        if (!ok)
+        if (!ok) {
+            if (wholeDigits)
+                *wholeDigits = 0;
             return std::nullopt;
+        }
     }
-    if (wholeDigits)
-        *wholeDigits = whole;
     return value;
 }
 

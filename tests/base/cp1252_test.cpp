@@ -34,3 +34,21 @@ TEST(Cp1252, CharactersOutsideThePageBecomeQuestionMarks)
     EXPECT_FALSE(cp1252::canEncode(QStringLiteral("\u4e2d")));
     EXPECT_TRUE(cp1252::canEncode(QStringLiteral("€ação")));
 }
+
+// Lines are read eight bytes at a time: a byte of 0x80..0x9F must be found wherever it lies.
+TEST(Cp1252, EveryByteReadsTheSameAnywhereInALine)
+{
+    for (const int length : {1, 7, 8, 9, 15, 16, 17, 64, 171}) {
+        for (int at = 0; at < length; ++at) {
+            for (const int byte : {0x41, 0x7F, 0x80, 0x8A, 0x9F, 0xA0, 0xD4, 0xFF}) {
+                QByteArray line(length, 'x');
+                line[at] = static_cast<char>(byte);
+                const QString text = cp1252::toUnicode(line);
+                ASSERT_EQ(text.size(), length);
+                EXPECT_EQ(text.at(at), cp1252::toUnicode(static_cast<unsigned char>(byte)))
+                    << "byte " << byte << " at " << at << " of " << length;
+                EXPECT_EQ(text.count(u'x'), length - 1);
+            }
+        }
+    }
+}

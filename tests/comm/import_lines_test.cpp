@@ -183,6 +183,51 @@ TEST(ImportLines, ShortLinesImportWithBlanks)
     }
 }
 
+// Lists come in key order, but a product may come again, right after itself or after larger
+// keys, and a second list may name products already there: each product is one row, with the
+// values of its last line.
+TEST(ImportLines, AProductNamedAgainIsWrittenInItsRow)
+{
+    const auto product = [](const char *key, const char *description) {
+        return record(productLayout(), pairs({{"TIPO", "01"}, {"CHAVE", key}, {"DESCR", description}}));
+    };
+    struct Case
+    {
+        const char *why;
+        QList<QByteArray> before; // a list imported first
+        QList<QByteArray> lines;
+        const char *stored;       // code-unit=description of each row, in key order
+    };
+    const Case cases[] = {
+        {"in key order", {}, {product("1-1", "A"), product("2-1", "B"), product("10-1", "C")},
+         "0000001-001=A 0000002-001=B 0000010-001=C"},
+        {"again right after itself", {}, {product("1-1", "A"), product("1-1", "A2"), product("2-1", "B")},
+         "0000001-001=A2 0000002-001=B"},
+        {"again after larger keys", {}, {product("1-1", "A"), product("3-1", "C"), product("1-1", "A2")},
+         "0000001-001=A2 0000003-001=C"},
+        {"out of order", {}, {product("5-1", "E"), product("2-1", "B"), product("5-1", "E2"), product("2-1", "B2")},
+         "0000002-001=B2 0000005-001=E2"},
+        {"the largest key already there", {product("1-1", "A"), product("9-1", "I")},
+         {product("9-1", "I2"), product("10-1", "J")}, "0000001-001=A 0000009-001=I2 0000010-001=J"},
+        {"below the largest key already there", {product("9-1", "I")}, {product("1-1", "A"), product("1-1", "A2")},
+         "0000001-001=A2 0000009-001=I"},
+    };
+    for (const Case &c : cases) {
+        ImportDatabase db;
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(importLines(db, false, c.before).ok) << c.why;
+        }
+        const Import done = importLines(db, false, c.lines);
+        ASSERT_TRUE(done.ok) << c.why << ": " << done.error.text().toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(CCDPROD || '-' || CODUNID || '=' || DESCR, ' ') "
+                                           "FROM (SELECT * FROM Produto ORDER BY CCDPROD, CODUNID)"))
+                      .toString()
+                      .toStdString(),
+                  c.stored)
+            << c.why;
+    }
+}
+
 // A line that ends before its key is skipped and told, with file and line; the lines of an
 // agenda whose header was lost so go with it, and the rest of the file imports.
 TEST(ImportLines, ALineTooShortForItsKeyIsSkippedAndTold)

@@ -27,6 +27,11 @@ TEST(ReceivedNumber, ReadsOnlyDigitsASignAndOnePoint)
         {".25", true, 0.25, 0},
         {"999999999999999.999", true, 999999999999999.999, 15},
         {"9999999999999999999", true, 9999999999999999999.0, 19},
+        {"0.1", true, 0.1, 0},
+        {"   123456789.123456", true, 123456789.123456, 9},
+        {"9007199254740993", true, 9007199254740993.0, 16},
+        {"0.00000000000000000000001", true, 1e-23, 0},
+        {"-0", true, 0, 0},
         {"1e30", false, 0, 0},
         {"1E3", false, 0, 0},
         {"nan", false, 0, 0},
@@ -63,6 +68,7 @@ TEST(ReceivedNumber, ReadsOnlyDigitsASignAndOnePoint)
             EXPECT_EQ(whole, c.wholeDigits) << c.text;
         }
     }
+    EXPECT_TRUE(std::signbit(receivedNumber(u"-0.00").value_or(0)));
     EXPECT_FALSE(receivedNumber(QLatin1StringView("1\xB2")));
     EXPECT_DOUBLE_EQ(receivedNumber(u"  -1,25", u',').value_or(0), -1.25);
     EXPECT_FALSE(receivedNumber(u"1.25", u','));

@@ -199,10 +199,10 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
 {
     if (c.isCharacter()) {
         QString s = v.toString();
-        if (c.type == QLatin1StringView("C") && c.length > 0)
-            s.truncate(c.length);
-        while (s.endsWith(u' '))
-            s.chop(1);
+        qsizetype n = c.type == QLatin1StringView("C") && c.length > 0 ? qMin(s.size(), qsizetype(c.length)) : s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        s.truncate(n); // one copy at most, for a text shared with its reader
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
     } else if (c.type == QLatin1StringView("M")) {
         const QString s = v.toString();

@@ -187,12 +187,8 @@ void ImportTable::padKey()
     // What the key's expression gives for the stored values: each key field cut or padded to
     // its width.
     paddedKeyText_.resize(0);
-    for (qsizetype i = 0; i < keyFields_.size(); ++i) {
-        const QString text = matchStored_.at(i).toString();
-        const qsizetype width = matchSlots_.at(i).column.length, at = paddedKeyText_.size();
-        paddedKeyText_.append(QStringView(text).first(qMin(text.size(), width)));
-        paddedKeyText_.resize(at + width, u' ');
-    }
+    for (qsizetype i = 0; i < keyFields_.size(); ++i)
+        ddl::appendPadded(paddedKeyText_, matchStored_.at(i).toString(), matchSlots_.at(i).column.length);
     keyPadded_ = true;
 }
 

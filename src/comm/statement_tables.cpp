@@ -201,7 +201,7 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         const QVariant value = stored(shape->declared.at(i), values.at(i));
         st->bind(int(i + 1), value);
         if (!shape->keyWidths.isEmpty())
-            padded += value.toString().leftJustified(shape->keyWidths.at(i), u' ', true);
+            ddl::appendPadded(padded, value.toString(), shape->keyWidths.at(i));
     }
     if (!shape->keyWidths.isEmpty())
         st->bind(int(fields.size() + 1), padded);

@@ -105,6 +105,13 @@ bool keyOfFields(const TWStruct &table, const QStringList &fields, QString &keyS
     return false;
 }
 
+void appendPadded(QString &key, QStringView text, qsizetype width)
+{
+    const qsizetype at = key.size();
+    key.append(text.first(qMin(text.size(), width)));
+    key.resize(at + width, u' ');
+}
+
 QString keyLookUpSql(const TWStruct &table, const QStringList &fields)
 {
     QString keySql;

@@ -43,6 +43,9 @@ QString keyLookUpSql(const TWStruct &table, const QStringList &fields);
 // The key those fields make (all of a key's fields, in its order, two or more): its expression
 // and each field's width, so a caller can bind the padded key itself; false when no such key.
 bool keyOfFields(const TWStruct &table, const QStringList &fields, QString &keySql, QList<int> &widths);
+// Appends `text` as PADR(text, width) gives it, the way a key's expression pads each field, so a
+// caller can bind a key's padded value itself.
+void appendPadded(QString &key, QStringView text, qsizetype width);
 
 // Whether an index name is one of those the declarations manage for the table: a tag's, or an
 // index on a key's columns ("<table>_<tag>_cols") older databases have, which goes.

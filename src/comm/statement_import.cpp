@@ -161,14 +161,14 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
       invoiceItem_(statement::invoiceItemLayout()), receivable_(statement::receivableLayout()),
       bill_(statement::bankBillLayout()), movement_(statement::movementLayout())
 {
-    // On a server every statement is a round trip: the rows a block of lines looks up are read
-    // in a few statements, and what they read of them is kept.
     itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
                     + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
     eventsOfItemSql_ = QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
                        + tables_.keyPrefixSql(kItemana, kEventsOfItem)
                        + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno");
+    // On a server every statement is a round trip: the rows a block of lines looks up are read
+    // in a few statements, and what they read of them is kept.
     readAhead_ = connection.isServer();
     if (!readAhead_) {
         // On SQLite a look-up is a call, not a round trip: only a request's items are kept, read

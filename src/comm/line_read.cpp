@@ -81,17 +81,10 @@ QVariant TLineRead::FieldGet(int position) const
     const Field &field = fields_.at(position - 1);
     if (!field.inLine)
         return convert(field, slots_.at(position - 1));
-    // Texts and numbers, most of a line, straight from the line: a number makes no string.
     const QStringView text = QStringView(buffer_).mid(field.start - 1, field.width);
-    switch (field.type.unicode()) {
-    case u'N':
+    if (field.type == u'N') // most of a line: read in place, no string made
         return receivedNumber(text, decimalSign).value_or(0.0);
-    case u'D':
-    case u'L':
-        return convert(field, text.toString());
-    default:
-        return text.toString();
-    }
+    return convert(field, text.toString());
 }
 
 QString TLineRead::numberFault() const

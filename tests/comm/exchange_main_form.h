@@ -1,10 +1,8 @@
 #pragma once
-#include "base/application.h"
 #include "base/feature_switches.h"
-#include "base/ini_file.h"
-#include "base/main_form.h"
 #include "base/server_directory.h"
 #include "ftp_central_peer.h"
+#include "stub_main_form.h"
 #include "temp_install.h"
 
 #include <QLabel>
@@ -18,26 +16,17 @@ namespace tivra::test {
 // The main window's state as the exchange, download, send and statement windows see it: the
 // installation's settings, a server directory, a status bar of its own and an optional data source.
 // Its central's switches are the program's own (setCentral), as the main window sets them.
-class ExchangeMainForm : public MainForm
+class ExchangeMainForm : public StubMainForm
 {
 public:
     QWidget *window() override { return shownWindow; }
-    IniFile &oIni() override { return *Application().oIni; }
     TBQSADSDataSource *ADS() override { return dataSource; }
     TLoginXPZ *oServers() override { return servers.get(); }
-    QString tradeName() const override { return {}; }
     QProgressBar *Progresso() override { return &bar; }
     QLabel *oLabel8() override { return &label; }
     QWidget *oBevel8() override { return &bevel; }
     void LoadEdital() override { ++noticeLoads; }
     void checkConfiguracoes() override { applyFeatureSwitches(*this, false); }
-    bool CheckAtualizacao(const QString &) override { return true; }
-    bool TemQueAtualizarExtratos() override { return false; }
-    bool AcionaOpcao(int) override { return false; }
-    bool AtualizaDadosOnLine(const QString &) override { return false; }
-    void LiveUpdate() override {}
-    QString storeName(const QString &) override { return {}; }
-    QString currentStoreCnpj() override { return {}; }
 
     // The central's code with the switches the program gives it.
     void setCentral(const QString &code)

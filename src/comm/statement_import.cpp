@@ -167,6 +167,8 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
     eventsOfItemSql_ = QStringLiteral("SELECT sr_recno, CODIGO, TIPO_REG, TIPOENT FROM itemana WHERE ")
                        + tables_.keyPrefixSql(kItemana, kEventsOfItem)
                        + QStringLiteral("CCDSOL = ?1 AND CCDISOL = ?2 ORDER BY CODIGO, sr_recno");
+    anyEventOfRequestSql_ = QStringLiteral("SELECT 1 FROM itemana WHERE ") + tables_.keyPrefixSql(kItemana, kItemsOfRequest)
+                            + QStringLiteral("CCDSOL = ?1 LIMIT 1");
     // On a server every statement is a round trip: the rows a block of lines looks up are read
     // in a few statements, and what they read of them is kept.
     readAhead_ = connection.isServer();
@@ -330,6 +332,8 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     const QString ccdtiv = col(line, 3, 8).trimmed();
     QString codigo = col(line, 30, 39).trimmed();
     const int origem = col(line, 29, 29).toInt();
+    if (!noteStoredEvents(ccdtiv))
+        return false;
     qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kSolicit, kByCcdtiv, {ccdtiv});
     if (rec == 0 && !codigo.isEmpty()) {
         rec = tables_.find(kSolicit, kByCode, {codigo});
@@ -458,6 +462,8 @@ bool TStatementImport::ImportaItemAnalise()
     if (rec == 0) {
         const TableRow row = saved(event_);
         rec = tables_.insertRow(kItemana, row);
+        if (!noEventsStoredFor_.isEmpty() && ccdsol.trimmed() == noEventsStoredFor_)
+            eventsStoredSince_.insert(eventKey(ccdsol, ccdisol));
         for (const QString &name : kind)
             stored << tables_.asStored(kItemana, name, row.value(name));
     }
@@ -489,6 +495,20 @@ bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
     return status == 0 || raiseItemStatus(item, status);
 }
 
+bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
+{
+    noEventsStoredFor_.clear();
+    eventsStoredSince_.clear();
+    if (readAhead_ || ccdtiv.isEmpty())
+        return true; // on a server the events of a block are kept anyway
+    QList<QVariantList> any;
+    if (!tables_.select(anyEventOfRequestSql_, {ccdtiv}, any, 1))
+        return false;
+    if (any.isEmpty())
+        noEventsStoredFor_ = ccdtiv;
+    return true;
+}
+
 bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv)
 {
     if (ccdtiv.trimmed().isEmpty())
@@ -496,7 +516,9 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
-    if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
+    if (ccdtiv.trimmed() == noEventsStoredFor_ && !eventsStoredSince_.contains(eventKey(ccdtiv, ccditiv))) {
+        // none stored before its request's line, none since
+    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
                          [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
@@ -716,6 +738,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     currentRequest_.clear();
     skipping_ = false;
     pendingEvents_.clear();
+    noEventsStoredFor_.clear();
     tables_.forget();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,8 @@ private:
     bool applyEvent(qint64 item, const QString &type, int tipoEnt);
     // An item that has just taken the central's codes gets the events already known for them.
     bool applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv);
+    // Notes whether events are stored for the central's request whose line this is.
+    bool noteStoredEvents(const QString &ccdtiv);
     QString newRequestCode(const QString &ccdtiv);
     struct SavedFields
     {
@@ -93,6 +96,12 @@ private:
     bool readAhead_ = false;
     // A request's items from a sequence on, and an item's events, where they are not kept.
     QString itemsFromSql_, eventsOfItemSql_;
+    // Whether a request of the central has any event stored.
+    QString anyEventOfRequestSql_;
+    // The central's request that had no event stored when its line came, and the items of it that
+    // have had events stored since (eventKey): the other items have none to look up.
+    QString noEventsStoredFor_;
+    QSet<QString> eventsStoredSince_;
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to

@@ -456,14 +456,20 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 bool TStatementImport::ImportaItemAnalise()
 {
     const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
+    const QVariantList key{ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))};
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QVariantList stored; // the event's type and delivery type, as stored
-    qint64 rec = tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))});
+    const bool onlySince = !noEventsStoredFor_.isEmpty()
+                           && tables_.keyOf(kItemana, kItemsOfRequest, {ccdsol}) == noEventsStoredFor_;
+    const QString since = onlySince ? tables_.keyOf(kItemana, kEventByKey, key) : QString();
+    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, key);
     if (rec == 0) {
         const TableRow row = saved(event_);
         rec = tables_.insertRow(kItemana, row);
-        if (!noEventsStoredFor_.isEmpty() && ccdsol.trimmed() == noEventsStoredFor_)
-            eventsStoredSince_.insert(eventKey(ccdsol, ccdisol));
+        if (onlySince) {
+            eventsSince_.insert(since);
+            itemsWithEventsSince_.insert(tables_.keyOf(kItemana, kEventsOfItem, {ccdsol, ccdisol}));
+        }
         for (const QString &name : kind)
             stored << tables_.asStored(kItemana, name, row.value(name));
     }
@@ -498,7 +504,8 @@ bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
 bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
 {
     noEventsStoredFor_.clear();
-    eventsStoredSince_.clear();
+    eventsSince_.clear();
+    itemsWithEventsSince_.clear();
     if (readAhead_ || ccdtiv.isEmpty())
         return true; // on a server the events of a block are kept anyway
     QList<QVariantList> any;
@@ -516,7 +523,8 @@ bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, cons
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
-    if (ccdtiv.trimmed() == noEventsStoredFor_ && !eventsStoredSince_.contains(eventKey(ccdtiv, ccditiv))) {
+    if (ccdtiv.trimmed() == noEventsStoredFor_
+        && !itemsWithEventsSince_.contains(tables_.keyOf(kItemana, kEventsOfItem, {ccdtiv, ccditiv}))) {
         // none stored before its request's line, none since
     } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {

@@ -98,10 +98,11 @@ private:
     QString itemsFromSql_, eventsOfItemSql_;
     // Whether a request of the central has any event stored.
     QString anyEventOfRequestSql_;
-    // The central's request that had no event stored when its line came, and the items of it that
-    // have had events stored since (eventKey): the other items have none to look up.
+    // The central's request that had no event stored when its line came: its events stored since
+    // (their keys as looked up) and the items they are of are all it has, so nothing else of it is
+    // looked up.
     QString noEventsStoredFor_;
-    QSet<QString> eventsStoredSince_;
+    QSet<QString> eventsSince_, itemsWithEventsSince_;
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to

@@ -58,6 +58,8 @@ public:
     // Several fields of a row, as stored, read at once; empty when there is no such row.
     QVariantList values(const QString &table, qint64 recno, const QStringList &fields);
     bool remove(const QString &table, qint64 recno);
+    // The values as find() compares them (stored, without trailing blanks), joined into one text.
+    QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
     // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
@@ -168,7 +170,6 @@ private:
     };
     KeptTable *kept(const QString &table);
     static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
-    QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
     static QString keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known);
     QString lookUpSql(const QString &table, const QStringList &fields, int firstParameter);
     // What a write of these columns did to the kept rows.

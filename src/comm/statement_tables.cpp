@@ -29,6 +29,16 @@ const TChkStru &declarations()
     return *all;
 }
 
+// Appends a text without its trailing blanks, after a separator unless it is the first.
+void appendKeyPart(QString &key, QStringView text, bool first)
+{
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    if (!first)
+        key += QChar(0x1f);
+    key += text;
+}
+
 } // namespace
 
 void TableRow::set(const QString &name, const QVariant &value)
@@ -443,14 +453,30 @@ StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QSt
 
 // Texts compare without their trailing blanks (the columns' collation on both backends): a key
 // is its fields' stored texts so trimmed, joined.
+const QList<const TWField *> &StatementTables::declaredOf(const QString &table, const QStringList &fields)
+{
+    for (const KeyShape &known : keyShapes_)
+        if (known.table == table && known.fields == fields)
+            return known.declared;
+    KeyShape made{table, fields, {}};
+    for (const QString &name : fields)
+        made.declared << field(table, name);
+    keyShapes_.push_back(std::move(made));
+    return keyShapes_.back().declared;
+}
+
 QString StatementTables::keyOf(const QString &table, const QStringList &fields, const QVariantList &values)
 {
+    const QList<const TWField *> &declared = declaredOf(table, fields);
     QString key;
+    key.reserve(32);
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        QString text = stored(field(table, fields.at(i)), values.value(i)).toString();
-        while (text.endsWith(u' '))
-            text.chop(1);
-        key += (i ? QString(QChar(0x1f)) : QString()) + text;
+        const TWField *f = declared.at(i);
+        const QVariant value = values.value(i);
+        if (f && f->type == u'C' && value.typeId() == QMetaType::QString) // the usual key: cut in place
+            appendKeyPart(key, QStringView(*static_cast<const QString *>(value.constData())).left(f->length), i == 0);
+        else
+            appendKeyPart(key, stored(f, value).toString(), i == 0);
     }
     return key;
 }
@@ -458,14 +484,16 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
 QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known)
 {
     QString key;
+    key.reserve(32);
     known = true;
     for (qsizetype i = 0; i < lookUp.at.size(); ++i) {
         const int at = lookUp.at.at(i);
         known = known && (row.known & (quint64(1) << at));
-        QString text = row.values.at(at).toString();
-        while (text.endsWith(u' '))
-            text.chop(1);
-        key += (i ? QString(QChar(0x1f)) : QString()) + text;
+        const QVariant &value = row.values.at(at);
+        if (value.typeId() == QMetaType::QString)
+            appendKeyPart(key, *static_cast<const QString *>(value.constData()), i == 0);
+        else
+            appendKeyPart(key, value.toString(), i == 0);
     }
     return key;
 }

@@ -170,6 +170,15 @@ private:
     };
     KeptTable *kept(const QString &table);
     static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
+    // The declared fields of a kind of look-up, worked out once.
+    struct KeyShape
+    {
+        QString table;
+        QStringList fields;
+        QList<const TWField *> declared;
+    };
+    std::vector<KeyShape> keyShapes_;
+    const QList<const TWField *> &declaredOf(const QString &table, const QStringList &fields);
     static QString keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known);
     QString lookUpSql(const QString &table, const QStringList &fields, int firstParameter);
     // What a write of these columns did to the kept rows.

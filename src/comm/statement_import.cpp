@@ -283,8 +283,8 @@ const TStatementImport::SavedFields &TStatementImport::savedFields(const TLineRe
     return *savedFields_.insert(&layout, out);
 }
 
-// The row a layout copies. Numbers and dates in the line are read here directly (a statement
-// has hundreds of thousands of them); anything unusual goes through the layout.
+// The row a layout copies. Texts, numbers and dates in the line are read here directly (a
+// statement has hundreds of thousands of them); anything unusual goes through the layout.
 TableRow TStatementImport::saved(const TLineRead &layout)
 {
     const SavedFields &shape = savedFields(layout);
@@ -295,6 +295,10 @@ TableRow TStatementImport::saved(const TLineRead &layout)
     const QString buffer = layout.Buffer();
     for (const int i : shape.positions) {
         const TLineRead::Field &f = fields.at(i);
+        if (f.inLine && f.type == u'C') {
+            out.values << QStringView(buffer).mid(f.start - 1, f.width).toString();
+            continue;
+        }
         if (f.inLine && f.type == u'N') {
             if (const auto number = receivedNumber(QStringView(buffer).mid(f.start - 1, f.width))) {
                 out.values << *number;

@@ -318,7 +318,7 @@ TableRow TStatementImport::saved(const TLineRead &layout)
 
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
-    QRandomGenerator draw = statementCodeDraw(store_, ccdtiv);
+    StatementCodeDraw draw(store_, ccdtiv);
     return drawRequestCode(draw, QString(), [this](const QString &code) {
         return tables_.find(kSolicit, kByCode, {code}) != 0;
     });

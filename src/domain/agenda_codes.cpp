@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-#include <vector>
+#include <algorithm>
 
 namespace tivra {
 
@@ -87,6 +87,48 @@ const EventText *eventRow(const QString &key)
 }
 
 QString eventKey(const QString &type) { return type.trimmed().toUpper(); }
+
+template <typename Draw>
+QString drawCode(Draw &draw, const QString &number, const std::function<bool(const QString &code)> &inUse)
+{
+    QString code;
+    do {
+        code.clear();
+        for (int i = 0; i < 4; ++i)
+            code += QChar(u'a' + draw.bounded(25)); // "a" to "y": "z" never occurs
+        code += number;
+    } while (inUse && inUse(code));
+    return code;
+}
+
+// A statement's draw: std::seed_seq's spreading of a key over the 624 words of std::mt19937,
+// and that engine's twist.
+constexpr std::size_t kSeedWords = 624;
+constexpr std::size_t kSeedApart = (kSeedWords - 11) / 2; // the spacing seed_seq takes for 624 words
+constexpr std::size_t kSeedSpan = 11;
+constexpr std::size_t kTwistShift = 397;
+constexpr quint32 kUpperBit = 0x80000000u;
+
+constexpr quint32 fold(quint32 x) { return x ^ (x >> 27); }
+
+constexpr quint32 kFirstMix = 1664525u * fold(0x8b8b8b8bu); // the first step's, all words alike
+
+// Steps k of [from, to): step k works on the words k, k + kSeedApart and k + kSeedApart + kSeedSpan
+// (all modulo 624) and the word the step before left. Taken in runs that wrap no index, so no
+// step divides.
+template <typename Step>
+quint32 spreadSeed(quint32 *words, std::size_t from, std::size_t to, quint32 last, Step step)
+{
+    for (std::size_t k = from; k < to;) {
+        const std::size_t at = k % kSeedWords, apart = (k + kSeedApart) % kSeedWords,
+                          past = (k + kSeedApart + kSeedSpan) % kSeedWords;
+        const std::size_t run = std::min({to - k, kSeedWords - at, kSeedWords - apart, kSeedWords - past});
+        for (std::size_t j = 0; j < run; ++j)
+            last = step(k + j, at + j, words[at + j], words[apart + j], words[past + j], last);
+        k += run;
+    }
+    return last;
+}
 
 } // namespace
 
@@ -184,14 +226,13 @@ double priceToRetailRatio(double price, double retailPrice)
 QString drawRequestCode(QRandomGenerator &random, const QString &number,
                         const std::function<bool(const QString &code)> &inUse)
 {
-    QString code;
-    do {
-        code.clear();
-        for (int i = 0; i < 4; ++i)
-            code += QChar(u'a' + random.bounded(25)); // "a" to "y": "z" never occurs
-        code += number;
-    } while (inUse && inUse(code));
-    return code;
+    return drawCode(random, number, inUse);
+}
+
+QString drawRequestCode(StatementCodeDraw &draw, const QString &number,
+                        const std::function<bool(const QString &code)> &inUse)
+{
+    return drawCode(draw, number, inUse);
 }
 
 QString requestCodeNumber(qint64 counter) { return QString::number(counter).rightJustified(10, u'0').right(6); }
@@ -201,13 +242,64 @@ QString makeRequestCode(qint64 counter, QRandomGenerator &random)
     return drawRequestCode(random, requestCodeNumber(counter), {});
 }
 
-QRandomGenerator statementCodeDraw(const QString &store, const QString &centralCode)
+StatementCodeDraw::StatementCodeDraw(QStringView store, QStringView centralCode)
 {
-    const QString key = store + u'|' + centralCode;
-    std::vector<quint32> seed;
-    for (const QChar c : key)
-        seed.push_back(c.unicode());
-    return QRandomGenerator(seed.data(), seed.data() + seed.size());
+    quint32 *words = state_.data();
+    const std::size_t keyLength = std::size_t(store.size() + 1 + centralCode.size());
+    const std::size_t mixed = std::max(keyLength + 1, kSeedWords);
+    std::fill(words, words + kSeedWords, 0x8b8b8b8bu);
+    // The first step, on words all alike.
+    quint32 last = kFirstMix + quint32(keyLength);
+    words[kSeedApart] += kFirstMix;
+    words[kSeedApart + kSeedSpan] += last;
+    words[0] = last;
+    const auto mixIn = [words, &last](std::size_t from, std::size_t to, auto unit) {
+        last = spreadSeed(words, from, to, last,
+                          [&unit](std::size_t k, std::size_t at, quint32 &word, quint32 &apart, quint32 &past,
+                                  quint32 before) {
+                              const quint32 r1 = 1664525u * fold(word ^ apart ^ before);
+                              const quint32 r2 = r1 + quint32(at) + unit(k);
+                              apart += r1;
+                              past += r2;
+                              word = r2;
+                              return r2;
+                          });
+    };
+    // Step k mixes in the key's unit k - 1: the store's, the bar's, the central code's, then none.
+    const std::size_t bar = std::size_t(store.size()) + 1;
+    mixIn(1, bar, [store](std::size_t k) { return quint32(store[k - 1].unicode()); });
+    mixIn(bar, bar + 1, [](std::size_t) { return quint32(u'|'); });
+    mixIn(bar + 1, keyLength + 1,
+          [centralCode, bar](std::size_t k) { return quint32(centralCode[k - bar - 1].unicode()); });
+    mixIn(keyLength + 1, mixed, [](std::size_t) { return 0u; });
+    spreadSeed(words, mixed, mixed + kSeedWords, last,
+               [](std::size_t, std::size_t at, quint32 &word, quint32 &apart, quint32 &past, quint32 before) {
+                   const quint32 r3 = 1566083941u * fold(word + apart + before);
+                   const quint32 r4 = r3 - quint32(at);
+                   apart ^= r3;
+                   past ^= r4;
+                   word = r4;
+                   return r4;
+               });
+    // The engine never starts from a state of zeros.
+    if ((words[0] & kUpperBit) == 0 && std::all_of(words + 1, words + kSeedWords, [](quint32 w) { return w == 0; }))
+        words[0] = kUpperBit;
+}
+
+// The Mersenne twister's step on one word at a time, in the order its whole-state twist takes
+// them, so each word reads its neighbours as that twist would.
+quint32 StatementCodeDraw::generate()
+{
+    const std::size_t at = next_, following = at + 1 == kSeedWords ? 0 : at + 1;
+    const std::size_t shifted = at < kSeedWords - kTwistShift ? at + kTwistShift : at + kTwistShift - kSeedWords;
+    const quint32 y = (state_[at] & kUpperBit) | (state_[following] & ~kUpperBit);
+    quint32 z = state_[shifted] ^ (y >> 1) ^ ((y & 1) ? 0x9908b0dfu : 0u);
+    state_[at] = z;
+    next_ = following;
+    z ^= z >> 11;
+    z ^= (z << 7) & 0x9d2c5680u;
+    z ^= (z << 15) & 0xefc60000u;
+    return z ^ (z >> 18);
 }
 
 bool isRequestCode(const QString &code)

@@ -5,7 +5,10 @@
 #include <QPair>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringView>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 
 // The codes of the buying cycle and what they mean (a request's status has its own header):
@@ -77,17 +80,34 @@ double priceToRetailRatio(double price, double retailPrice);
 
 // Request codes: four letters from "a" to "y" and, for a request saved here, the last six
 // digits of the counter. The letters are drawn again while `inUse` says another request has the
-// code. A save draws them at random; a request a statement brings draws them from
-// statementCodeDraw, so the same request always comes back under the same code.
+// code. A save draws them at random; a request a statement brings draws them from a
+// StatementCodeDraw, so the same request always comes back under the same code.
 QString drawRequestCode(QRandomGenerator &random, const QString &number,
+                        const std::function<bool(const QString &code)> &inUse);
+
+// The draw of a request a statement adds: seeded by the store and the central's code, so a
+// request the central deletes and sends again comes back under the code its items still carry.
+// Its words are those of a QRandomGenerator seeded with the UTF-16 units of store, "|" and
+// central code, which drew the codes members already hold. It spreads the seed without the
+// divisions of std::seed_seq and twists only the words it gives: under a third of that cost.
+class StatementCodeDraw
+{
+public:
+    StatementCodeDraw(QStringView store, QStringView centralCode);
+    quint32 generate();
+    // QRandomGenerator::bounded's mapping: the word scaled down, not its remainder.
+    quint32 bounded(quint32 highest) { return quint32(quint64(generate()) * highest >> 32); }
+
+private:
+    std::array<quint32, 624> state_;
+    std::size_t next_ = 0; // the word twisted and given next
+};
+QString drawRequestCode(StatementCodeDraw &draw, const QString &number,
                         const std::function<bool(const QString &code)> &inUse);
 // The last six digits of the counter, as a request code ends.
 QString requestCodeNumber(qint64 counter);
 // One draw: the letters and the counter's six digits, not checked against other requests.
 QString makeRequestCode(qint64 counter, QRandomGenerator &random);
-// The draw of a request a statement adds: seeded by the store and the central's code, so a
-// request the central deletes and sends again comes back under the code its items still carry.
-QRandomGenerator statementCodeDraw(const QString &store, const QString &centralCode);
 bool isRequestCode(const QString &code);
 
 void registerAgendaCodeFunctions(FunctionRegistry &registry);

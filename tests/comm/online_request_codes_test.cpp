@@ -33,7 +33,7 @@ TEST(OnlineRequestCodes, DrawnCodesAreLettersAToYAndComeBackTheSame)
     for (const QVariantList &r : first) {
         const QString code = r.value(0).toString().trimmed();
         EXPECT_TRUE(letters.match(code).hasMatch()) << code.toStdString();
-        QRandomGenerator draw = statementCodeDraw(r.value(2).toString().trimmed(), r.value(1).toString().trimmed());
+        StatementCodeDraw draw(r.value(2).toString().trimmed(), r.value(1).toString().trimmed());
         EXPECT_EQ(code, drawRequestCode(draw, QString(), {})) << code.toStdString();
     }
 

@@ -6,7 +6,51 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 using namespace tivra;
+
+namespace {
+
+// The codes members hold were drawn from a QRandomGenerator seeded with the key's UTF-16 units;
+// a statement's draw must go on giving exactly its words.
+QRandomGenerator seededGenerator(const QString &store, const QString &central)
+{
+    const QString key = store + u'|' + central;
+    std::vector<quint32> seed;
+    for (const QChar c : key)
+        seed.push_back(c.unicode());
+    return QRandomGenerator(seed.data(), seed.data() + seed.size());
+}
+
+// The codes a draw offers while the first `taken` of them are in use.
+template <typename Draw>
+QStringList codesOffered(Draw &draw, int taken)
+{
+    QStringList offered;
+    drawRequestCode(draw, QString(), [&offered, taken](const QString &code) {
+        offered << code;
+        return offered.size() <= taken;
+    });
+    return offered;
+}
+
+void expectSameDraw(const QString &store, const QString &central, int words)
+{
+    const std::string key = QString(store + u'|' + central).toStdString();
+    QRandomGenerator seeded = seededGenerator(store, central);
+    StatementCodeDraw draw(store, central);
+    for (int i = 0; i < words; ++i)
+        ASSERT_EQ(draw.generate(), seeded.generate()) << "word " << i << " of " << key;
+    for (int taken : {0, 1, 5}) {
+        QRandomGenerator seededAgain = seededGenerator(store, central);
+        StatementCodeDraw drawAgain(store, central);
+        EXPECT_EQ(codesOffered(drawAgain, taken), codesOffered(seededAgain, taken)) << key;
+    }
+}
+
+} // namespace
 
 TEST(AgendaCodes, EventTextsFollowTypeAndDeliveryDestination)
 {
@@ -116,12 +160,60 @@ TEST(AgendaCodes, CodesInUseAreDrawnAgainAndAStatementsDrawRepeatsItself)
 
     // The same store and central code give the same letters; another store other letters.
     const auto statementCode = [](const char *store, const char *central) {
-        QRandomGenerator draw = statementCodeDraw(QString::fromLatin1(store), QString::fromLatin1(central));
+        StatementCodeDraw draw(QString::fromLatin1(store), QString::fromLatin1(central));
         return drawRequestCode(draw, QString(), {});
     };
     EXPECT_EQ(statementCode("000101", "123456"), statementCode("000101", "123456"));
     EXPECT_NE(statementCode("000101", "123456"), statementCode("000102", "123456"));
     EXPECT_EQ(statementCode("000101", "123456").size(), 4);
+}
+
+TEST(AgendaCodes, AStatementsDrawGivesTheWordsAndCodesOfItsSeededGenerator)
+{
+    using namespace std::string_view_literals;
+    const auto text = [](std::u16string_view units) { return QStringView(units.data(), units.size()).toString(); };
+    struct Case
+    {
+        std::u16string_view store, central;
+    };
+    const Case cases[] = {
+        {u"000101", u"123456"},
+        {u"000101", u""},
+        {u"", u""},
+        {u"", u"123456"},
+        {u" 0101 ", u" 12 34 "},
+        {u"000101", u"      "},
+        {u"Loja São João", u"1234ção"},
+        {u"店舗", u"１２３"},
+        {u"\U0001F6D2", u"\xD800"}, // a pair of surrogates, and one alone
+        {u"\xFFFF\0z"sv, u"\0"sv},
+    };
+    // 1,300 words: the state is twisted twice over.
+    for (const Case &c : cases)
+        expectSameDraw(text(c.store), text(c.central), 1300);
+    // Keys around and beyond the 623 units from which the seed's first pass grows with the key.
+    for (int units : {621, 622, 623, 624, 625, 1247, 1248, 1249, 3000})
+        expectSameDraw(QString(units - 7, u'7'), QStringLiteral("123456"), 700);
+}
+
+TEST(AgendaCodes, AStatementsDrawMatchesItsSeededGeneratorOverGeneratedKeys)
+{
+    QRandomGenerator keys(2024);
+    const auto randomText = [&keys](int maxLength, quint32 units) {
+        QString text(int(keys.bounded(maxLength + 1)), Qt::Uninitialized);
+        for (QChar &c : text)
+            c = QChar(char16_t(keys.bounded(units)));
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int maxLength = i % 100 == 0 ? 1400 : 24;
+        const quint32 units = i % 3 == 0 ? 0x10000 : 0x80; // any unit, or ASCII
+        const QString store = randomText(maxLength, units), central = randomText(maxLength, units);
+        QRandomGenerator seeded = seededGenerator(store, central);
+        StatementCodeDraw draw(store, central);
+        for (int word = 0; word < 12; ++word)
+            ASSERT_EQ(draw.generate(), seeded.generate()) << "key " << i << ", word " << word;
+    }
 }
 
 TEST(AgendaCodes, AnalysisEventsRaiseTheirItemsStatus)

@@ -15,7 +15,7 @@ namespace {
 // same store and central code always give the same letters.
 QString newRequestCode(ImportTable &requests, const QString &store, const QString &central)
 {
-    QRandomGenerator draw = statementCodeDraw(store, central);
+    StatementCodeDraw draw(store, central);
     return drawRequestCode(draw, QString(), [&requests](const QString &code) { return requests.find({code}) != 0; });
 }
 

@@ -130,10 +130,11 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
             if (given.size() <= f->length && (given.isEmpty() || given.back() != u' '))
                 return value;
         }
-        QString text = value.toString().left(f->length);
-        while (text.endsWith(u' '))
-            text.chop(1);
-        return text;
+        const QString text = value.toString();
+        QStringView kept = QStringView(text).left(f->length);
+        while (!kept.isEmpty() && kept.back() == u' ')
+            kept.chop(1);
+        return kept.toString();
     }
     case u'N': {
         const double rounded = roundHalfAway(value.toDouble(), f->decimals);
@@ -299,19 +300,30 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
 {
     InsertShape &shape = shapes_[table];
     if (sameShape(shape, row.names)) {
+        // Each value bound as it is made; a list of them only for a table whose rows are kept.
+        const bool keeping = kept(table) != nullptr;
         QVariantList values;
-        values.reserve(row.values.size());
-        for (qsizetype i = 0; i < row.values.size(); ++i)
-            if (shape.kept.at(i))
-                values << stored(shape.fields.at(i), row.values.at(i));
         db::Statement *st = shape.statement;
         st->reset();
-        if (!st->bindAll(values) || !st->exec()) {
+        int column = 0;
+        for (qsizetype i = 0; i < row.values.size(); ++i) {
+            if (!shape.kept.at(i))
+                continue;
+            const QVariant value = stored(shape.fields.at(i), row.values.at(i));
+            if (!st->bind(++column, value)) {
+                fail();
+                return -1;
+            }
+            if (keeping)
+                values << value;
+        }
+        if (!st->exec()) {
             fail();
             return -1;
         }
         const qint64 recno = conn_.lastInsertRowId();
-        keepWritten(table, recno, shape.columns, values, true);
+        if (keeping)
+            keepWritten(table, recno, shape.columns, values, true);
         return recno;
     }
     shape = {};

@@ -196,19 +196,24 @@ TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldImports)
     EXPECT_FALSE(statementTables().contains(QStringLiteral("-9223372036854775808")));
 }
 
-// Anything but a number in a number field refuses the file, naming file, line and field; the
-// lines before it do not stay behind.
+// Anything but a number in a number field, or a whole part wider than the field leaves room for
+// beside its decimals, refuses the file, naming file, line and field; the lines before it do not
+// stay behind.
 TEST_F(StatementLines, ANumberFieldHoldingNoNumberRefusesTheWholeFile)
 {
-    const char *const bad[] = {"1e30", "nan", "inf", "1,5", "--1", "-"};
+    const char *const bad[] = {"1e30", "nan", "inf", "1,5", "--1", "-", "+", ".", "1 2", "1.2.3", "0x1"};
     const QString before = statementTables();
     for (const QByteArray &type : kTypes) {
         for (const statement::NumberColumns &n : statement::numberColumns(type)) {
-            for (const char *text : bad) {
-                const QString value = QString::fromLatin1(text);
+            QStringList values;
+            for (const char *text : bad)
+                values << QString::fromLatin1(text);
+            if (n.decimals > 0) // one digit more than the whole part has room for
+                values << QString(n.width - n.decimals, u'9');
+            for (const QString &value : std::as_const(values)) {
                 if (value.size() > n.width)
                     continue;
-                const std::string why = type.toStdString() + " " + n.name.toStdString() + " \"" + text + "\"";
+                const std::string why = type.toStdString() + " " + n.name.toStdString() + " \"" + value.toStdString() + "\"";
                 ASSERT_FALSE(import({place(keys("01")), place(keys(type) + Fields{{n.start, value.rightJustified(n.width)}})}))
                     << why;
                 EXPECT_TRUE(error.contains(QStringLiteral("000101.TXT"))) << why;

@@ -11,6 +11,7 @@
 #include "data/structure/tw_struct.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,12 @@ const TChkStru &declarations()
         return checker;
     }();
     return *all;
+}
+
+// Texts with no surrogate compare by their UTF-16 units as SQLite compares their UTF-8 bytes.
+bool hasSurrogate(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
 // Appends a text without its trailing blanks, after a separator unless it is the first.
@@ -202,18 +209,38 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         made.statement = prepared(sql);
         if (!made.statement)
             return -1;
+        const bool texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
+                                       [](const TWField *f) { return f && f->type == u'C'; });
+        if (!conn_.isServer() && texts && (fields.size() == 1 || !made.keyWidths.isEmpty())) {
+            made.largestState = FindShape::Largest::Unknown;
+            made.largestSql = QStringLiteral("SELECT max(") + (made.keyWidths.isEmpty() ? fields.first() : keySql)
+                              + QStringLiteral(") FROM ") + table;
+        }
         finds_.push_back(std::move(made));
         shape = &finds_.back();
     }
-    db::Statement *st = shape->statement;
-    st->reset();
+    QVarLengthArray<QVariant, 4> asStored;
     QString padded; // the key as PADR(field, width) || ... makes it
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QVariant value = stored(shape->declared.at(i), values.at(i));
-        st->bind(int(i + 1), value);
+        asStored.append(stored(shape->declared.at(i), values.at(i)));
         if (!shape->keyWidths.isEmpty())
-            ddl::appendPadded(padded, value.toString(), shape->keyWidths.at(i));
+            ddl::appendPadded(padded, asStored.back().toString(), shape->keyWidths.at(i));
     }
+    if (shape->largestState != FindShape::Largest::NotTracked) {
+        if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
+            return -1;
+        const QString wanted = shape->keyWidths.isEmpty() ? asStored.front().toString() : padded;
+        if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
+            && (shape->largest.isNull() || wanted > shape->largest)) {
+            if (l)
+                l->byKey.emplace(std::move(key), std::vector<qint64>{});
+            return 0;
+        }
+    }
+    db::Statement *st = shape->statement;
+    st->reset();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        st->bind(int(i + 1), asStored.at(i));
     if (!shape->keyWidths.isEmpty())
         st->bind(int(fields.size() + 1), padded);
     switch (st->step()) {
@@ -303,6 +330,8 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
         // Each value bound as it is made; a list of them only for a table whose rows are kept.
         const bool keeping = kept(table) != nullptr;
         QVariantList values;
+        if (keeping)
+            values.reserve(row.values.size());
         db::Statement *st = shape.statement;
         st->reset();
         int column = 0;
@@ -324,6 +353,7 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
         const qint64 recno = conn_.lastInsertRowId();
         if (keeping)
             keepWritten(table, recno, shape.columns, values, true);
+        raiseLargest(table, shape, row.values);
         return recno;
     }
     shape = {};
@@ -351,8 +381,10 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
     }
     shape.columns = names;
     shape.statement = st;
+    shape.serial = ++insertSerials_;
     const qint64 recno = conn_.lastInsertRowId();
     keepWritten(table, recno, names, values, true);
+    raiseLargest(table, shape, row.values);
     return recno;
 }
 
@@ -376,6 +408,7 @@ bool StatementTables::updateRow(const QString &table, qint64 recno, const TableR
     if (!st || !st->bindAll(values) || !st->exec())
         return fail();
     keepWritten(table, recno, names, values, false);
+    largestChanged(table, names);
     return true;
 }
 
@@ -537,8 +570,86 @@ void StatementTables::keep(const QString &table, const QList<QStringList> &lookU
         kept_.push_back(std::move(made));
 }
 
+bool StatementTables::readLargest(FindShape &shape)
+{
+    db::Statement *st = prepared(shape.largestSql);
+    if (!st)
+        return false;
+    const db::Statement::Step step = st->step();
+    if (step == db::Statement::Step::Error)
+        return fail();
+    const QVariant largest = step == db::Statement::Step::Row ? st->value(0) : QVariant();
+    st->reset();
+    shape.largest = QString();
+    if (!largest.isNull()) {
+        if (largest.typeId() != QMetaType::QString) {
+            shape.largestState = FindShape::Largest::Unusable; // not a text: asked each time
+            return true;
+        }
+        QStringView text = *static_cast<const QString *>(largest.constData());
+        if (shape.keyWidths.isEmpty()) // a field compares without its trailing blanks
+            while (!text.isEmpty() && text.back() == u' ')
+                text.chop(1);
+        shape.largest = text.toString();
+    }
+    shape.largestState = hasSurrogate(shape.largest) ? FindShape::Largest::Unusable : FindShape::Largest::Known;
+    return true;
+}
+
+void StatementTables::raiseLargest(const QString &table, const InsertShape &insert, const QVariantList &values)
+{
+    for (FindShape &f : finds_) {
+        if (f.largestState != FindShape::Largest::Known || f.table != table)
+            continue;
+        if (f.insertSerial != insert.serial) { // where the insert has each field of the key
+            f.insertAt.clear();
+            for (const TWField *d : std::as_const(f.declared))
+                f.insertAt << int(insert.fields.indexOf(d));
+            f.insertSerial = insert.serial;
+        }
+        QString key;
+        key.reserve(32);
+        bool whole = true;
+        for (qsizetype i = 0; i < f.insertAt.size() && whole; ++i) {
+            const int at = f.insertAt.at(i);
+            whole = at >= 0;
+            if (!whole)
+                break;
+            const QString text = stored(f.declared.at(i), values.at(at)).toString();
+            if (f.keyWidths.isEmpty()) {
+                QStringView trimmed = text;
+                while (!trimmed.isEmpty() && trimmed.back() == u' ')
+                    trimmed.chop(1);
+                key = trimmed.toString();
+            } else {
+                ddl::appendPadded(key, text, f.keyWidths.at(i));
+            }
+        }
+        if (!whole) // a row without the key's fields: its key is the database's to tell
+            f.largestState = FindShape::Largest::Unknown;
+        else if (hasSurrogate(key))
+            f.largestState = FindShape::Largest::Unusable;
+        else if (f.largest.isNull() || key > f.largest)
+            f.largest = key;
+    }
+}
+
+void StatementTables::largestChanged(const QString &table, const QStringList &columns)
+{
+    for (FindShape &f : finds_) {
+        if (f.largestState == FindShape::Largest::NotTracked || f.table != table)
+            continue;
+        for (const TWField *d : std::as_const(f.declared))
+            if (columns.contains(d->name))
+                f.largestState = FindShape::Largest::Unknown;
+    }
+}
+
 void StatementTables::forget()
 {
+    for (FindShape &f : finds_)
+        if (f.largestState != FindShape::Largest::NotTracked)
+            f.largestState = FindShape::Largest::Unknown;
     for (KeptTable &k : kept_) {
         k.rows.clear();
         for (KeptLookUp &l : k.lookUps)

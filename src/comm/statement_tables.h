@@ -126,6 +126,7 @@ private:
         QList<bool> kept;                // false for a name the table does not declare
         QStringList columns;             // the columns written, as declared
         db::Statement *statement = nullptr;
+        int serial = 0;                  // new for each shape made
     };
     static bool sameShape(const InsertShape &shape, const QStringList &names);
 
@@ -138,7 +139,22 @@ private:
         // On SQLite, the widths of the key the fields make: its padded value is bound after them,
         // worked out here rather than by a call of the database per look-up.
         QList<int> keyWidths;
+        // On SQLite, for texts: the largest key (or value of the one field) the table holds, read
+        // once a block and raised by the rows this object inserts. The central's codes grow, so
+        // most new rows' keys lie past it: they are in no row and are not looked up.
+        enum class Largest { Unknown, Known, Unusable, NotTracked } largestState = Largest::NotTracked;
+        QString largestSql;
+        QString largest; // null when the table has no row
+        int insertSerial = -1;  // the insert shape insertAt is for
+        QList<int> insertAt;    // each field's place among that insert's columns
     };
+    // The largest key of a look-up, read from its index; false on error.
+    bool readLargest(FindShape &shape);
+    // What a row this object inserted (its values as given) or updated does to the largest keys
+    // of its table.
+    void raiseLargest(const QString &table, const InsertShape &insert, const QVariantList &values);
+    void largestChanged(const QString &table, const QStringList &columns);
+    int insertSerials_ = 0;
     std::vector<FindShape> finds_;
     struct ReadShape
     {

@@ -146,7 +146,7 @@ private:
         QString largestSql;
         QString largest; // null when the table has no row
         int insertSerial = -1;  // the insert shape insertAt is for
-        QList<int> insertAt;    // each field's place among that insert's columns
+        QList<int> insertAt;    // each field's place among that insert's values
     };
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);

@@ -5,7 +5,6 @@
 #include "data/db/database.h"
 #include "domain/agenda_codes.h"
 
-#include <QRandomGenerator>
 
 namespace tivra::central {
 

@@ -5,7 +5,6 @@
 #include "data/db/database.h"
 #include "domain/agenda_codes.h"
 
-
 namespace tivra::central {
 
 namespace {

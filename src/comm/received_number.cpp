@@ -89,9 +89,44 @@ std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
     return value;
 }
 
+// The usual field, checked without working out its value: blanks, a sign, digits with at most
+// one decimal sign, blanks; short enough for parse() to read it, its whole part within `room`.
+template <typename View>
+bool plainNumber(View text, QChar decimalSign, int room)
+{
+    qsizetype i = 0, end = text.size();
+    while (i < end && charAt(text, i) == u' ')
+        ++i;
+    while (end > i && charAt(text, end - 1) == u' ')
+        --end;
+    if (i == end)
+        return true; // a blank field reads as 0
+    if (end - i > 22)
+        return false;
+    if (charAt(text, i) == u'-' || charAt(text, i) == u'+')
+        ++i;
+    bool point = false, digit = false;
+    int whole = 0;
+    for (; i < end; ++i) {
+        const QChar c = charAt(text, i);
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+            if (!point && (whole > 0 || c != u'0'))
+                ++whole;
+        } else if (c == decimalSign && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit && whole <= room;
+}
+
 template <typename View>
 QString fault(const QString &field, View text, int width, int decimals, QChar decimalSign)
 {
+    if (plainNumber(text, decimalSign, width - (decimals > 0 ? decimals + 1 : 0)))
+        return {};
     int whole = 0;
     if (!parse(text, decimalSign, &whole))
         return QStringLiteral("O campo %1 traz \"%2\", que não é um número. Peça à central que envie o arquivo de novo.")

@@ -144,36 +144,6 @@ int typeCode(const QByteArray &type)
     return type.size() == 2 ? uchar(type.at(0)) << 8 | uchar(type.at(1)) : -1;
 }
 
-// The usual number: blanks, a sign, digits with at most one point, blanks, its whole part within
-// `room`. Anything else is left to receivedNumberFault, which names what is wrong.
-bool plainNumber(QLatin1StringView text, int room)
-{
-    const char *c = text.data();
-    qsizetype i = 0, end = text.size();
-    while (i < end && c[i] == ' ')
-        ++i;
-    while (end > i && c[end - 1] == ' ')
-        --end;
-    if (i == end)
-        return true; // a blank field reads as 0
-    if (c[i] == '-' || c[i] == '+')
-        ++i;
-    bool point = false, digit = false;
-    int whole = 0;
-    for (; i < end; ++i) {
-        if (c[i] >= '0' && c[i] <= '9') {
-            digit = true;
-            if (!point && (whole > 0 || c[i] != '0'))
-                ++whole;
-        } else if (c[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit && whole <= room;
-}
-
 } // namespace
 
 const QList<NumberColumns> &numberColumns(const QByteArray &type)
@@ -233,8 +203,6 @@ QString numberFault(const QByteArray &line)
 {
     for (const NumberColumns &n : numberColumns(line.left(2))) {
         const QLatin1StringView text = QLatin1StringView(line.constData(), line.size()).mid(n.start - 1, n.width);
-        if (plainNumber(text, n.width - (n.decimals > 0 ? n.decimals + 1 : 0)))
-            continue;
         const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
         if (!fault.isEmpty())
             return fault;

@@ -496,8 +496,6 @@ StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QSt
     return nullptr;
 }
 
-// Texts compare without their trailing blanks (the columns' collation on both backends): a key
-// is its fields' stored texts so trimmed, joined.
 const QList<const TWField *> &StatementTables::declaredOf(const QString &table, const QStringList &fields)
 {
     for (const KeyShape &known : keyShapes_)
@@ -510,6 +508,8 @@ const QList<const TWField *> &StatementTables::declaredOf(const QString &table, 
     return keyShapes_.back().declared;
 }
 
+// Texts compare without their trailing blanks (the columns' collation on both backends): a key
+// is its fields' stored texts so trimmed, joined.
 QString StatementTables::keyOf(const QString &table, const QStringList &fields, const QVariantList &values)
 {
     const QList<const TWField *> &declared = declaredOf(table, fields);
@@ -607,27 +607,22 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
                 f.insertAt << int(insert.fields.indexOf(d));
             f.insertSerial = insert.serial;
         }
+        if (f.insertAt.contains(-1)) { // a row without the key's fields: the database has its key
+            f.largestState = FindShape::Largest::Unknown;
+            continue;
+        }
+        // A stored text has no trailing blanks: the value of a one-field look-up as its column
+        // compares it, or a part of a key as PADR pads it.
         QString key;
         key.reserve(32);
-        bool whole = true;
-        for (qsizetype i = 0; i < f.insertAt.size() && whole; ++i) {
-            const int at = f.insertAt.at(i);
-            whole = at >= 0;
-            if (!whole)
-                break;
-            const QString text = stored(f.declared.at(i), values.at(at)).toString();
-            if (f.keyWidths.isEmpty()) {
-                QStringView trimmed = text;
-                while (!trimmed.isEmpty() && trimmed.back() == u' ')
-                    trimmed.chop(1);
-                key = trimmed.toString();
-            } else {
+        for (qsizetype i = 0; i < f.insertAt.size(); ++i) {
+            const QString text = stored(f.declared.at(i), values.at(f.insertAt.at(i))).toString();
+            if (f.keyWidths.isEmpty())
+                key = text;
+            else
                 ddl::appendPadded(key, text, f.keyWidths.at(i));
-            }
         }
-        if (!whole) // a row without the key's fields: its key is the database's to tell
-            f.largestState = FindShape::Largest::Unknown;
-        else if (hasSurrogate(key))
+        if (hasSurrogate(key))
             f.largestState = FindShape::Largest::Unusable;
         else if (f.largest.isNull() || key > f.largest)
             f.largest = key;

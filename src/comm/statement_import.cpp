@@ -260,60 +260,14 @@ void TStatementImport::readAhead(const QList<QByteArray> &lines)
             tables_.readAhead(w->table, w->fields, w->keys);
 }
 
-// The fields a layout copies, by name; a name given twice keeps its last field. Worked out once
-// per layout, so every row of it shares one list of names.
-const TStatementImport::SavedFields &TStatementImport::savedFields(const TLineRead &layout)
+// The fields a layout copies, worked out once per layout, so every row of it shares one list of
+// names.
+const LineFields &TStatementImport::savedFields(const TLineRead &layout)
 {
     auto found = savedFields_.find(&layout);
-    if (found != savedFields_.end())
-        return *found;
-    SavedFields out;
-    const QList<TLineRead::Field> &fields = layout.aFields();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (!fields.at(i).save)
-            continue;
-        const qsizetype at = out.names.indexOf(fields.at(i).name);
-        if (at >= 0) {
-            out.positions[at] = int(i);
-        } else {
-            out.names << fields.at(i).name;
-            out.positions << int(i);
-        }
-    }
-    return *savedFields_.insert(&layout, out);
-}
-
-// The row a layout copies. Texts, numbers and dates in the line are read here directly (a
-// statement has hundreds of thousands of them); anything unusual goes through the layout.
-TableRow TStatementImport::saved(const TLineRead &layout)
-{
-    const SavedFields &shape = savedFields(layout);
-    TableRow out;
-    out.names = shape.names;
-    out.values.reserve(shape.positions.size());
-    const QList<TLineRead::Field> &fields = layout.aFields();
-    const QString buffer = layout.Buffer();
-    for (const int i : shape.positions) {
-        const TLineRead::Field &f = fields.at(i);
-        if (f.inLine && f.type == u'C') {
-            out.values << QStringView(buffer).mid(f.start - 1, f.width).toString();
-            continue;
-        }
-        if (f.inLine && f.type == u'N') {
-            if (const auto number = receivedNumber(QStringView(buffer).mid(f.start - 1, f.width))) {
-                out.values << *number;
-                continue;
-            }
-        } else if (f.inLine && f.type == u'D') {
-            const QStringView text = QStringView(buffer).mid(f.start - 1, f.width);
-            if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
-                out.values << QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
-                continue;
-            }
-        }
-        out.values << layout.FieldGet(i + 1);
-    }
-    return out;
+    if (found == savedFields_.end())
+        found = savedFields_.emplace(&layout, LineFields::saved(layout)).first;
+    return found->second;
 }
 
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
@@ -468,14 +422,13 @@ bool TStatementImport::ImportaItemAnalise()
     const QString since = onlySince ? tables_.keyOf(kItemana, kEventByKey, key) : QString();
     qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, key);
     if (rec == 0) {
-        const TableRow row = saved(event_);
-        rec = tables_.insertRow(kItemana, row);
+        rec = tables_.insertLine(kItemana, event_, savedFields(event_));
         if (onlySince) {
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(tables_.keyOf(kItemana, kEventsOfItem, {ccdsol, ccdisol}));
         }
         for (const QString &name : kind)
-            stored << tables_.asStored(kItemana, name, row.value(name));
+            stored << tables_.asStored(kItemana, name, event_.get(name));
     }
     if (rec < 0)
         return false;
@@ -554,10 +507,10 @@ bool TStatementImport::importInvoice()
     if (rec < 0)
         return false;
     if (rec == 0) {
-        TableRow row = saved(invoice_);
+        TableRow pickedUp;
         if (pickUp.isValid())
-            row.set(QStringLiteral("DATARET"), pickUp);
-        return tables_.insertRow(table, row) > 0;
+            pickedUp.set(QStringLiteral("DATARET"), pickUp);
+        return tables_.insertLine(table, invoice_, savedFields(invoice_), pickedUp) > 0;
     }
     if (pickUp.isValid() && !tables_.value(table, rec, QStringLiteral("DATARET")).isValid())
         return tables_.update(table, rec, {{QStringLiteral("DATARET"), pickUp}});
@@ -588,26 +541,32 @@ bool TStatementImport::ImportaItemNFS()
     const qint64 rec = tables_.find(kItemnfs, key.fields, key.values);
     if (rec != 0)
         return rec > 0;
-    TableRow row = saved(invoiceItem_);
-    row.set(QStringLiteral("ITEMSEQ"), key.seq);
-    return tables_.insertRow(kItemnfs, row) > 0;
+    static const QStringList seqName{QStringLiteral("ITEMSEQ")};
+    const TableRow seq{seqName, {key.seq}};
+    return tables_.insertLine(kItemnfs, invoiceItem_, savedFields(invoiceItem_), seq) > 0;
 }
 
 bool TStatementImport::importReceivable()
 {
     const QString &table = kFinarec;
-    TableRow row = saved(receivable_);
-    if (row.value(QStringLiteral("CCDFIC")).toString().trimmed().isEmpty())
-        row.set(QStringLiteral("CCDFIC"), store_);
+    const LineFields &fields = savedFields(receivable_);
+    QVariant store = receivable_.get(QStringLiteral("CCDFIC"));
+    TableRow storeGiven;
+    if (store.toString().trimmed().isEmpty()) {
+        store = store_;
+        storeGiven.set(QStringLiteral("CCDFIC"), store_);
+    }
     const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
     const qint64 rec = tables_.find(table, kByCcodig, {ccodig});
-    if (rec < 0 || (rec > 0 ? !tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) <= 0))
+    if (rec < 0
+        || (rec > 0 ? !tables_.updateRow(table, rec, fields.row(receivable_, storeGiven))
+                    : tables_.insertLine(table, receivable_, fields, storeGiven) <= 0))
         return false;
     const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
     if (bill.isEmpty())
         return true;
-    const QVariantMap flags{{QStringLiteral("CSITPG"), row.value(QStringLiteral("CSITPG"))},
-                            {QStringLiteral("CSITAP"), row.value(QStringLiteral("CSITAP"))}};
+    const QVariantMap flags{{QStringLiteral("CSITPG"), receivable_.get(QStringLiteral("CSITPG"))},
+                            {QStringLiteral("CSITAP"), receivable_.get(QStringLiteral("CSITAP"))}};
     const qint64 known = tables_.find(kAgrupnos, kByCode, {bill});
     if (known < 0)
         return false;
@@ -617,11 +576,8 @@ bool TStatementImport::importReceivable()
     } else {
         bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
         bill_.put(QStringLiteral("CODIGO"), bill);
-        bill_.put(QStringLiteral("CCDFIC"), row.value(QStringLiteral("CCDFIC")));
-        TableRow billRow = saved(bill_);
-        for (auto it = flags.cbegin(); it != flags.cend(); ++it)
-            billRow.set(it.key(), it.value());
-        if (tables_.insertRow(kAgrupnos, billRow) <= 0)
+        bill_.put(QStringLiteral("CCDFIC"), store);
+        if (tables_.insertLine(kAgrupnos, bill_, savedFields(bill_), TableRow{flags.keys(), flags.values()}) <= 0)
             return false;
     }
     const qint64 linked = tables_.find(kTbnosso, kBillLink, {bill, ccodig});
@@ -634,11 +590,12 @@ bool TStatementImport::importMovement()
 {
     const QString &table = kBolsa;
     movement_.put(QStringLiteral("CCDFIC"), store_);
-    const TableRow row = saved(movement_);
+    const LineFields &fields = savedFields(movement_);
     const qint64 rec = tables_.find(table, kByCcodig, {movement_.text(QStringLiteral("CCODIG"))});
     if (rec < 0)
         return false;
-    return rec > 0 ? tables_.updateRow(table, rec, row) : tables_.insertRow(table, row) > 0;
+    return rec > 0 ? tables_.updateRow(table, rec, fields.row(movement_))
+                   : tables_.insertLine(table, movement_, fields) > 0;
 }
 
 bool TStatementImport::ImportaExclusoes(const QString &line)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <unordered_map>
 
 namespace tivra::db {
 class Connection;
@@ -82,13 +83,7 @@ private:
     // Notes whether events are stored for the central's request whose line this is.
     bool noteStoredEvents(const QString &ccdtiv);
     QString newRequestCode(const QString &ccdtiv);
-    struct SavedFields
-    {
-        QStringList names;
-        QList<int> positions; // of each name's field in the layout
-    };
-    const SavedFields &savedFields(const TLineRead &layout);
-    TableRow saved(const TLineRead &layout);
+    const LineFields &savedFields(const TLineRead &layout);
 
     db::Connection &conn_;
     QString importFolder_;
@@ -115,7 +110,8 @@ private:
     };
     // Events of this file that came before their item, by the central's request and item codes.
     QHash<QString, QList<PendingEvent>> pendingEvents_;
-    QHash<const TLineRead *, SavedFields> savedFields_;
+    // Node-based: the tables tell the inserts of each layout apart by these fields' addresses.
+    std::unordered_map<const TLineRead *, LineFields> savedFields_;
 };
 
 } // namespace tivra

@@ -143,11 +143,8 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
             kept.chop(1);
         return kept.toString();
     }
-    case u'N': {
-        const double rounded = roundHalfAway(value.toDouble(), f->decimals);
-        // Beyond the largest integer (or no number at all) a value stays a double.
-        return f->decimals == 0 && std::fabs(rounded) < 9.2e18 ? QVariant(qint64(rounded)) : QVariant(rounded);
-    }
+    case u'N':
+        return storedNumber(f, value.toDouble());
     case u'D':
         return value.toDate();
     case u'L':
@@ -155,6 +152,13 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+QVariant StatementTables::storedNumber(const TWField *f, double value)
+{
+    const double rounded = roundHalfAway(value, f->decimals);
+    // Beyond the largest integer (or no number at all) a value stays a double.
+    return f->decimals == 0 && std::fabs(rounded) < 9.2e18 ? QVariant(qint64(rounded)) : QVariant(rounded);
 }
 
 bool StatementTables::columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values)
@@ -326,66 +330,68 @@ qint64 StatementTables::insert(const QString &table, const QVariantMap &fields)
 qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
 {
     InsertShape &shape = shapes_[table];
-    if (sameShape(shape, row.names)) {
-        // Each value bound as it is made; a list of them only for a table whose rows are kept.
-        const bool keeping = kept(table) != nullptr;
-        QVariantList values;
-        if (keeping)
-            values.reserve(row.values.size());
-        db::Statement *st = shape.statement;
-        st->reset();
-        int column = 0;
-        for (qsizetype i = 0; i < row.values.size(); ++i) {
-            if (!shape.kept.at(i))
-                continue;
-            const QVariant value = stored(shape.fields.at(i), row.values.at(i));
-            if (!st->bind(++column, value)) {
-                fail();
-                return -1;
-            }
-            if (keeping)
-                values << value;
-        }
-        if (!st->exec()) {
+    if (!sameShape(shape, row.names) && !makeInsertShape(table, row.names, shape))
+        return -1;
+    // Each value bound as it is made; a list of them only for a table whose rows are kept.
+    const bool keeping = kept(table) != nullptr;
+    QVariantList values;
+    if (keeping)
+        values.reserve(row.values.size());
+    db::Statement *st = shape.statement;
+    st->reset();
+    int column = 0;
+    for (qsizetype i = 0; i < row.values.size(); ++i) {
+        if (!shape.kept.at(i))
+            continue;
+        const QVariant value = stored(shape.fields.at(i), row.values.at(i));
+        if (!st->bind(++column, value)) {
             fail();
             return -1;
         }
-        const qint64 recno = conn_.lastInsertRowId();
         if (keeping)
-            keepWritten(table, recno, shape.columns, values, true);
-        raiseLargest(table, shape, row.values);
-        return recno;
+            values << value;
     }
-    shape = {};
-    QStringList names;
-    QVariantList values;
-    if (!columns(table, row, names, values))
-        return -1;
-    db::Statement *st = prepared(u"I|" + table + u'|' + names.join(u','), [&]() -> QString {
-        QStringList marks;
-        for (qsizetype i = 1; i <= names.size(); ++i)
-            marks << QStringLiteral("?") + QString::number(i);
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
-               + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
-    });
-    if (!st || !st->bindAll(values) || !st->exec()) {
+    if (!st->exec()) {
         fail();
         return -1;
     }
+    const qint64 recno = conn_.lastInsertRowId();
+    if (keeping)
+        keepWritten(table, recno, shape.columns, values, true);
+    raiseLargest(table, shape, [&](qsizetype i) { return stored(shape.fields.at(i), row.values.at(i)).toString(); });
+    return recno;
+}
+
+bool StatementTables::makeInsertShape(const QString &table, const QStringList &names, InsertShape &shape)
+{
+    shape = {};
     const bool declared = !fieldsOf(table).fields.isEmpty();
-    shape.keys = row.names;
-    for (const QString &name : row.names) {
+    QStringList columns;
+    for (const QString &name : names) {
         const TWField *f = field(table, name);
         shape.fields << f;
-        shape.kept << (f || !declared);
+        shape.kept << (f || !declared); // a field the table does not have is left out
+        if (f || !declared)
+            columns << (f ? f->name : name);
     }
-    shape.columns = names;
+    if (columns.isEmpty())
+        return false;
+    db::Statement *st = prepared(u"I|" + table + u'|' + columns.join(u','), [&]() -> QString {
+        QStringList marks;
+        for (qsizetype i = 1; i <= columns.size(); ++i)
+            marks << QStringLiteral("?") + QString::number(i);
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',')
+               + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+    });
+    if (!st) {
+        shape = {};
+        return false;
+    }
+    shape.keys = names;
+    shape.columns = columns;
     shape.statement = st;
     shape.serial = ++insertSerials_;
-    const qint64 recno = conn_.lastInsertRowId();
-    keepWritten(table, recno, names, values, true);
-    raiseLargest(table, shape, row.values);
-    return recno;
+    return true;
 }
 
 bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &fields)
@@ -596,7 +602,8 @@ bool StatementTables::readLargest(FindShape &shape)
     return true;
 }
 
-void StatementTables::raiseLargest(const QString &table, const InsertShape &insert, const QVariantList &values)
+void StatementTables::raiseLargest(const QString &table, const InsertShape &insert,
+                                   const std::function<QString(qsizetype value)> &storedText)
 {
     for (FindShape &f : finds_) {
         if (f.largestState != FindShape::Largest::Known || f.table != table)
@@ -616,7 +623,7 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
         QString key;
         key.reserve(32);
         for (qsizetype i = 0; i < f.insertAt.size(); ++i) {
-            const QString text = stored(f.declared.at(i), values.at(f.insertAt.at(i))).toString();
+            const QString text = storedText(f.insertAt.at(i));
             if (f.keyWidths.isEmpty())
                 key = text;
             else

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "comm/line_read.h"
 #include "data/structure/tw_struct.h"
 
 #include <functional>
@@ -36,6 +37,18 @@ struct TableRow
     QVariant value(const QString &name) const;
 };
 
+// The fields of a layout a table row copies: each name with its field's place in the layout's
+// fields (from 0). A name given twice keeps its last field.
+struct LineFields
+{
+    QStringList names;
+    QList<int> positions;
+
+    static LineFields saved(const TLineRead &layout); // the fields the layout saves
+    // The row they make of the layout's current line, with `extra` set over it.
+    TableRow row(const TLineRead &layout, const TableRow &extra = {}) const;
+};
+
 class StatementTables
 {
 public:
@@ -53,6 +66,10 @@ public:
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);
+    // Inserts fields.row(layout, extra), binding each field straight from the line's columns
+    // where its column stores it as the layout reads it: no value of its own in between.
+    qint64 insertLine(const QString &table, const TLineRead &layout, const LineFields &fields,
+                      const TableRow &extra = {});
     bool update(const QString &table, qint64 recno, const QVariantMap &fields);
     bool updateRow(const QString &table, qint64 recno, const TableRow &row);
     // Several fields of a row, as stored, read at once; empty when there is no such row.
@@ -112,6 +129,7 @@ private:
     const Declared &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
+    static QVariant storedNumber(const TWField *field, double value);
     // The declared columns among the row's fields with their values as stored.
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);
@@ -129,6 +147,8 @@ private:
         int serial = 0;                  // new for each shape made
     };
     static bool sameShape(const InsertShape &shape, const QStringList &names);
+    // Prepares the insert of rows of these names; false (no statement) when none is a column.
+    bool makeInsertShape(const QString &table, const QStringList &names, InsertShape &shape);
 
     struct FindShape
     {
@@ -150,9 +170,10 @@ private:
     };
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
-    // What a row this object inserted (its values as given) or updated does to the largest keys
-    // of its table.
-    void raiseLargest(const QString &table, const InsertShape &insert, const QVariantList &values);
+    // What a row this object inserted (the texts of its values as stored) or updated does to
+    // the largest keys of its table.
+    void raiseLargest(const QString &table, const InsertShape &insert,
+                      const std::function<QString(qsizetype value)> &storedText);
     void largestChanged(const QString &table, const QStringList &columns);
     int insertSerials_ = 0;
     std::vector<FindShape> finds_;
@@ -206,6 +227,19 @@ private:
     db::Connection &conn_;
     std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;
     std::unordered_map<QString, InsertShape, NameHash> shapes_;
+    // The inserts of layouts' lines: which value each column binds.
+    struct LineShape
+    {
+        QString table;
+        const LineFields *fields = nullptr;
+        QStringList extraNames;
+        InsertShape insert;     // keys, fields and columns of the row fields.row() makes
+        QList<int> positions;   // of each value: its layout field, or -1 for a value of extra
+        QList<int> extraAt;     // of each value from extra: its place there
+    };
+    std::vector<LineShape> lineShapes_;
+    // `fields` outlive this object: shapes are told apart by their address.
+    LineShape *lineShape(const QString &table, const LineFields &fields, const TableRow &extra);
     QHash<QString, std::shared_ptr<const Declared>> fields_;
     // The table asked last.
     QString lastTable_;

@@ -1,7 +1,10 @@
 // A look-up whose key lies past the largest key its table holds is answered without asking the
-// database: every row written before it must still be found.
+// database: every row written before it must still be found. A row bound straight from a line
+// is stored as the same row's values would be.
 #include "comm/statement_tables.h"
 
+#include "comm/statement_layouts.h"
+#include "data/db/database.h"
 #include "road_tables.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +76,108 @@ TEST_F(StatementTablesLargest, ALookUpFindsEveryRowWrittenBeforeIt)
                 if (found > 0)
                     last = found;
             }
+        }
+    }
+}
+
+class StatementTablesLines : public test::LocalTablesTest
+{
+protected:
+    // Every column of a row but its record number, as stored.
+    QVariantList stored(const QString &table, qint64 recno)
+    {
+        db::Statement st(c, QStringLiteral("SELECT * FROM %1 WHERE sr_recno = ?1").arg(table));
+        st.bind(1, recno);
+        QVariantList out;
+        if (st.step() != db::Statement::Step::Row)
+            return out;
+        for (int i = 0; i < st.columnCount(); ++i)
+            if (st.columnName(i).compare(u"sr_recno", Qt::CaseInsensitive) != 0)
+                out << st.value(i);
+        return out;
+    }
+};
+
+TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
+{
+    struct Case
+    {
+        const char *name;
+        TLineRead (*layout)();
+        const char *table;
+        QList<QPair<const char *, QString>> texts; // each in its field's columns, from the left
+        int cutAt = 0;                             // the line ends after this many columns
+        TableRow extra = {};
+        const char *key = nullptr; // a field looked up after the insert
+        QList<QPair<const char *, QVariant>> expected = {}; // columns as the row must store them
+    };
+    const QString accents = QStringLiteral("AÇÚCAR É ÓTIMO"), euro = QStringLiteral("€ 5");
+    const Case cases[] = {
+        {"an event as the central writes it", statement::eventLayout, "itemana",
+         {{"TIPO_REG", QStringLiteral("AV")}, {"QTDE", QStringLiteral("    12.500")}, {"CODIGO", QStringLiteral("0000007")},
+          {"CCDSOL", QStringLiteral("000123")}, {"CCDISOL", QStringLiteral("001")}, {"DTALTER", QStringLiteral("10/03/2026")},
+          {"TIPOENT", QStringLiteral("2")}},
+         0, {}, "CODIGO"},
+        {"texts with accents, blanks around them and past their column", statement::eventLayout, "itemana",
+         {{"TIPO_REG", QStringLiteral(" É ")}, {"CCDNFS", QStringLiteral("123456789")}, {"CDOCUM", accents},
+          {"HORALTER", euro}, {"CODIGO", QStringLiteral("  8")}},
+         0, {}, nullptr,
+         {{"TIPO_REG", QStringLiteral(" É")}, {"CDOCUM", accents.left(10)}, {"HORALTER", euro}, {"CODIGO", QStringLiteral("  8")}}},
+        {"blank numbers and dates, a date that is none", statement::eventLayout, "itemana",
+         {{"QTDE", QStringLiteral("          ")}, {"DTALTER", QStringLiteral("31/02/2026")}, {"TIPOENT", QStringLiteral(" ")}}},
+        {"a line that ends in the middle of a field", statement::eventLayout, "itemana",
+         {{"TIPO_REG", QStringLiteral("VE")}, {"CODIGO", QStringLiteral("0000009")}, {"CCDSOL", QStringLiteral("000124")}},
+         40},
+        {"an invoice: more decimals than its columns keep, another form of date", statement::invoiceLayout, "nfsaida",
+         {{"CODIGO", QStringLiteral("000042")}, {"DATA", QStringLiteral("2026-03-10")}, {"DTEMI", QStringLiteral("10/03/2026")},
+          {"VLRTOTAL", QStringLiteral("1234.5")}, {"PESOBRUTO", QStringLiteral("-0.0005")}, {"BASEICMS", QStringLiteral("-12.345")}},
+         0, TableRow{{QStringLiteral("DATARET")}, {QDate(2026, 3, 12)}}, "CODIGO"},
+        {"an invoice item with its sequence given apart", statement::invoiceItemLayout, "itemnfs",
+         {{"CCDNF", QStringLiteral("000042")}, {"PRODUTO", QStringLiteral("123-1")}, {"QTDE", QStringLiteral("2.000")}},
+         0, TableRow{{QStringLiteral("ITEMSEQ")}, {QStringLiteral("007")}}},
+        {"a receivable whose store is given over its own", statement::receivableLayout, "finarec",
+         {{"CCODIG", QStringLiteral("0000100")}, {"CSITPG", QStringLiteral("S")}, {"CCDFIC", QStringLiteral("      ")}},
+         0, TableRow{{QStringLiteral("CCDFIC")}, {QStringLiteral("000101")}}, "CCODIG"},
+        {"a text wider than its column",
+         [] {
+             TLineRead wide;
+             wide.Add(QStringLiteral("CODIGO"), 12);
+             wide.Add(QStringLiteral("CCDSOL"), 6);
+             return wide;
+         },
+         "itemana", {{"CODIGO", QStringLiteral("000001234 56")}, {"CCDSOL", QStringLiteral("000125")}}},
+        {"a bank bill: fields outside the line", statement::bankBillLayout, "agrupnos", {}, 0,
+         TableRow{{QStringLiteral("CSITAP"), QStringLiteral("CSITPG")}, {QStringLiteral("N"), QStringLiteral("S")}}},
+    };
+    for (const Case &t : cases) {
+        TLineRead layout = t.layout();
+        QString line(layout.LenBuffer(), u' ');
+        for (const auto &[name, text] : t.texts) {
+            const TLineRead::Field &f = layout.aFields().at(layout.FieldPos(QString::fromLatin1(name)) - 1);
+            line.replace(f.start - 1, std::min<qsizetype>(text.size(), f.width), text.left(f.width));
+        }
+        if (t.cutAt > 0)
+            line.truncate(t.cutAt);
+        layout.setBuffer(line);
+        const QString table = QString::fromLatin1(t.table);
+        const LineFields fields = LineFields::saved(layout);
+        StatementTables tables(c);
+        if (t.key) // the largest key is known before the insert
+            tables.find(table, {QString::fromLatin1(t.key)}, {QStringLiteral("0")});
+        const qint64 byLine = tables.insertLine(table, layout, fields, t.extra);
+        ASSERT_GT(byLine, 0) << t.name << ": " << tables.error().toStdString();
+        if (t.key) {
+            const QString key = QString::fromLatin1(t.key);
+            EXPECT_EQ(tables.find(table, {key}, {layout.get(key)}), byLine) << t.name;
+        }
+        const qint64 byValues = tables.insertRow(table, fields.row(layout, t.extra));
+        ASSERT_GT(byValues, 0) << t.name;
+        EXPECT_EQ(stored(table, byLine), stored(table, byValues)) << t.name;
+        for (const auto &[column, value] : t.expected) {
+            db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 WHERE sr_recno = ?1").arg(QString::fromLatin1(column), table));
+            st.bind(1, byLine);
+            ASSERT_EQ(st.step(), db::Statement::Step::Row);
+            EXPECT_EQ(st.value(0), value) << t.name << ": " << column;
         }
     }
 }

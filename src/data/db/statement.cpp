@@ -177,22 +177,42 @@ bool Statement::bindKept(int index1, const QVariant &value, int &rc)
         iso[7] = '-';
         writeDigits(iso + 8, d.day(), 2);
     } else {
-        const QString &s = *static_cast<const QString *>(value.constData());
-        const QChar *from = s.constData();
-        qsizetype n = 0;
-        while (n < s.size() && from[n].unicode() < 0x80)
-            ++n;
-        if (n == s.size()) { // plain ASCII, the usual text: written over the buffer's last text
-            text.resize(n);
-            char *to = text.data();
-            for (qsizetype i = 0; i < n; ++i)
-                to[i] = char(from[i].unicode());
-        } else {
-            text = s.toUtf8();
-        }
+        keepText(text, *static_cast<const QString *>(value.constData()));
     }
     // Never a null pointer: SQLite would bind NULL for an empty text.
     rc = sqlite3_bind_text(stmt_, index1, text.constData(), int(text.size()), SQLITE_STATIC);
+    return true;
+}
+
+void Statement::keepText(QByteArray &kept, QStringView text)
+{
+    const QChar *from = text.data();
+    qsizetype n = 0;
+    while (n < text.size() && from[n].unicode() < 0x80)
+        ++n;
+    if (n == text.size()) { // plain ASCII, the usual text: written over the buffer's last text
+        kept.resize(n);
+        char *to = kept.data();
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = char(from[i].unicode());
+    } else {
+        kept = text.toUtf8();
+    }
+}
+
+bool Statement::bindText(int index1, QStringView text)
+{
+    if (!stmt_ || index1 < 1 || index1 > parameterCount())
+        return bind(index1, text.toString()); // a server's value, or the range error as bind() gives it
+    if (kept_.size() < size_t(index1))
+        kept_.resize(size_t(index1));
+    QByteArray &kept = kept_[size_t(index1 - 1)];
+    keepText(kept, text);
+    const int rc = sqlite3_bind_text(stmt_, index1, kept.constData(), int(kept.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) {
+        conn_->setErrorFromHandle(rc);
+        return false;
+    }
     return true;
 }
 

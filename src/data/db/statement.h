@@ -42,6 +42,8 @@ public:
     bool bind(int index1, const QVariant &value); // 1-based, as SQLite counts
     bool bind(const QString &name, const QVariant &value); // ":name"
     bool bindAll(const QVariantList &values);
+    // A text bound without a QString of its own, as bind() binds a QString.
+    bool bindText(int index1, QStringView text);
     void reset(); // to run again; bindings are kept
 
     Step step();
@@ -63,6 +65,7 @@ private:
     // reads them in place instead of copying each into memory of its own; a buffer changes only
     // when its parameter is bound again. False: a value of another kind, bound by copy.
     bool bindKept(int index1, const QVariant &value, int &rc);
+    static void keepText(QByteArray &kept, QStringView text);
     Step serverStep();
 
     Connection *conn_ = nullptr;

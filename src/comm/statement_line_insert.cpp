@@ -1,0 +1,149 @@
+// Rows copied from a layout's line: most of a statement's values are texts and numbers lying in
+// its columns, bound from there without a value of their own in between.
+#include "comm/received_number.h"
+#include "comm/statement_tables.h"
+#include "data/db/database.h"
+
+#include <QDate>
+
+namespace tivra {
+
+namespace {
+
+// A field of the line as a value: texts, numbers and dates read in place; anything unusual as
+// the layout reads it.
+QVariant cell(const TLineRead &layout, QStringView line, int at)
+{
+    const TLineRead::Field &f = layout.aFields().at(at);
+    if (f.inLine) {
+        const QStringView text = line.mid(f.start - 1, f.width);
+        if (f.type == u'C')
+            return text.toString();
+        if (f.type == u'N') {
+            if (const auto number = receivedNumber(text))
+                return *number;
+        } else if (f.type == u'D' && text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+            return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+        }
+    }
+    return layout.FieldGet(at + 1);
+}
+
+} // namespace
+
+LineFields LineFields::saved(const TLineRead &layout)
+{
+    LineFields out;
+    const QList<TLineRead::Field> &fields = layout.aFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!fields.at(i).save)
+            continue;
+        const qsizetype at = out.names.indexOf(fields.at(i).name);
+        if (at >= 0) {
+            out.positions[at] = int(i);
+        } else {
+            out.names << fields.at(i).name;
+            out.positions << int(i);
+        }
+    }
+    return out;
+}
+
+TableRow LineFields::row(const TLineRead &layout, const TableRow &extra) const
+{
+    TableRow out;
+    out.names = names;
+    out.values.reserve(positions.size() + extra.names.size());
+    const QString line = layout.Buffer();
+    for (const int at : positions)
+        out.values << cell(layout, line, at);
+    for (qsizetype i = 0; i < extra.names.size(); ++i)
+        out.set(extra.names.at(i), extra.values.at(i));
+    return out;
+}
+
+StatementTables::LineShape *StatementTables::lineShape(const QString &table, const LineFields &fields,
+                                                        const TableRow &extra)
+{
+    for (LineShape &known : lineShapes_)
+        if (known.fields == &fields && known.table == table && known.extraNames == extra.names)
+            return &known;
+    LineShape made;
+    made.table = table;
+    made.fields = &fields;
+    made.extraNames = extra.names;
+    // The names in the order fields.row() gives them: a value of extra takes the place of a
+    // field of its name, or comes after the fields.
+    QStringList names = fields.names;
+    made.positions = fields.positions;
+    made.extraAt.fill(-1, names.size());
+    for (qsizetype i = 0; i < extra.names.size(); ++i) {
+        qsizetype at = names.indexOf(extra.names.at(i));
+        if (at < 0) {
+            at = names.size();
+            names << extra.names.at(i);
+            made.positions << -1;
+            made.extraAt << -1;
+        }
+        made.positions[at] = -1;
+        made.extraAt[at] = int(i);
+    }
+    if (!makeInsertShape(table, names, made.insert))
+        return nullptr;
+    lineShapes_.push_back(std::move(made));
+    return &lineShapes_.back();
+}
+
+qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout, const LineFields &fields,
+                                   const TableRow &extra)
+{
+    // Rows kept in memory are kept as values; a table not declared takes them as given.
+    if (kept(table) || fieldsOf(table).fields.isEmpty())
+        return insertRow(table, fields.row(layout, extra));
+    LineShape *shape = lineShape(table, fields, extra);
+    if (!shape)
+        return -1;
+    const QString line = layout.Buffer();
+    const QList<TLineRead::Field> &laid = layout.aFields();
+    // The value of the shape's value i as its column stores it.
+    const auto value = [&](qsizetype i) {
+        const int at = shape->positions.at(i);
+        return stored(shape->insert.fields.at(i), at >= 0 ? cell(layout, line, at) : extra.values.at(shape->extraAt.at(i)));
+    };
+    db::Statement *st = shape->insert.statement;
+    // Texts and numbers whose column has the field's type are bound from the line: as stored()
+    // makes them, texts cut to the column without trailing blanks, numbers rounded.
+    const auto bind = [&](int column, qsizetype i) {
+        const TWField *f = shape->insert.fields.at(i);
+        const int at = shape->positions.at(i);
+        if (at >= 0 && laid.at(at).inLine && laid.at(at).type == f->type) {
+            const QStringView text = QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width);
+            if (f->type == u'C') {
+                QStringView kept = text.left(f->length);
+                while (!kept.isEmpty() && kept.back() == u' ')
+                    kept.chop(1);
+                return st->bindText(column, kept);
+            }
+            if (f->type == u'N')
+                if (const auto number = receivedNumber(text))
+                    return st->bind(column, storedNumber(f, *number));
+        }
+        return st->bind(column, value(i));
+    };
+    st->reset();
+    int column = 0;
+    for (qsizetype i = 0; i < shape->positions.size(); ++i)
+        if (shape->insert.kept.at(i) && !bind(++column, i)) {
+            fail();
+            return -1;
+        }
+    if (!st->exec()) {
+        fail();
+        return -1;
+    }
+    const qint64 recno = conn_.lastInsertRowId();
+    raiseLargest(table, shape->insert, [&](qsizetype i) { return value(i).toString(); });
+    return recno;
+}
+
+} // namespace tivra

@@ -125,8 +125,11 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
                 return st->bindText(column, kept);
             }
             if (f->type == u'N')
-                if (const auto number = receivedNumber(text))
-                    return st->bind(column, storedNumber(f, *number));
+                if (const auto number = receivedNumber(text)) {
+                    bool whole = false;
+                    const double rounded = storedNumber(f, *number, whole);
+                    return st->bindNumber(column, rounded, whole);
+                }
         }
         return st->bind(column, value(i));
     };

@@ -156,9 +156,17 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 
 QVariant StatementTables::storedNumber(const TWField *f, double value)
 {
+    bool whole = false;
+    const double rounded = storedNumber(f, value, whole);
+    return whole ? QVariant(qint64(rounded)) : QVariant(rounded);
+}
+
+double StatementTables::storedNumber(const TWField *f, double value, bool &whole)
+{
     const double rounded = roundHalfAway(value, f->decimals);
     // Beyond the largest integer (or no number at all) a value stays a double.
-    return f->decimals == 0 && std::fabs(rounded) < 9.2e18 ? QVariant(qint64(rounded)) : QVariant(rounded);
+    whole = f->decimals == 0 && std::fabs(rounded) < 9.2e18;
+    return rounded;
 }
 
 bool StatementTables::columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values)

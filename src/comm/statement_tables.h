@@ -130,6 +130,8 @@ private:
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
     static QVariant storedNumber(const TWField *field, double value);
+    // The same rounded; `whole` when it is stored as an integer.
+    static double storedNumber(const TWField *field, double value, bool &whole);
     // The declared columns among the row's fields with their values as stored.
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);

@@ -162,9 +162,7 @@ bool Statement::bindKept(int index1, const QVariant &value, int &rc)
     const int type = value.typeId();
     if ((type != QMetaType::QString && type != QMetaType::QDate) || index1 < 1 || index1 > parameterCount())
         return false;
-    if (kept_.size() < size_t(index1))
-        kept_.resize(size_t(index1));
-    QByteArray &text = kept_[size_t(index1 - 1)];
+    std::string &text = keptBuffer(index1);
     if (type == QMetaType::QDate) {
         const QDate d = *static_cast<const QDate *>(value.constData());
         if (!d.isValid() || d.year() < 1 || d.year() > 9999)
@@ -180,35 +178,54 @@ bool Statement::bindKept(int index1, const QVariant &value, int &rc)
         keepText(text, *static_cast<const QString *>(value.constData()));
     }
     // Never a null pointer: SQLite would bind NULL for an empty text.
-    rc = sqlite3_bind_text(stmt_, index1, text.constData(), int(text.size()), SQLITE_STATIC);
+    rc = sqlite3_bind_text(stmt_, index1, text.c_str(), int(text.size()), SQLITE_STATIC);
     return true;
 }
 
-void Statement::keepText(QByteArray &kept, QStringView text)
+std::string &Statement::keptBuffer(int index1)
+{
+    // Made once for every parameter: a buffer SQLite reads in place never moves.
+    if (kept_.empty())
+        kept_.resize(size_t(parameterCount()));
+    return kept_[size_t(index1 - 1)];
+}
+
+void Statement::keepText(std::string &kept, QStringView text)
 {
     const QChar *from = text.data();
     qsizetype n = 0;
     while (n < text.size() && from[n].unicode() < 0x80)
         ++n;
     if (n == text.size()) { // plain ASCII, the usual text: written over the buffer's last text
-        kept.resize(n);
+        kept.resize(size_t(n));
         char *to = kept.data();
         for (qsizetype i = 0; i < n; ++i)
             to[i] = char(from[i].unicode());
     } else {
-        kept = text.toUtf8();
+        const QByteArray utf8 = text.toUtf8();
+        kept.assign(utf8.constData(), size_t(utf8.size()));
     }
+}
+
+bool Statement::bindNumber(int index1, double value, bool whole)
+{
+    if (!stmt_)
+        return bind(index1, whole ? QVariant(qint64(value)) : QVariant(value));
+    const int rc = whole ? sqlite3_bind_int64(stmt_, index1, qint64(value)) : sqlite3_bind_double(stmt_, index1, value);
+    if (rc != SQLITE_OK) {
+        conn_->setErrorFromHandle(rc);
+        return false;
+    }
+    return true;
 }
 
 bool Statement::bindText(int index1, QStringView text)
 {
     if (!stmt_ || index1 < 1 || index1 > parameterCount())
         return bind(index1, text.toString()); // a server's value, or the range error as bind() gives it
-    if (kept_.size() < size_t(index1))
-        kept_.resize(size_t(index1));
-    QByteArray &kept = kept_[size_t(index1 - 1)];
+    std::string &kept = keptBuffer(index1);
     keepText(kept, text);
-    const int rc = sqlite3_bind_text(stmt_, index1, kept.constData(), int(kept.size()), SQLITE_STATIC);
+    const int rc = sqlite3_bind_text(stmt_, index1, kept.c_str(), int(kept.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) {
         conn_->setErrorFromHandle(rc);
         return false;

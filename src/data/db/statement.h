@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -44,6 +45,8 @@ public:
     bool bindAll(const QVariantList &values);
     // A text bound without a QString of its own, as bind() binds a QString.
     bool bindText(int index1, QStringView text);
+    // A number as an INTEGER (`whole`, in range of one) or a REAL, as bind() binds them.
+    bool bindNumber(int index1, double value, bool whole);
     void reset(); // to run again; bindings are kept
 
     Step step();
@@ -65,14 +68,15 @@ private:
     // reads them in place instead of copying each into memory of its own; a buffer changes only
     // when its parameter is bound again. False: a value of another kind, bound by copy.
     bool bindKept(int index1, const QVariant &value, int &rc);
-    static void keepText(QByteArray &kept, QStringView text);
+    std::string &keptBuffer(int index1);
+    static void keepText(std::string &kept, QStringView text);
     Step serverStep();
 
     Connection *conn_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
     std::unique_ptr<ServerStatement> server_; // on a server connection, in place of stmt_
     QString sql_;
-    std::vector<QByteArray> kept_;
+    std::vector<std::string> kept_;
 };
 
 // Binds a value to one parameter of a raw statement; shared with code that steps sqlite3 itself.

@@ -208,7 +208,7 @@ void TStatementImport::readAhead(const QList<QByteArray> &lines)
         receivables{kFinarec, kByCcodig}, bills{kAgrupnos, kByCode}, billLinks{kTbnosso, kBillLink},
         movements{kBolsa, kByCcodig}, products{kProduto, kProductKey};
     for (const QByteArray &bytes : lines) {
-        const QByteArray type = bytes.left(2);
+        const QByteArrayView type = statement::recordType(bytes);
         if (bytes.size() < statement::keyEnd(type))
             continue;
         if (type == "01" || type == "02") {
@@ -656,7 +656,7 @@ bool TStatementImport::ImportaProduto(const QString &line)
 
 bool TStatementImport::dispatch(const QByteArray &bytes)
 {
-    const QByteArray type = bytes.left(2);
+    const QByteArrayView type = statement::recordType(bytes);
     const auto load = [&bytes](TLineRead &layout) {
         layout.setBufferBytes(bytes);
         return true;
@@ -734,7 +734,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
             tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
         for (const QByteArray &line : std::as_const(block)) {
             ++done;
-            const QByteArray type = line.left(2);
+            const QByteArrayView type = statement::recordType(line);
             if (line.size() < statement::keyEnd(type)) {
                 skippedLines << QStringLiteral("Extrato %1, linha %2: o registro %3 tem %4 caracteres e a chave vai até a "
                                                "coluna %5; a linha foi ignorada.")

@@ -139,14 +139,14 @@ TLineRead movementLayout()
 namespace {
 
 // A record type of two characters as a number; -1 for any other text, which is no type.
-int typeCode(const QByteArray &type)
+int typeCode(QByteArrayView type)
 {
     return type.size() == 2 ? uchar(type.at(0)) << 8 | uchar(type.at(1)) : -1;
 }
 
 } // namespace
 
-const QList<NumberColumns> &numberColumns(const QByteArray &type)
+const QList<NumberColumns> &numberColumns(QByteArrayView type)
 {
     static const QHash<QByteArray, QList<NumberColumns>> all = [] {
         QHash<QByteArray, QList<NumberColumns>> out;
@@ -188,7 +188,7 @@ const QList<NumberColumns> &numberColumns(const QByteArray &type)
     return found ? *found : none;
 }
 
-int keyEnd(const QByteArray &type)
+int keyEnd(QByteArrayView type)
 {
     // 01 CCDTIV, 02 CCDTIV and CCDITIV, 03 up to CCDISOL, 04 CCDNF, 06 CODIGO, 10 CCODIG,
     // 15 CCODIG, 19 code and unit; the product key of 50 is left-aligned. A deletion reads
@@ -201,7 +201,7 @@ int keyEnd(const QByteArray &type)
 
 QString numberFault(const QByteArray &line)
 {
-    for (const NumberColumns &n : numberColumns(line.left(2))) {
+    for (const NumberColumns &n : numberColumns(recordType(line))) {
         const QLatin1StringView text = QLatin1StringView(line.constData(), line.size()).mid(n.start - 1, n.width);
         const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
         if (!fault.isEmpty())

@@ -2,7 +2,10 @@
 #include "comm/line_read.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+
+#include <algorithm>
 
 // Fixed-width layouts of the statement records read by field name: analysis event "03",
 // invoice "06", invoice item "04", receivable "10" with its bank bill, bank movement "15".
@@ -24,9 +27,11 @@ struct NumberColumns
     int decimals = 0;
 };
 // The number fields of a record type ("01", ...); none for types not imported.
-const QList<NumberColumns> &numberColumns(const QByteArray &type);
+const QList<NumberColumns> &numberColumns(QByteArrayView type);
 // The last column of a record type's key: a shorter line cannot be placed. 0 for any length.
-int keyEnd(const QByteArray &type);
+int keyEnd(QByteArrayView type);
+// The record type of a line: its first two characters, fewer on a shorter line.
+inline QByteArrayView recordType(QByteArrayView line) { return line.first(std::min<qsizetype>(2, line.size())); }
 // Empty when every number field of the line is a number its columns hold; otherwise the
 // message naming the first one that is not.
 QString numberFault(const QByteArray &line);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tivra {
 
@@ -233,6 +234,8 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
     }
     QVarLengthArray<QVariant, 4> asStored;
     QString padded; // the key as PADR(field, width) || ... makes it
+    if (!shape->keyWidths.isEmpty()) // made in one piece, not grown field by field
+        padded.reserve(std::accumulate(shape->keyWidths.cbegin(), shape->keyWidths.cend(), 0));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         asStored.append(stored(shape->declared.at(i), values.at(i)));
         if (!shape->keyWidths.isEmpty())

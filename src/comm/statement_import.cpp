@@ -162,6 +162,9 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
       invoiceItem_(statement::invoiceItemLayout()), receivable_(statement::receivableLayout()),
       bill_(statement::bankBillLayout()), movement_(statement::movementLayout())
 {
+    eventAt_ = {event_.FieldPos(QStringLiteral("CCDSOL")), event_.FieldPos(QStringLiteral("CCDISOL")),
+                event_.FieldPos(QStringLiteral("CODIGO")), event_.FieldPos(QStringLiteral("TIPO_REG")),
+                event_.FieldPos(QStringLiteral("TIPOENT"))};
     itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
                     + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
@@ -414,8 +417,8 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 
 bool TStatementImport::ImportaItemAnalise()
 {
-    const QString ccdsol = event_.text(QStringLiteral("CCDSOL")), ccdisol = event_.text(QStringLiteral("CCDISOL"));
-    const QVariantList key{ccdsol, ccdisol, event_.text(QStringLiteral("CODIGO"))};
+    const QString ccdsol = event_.FieldGet(eventAt_.request).toString(), ccdisol = event_.FieldGet(eventAt_.item).toString();
+    const QVariantList key{ccdsol, ccdisol, event_.FieldGet(eventAt_.code).toString()};
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QVariantList stored; // the event's type and delivery type, as stored
     const bool onlySince = !noEventsStoredFor_.isEmpty()
@@ -428,8 +431,8 @@ bool TStatementImport::ImportaItemAnalise()
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(tables_.keyOf(kItemana, kEventsOfItem, {ccdsol, ccdisol}));
         }
-        for (const QString &name : kind)
-            stored << tables_.asStored(kItemana, name, event_.get(name));
+        stored << tables_.asStored(kItemana, kind.at(0), event_.FieldGet(eventAt_.type))
+               << tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery));
     }
     if (rec < 0)
         return false;

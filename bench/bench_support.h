@@ -324,8 +324,33 @@ inline std::vector<RawTable> addedRows(const QString &after, const QString &befo
     return rows;
 }
 
-// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds.
-inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows)
+// When the last commit on a connection began, from the start of a timer. An import and its
+// raw loop end with one commit of the same rows, whose syncs to disk cost alike and vary by
+// several milliseconds from run to run: the time before it shows their own work without that.
+class CommitClock
+{
+public:
+    CommitClock(sqlite3 *db, const QElapsedTimer &timer) : db_(db), timer_(timer) { sqlite3_commit_hook(db, began, this); }
+    ~CommitClock() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    CommitClock(const CommitClock &) = delete;
+    CommitClock &operator=(const CommitClock &) = delete;
+    double ms() const { return at_ / 1e6; } // negative before any commit
+
+private:
+    static int began(void *self)
+    {
+        auto *clock = static_cast<CommitClock *>(self);
+        clock->at_ = clock->timer_.nsecsElapsed();
+        return 0; // the commit goes on
+    }
+    sqlite3 *db_;
+    const QElapsedTimer &timer_;
+    qint64 at_ = -1;
+};
+
+// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds; the time
+// until its commit began in `beforeCommit`.
+inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows, double *beforeCommit = nullptr)
 {
     const QString target = dataFile(QStringLiteral("raw-run.db"));
     copyDatabase(database, target);
@@ -334,8 +359,12 @@ inline double rawInsertInto(const QString &database, const std::vector<RawTable>
     const db::PageCacheSize cache(c, db::kImportCacheKb); // as the imports set theirs
     QElapsedTimer t;
     t.start();
+    const CommitClock commit(c.handle(), t);
     rawInsert(c.handle(), rows);
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (beforeCommit)
+        *beforeCommit = commit.ms();
+    return ms;
 }
 
 // The tables any of the program's imports writes.

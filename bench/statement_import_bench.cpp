@@ -6,7 +6,8 @@
 //  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
 //    items (and the requests, events, invoices, receivables and movements that go with them),
 //    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
-//    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x.
+//    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
+//    up to the commit, whose syncs to disk cost both the same and vary from run to run.
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
 // once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
@@ -106,8 +107,10 @@ void keep(const std::string &name, double ms)
         best[name] = ms;
 }
 
-// Imports `statement` into a copy of `database`; the copy is left at `target`.
-double importInto(const QString &database, const QString &statement, const QString &target, benchmark::State &state)
+// Imports `statement` into a copy of `database`; the copy is left at `target`. The time until
+// the import's commit began in `beforeCommit`.
+double importInto(const QString &database, const QString &statement, const QString &target, benchmark::State &state,
+                  double *beforeCommit = nullptr)
 {
     bench::copyDatabase(database, target);
     db::Connection c;
@@ -115,9 +118,13 @@ double importInto(const QString &database, const QString &statement, const QStri
     TStatementImport importer(c, bench::dataDir());
     QElapsedTimer t;
     t.start();
+    const bench::CommitClock commit(c.handle(), t);
     if (!importer.importText(statement, QStringLiteral("000101"), kToday, QStringLiteral("10:00:00")))
         state.SkipWithError(importer.error.toUtf8().constData());
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (beforeCommit)
+        *beforeCommit = commit.ms();
+    return ms;
 }
 
 void StatementImportMix(benchmark::State &state)
@@ -147,18 +154,24 @@ void RawInsertSameRows(benchmark::State &state)
 void FewLinesOnEmpty(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-empty.db")), state);
+        double beforeCommit = 0;
+        const double ms =
+            importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-empty.db")), state, &beforeCommit);
         state.SetIterationTime(ms / 1000);
         keep("few-empty", ms);
+        keep("few-empty-before-commit", beforeCommit);
     }
 }
 
 void FewLinesOnHistory(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double ms = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")), state);
+        double beforeCommit = 0;
+        const double ms =
+            importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")), state, &beforeCommit);
         state.SetIterationTime(ms / 1000);
         keep("few-history", ms);
+        keep("few-history-before-commit", beforeCommit);
     }
 }
 
@@ -171,9 +184,11 @@ void FewRowsRaw(benchmark::State &state)
     const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
     const bool history = state.range(0) != 0;
     for (auto _ : state) {
-        const double ms = bench::rawInsertInto(history ? historyDatabase() : baseDatabase(), rows);
+        double beforeCommit = 0;
+        const double ms = bench::rawInsertInto(history ? historyDatabase() : baseDatabase(), rows, &beforeCommit);
         state.SetIterationTime(ms / 1000);
         keep(history ? "few-raw-history" : "few-raw-empty", ms);
+        keep(history ? "few-raw-history-before-commit" : "few-raw-empty-before-commit", beforeCommit);
     }
 }
 
@@ -201,9 +216,13 @@ int main(int argc, char **argv)
     if (best.count("few-raw-empty") && best.count("few-raw-history")) {
         std::printf("  the same rows by the raw loop: %.2f ms on the history, %.2f ms on none (SQLite's own growth %.2fx)\n",
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
-        if (best.count("few-empty") && best.count("few-history"))
+        if (best.count("few-empty") && best.count("few-history")) {
             bench::printGrowth("1,000 lines", best["few-history"], best["few-empty"], best["few-raw-history"],
                                best["few-raw-empty"], 1.2);
+            bench::printGrowth("1,000 lines up to the commit", best["few-history-before-commit"],
+                               best["few-empty-before-commit"], best["few-raw-history-before-commit"],
+                               best["few-raw-empty-before-commit"], 1.2);
+        }
     }
     benchmark::Shutdown();
     return 0;

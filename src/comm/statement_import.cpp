@@ -165,6 +165,9 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
     eventAt_ = {event_.FieldPos(QStringLiteral("CCDSOL")), event_.FieldPos(QStringLiteral("CCDISOL")),
                 event_.FieldPos(QStringLiteral("CODIGO")), event_.FieldPos(QStringLiteral("TIPO_REG")),
                 event_.FieldPos(QStringLiteral("TIPOENT"))};
+    invoiceItemAt_ = {invoiceItem_.FieldPos(QStringLiteral("PRODUTO")), invoiceItem_.FieldPos(QStringLiteral("CCDPROD")),
+                      invoiceItem_.FieldPos(QStringLiteral("CODUNID")), invoiceItem_.FieldPos(QStringLiteral("ITEMSEQ")),
+                      invoiceItem_.FieldPos(QStringLiteral("CCDNF"))};
     itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
                     + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
@@ -523,18 +526,19 @@ bool TStatementImport::importInvoice()
 
 TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
 {
+    const InvoiceItemFields &at = invoiceItemAt_;
     QString product, unit;
-    if (splitProduct(invoiceItem_.text(QStringLiteral("PRODUTO")), product, unit)) {
-        invoiceItem_.put(QStringLiteral("CCDPROD"), product);
-        invoiceItem_.put(QStringLiteral("CODUNID"), unit);
+    if (splitProduct(invoiceItem_.FieldGet(at.product).toString(), product, unit)) {
+        invoiceItem_.FieldPut(at.productCode, product);
+        invoiceItem_.FieldPut(at.unit, unit);
     }
-    QString seq = invoiceItem_.text(QStringLiteral("ITEMSEQ")).trimmed();
+    QString seq = invoiceItem_.FieldGet(at.seq).toString().trimmed();
     if (seq.size() == 2)
         seq = seq.rightJustified(3, u'0');
-    const QString invoice = invoiceItem_.text(QStringLiteral("CCDNF"));
+    const QString invoice = invoiceItem_.FieldGet(at.invoice).toString();
     if (seq.isEmpty())
         return {kInvoiceItemByProduct,
-                {invoice, invoiceItem_.text(QStringLiteral("CCDPROD")), invoiceItem_.text(QStringLiteral("CODUNID"))},
+                {invoice, invoiceItem_.FieldGet(at.productCode).toString(), invoiceItem_.FieldGet(at.unit).toString()},
                 seq};
     return {kInvoiceItemBySeq, {invoice, seq}, seq};
 }

@@ -99,11 +99,16 @@ private:
     QString noEventsStoredFor_;
     QSet<QString> eventsSince_, itemsWithEventsSince_;
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
-    // Where an event's fields read for every event lie, found once rather than by name each time.
+    // Where the fields read of every event and invoice item lie, found once rather than by name
+    // each time.
     struct EventFields
     {
         int request = 0, item = 0, code = 0, type = 0, delivery = 0;
     } eventAt_;
+    struct InvoiceItemFields
+    {
+        int product = 0, productCode = 0, unit = 0, seq = 0, invoice = 0;
+    } invoiceItemAt_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to
     QDate currentDate_;

@@ -194,8 +194,9 @@ void FewRowsRaw(benchmark::State &state)
 
 } // namespace
 
-// A smaller file's import is short enough for the machine's noise to show: more runs of it.
-BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 5 : 2);
+// A smaller file's import is short enough for the machine's noise to show: more runs of it. The
+// import and its floor run as often as each other, so neither has more chances at its best time.
+BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 5 : 3);
 BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 5 : 3);
 BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FewLinesOnHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -60,12 +60,6 @@ void TableRow::set(const QString &name, const QVariant &value)
     values << value;
 }
 
-QVariant TableRow::value(const QString &name) const
-{
-    const qsizetype at = names.indexOf(name);
-    return at >= 0 ? values.at(at) : QVariant();
-}
-
 TableRow StatementTables::rowOf(const QVariantMap &fields)
 {
     TableRow row;
@@ -246,7 +240,7 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
             return -1;
         const QString wanted = shape->keyWidths.isEmpty() ? asStored.front().toString() : padded;
         if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
-            && (shape->largest.isNull() || wanted > shape->largest)) {
+            && (!shape->anyRow || wanted > shape->largest)) {
             if (l)
                 l->byKey.emplace(std::move(key), std::vector<qint64>{});
             return 0;
@@ -598,7 +592,8 @@ bool StatementTables::readLargest(FindShape &shape)
     const QVariant largest = step == db::Statement::Step::Row ? st->value(0) : QVariant();
     st->reset();
     shape.largest = QString();
-    if (!largest.isNull()) {
+    shape.anyRow = !largest.isNull(); // max() of no rows is NULL
+    if (shape.anyRow) {
         if (largest.typeId() != QMetaType::QString) {
             shape.largestState = FindShape::Largest::Unusable; // not a text: asked each time
             return true;
@@ -642,8 +637,10 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
         }
         if (hasSurrogate(key))
             f.largestState = FindShape::Largest::Unusable;
-        else if (f.largest.isNull() || key > f.largest)
+        else if (!f.anyRow || key > f.largest) {
             f.largest = key;
+            f.anyRow = true;
+        }
     }
 }
 

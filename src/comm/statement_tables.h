@@ -34,7 +34,6 @@ struct TableRow
 
     // Replaces the value of a name already there, else adds it.
     void set(const QString &name, const QVariant &value);
-    QVariant value(const QString &name) const;
 };
 
 // The fields of a layout a table row copies: each name with its field's place in the layout's
@@ -166,7 +165,9 @@ private:
         // most new rows' keys lie past it: they are in no row and are not looked up.
         enum class Largest { Unknown, Known, Unusable, NotTracked } largestState = Largest::NotTracked;
         QString largestSql;
-        QString largest; // null when the table has no row
+        QString largest;
+        // Apart from the text: an empty key is a row too, and Qt may make it a null text.
+        bool anyRow = false;
         int insertSerial = -1;  // the insert shape insertAt is for
         QList<int> insertAt;    // each field's place among that insert's values
     };

@@ -48,6 +48,10 @@ TEST_F(StatementTablesLargest, ALookUpFindsEveryRowWrittenBeforeIt)
         {"a row's key written over", "finarec", {QStringLiteral("CCODIG")}, "INSERT INTO finarec (CCODIG) VALUES ('0000005')",
          {{'f', {QStringLiteral("0000005")}, true}, {'u', {QStringLiteral("0000009")}},
           {'f', {QStringLiteral("0000009")}, true}}},
+        {"an empty key, the first row of its table", "finarec", {QStringLiteral("CCODIG")}, "",
+         {{'f', {QStringLiteral("0000001")}, false}, {'i', {QString()}}, {'f', {QString()}, true},
+          {'f', {QStringLiteral("   ")}, true},
+          {'f', {QStringLiteral("0000001")}, false}}},
         {"texts whose order UTF-16 and UTF-8 disagree on", "finarec", {QStringLiteral("CCODIG")}, surrogates.constData(),
          {{'f', {replacement}, true}, {'f', {emoji}, true}}},
     };

@@ -280,9 +280,14 @@ const LineFields &TStatementImport::savedFields(const TLineRead &layout)
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
     StatementCodeDraw draw(store_, ccdtiv);
-    return drawRequestCode(draw, QString(), [this](const QString &code) {
-        return tables_.find(kSolicit, kByCode, {code}) != 0;
+    // A look-up that fails ends the draw (an empty code), or every letters drawn would seem taken.
+    bool failed = false;
+    const QString code = drawRequestCode(draw, QString(), [this, &failed](const QString &drawn) {
+        const qint64 rec = tables_.find(kSolicit, kByCode, {drawn});
+        failed = rec < 0;
+        return rec > 0;
     });
+    return failed ? QString() : code;
 }
 
 bool TStatementImport::ImportaSolicitacao(const QString &line)
@@ -329,6 +334,8 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         return true;
     }
     currentRequest_ = origem == 3 || codigo.isEmpty() ? newRequestCode(ccdtiv) : codigo;
+    if (currentRequest_.isEmpty())
+        return false;
     currentDate_ = date(line, 9, 18);
     static const QStringList requestFields = {
         QStringLiteral("CODIGO"), QStringLiteral("CCDTIV"),   QStringLiteral("DATA"),     QStringLiteral("CCDLIS"),

@@ -337,6 +337,25 @@ TEST_F(StatementImport, AFileThatFailsHalfwayLeavesNothingBehind)
     EXPECT_EQ(value("SELECT coalesce(EXDATA, 'none') FROM lojas"), QStringLiteral("none"));
 }
 
+// A request under new letters whose letters cannot be checked: the database refuses to read the
+// requests' codes. The import stops with the database's word, instead of drawing for ever.
+TEST_F(StatementImport, ARequestCodeThatCannotBeCheckedStopsTheImport)
+{
+    const auto denyCodes = [](void *, int action, const char *table, const char *column, const char *, const char *) {
+        const bool code = action == SQLITE_READ && table && column && sqlite3_stricmp(table, "solicit") == 0
+                          && sqlite3_stricmp(column, "CODIGO") == 0;
+        return code ? SQLITE_DENY : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(c.handle(), denyCodes, nullptr);
+    const bool ok = import({request01("500001", "", "25.00"), item02("500001", "001", 1, "0000001")});
+    sqlite3_set_authorizer(c.handle(), nullptr, nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains(QStringLiteral("linha 1")) && error.contains(QStringLiteral("CODIGO"), Qt::CaseInsensitive))
+        << error.toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM solicit"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT count(*) FROM itemsol"), QStringLiteral("0"));
+}
+
 // Every record type, new and already known (rows to update, deletions, a second pass that finds
 // what the first added), with blank codes, accents, short lines and dates: the tables they leave
 // are fixed by a digest of their dump, so a change in how rows are read, matched or written shows.

@@ -270,6 +270,13 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
 
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
 {
+    // A kept row answers without a list of names or values.
+    if (KeptTable *k = kept(table)) {
+        const auto row = k->rows.find(recno);
+        const qsizetype at = row != k->rows.end() ? k->fields.indexOf(field) : -1;
+        if (at >= 0 && (row->second.known & (quint64(1) << at)))
+            return row->second.values.at(at);
+    }
     return values(table, recno, QStringList{field}).value(0);
 }
 
@@ -528,7 +535,8 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
     key.reserve(32);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const TWField *f = declared.at(i);
-        const QVariant value = values.value(i);
+        static const QVariant none;
+        const QVariant &value = i < values.size() ? values.at(i) : none;
         if (f && f->type == u'C' && value.typeId() == QMetaType::QString) // the usual key: cut in place
             appendKeyPart(key, QStringView(*static_cast<const QString *>(value.constData())).left(f->length), i == 0);
         else

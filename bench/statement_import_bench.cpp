@@ -8,6 +8,8 @@
 //    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
 //    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
 //    up to the commit, whose syncs to disk cost both the same and vary from run to run.
+// Each round runs the import and then its raw loop, so both meet the machine in the same state;
+// the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
 // once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
@@ -20,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace tivra;
 
@@ -127,80 +131,81 @@ double importInto(const QString &database, const QString &statement, const QStri
     return ms;
 }
 
-void StatementImportMix(benchmark::State &state)
+// Each round runs the program and then its floor, one right after the other, so a stretch in
+// which the machine is slower weighs on both; the verdict is the median of the rounds' ratios.
+std::map<std::string, std::vector<double>> rounds;
+
+double median(std::vector<double> v)
 {
-    for (auto _ : state) {
-        const double ms = importInto(baseDatabase(), bigStatement(), bench::dataFile(QStringLiteral("import-run.db")), state);
-        state.SetIterationTime(ms / 1000);
-        keep("import", ms);
-    }
-    state.counters["lines"] = bigLines();
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void RawInsertSameRows(benchmark::State &state)
+void StatementImportMix(benchmark::State &state)
 {
     const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
-    if (!QFile::exists(imported))
-        importInto(baseDatabase(), bigStatement(), imported, state);
-    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
+    std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        const double ms = bench::rawInsertInto(baseDatabase(), rows);
+        const double ms = importInto(baseDatabase(), bigStatement(), imported, state);
+        if (rows.empty())
+            rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
+        const double raw = bench::rawInsertInto(baseDatabase(), rows);
         state.SetIterationTime(ms / 1000);
-        keep("raw", ms);
+        keep("import", ms);
+        keep("raw", raw);
+        rounds["import/raw"].push_back(ms / raw);
     }
+    state.counters["lines"] = bigLines();
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
-void FewLinesOnEmpty(benchmark::State &state)
+// 1,000 lines on no history and on the history, each followed by the raw loop inserting the same
+// rows into the same database: the growth of the program's own share (ours less the raw loop's).
+void FewLines(benchmark::State &state)
 {
+    const QString onEmpty = bench::dataFile(QStringLiteral("few-empty.db"));
+    std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        double beforeCommit = 0;
-        const double ms =
-            importInto(baseDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-empty.db")), state, &beforeCommit);
-        state.SetIterationTime(ms / 1000);
-        keep("few-empty", ms);
-        keep("few-empty-before-commit", beforeCommit);
+        double emptyBefore = 0, historyBefore = 0, rawEmptyBefore = 0, rawHistoryBefore = 0;
+        const double empty = importInto(baseDatabase(), fewLines(), onEmpty, state, &emptyBefore);
+        if (rows.empty())
+            rows = bench::addedRows(onEmpty, baseDatabase(), bench::importedTables());
+        const double rawEmpty = bench::rawInsertInto(baseDatabase(), rows, &rawEmptyBefore);
+        const double history = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")),
+                                          state, &historyBefore);
+        const double rawHistory = bench::rawInsertInto(historyDatabase(), rows, &rawHistoryBefore);
+        state.SetIterationTime(history / 1000);
+        keep("few-empty", empty);
+        keep("few-history", history);
+        keep("few-raw-empty", rawEmpty);
+        keep("few-raw-history", rawHistory);
+        keep("few-empty-before-commit", emptyBefore);
+        keep("few-history-before-commit", historyBefore);
+        keep("few-raw-empty-before-commit", rawEmptyBefore);
+        keep("few-raw-history-before-commit", rawHistoryBefore);
+        rounds["few own growth"].push_back((history - rawHistory) / (empty - rawEmpty));
+        rounds["few own growth before commit"].push_back((historyBefore - rawHistoryBefore) / (emptyBefore - rawEmptyBefore));
     }
 }
 
-void FewLinesOnHistory(benchmark::State &state)
+// The median of the rounds' ratios, with their range: the verdict.
+void printRounds(const char *what, const std::string &name, double limit)
 {
-    for (auto _ : state) {
-        double beforeCommit = 0;
-        const double ms =
-            importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")), state, &beforeCommit);
-        state.SetIterationTime(ms / 1000);
-        keep("few-history", ms);
-        keep("few-history-before-commit", beforeCommit);
-    }
-}
-
-// SQLite's own growth: the rows of the 1,000 lines inserted raw, without and with the history.
-void FewRowsRaw(benchmark::State &state)
-{
-    const QString imported = bench::dataFile(QStringLiteral("few-empty.db"));
-    if (!QFile::exists(imported))
-        importInto(baseDatabase(), fewLines(), imported, state);
-    const std::vector<bench::RawTable> rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
-    const bool history = state.range(0) != 0;
-    for (auto _ : state) {
-        double beforeCommit = 0;
-        const double ms = bench::rawInsertInto(history ? historyDatabase() : baseDatabase(), rows, &beforeCommit);
-        state.SetIterationTime(ms / 1000);
-        keep(history ? "few-raw-history" : "few-raw-empty", ms);
-        keep(history ? "few-raw-history-before-commit" : "few-raw-empty-before-commit", beforeCommit);
-    }
+    const std::vector<double> &v = rounds[name];
+    if (v.empty())
+        return;
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    const double m = median(v);
+    std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f), goal %.1f%s\n", what, m, v.size(), *low, *high, limit,
+                m <= limit ? "" : "  OVER");
+    std::fflush(stdout);
 }
 
 } // namespace
 
-// A smaller file's import is short enough for the machine's noise to show: more runs of it. The
-// import and its floor run as often as each other, so neither has more chances at its best time.
-BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 5 : 3);
-BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 5 : 3);
-BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FewLinesOnHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 15 : 9);
+BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char **argv)
 {
@@ -209,21 +214,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n");
     if (best.count("import") && best.count("raw"))
-        bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix").arg(bigLines())), best["import"],
-                          "raw bind/step loop", best["raw"], 2.0);
-    if (best.count("few-empty") && best.count("few-history"))
-        bench::printRatio("1,000 lines on 500,000 items of history", best["few-history"], "on no history",
-                          best["few-empty"], 1.5);
-    if (best.count("few-raw-empty") && best.count("few-raw-history")) {
+        bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix, best").arg(bigLines())),
+                          best["import"], "raw bind/step loop", best["raw"], 2.0);
+    printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())), "import/raw",
+                2.0);
+    if (best.count("few-empty") && best.count("few-history")) {
+        std::printf("1,000 lines: %.2f ms on 500,000 items of history, %.2f ms on none (best of each)\n",
+                    best["few-history"], best["few-empty"]);
         std::printf("  the same rows by the raw loop: %.2f ms on the history, %.2f ms on none (SQLite's own growth %.2fx)\n",
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
-        if (best.count("few-empty") && best.count("few-history")) {
-            bench::printGrowth("1,000 lines", best["few-history"], best["few-empty"], best["few-raw-history"],
-                               best["few-raw-empty"], 1.2);
-            bench::printGrowth("1,000 lines up to the commit", best["few-history-before-commit"],
-                               best["few-empty-before-commit"], best["few-raw-history-before-commit"],
-                               best["few-raw-empty-before-commit"], 1.2);
-        }
+        bench::printGrowth("1,000 lines, best of each", best["few-history"], best["few-empty"], best["few-raw-history"],
+                           best["few-raw-empty"], 1.2);
+        printRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
+        printRounds("the same up to the commit", "few own growth before commit", 1.2);
     }
     benchmark::Shutdown();
     return 0;

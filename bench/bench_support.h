@@ -21,9 +21,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,34 @@ inline void printGrowth(const char *what, double large, double empty, double raw
                 ours / sqlite);
     std::printf("  %s, the program's own share (ours less the raw loop): %.2f ms beside %.2f ms, growth %.2fx (goal %.1f)%s\n",
                 what, ownLarge, ownEmpty, ownLarge / ownEmpty, limit, ownLarge / ownEmpty <= limit ? "" : "  OVER");
+    std::fflush(stdout);
+}
+
+// Ratios of rounds in which the program and then its floor ran one right after the other, so a
+// stretch in which the machine is slower weighs on both; the verdict is their median.
+inline std::map<std::string, std::vector<double>> &rounds()
+{
+    static std::map<std::string, std::vector<double>> kept;
+    return kept;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of the rounds' ratios under `name`, with their range.
+inline void printRounds(const char *what, const std::string &name, double limit)
+{
+    const std::vector<double> &v = rounds()[name];
+    if (v.empty())
+        return;
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    const double m = median(v);
+    std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f), goal %.1f%s\n", what, m, v.size(), *low, *high, limit,
+                m <= limit ? "" : "  OVER");
     std::fflush(stdout);
 }
 

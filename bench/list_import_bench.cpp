@@ -9,6 +9,8 @@
 //    table, goal 1.2x. The large table is made by the program's own import of a 500,000 list.
 // Run: build/bench/list_import_bench [--benchmark_filter=...]. Lists and the 500,000-product
 // database are made once under build/bench/data; every copy is synced to disk before it is timed.
+// Each round runs the import and then its raw loop, so both meet the machine in the same state;
+// the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 #include "bench_support.h"
 #include "comm/import_product_list.h"
 
@@ -103,77 +105,57 @@ double importInto(const QString &database, const QString &list, const QString &t
     return ms;
 }
 
+// Each round imports the list and right after it runs the raw loop on the rows it left.
 void ListImport(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QString list = listFile(1, n);
+    const QString list = listFile(1, n), imported = bench::dataFile(QStringLiteral("list-%1.db").arg(n));
+    const std::string name = std::to_string(n);
     long &growth = peakGrowthKb[n];
+    std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        const double ms = importInto(bench::emptyDatabase(), list, bench::dataFile(QStringLiteral("list-%1.db").arg(n)),
-                                     state, &growth);
+        const double ms = importInto(bench::emptyDatabase(), list, imported, state, &growth);
+        if (rows.empty())
+            rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
+        const double raw = bench::rawInsertInto(bench::emptyDatabase(), rows);
         state.SetIterationTime(ms / 1000);
-        keep("list-" + std::to_string(n), ms);
+        keep("list-" + name, ms);
+        keep("raw-" + name, raw);
+        bench::rounds()["list-" + name].push_back(ms / raw);
     }
     state.counters["rows"] = n;
     state.counters["peak_rss_growth_kb"] = double(growth);
 }
 
-void RawInsertSameRows(benchmark::State &state)
+// 1,000 new products into an empty table and into the large one, each followed by the raw loop
+// inserting the same rows into the same database: the growth of the program's own share.
+void FewLines(benchmark::State &state)
 {
-    const int n = int(state.range(0));
-    const QString imported = bench::dataFile(QStringLiteral("list-%1.db").arg(n));
-    if (!QFile::exists(imported))
-        importInto(bench::emptyDatabase(), listFile(1, n), imported, state);
-    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
+    const QString onEmpty = bench::dataFile(QStringLiteral("few-list-empty.db"));
+    std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        const double ms = bench::rawInsertInto(bench::emptyDatabase(), rows);
-        state.SetIterationTime(ms / 1000);
-        keep("raw-" + std::to_string(n), ms);
-    }
-    state.counters["rows"] = double(bench::rowCount(rows));
-}
-
-void FewLinesOnEmpty(benchmark::State &state)
-{
-    for (auto _ : state) {
-        const double ms = importInto(bench::emptyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-list-empty.db")),
-                                     state);
-        state.SetIterationTime(ms / 1000);
-        keep("few-empty", ms);
-    }
-}
-
-void FewLinesOnLargeTable(benchmark::State &state)
-{
-    for (auto _ : state) {
-        const double ms = importInto(largeTable(), fewLines(), bench::dataFile(QStringLiteral("few-list-large.db")), state);
-        state.SetIterationTime(ms / 1000);
-        keep("few-large", ms);
-    }
-}
-
-// SQLite's own growth: the 1,000 products inserted raw into the empty and the large table.
-void FewRowsRaw(benchmark::State &state)
-{
-    const QString imported = bench::dataFile(QStringLiteral("few-list-empty.db"));
-    if (!QFile::exists(imported))
-        importInto(bench::emptyDatabase(), fewLines(), imported, state);
-    const std::vector<bench::RawTable> rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
-    const bool large = state.range(0) != 0;
-    for (auto _ : state) {
-        const double ms = bench::rawInsertInto(large ? largeTable() : bench::emptyDatabase(), rows);
-        state.SetIterationTime(ms / 1000);
-        keep(large ? "few-raw-large" : "few-raw-empty", ms);
+        const double empty = importInto(bench::emptyDatabase(), fewLines(), onEmpty, state);
+        if (rows.empty())
+            rows = bench::addedRows(onEmpty, bench::emptyDatabase(), kListTables);
+        const double rawEmpty = bench::rawInsertInto(bench::emptyDatabase(), rows);
+        const double large = importInto(largeTable(), fewLines(), bench::dataFile(QStringLiteral("few-list-large.db")), state);
+        const double rawLarge = bench::rawInsertInto(largeTable(), rows);
+        state.SetIterationTime(large / 1000);
+        keep("few-empty", empty);
+        keep("few-large", large);
+        keep("few-raw-empty", rawEmpty);
+        keep("few-raw-large", rawLarge);
+        bench::rounds()["few own growth"].push_back((large - rawLarge) / (empty - rawEmpty));
     }
 }
 
 } // namespace
 
-BENCHMARK(ListImport)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(RawInsertSameRows)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(FewLinesOnEmpty)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FewLinesOnLargeTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FewRowsRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// A smaller list is short enough for the machine's noise to show: more rounds of it.
+BENCHMARK(ListImport)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(ListImport)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ListImport)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char **argv)
 {
@@ -184,21 +166,21 @@ int main(int argc, char **argv)
     for (const int n : {10000, 100000, 500000}) {
         const std::string list = "list-" + std::to_string(n), raw = "raw-" + std::to_string(n);
         if (best.count(list) && best.count(raw)) {
-            const QString what = QStringLiteral("product list, %1 products (peak RSS +%2 MB)")
+            const QString what = QStringLiteral("product list, %1 products (peak RSS +%2 MB), best")
                                      .arg(n)
                                      .arg(peakGrowthKb[n] / 1024.0, 0, 'f', 1);
             bench::printRatio(qPrintable(what), best[list], "raw bind/step loop", best[raw], 2.0);
+            bench::printRounds(qPrintable(QStringLiteral("product list, %1 products beside the raw loop").arg(n)), list, 2.0);
         }
     }
-    if (best.count("few-empty") && best.count("few-large"))
-        bench::printRatio("1,000 products into a table of 500,000", best["few-large"], "into an empty table",
-                          best["few-empty"], 1.5);
-    if (best.count("few-raw-empty") && best.count("few-raw-large")) {
+    if (best.count("few-empty") && best.count("few-large")) {
+        std::printf("1,000 products: %.2f ms into a table of 500,000, %.2f ms into an empty one (best of each)\n",
+                    best["few-large"], best["few-empty"]);
         std::printf("  the same rows by the raw loop: %.2f ms into 500,000, %.2f ms into none (SQLite's own growth %.2fx)\n",
                     best["few-raw-large"], best["few-raw-empty"], best["few-raw-large"] / best["few-raw-empty"]);
-        if (best.count("few-empty") && best.count("few-large"))
-            bench::printGrowth("1,000 products", best["few-large"], best["few-empty"], best["few-raw-large"],
-                               best["few-raw-empty"], 1.2);
+        bench::printGrowth("1,000 products, best of each", best["few-large"], best["few-empty"], best["few-raw-large"],
+                           best["few-raw-empty"], 1.2);
+        bench::printRounds("1,000 products, the program's own share, growth", "few own growth", 1.2);
     }
     benchmark::Shutdown();
     return 0;

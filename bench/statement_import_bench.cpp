@@ -22,9 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
-#include <vector>
 
 using namespace tivra;
 
@@ -131,17 +129,6 @@ double importInto(const QString &database, const QString &statement, const QStri
     return ms;
 }
 
-// Each round runs the program and then its floor, one right after the other, so a stretch in
-// which the machine is slower weighs on both; the verdict is the median of the rounds' ratios.
-std::map<std::string, std::vector<double>> rounds;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void StatementImportMix(benchmark::State &state)
 {
     const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
@@ -154,7 +141,7 @@ void StatementImportMix(benchmark::State &state)
         state.SetIterationTime(ms / 1000);
         keep("import", ms);
         keep("raw", raw);
-        rounds["import/raw"].push_back(ms / raw);
+        bench::rounds()["import/raw"].push_back(ms / raw);
     }
     state.counters["lines"] = bigLines();
     state.counters["rows"] = double(bench::rowCount(rows));
@@ -184,22 +171,9 @@ void FewLines(benchmark::State &state)
         keep("few-history-before-commit", historyBefore);
         keep("few-raw-empty-before-commit", rawEmptyBefore);
         keep("few-raw-history-before-commit", rawHistoryBefore);
-        rounds["few own growth"].push_back((history - rawHistory) / (empty - rawEmpty));
-        rounds["few own growth before commit"].push_back((historyBefore - rawHistoryBefore) / (emptyBefore - rawEmptyBefore));
+        bench::rounds()["few own growth"].push_back((history - rawHistory) / (empty - rawEmpty));
+        bench::rounds()["few own growth before commit"].push_back((historyBefore - rawHistoryBefore) / (emptyBefore - rawEmptyBefore));
     }
-}
-
-// The median of the rounds' ratios, with their range: the verdict.
-void printRounds(const char *what, const std::string &name, double limit)
-{
-    const std::vector<double> &v = rounds[name];
-    if (v.empty())
-        return;
-    const auto [low, high] = std::minmax_element(v.begin(), v.end());
-    const double m = median(v);
-    std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f), goal %.1f%s\n", what, m, v.size(), *low, *high, limit,
-                m <= limit ? "" : "  OVER");
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -216,7 +190,7 @@ int main(int argc, char **argv)
     if (best.count("import") && best.count("raw"))
         bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix, best").arg(bigLines())),
                           best["import"], "raw bind/step loop", best["raw"], 2.0);
-    printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())), "import/raw",
+    bench::printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())), "import/raw",
                 2.0);
     if (best.count("few-empty") && best.count("few-history")) {
         std::printf("1,000 lines: %.2f ms on 500,000 items of history, %.2f ms on none (best of each)\n",
@@ -225,8 +199,8 @@ int main(int argc, char **argv)
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
         bench::printGrowth("1,000 lines, best of each", best["few-history"], best["few-empty"], best["few-raw-history"],
                            best["few-raw-empty"], 1.2);
-        printRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
-        printRounds("the same up to the commit", "few own growth before commit", 1.2);
+        bench::printRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
+        bench::printRounds("the same up to the commit", "few own growth before commit", 1.2);
     }
     benchmark::Shutdown();
     return 0;

@@ -172,7 +172,8 @@ void FewLines(benchmark::State &state)
         keep("few-raw-empty-before-commit", rawEmptyBefore);
         keep("few-raw-history-before-commit", rawHistoryBefore);
         bench::rounds()["few own growth"].push_back((history - rawHistory) / (empty - rawEmpty));
-        bench::rounds()["few own growth before commit"].push_back((historyBefore - rawHistoryBefore) / (emptyBefore - rawEmptyBefore));
+        bench::rounds()["few own growth before commit"].push_back((historyBefore - rawHistoryBefore)
+                                                                  / (emptyBefore - rawEmptyBefore));
     }
 }
 
@@ -190,8 +191,8 @@ int main(int argc, char **argv)
     if (best.count("import") && best.count("raw"))
         bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix, best").arg(bigLines())),
                           best["import"], "raw bind/step loop", best["raw"], 2.0);
-    bench::printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())), "import/raw",
-                2.0);
+    bench::printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())),
+                       "import/raw", 2.0);
     if (best.count("few-empty") && best.count("few-history")) {
         std::printf("1,000 lines: %.2f ms on 500,000 items of history, %.2f ms on none (best of each)\n",
                     best["few-history"], best["few-empty"]);

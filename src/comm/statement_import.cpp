@@ -280,7 +280,7 @@ const LineFields &TStatementImport::savedFields(const TLineRead &layout)
 QString TStatementImport::newRequestCode(const QString &ccdtiv)
 {
     StatementCodeDraw draw(store_, ccdtiv);
-    // A look-up that fails ends the draw (an empty code), or every letters drawn would seem taken.
+    // A look-up that fails ends the draw with an empty code; taken for "in use", it would draw for ever.
     bool failed = false;
     const QString code = drawRequestCode(draw, QString(), [this, &failed](const QString &drawn) {
         const qint64 rec = tables_.find(kSolicit, kByCode, {drawn});

@@ -118,12 +118,8 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         const int at = shape->positions.at(i);
         if (at >= 0 && laid.at(at).inLine && laid.at(at).type == f->type) {
             const QStringView text = QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width);
-            if (f->type == u'C') {
-                QStringView kept = text.left(f->length);
-                while (!kept.isEmpty() && kept.back() == u' ')
-                    kept.chop(1);
-                return st->bindText(column, kept);
-            }
+            if (f->type == u'C')
+                return st->bindText(column, storedText(f, text));
             if (f->type == u'N')
                 if (const auto number = receivedNumber(text)) {
                     bool whole = false;

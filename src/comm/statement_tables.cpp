@@ -121,6 +121,14 @@ const TWField *StatementTables::field(const QString &table, const QString &name)
     return found == declared.byName.end() ? nullptr : found->second;
 }
 
+QStringView StatementTables::storedText(const TWField *f, QStringView text)
+{
+    text = text.left(f->length);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
 QVariant StatementTables::stored(const TWField *f, const QVariant &value)
 {
     if (!f)
@@ -132,11 +140,7 @@ QVariant StatementTables::stored(const TWField *f, const QVariant &value)
             if (given.size() <= f->length && (given.isEmpty() || given.back() != u' '))
                 return value;
         }
-        const QString text = value.toString();
-        QStringView kept = QStringView(text).left(f->length);
-        while (!kept.isEmpty() && kept.back() == u' ')
-            kept.chop(1);
-        return kept.toString();
+        return storedText(f, value.toString()).toString();
     }
     case u'N':
         return storedNumber(f, value.toDouble());
@@ -271,32 +275,35 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
 {
     // A kept row answers without a list of names or values.
-    if (KeptTable *k = kept(table)) {
-        const auto row = k->rows.find(recno);
-        const qsizetype at = row != k->rows.end() ? k->fields.indexOf(field) : -1;
-        if (at >= 0 && (row->second.known & (quint64(1) << at)))
-            return row->second.values.at(at);
-    }
+    if (const QVariant *known = keptValue(table, recno, field))
+        return *known;
     return values(table, recno, QStringList{field}).value(0);
+}
+
+const QVariant *StatementTables::keptValue(const QString &table, qint64 recno, const QString &field)
+{
+    KeptTable *k = kept(table);
+    if (!k)
+        return nullptr;
+    const auto row = k->rows.find(recno);
+    if (row == k->rows.end())
+        return nullptr;
+    const qsizetype at = k->fields.indexOf(field);
+    return at >= 0 && (row->second.known & (quint64(1) << at)) ? &row->second.values.at(at) : nullptr;
 }
 
 QVariantList StatementTables::values(const QString &table, qint64 recno, const QStringList &fields)
 {
-    if (KeptTable *k = kept(table)) {
-        const auto row = k->rows.find(recno);
-        if (row != k->rows.end()) {
-            QVariantList out;
-            out.reserve(fields.size());
-            for (const QString &name : fields) {
-                const qsizetype at = k->fields.indexOf(name);
-                if (at < 0 || !(row->second.known & (quint64(1) << at)))
-                    break;
-                out << row->second.values.at(at);
-            }
-            if (out.size() == fields.size())
-                return out;
-        }
+    QVariantList out;
+    out.reserve(fields.size());
+    for (const QString &name : fields) {
+        const QVariant *known = keptValue(table, recno, name);
+        if (!known)
+            break;
+        out << *known;
     }
+    if (out.size() == fields.size())
+        return out;
     // Each kind of read keeps its statement, found without building its text again.
     db::Statement *st = nullptr;
     for (const ReadShape &known : reads_)
@@ -312,10 +319,9 @@ QVariantList StatementTables::values(const QString &table, qint64 recno, const Q
         reads_.push_back({table, fields, st});
     }
     st->reset();
-    QVariantList out;
+    out.clear();
     if (!st->bind(1, recno) || st->step() != db::Statement::Step::Row)
         return out;
-    out.reserve(fields.size());
     for (int i = 0; i < int(fields.size()); ++i)
         out << st->value(i);
     st->reset(); // no read left open between lines

@@ -128,6 +128,8 @@ private:
     const Declared &fieldsOf(const QString &table);
     const TWField *field(const QString &table, const QString &name);
     static QVariant stored(const TWField *field, const QVariant &value);
+    // A text as a text field stores it: cut to the field's width, without trailing blanks.
+    static QStringView storedText(const TWField *field, QStringView text);
     static QVariant storedNumber(const TWField *field, double value);
     // The same rounded; `whole` when it is stored as an integer.
     static double storedNumber(const TWField *field, double value, bool &whole);
@@ -209,6 +211,8 @@ private:
         std::vector<KeptLookUp> lookUps;
     };
     KeptTable *kept(const QString &table);
+    // A field of a row kept in memory, when it is kept; null otherwise.
+    const QVariant *keptValue(const QString &table, qint64 recno, const QString &field);
     static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
     // The declared fields of a kind of look-up, worked out once.
     struct KeyShape

@@ -15,21 +15,32 @@
 
 namespace tivra::sql {
 
+namespace {
+
+// The letter of a one-letter type, else 0. Record sets and imports ask a column's kind for every
+// value they read or write: one character compared, not a text.
+char16_t typeLetter(const Column &c)
+{
+    return c.type.size() == 1 ? c.type.front().unicode() : u'\0';
+}
+
+} // namespace
+
 bool Column::isCharacter() const
 {
-    return type == QLatin1StringView("C") || type == QLatin1StringView("V")
-           || type == QLatin1StringView("Q");
+    const char16_t t = typeLetter(*this);
+    return t == u'C' || t == u'V' || t == u'Q';
 }
 
 bool Column::isText() const
 {
-    return isCharacter() || type == QLatin1StringView("M");
+    return isCharacter() || typeLetter(*this) == u'M';
 }
 
 bool Column::isNumeric() const
 {
-    return type == QLatin1StringView("N") || type == QLatin1StringView("I")
-           || type == QLatin1StringView("B");
+    const char16_t t = typeLetter(*this);
+    return t == u'N' || t == u'I' || t == u'B';
 }
 
 QString Column::basicType() const
@@ -116,19 +127,25 @@ Column describeColumn(const QString &name, const QString &declaredType)
 
 QVariant emptyValue(const Column &c)
 {
-    if (c.isCharacter())
+    switch (typeLetter(c)) {
+    case u'C':
+    case u'V':
+    case u'Q':
         return QVariant(QString(c.length, u' '));
-    if (c.type == QLatin1StringView("M"))
+    case u'M':
         return QVariant(QStringLiteral(""));
-    if (c.type == QLatin1StringView("N") || c.type == QLatin1StringView("B"))
+    case u'N':
+    case u'B':
         return QVariant(0.0);
-    if (c.type == QLatin1StringView("I"))
+    case u'I':
         return QVariant(qint64(0));
-    if (c.type == QLatin1StringView("D"))
+    case u'D':
         return QVariant(QDate());
-    if (c.type == QLatin1StringView("L"))
+    case u'L':
         return QVariant(false);
-    return QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 QVariant loadValue(const Column &c, const QVariant &stored)
@@ -137,19 +154,25 @@ QVariant loadValue(const Column &c, const QVariant &stored)
         return stored;
     if (!stored.isValid())
         return emptyValue(c);
-    if (c.isCharacter()) {
+    switch (typeLetter(c)) {
+    case u'C':
+    case u'V':
+    case u'Q': {
         const QString s = stored.toString();
         return s.size() >= c.length ? QVariant(s) : QVariant(s.leftJustified(c.length, u' '));
     }
-    if (c.type == QLatin1StringView("N") || c.type == QLatin1StringView("B"))
+    case u'N':
+    case u'B':
         return stored.typeId() == QMetaType::Double ? stored : QVariant(stored.toDouble());
-    if (c.type == QLatin1StringView("I"))
+    case u'I':
         return stored.typeId() == QMetaType::LongLong ? stored : QVariant(stored.toLongLong());
-    if (c.type == QLatin1StringView("D"))
+    case u'D':
         return QVariant(QDate::fromString(stored.toString().left(10), Qt::ISODate));
-    if (c.type == QLatin1StringView("L"))
+    case u'L':
         return QVariant(stored.toString() == QLatin1StringView("T") || stored.toLongLong() != 0);
-    return stored;
+    default:
+        return stored;
+    }
 }
 
 static QDate toDate(const QVariant &v)
@@ -197,17 +220,18 @@ bool fitsNumberColumn(double value, int length, int decimals)
 
 bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why)
 {
+    const char16_t letter = typeLetter(c);
     if (c.isCharacter()) {
         QString s = v.toString();
-        qsizetype n = c.type == QLatin1StringView("C") && c.length > 0 ? qMin(s.size(), qsizetype(c.length)) : s.size();
+        qsizetype n = letter == u'C' && c.length > 0 ? qMin(s.size(), qsizetype(c.length)) : s.size();
         while (n > 0 && s.at(n - 1) == u' ')
             --n;
         s.truncate(n); // one copy at most, for a text shared with its reader
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
-    } else if (c.type == QLatin1StringView("M")) {
+    } else if (letter == u'M') {
         const QString s = v.toString();
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
-    } else if (c.type == QLatin1StringView("N")) {
+    } else if (letter == u'N') {
         double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
         x = roundHalfAway(x, c.decimals);
         if (!fitsNumberColumn(x, c.length, c.decimals)) {
@@ -220,13 +244,13 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
         }
         // Nineteen digits may pass the largest integer: such a value stays a double.
         out = c.decimals == 0 && std::fabs(x) < 9.2e18 ? QVariant(qint64(x)) : QVariant(x);
-    } else if (c.type == QLatin1StringView("I")) {
+    } else if (letter == u'I') {
         out = QVariant(v.toLongLong());
-    } else if (c.type == QLatin1StringView("B")) {
+    } else if (letter == u'B') {
         out = QVariant(v.toDouble());
-    } else if (c.type == QLatin1StringView("D")) {
+    } else if (letter == u'D') {
         out = QVariant(toDate(v)); // the empty date binds as NULL
-    } else if (c.type == QLatin1StringView("L")) {
+    } else if (letter == u'L') {
         out = QVariant(v.toBool() ? 1 : 0);
     } else {
         out = v;

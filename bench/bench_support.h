@@ -230,14 +230,28 @@ struct RawTable
     size_t rows() const { return columns ? cells.size() / size_t(columns) : 0; }
 };
 
-// Reads every row of the given tables with plain sqlite3 calls.
-inline std::vector<RawTable> dumpTables(sqlite3 *db, const QStringList &tables)
+// The largest record number of a table; 0 when it has no rows.
+inline qint64 lastRecno(sqlite3 *db, const QString &table)
+{
+    sqlite3_stmt *st = nullptr;
+    const std::string select = "SELECT max(sr_recno) FROM " + table.toStdString();
+    sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr);
+    const qint64 last = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    return last;
+}
+
+// Reads the rows of the given tables with plain sqlite3 calls: every row, or those past the
+// record number `after` gives a table.
+inline std::vector<RawTable> dumpTables(sqlite3 *db, const QStringList &tables,
+                                        const std::function<qint64(const QString &table)> &after = {})
 {
     std::vector<RawTable> out;
     for (const QString &table : tables) {
         RawTable t;
         sqlite3_stmt *st = nullptr;
-        const std::string select = "SELECT * FROM " + table.toStdString();
+        const std::string select = "SELECT * FROM " + table.toStdString()
+                                 + (after ? " WHERE sr_recno > " + std::to_string(after(table)) : std::string());
         sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr);
         const int n = sqlite3_column_count(st);
         std::string names, marks;
@@ -308,22 +322,15 @@ inline void rawInsert(sqlite3 *db, const std::vector<RawTable> &tables)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-// The rows a run added to `before`, as `after` holds them: each table's rows past the ones
-// `before` had (record numbers grow, so they come last).
+// The rows a run added to `before`, as `after` holds them: each table's rows past the last
+// record number `before` had (record numbers grow, so new rows come last). Only those are
+// read, so a large `before` costs a look-up per table.
 inline std::vector<RawTable> addedRows(const QString &after, const QString &before, const QStringList &tables)
 {
     db::Connection a, b;
     a.open(after);
     b.open(before);
-    std::vector<RawTable> rows = dumpTables(a.handle(), tables);
-    const std::vector<RawTable> old = dumpTables(b.handle(), tables);
-    for (RawTable &t : rows) {
-        for (const RawTable &o : old) {
-            if (o.insertSql == t.insertSql)
-                t.cells.erase(t.cells.begin(), t.cells.begin() + qsizetype(std::min(o.cells.size(), t.cells.size())));
-        }
-    }
-    return rows;
+    return dumpTables(a.handle(), tables, [&b](const QString &table) { return lastRecno(b.handle(), table); });
 }
 
 // When the last commit on a connection began, from the start of a timer. An import and its

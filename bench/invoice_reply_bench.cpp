@@ -1,7 +1,8 @@
 // The central server's invoice reply (045) at volume: 100,000 records (20,000 invoices of four
 // items each) streamed from a loopback socket into the invoice tables by the program's session,
 // beside a raw sqlite3_prepare_v2/bind/step loop inserting the very rows the import left into
-// the same schema in one transaction: goal 2x.
+// the same schema in one transaction: goal 2x. Each round runs the reply and then its raw loop;
+// the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 // Run: build/bench/invoice_reply_bench. TIVRA_BENCH_INVOICES changes the 20,000.
 #include "bench_support.h"
 #include "comm/central/invoices.h"
@@ -144,37 +145,31 @@ double receive(const QString &target, benchmark::State &state)
     return ms;
 }
 
+// Each round receives the reply and right after it runs the raw loop on the rows it left, so both
+// meet the machine in the same state; the verdict is the median of the rounds' ratios.
 void InvoiceReply(benchmark::State &state)
 {
     replyContent();
+    const QString imported = bench::dataFile(QStringLiteral("invoice-reply-run.db"));
+    std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        const double ms = receive(bench::dataFile(QStringLiteral("invoice-reply-run.db")), state);
+        const double ms = receive(imported, state);
+        if (rows.empty())
+            rows = bench::addedRows(imported, baseDatabase(), {QStringLiteral("nfsaida"), QStringLiteral("itemnfs")});
+        const double raw = bench::rawInsertInto(baseDatabase(), rows);
         state.SetIterationTime(ms / 1000);
         keep("reply", ms);
+        keep("raw", raw);
+        bench::rounds()["reply/raw"].push_back(ms / raw);
     }
     state.counters["records"] = invoices() * 5;
     state.counters["bytes"] = double(replyContent().size());
-}
-
-void RawInsertSameRows(benchmark::State &state)
-{
-    const QString imported = bench::dataFile(QStringLiteral("invoice-reply-run.db"));
-    if (!QFile::exists(imported))
-        receive(imported, state);
-    const std::vector<bench::RawTable> rows =
-        bench::addedRows(imported, baseDatabase(), {QStringLiteral("nfsaida"), QStringLiteral("itemnfs")});
-    for (auto _ : state) {
-        const double ms = bench::rawInsertInto(baseDatabase(), rows);
-        state.SetIterationTime(ms / 1000);
-        keep("raw", ms);
-    }
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
 } // namespace
 
-BENCHMARK(InvoiceReply)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(InvoiceReply)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 int main(int argc, char **argv)
 {
@@ -183,8 +178,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n");
     if (best.count("reply") && best.count("raw"))
-        bench::printRatio(qPrintable(QStringLiteral("invoice reply, %1 records from the socket").arg(invoices() * 5)),
+        bench::printRatio(qPrintable(QStringLiteral("invoice reply, %1 records from the socket, best").arg(invoices() * 5)),
                           best["reply"], "raw bind/step loop", best["raw"], 2.0);
+    bench::printRounds(qPrintable(QStringLiteral("invoice reply, %1 records beside the raw loop").arg(invoices() * 5)),
+                       "reply/raw", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -147,21 +147,26 @@ void StatementImportMix(benchmark::State &state)
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
-// 1,000 lines on no history and on the history, each followed by the raw loop inserting the same
-// rows into the same database: the growth of the program's own share (ours less the raw loop's).
+// 1,000 lines on no history and on the history, each followed by the raw loop inserting the rows
+// that import left into the same database: the growth of the program's own share (ours less the
+// raw loop's).
 void FewLines(benchmark::State &state)
 {
     const QString onEmpty = bench::dataFile(QStringLiteral("few-empty.db"));
-    std::vector<bench::RawTable> rows;
+    const QString onHistory = bench::dataFile(QStringLiteral("few-history.db"));
+    // Each database's own: on the history a third of the request codes first drawn are taken, so
+    // the import leaves other codes there, and its floor inserts those.
+    std::vector<bench::RawTable> rowsOnEmpty, rowsOnHistory;
     for (auto _ : state) {
         double emptyBefore = 0, historyBefore = 0, rawEmptyBefore = 0, rawHistoryBefore = 0;
         const double empty = importInto(baseDatabase(), fewLines(), onEmpty, state, &emptyBefore);
-        if (rows.empty())
-            rows = bench::addedRows(onEmpty, baseDatabase(), bench::importedTables());
-        const double rawEmpty = bench::rawInsertInto(baseDatabase(), rows, &rawEmptyBefore);
-        const double history = importInto(historyDatabase(), fewLines(), bench::dataFile(QStringLiteral("few-history.db")),
-                                          state, &historyBefore);
-        const double rawHistory = bench::rawInsertInto(historyDatabase(), rows, &rawHistoryBefore);
+        if (rowsOnEmpty.empty())
+            rowsOnEmpty = bench::addedRows(onEmpty, baseDatabase(), bench::importedTables());
+        const double rawEmpty = bench::rawInsertInto(baseDatabase(), rowsOnEmpty, &rawEmptyBefore);
+        const double history = importInto(historyDatabase(), fewLines(), onHistory, state, &historyBefore);
+        if (rowsOnHistory.empty())
+            rowsOnHistory = bench::addedRows(onHistory, historyDatabase(), bench::importedTables());
+        const double rawHistory = bench::rawInsertInto(historyDatabase(), rowsOnHistory, &rawHistoryBefore);
         state.SetIterationTime(history / 1000);
         keep("few-empty", empty);
         keep("few-history", history);
@@ -180,7 +185,7 @@ void FewLines(benchmark::State &state)
 } // namespace
 
 BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 15 : 9);
-BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
 
 int main(int argc, char **argv)
 {

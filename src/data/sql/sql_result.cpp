@@ -127,11 +127,9 @@ Column describeColumn(const QString &name, const QString &declaredType)
 
 QVariant emptyValue(const Column &c)
 {
-    switch (typeLetter(c)) {
-    case u'C':
-    case u'V':
-    case u'Q':
+    if (c.isCharacter())
         return QVariant(QString(c.length, u' '));
+    switch (typeLetter(c)) {
     case u'M':
         return QVariant(QStringLiteral(""));
     case u'N':
@@ -154,13 +152,11 @@ QVariant loadValue(const Column &c, const QVariant &stored)
         return stored;
     if (!stored.isValid())
         return emptyValue(c);
-    switch (typeLetter(c)) {
-    case u'C':
-    case u'V':
-    case u'Q': {
+    if (c.isCharacter()) {
         const QString s = stored.toString();
         return s.size() >= c.length ? QVariant(s) : QVariant(s.leftJustified(c.length, u' '));
     }
+    switch (typeLetter(c)) {
     case u'N':
     case u'B':
         return stored.typeId() == QMetaType::Double ? stored : QVariant(stored.toDouble());

@@ -275,35 +275,43 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
 {
     // A kept row answers without a list of names or values.
-    if (const QVariant *known = keptValue(table, recno, field))
-        return *known;
+    const KeptTable *k = nullptr;
+    if (const KeptRow *row = keptRow(table, recno, k))
+        if (const QVariant *known = keptField(*k, *row, field))
+            return *known;
     return values(table, recno, QStringList{field}).value(0);
 }
 
-const QVariant *StatementTables::keptValue(const QString &table, qint64 recno, const QString &field)
+const StatementTables::KeptRow *StatementTables::keptRow(const QString &table, qint64 recno, const KeptTable *&k)
 {
-    KeptTable *k = kept(table);
+    k = kept(table);
     if (!k)
         return nullptr;
     const auto row = k->rows.find(recno);
-    if (row == k->rows.end())
-        return nullptr;
-    const qsizetype at = k->fields.indexOf(field);
-    return at >= 0 && (row->second.known & (quint64(1) << at)) ? &row->second.values.at(at) : nullptr;
+    return row == k->rows.end() ? nullptr : &row->second;
+}
+
+const QVariant *StatementTables::keptField(const KeptTable &k, const KeptRow &row, const QString &field)
+{
+    const qsizetype at = k.fields.indexOf(field);
+    return at >= 0 && (row.known & (quint64(1) << at)) ? &row.values.at(at) : nullptr;
 }
 
 QVariantList StatementTables::values(const QString &table, qint64 recno, const QStringList &fields)
 {
     QVariantList out;
-    out.reserve(fields.size());
-    for (const QString &name : fields) {
-        const QVariant *known = keptValue(table, recno, name);
-        if (!known)
-            break;
-        out << *known;
+    const KeptTable *k = nullptr;
+    if (const KeptRow *row = keptRow(table, recno, k)) {
+        out.reserve(fields.size());
+        for (const QString &name : fields) {
+            const QVariant *known = keptField(*k, *row, name);
+            if (!known)
+                break;
+            out << *known;
+        }
+        if (out.size() == fields.size())
+            return out;
     }
-    if (out.size() == fields.size())
-        return out;
     // Each kind of read keeps its statement, found without building its text again.
     db::Statement *st = nullptr;
     for (const ReadShape &known : reads_)

@@ -211,8 +211,10 @@ private:
         std::vector<KeptLookUp> lookUps;
     };
     KeptTable *kept(const QString &table);
-    // A field of a row kept in memory, when it is kept; null otherwise.
-    const QVariant *keptValue(const QString &table, qint64 recno, const QString &field);
+    // The row kept under a record number, and its table; null when it is not kept.
+    const KeptRow *keptRow(const QString &table, qint64 recno, const KeptTable *&k);
+    // A field of a kept row, when it is kept; null otherwise.
+    static const QVariant *keptField(const KeptTable &k, const KeptRow &row, const QString &field);
     static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
     // The declared fields of a kind of look-up, worked out once.
     struct KeyShape

@@ -376,6 +376,16 @@ inline double rawInsertInto(const QString &database, const std::vector<RawTable>
     return ms;
 }
 
+// The raw loop of a round: the rows the import left in `imported` past those of `base`, read in
+// the first round into `rows`, inserted into a copy of `base`. As rawInsertInto.
+inline double rawRound(const QString &imported, const QString &base, const QStringList &tables,
+                       std::vector<RawTable> &rows, double *beforeCommit = nullptr)
+{
+    if (rows.empty())
+        rows = addedRows(imported, base, tables);
+    return rawInsertInto(base, rows, beforeCommit);
+}
+
 // The tables any of the program's imports writes.
 inline QStringList importedTables()
 {
@@ -447,6 +457,16 @@ inline void printGrowth(const char *what, double large, double empty, double raw
     std::printf("  %s, the program's own share (ours less the raw loop): %.2f ms beside %.2f ms, growth %.2fx (goal %.1f)%s\n",
                 what, ownLarge, ownEmpty, ownLarge / ownEmpty, limit, ownLarge / ownEmpty <= limit ? "" : "  OVER");
     std::fflush(stdout);
+}
+
+// The fastest time of each figure, in milliseconds.
+inline std::map<std::string, double> best;
+
+inline void keep(const std::string &name, double ms)
+{
+    auto it = best.find(name);
+    if (it == best.end() || ms < it->second)
+        best[name] = ms;
 }
 
 // Ratios of rounds in which the program and then its floor ran one right after the other, so a

@@ -108,14 +108,8 @@ private:
     std::thread thread_;
 };
 
-std::map<std::string, double> best; // milliseconds, the fastest iteration of each benchmark
-
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+using bench::best;
+using bench::keep;
 
 QString baseDatabase()
 {
@@ -154,9 +148,8 @@ void InvoiceReply(benchmark::State &state)
     std::vector<bench::RawTable> rows;
     for (auto _ : state) {
         const double ms = receive(imported, state);
-        if (rows.empty())
-            rows = bench::addedRows(imported, baseDatabase(), {QStringLiteral("nfsaida"), QStringLiteral("itemnfs")});
-        const double raw = bench::rawInsertInto(baseDatabase(), rows);
+        const double raw =
+            bench::rawRound(imported, baseDatabase(), {QStringLiteral("nfsaida"), QStringLiteral("itemnfs")}, rows);
         state.SetIterationTime(ms / 1000);
         keep("reply", ms);
         keep("raw", raw);

@@ -75,15 +75,10 @@ const QString &fewLines()
 
 const QStringList kListTables = {QStringLiteral("Produto"), QStringLiteral("Marcas")};
 
-std::map<std::string, double> best;    // milliseconds, the fastest iteration of each figure
-std::map<int, long> peakGrowthKb;      // list size -> largest growth of the peak RSS in an import
+using bench::best;
+using bench::keep;
 
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+std::map<int, long> peakGrowthKb; // list size -> largest growth of the peak RSS in an import
 
 // Imports `list` into a copy of `database` left at `target`; the time of the import alone.
 double importInto(const QString &database, const QString &list, const QString &target, benchmark::State &state,
@@ -115,9 +110,7 @@ void ListImport(benchmark::State &state)
     std::vector<bench::RawTable> rows;
     for (auto _ : state) {
         const double ms = importInto(bench::emptyDatabase(), list, imported, state, &growth);
-        if (rows.empty())
-            rows = bench::addedRows(imported, bench::emptyDatabase(), kListTables);
-        const double raw = bench::rawInsertInto(bench::emptyDatabase(), rows);
+        const double raw = bench::rawRound(imported, bench::emptyDatabase(), kListTables, rows);
         state.SetIterationTime(ms / 1000);
         keep("list-" + name, ms);
         keep("raw-" + name, raw);
@@ -135,9 +128,7 @@ void FewLines(benchmark::State &state)
     std::vector<bench::RawTable> rows;
     for (auto _ : state) {
         const double empty = importInto(bench::emptyDatabase(), fewLines(), onEmpty, state);
-        if (rows.empty())
-            rows = bench::addedRows(onEmpty, bench::emptyDatabase(), kListTables);
-        const double rawEmpty = bench::rawInsertInto(bench::emptyDatabase(), rows);
+        const double rawEmpty = bench::rawRound(onEmpty, bench::emptyDatabase(), kListTables, rows);
         const double large = importInto(largeTable(), fewLines(), bench::dataFile(QStringLiteral("few-list-large.db")), state);
         const double rawLarge = bench::rawInsertInto(largeTable(), rows);
         state.SetIterationTime(large / 1000);

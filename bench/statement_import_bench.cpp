@@ -100,14 +100,8 @@ const QString &fewLines()
     return path;
 }
 
-std::map<std::string, double> best; // milliseconds, the fastest iteration of each benchmark
-
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+using bench::best;
+using bench::keep;
 
 // Imports `statement` into a copy of `database`; the copy is left at `target`. The time until
 // the import's commit began in `beforeCommit`.
@@ -135,9 +129,7 @@ void StatementImportMix(benchmark::State &state)
     std::vector<bench::RawTable> rows;
     for (auto _ : state) {
         const double ms = importInto(baseDatabase(), bigStatement(), imported, state);
-        if (rows.empty())
-            rows = bench::addedRows(imported, baseDatabase(), bench::importedTables());
-        const double raw = bench::rawInsertInto(baseDatabase(), rows);
+        const double raw = bench::rawRound(imported, baseDatabase(), bench::importedTables(), rows);
         state.SetIterationTime(ms / 1000);
         keep("import", ms);
         keep("raw", raw);
@@ -160,13 +152,11 @@ void FewLines(benchmark::State &state)
     for (auto _ : state) {
         double emptyBefore = 0, historyBefore = 0, rawEmptyBefore = 0, rawHistoryBefore = 0;
         const double empty = importInto(baseDatabase(), fewLines(), onEmpty, state, &emptyBefore);
-        if (rowsOnEmpty.empty())
-            rowsOnEmpty = bench::addedRows(onEmpty, baseDatabase(), bench::importedTables());
-        const double rawEmpty = bench::rawInsertInto(baseDatabase(), rowsOnEmpty, &rawEmptyBefore);
+        const double rawEmpty =
+            bench::rawRound(onEmpty, baseDatabase(), bench::importedTables(), rowsOnEmpty, &rawEmptyBefore);
         const double history = importInto(historyDatabase(), fewLines(), onHistory, state, &historyBefore);
-        if (rowsOnHistory.empty())
-            rowsOnHistory = bench::addedRows(onHistory, historyDatabase(), bench::importedTables());
-        const double rawHistory = bench::rawInsertInto(historyDatabase(), rowsOnHistory, &rawHistoryBefore);
+        const double rawHistory =
+            bench::rawRound(onHistory, historyDatabase(), bench::importedTables(), rowsOnHistory, &rawHistoryBefore);
         state.SetIterationTime(history / 1000);
         keep("few-empty", empty);
         keep("few-history", history);

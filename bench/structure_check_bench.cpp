@@ -24,14 +24,8 @@ namespace {
 
 constexpr int kLarge = 500000;
 
-std::map<std::string, double> best; // milliseconds
-
-void keep(const std::string &name, double ms)
-{
-    auto it = best.find(name);
-    if (it == best.end() || ms < it->second)
-        best[name] = ms;
-}
+using bench::best;
+using bench::keep;
 
 // A start as the program makes it, without the splash's waits: open, check, close the splash.
 // The splash's end is the run's clean end.

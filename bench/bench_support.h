@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,8 +46,8 @@ inline QString dataDir()
 inline QString dataFile(const QString &name) { return QDir(dataDir()).filePath(name); }
 
 // What any reader must do at least: step every row of a prepared statement and look at every
-// column. Finalizes the statement.
-inline qint64 stepEveryColumn(sqlite3_stmt *st)
+// column. Leaves the statement to be reset.
+inline qint64 stepRows(sqlite3_stmt *st)
 {
     qint64 bytes = 0;
     const int n = sqlite3_column_count(st);
@@ -64,6 +65,13 @@ inline qint64 stepEveryColumn(sqlite3_stmt *st)
             }
         }
     }
+    return bytes;
+}
+
+// The same, then the statement finalized.
+inline qint64 stepEveryColumn(sqlite3_stmt *st)
+{
+    const qint64 bytes = stepRows(st);
     sqlite3_finalize(st);
     return bytes;
 }
@@ -333,57 +341,80 @@ inline std::vector<RawTable> addedRows(const QString &after, const QString &befo
     return dumpTables(a.handle(), tables, [&b](const QString &table) { return lastRecno(b.handle(), table); });
 }
 
-// When the last commit on a connection began, from the start of a timer. An import and its
-// raw loop end with one commit of the same rows, whose syncs to disk cost alike and vary by
-// several milliseconds from run to run: the time before it shows their own work without that.
-class CommitClock
+// What one timed run took: in all, until its last commit began, and on the thread's processor
+// (which leaves out the waits for the disk's syncs and for other programs).
+struct Timing
+{
+    double ms = 0;
+    double beforeCommit = -1; // negative when nothing was committed
+    double cpuMs = 0;
+};
+
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Times a run on a connection from its construction to `stop`. An import and its raw loop end
+// with one commit of the same rows, whose syncs to disk cost alike and vary by several
+// milliseconds from run to run: the time before it shows their own work without that.
+class RunClock
 {
 public:
-    CommitClock(sqlite3 *db, const QElapsedTimer &timer) : db_(db), timer_(timer) { sqlite3_commit_hook(db, began, this); }
-    ~CommitClock() { sqlite3_commit_hook(db_, nullptr, nullptr); }
-    CommitClock(const CommitClock &) = delete;
-    CommitClock &operator=(const CommitClock &) = delete;
-    double ms() const { return at_ / 1e6; } // negative before any commit
+    explicit RunClock(sqlite3 *db) : db_(db), cpu_(threadCpuMs())
+    {
+        timer_.start();
+        sqlite3_commit_hook(db, began, this);
+    }
+    ~RunClock() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    RunClock(const RunClock &) = delete;
+    RunClock &operator=(const RunClock &) = delete;
+
+    Timing stop() const
+    {
+        return {timer_.nsecsElapsed() / 1e6, committed_ < 0 ? -1 : committed_ / 1e6, threadCpuMs() - cpu_};
+    }
 
 private:
     static int began(void *self)
     {
-        auto *clock = static_cast<CommitClock *>(self);
-        clock->at_ = clock->timer_.nsecsElapsed();
+        auto *clock = static_cast<RunClock *>(self);
+        clock->committed_ = clock->timer_.nsecsElapsed();
         return 0; // the commit goes on
     }
     sqlite3 *db_;
-    const QElapsedTimer &timer_;
-    qint64 at_ = -1;
+    QElapsedTimer timer_;
+    double cpu_;
+    qint64 committed_ = -1;
 };
 
-// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds; the time
-// until its commit began in `beforeCommit`.
-inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows, double *beforeCommit = nullptr)
+// The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds; all its
+// figures in `timing`.
+inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows, Timing *timing = nullptr)
 {
     const QString target = dataFile(QStringLiteral("raw-run.db"));
     copyDatabase(database, target);
     db::Connection c;
     c.open(target);
     const db::PageCacheSize cache(c, db::kImportCacheKb); // as the imports set theirs
-    QElapsedTimer t;
-    t.start();
-    const CommitClock commit(c.handle(), t);
+    const RunClock clock(c.handle());
     rawInsert(c.handle(), rows);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (beforeCommit)
-        *beforeCommit = commit.ms();
-    return ms;
+    const Timing took = clock.stop();
+    if (timing)
+        *timing = took;
+    return took.ms;
 }
 
 // The raw loop of a round: the rows the import left in `imported` past those of `base`, read in
 // the first round into `rows`, inserted into a copy of `base`. As rawInsertInto.
 inline double rawRound(const QString &imported, const QString &base, const QStringList &tables,
-                       std::vector<RawTable> &rows, double *beforeCommit = nullptr)
+                       std::vector<RawTable> &rows, Timing *timing = nullptr)
 {
     if (rows.empty())
         rows = addedRows(imported, base, tables);
-    return rawInsertInto(base, rows, beforeCommit);
+    return rawInsertInto(base, rows, timing);
 }
 
 // The tables any of the program's imports writes.
@@ -484,7 +515,8 @@ inline double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The median of the rounds' ratios under `name`, with their range.
+// The median of the rounds' ratios under `name`, with their range, beside the goal `limit` (none
+// when 0).
 inline void printRounds(const char *what, const std::string &name, double limit)
 {
     const std::vector<double> &v = rounds()[name];
@@ -492,8 +524,10 @@ inline void printRounds(const char *what, const std::string &name, double limit)
         return;
     const auto [low, high] = std::minmax_element(v.begin(), v.end());
     const double m = median(v);
-    std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f), goal %.1f%s\n", what, m, v.size(), *low, *high, limit,
-                m <= limit ? "" : "  OVER");
+    std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f)", what, m, v.size(), *low, *high);
+    if (limit > 0)
+        std::printf(", goal %.1f%s", limit, m <= limit ? "" : "  OVER");
+    std::printf("\n");
     std::fflush(stdout);
 }
 

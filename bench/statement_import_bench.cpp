@@ -7,12 +7,15 @@
 //    items (and the requests, events, invoices, receivables and movements that go with them),
 //    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
 //    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
-//    up to the commit, whose syncs to disk cost both the same and vary from run to run.
+//    up to the commit, whose syncs to disk cost both the same and vary from run to run, and by
+//    the thread's processor time, split by the import's own statements stepped bare into
+//    SQLite's work beyond the inserts and the program's code around its statements.
 // Each round runs the import and then its raw loop, so both meet the machine in the same state;
 // the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
 // once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
+#include "statement_replay.h"
 #include "comm/statement_import.h"
 #include "statement_mix.h"
 
@@ -23,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 using namespace tivra;
 
@@ -103,24 +108,25 @@ const QString &fewLines()
 using bench::best;
 using bench::keep;
 
-// Imports `statement` into a copy of `database`; the copy is left at `target`. The time until
-// the import's commit began in `beforeCommit`.
+// Imports `statement` into a copy of `database`; the copy is left at `target`. All the run's
+// figures in `timing`; every statement it stepped in `log`.
 double importInto(const QString &database, const QString &statement, const QString &target, benchmark::State &state,
-                  double *beforeCommit = nullptr)
+                  bench::Timing *timing = nullptr, bench::StatementLog *log = nullptr)
 {
     bench::copyDatabase(database, target);
     db::Connection c;
     c.open(target);
     TStatementImport importer(c, bench::dataDir());
-    QElapsedTimer t;
-    t.start();
-    const bench::CommitClock commit(c.handle(), t);
+    std::optional<bench::StatementRecorder> recorder;
+    if (log)
+        recorder.emplace(c.handle(), *log);
+    const bench::RunClock clock(c.handle());
     if (!importer.importText(statement, QStringLiteral("000101"), kToday, QStringLiteral("10:00:00")))
         state.SkipWithError(importer.error.toUtf8().constData());
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (beforeCommit)
-        *beforeCommit = commit.ms();
-    return ms;
+    const bench::Timing took = clock.stop();
+    if (timing)
+        *timing = took;
+    return took.ms;
 }
 
 void StatementImportMix(benchmark::State &state)
@@ -139,37 +145,82 @@ void StatementImportMix(benchmark::State &state)
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
+// One database's part of a round: the import of the 1,000 lines, the raw loop inserting the rows
+// it left, and the import's own statements stepped bare.
+struct Side
+{
+    Side(QString database, const QString &name) : base(std::move(database)), copy(bench::dataFile(name)) {}
+
+    QString base, copy;
+    std::vector<bench::RawTable> rows; // the database's own: on the history a third of the request
+                                       // codes first drawn are taken, so the import leaves others
+    bench::StatementLog log;
+    bench::Timing import, raw, bare;
+    bool replayChecked = false;
+
+    // Records the import's statements on the first call, and checks that stepped bare they leave
+    // as many rows as the import.
+    void run(benchmark::State &state)
+    {
+        if (log.calls.empty()) {
+            importInto(base, fewLines(), copy, state, nullptr, &log);
+            if (log.unread > 0)
+                state.SkipWithError("a statement's bound values could not be read back");
+        }
+        importInto(base, fewLines(), copy, state, &import);
+        bench::rawRound(copy, base, bench::importedTables(), rows, &raw);
+        const QString replayed = bench::dataFile(QStringLiteral("few-replayed.db"));
+        bench::replayInto(base, log, replayed, &bare);
+        if (!std::exchange(replayChecked, true)
+            && bench::rowCount(bench::addedRows(replayed, base, bench::importedTables())) != bench::rowCount(rows))
+            state.SkipWithError("the import's statements stepped bare left other rows than the import");
+    }
+};
+
+void keepSide(const std::string &name, const Side &side)
+{
+    keep("few-" + name, side.import.ms);
+    keep("few-raw-" + name, side.raw.ms);
+}
+
+// The growth from `none` to `history` of what `share` takes from a side.
+template <typename Share>
+void keepGrowth(const std::string &name, const Side &none, const Side &history, Share share)
+{
+    bench::rounds()[name].push_back(share(history) / share(none));
+    bench::rounds()[name + " on none"].push_back(share(none));
+    bench::rounds()[name + " on the history"].push_back(share(history));
+}
+
 // 1,000 lines on no history and on the history, each followed by the raw loop inserting the rows
 // that import left into the same database: the growth of the program's own share (ours less the
-// raw loop's).
+// raw loop's). The import's statements stepped bare split that share in two: SQLite's work for
+// the statements beyond the inserts (look-ups, updates), and the program's own code around them.
 void FewLines(benchmark::State &state)
 {
-    const QString onEmpty = bench::dataFile(QStringLiteral("few-empty.db"));
-    const QString onHistory = bench::dataFile(QStringLiteral("few-history.db"));
-    // Each database's own: on the history a third of the request codes first drawn are taken, so
-    // the import leaves other codes there, and its floor inserts those.
-    std::vector<bench::RawTable> rowsOnEmpty, rowsOnHistory;
+    Side none(baseDatabase(), QStringLiteral("few-empty.db"));
+    Side history(historyDatabase(), QStringLiteral("few-history.db"));
     for (auto _ : state) {
-        double emptyBefore = 0, historyBefore = 0, rawEmptyBefore = 0, rawHistoryBefore = 0;
-        const double empty = importInto(baseDatabase(), fewLines(), onEmpty, state, &emptyBefore);
-        const double rawEmpty =
-            bench::rawRound(onEmpty, baseDatabase(), bench::importedTables(), rowsOnEmpty, &rawEmptyBefore);
-        const double history = importInto(historyDatabase(), fewLines(), onHistory, state, &historyBefore);
-        const double rawHistory =
-            bench::rawRound(onHistory, historyDatabase(), bench::importedTables(), rowsOnHistory, &rawHistoryBefore);
-        state.SetIterationTime(history / 1000);
-        keep("few-empty", empty);
-        keep("few-history", history);
-        keep("few-raw-empty", rawEmpty);
-        keep("few-raw-history", rawHistory);
-        keep("few-empty-before-commit", emptyBefore);
-        keep("few-history-before-commit", historyBefore);
-        keep("few-raw-empty-before-commit", rawEmptyBefore);
-        keep("few-raw-history-before-commit", rawHistoryBefore);
-        bench::rounds()["few own growth"].push_back((history - rawHistory) / (empty - rawEmpty));
-        bench::rounds()["few own growth before commit"].push_back((historyBefore - rawHistoryBefore)
-                                                                  / (emptyBefore - rawEmptyBefore));
+        none.run(state);
+        history.run(state);
+        state.SetIterationTime(history.import.ms / 1000);
+        keepSide("empty", none);
+        keepSide("history", history);
+        keepGrowth("few own growth", none, history, [](const Side &s) { return s.import.ms - s.raw.ms; });
+        keepGrowth("few own growth before commit", none, history,
+                   [](const Side &s) { return s.import.beforeCommit - s.raw.beforeCommit; });
+        keepGrowth("few own processor", none, history, [](const Side &s) { return s.import.cpuMs - s.raw.cpuMs; });
+        keepGrowth("few statements processor", none, history, [](const Side &s) { return s.bare.cpuMs - s.raw.cpuMs; });
+        keepGrowth("few code processor", none, history, [](const Side &s) { return s.import.cpuMs - s.bare.cpuMs; });
     }
+}
+
+// A growth's median beside the medians of what grew, in milliseconds.
+void printGrowthRounds(const char *what, const std::string &name, double limit)
+{
+    bench::printRounds(what, name, limit);
+    std::printf("%-58s %.2f ms on none, %.2f ms on the history (medians)\n", "",
+                bench::median(bench::rounds()[name + " on none"]), bench::median(bench::rounds()[name + " on the history"]));
 }
 
 } // namespace
@@ -195,8 +246,11 @@ int main(int argc, char **argv)
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
         bench::printGrowth("1,000 lines, best of each", best["few-history"], best["few-empty"], best["few-raw-history"],
                            best["few-raw-empty"], 1.2);
-        bench::printRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
-        bench::printRounds("the same up to the commit", "few own growth before commit", 1.2);
+        printGrowthRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
+        printGrowthRounds("the same up to the commit", "few own growth before commit", 1.2);
+        printGrowthRounds("the same by the thread's processor time", "few own processor", 1.2);
+        printGrowthRounds("  of it, its statements beyond the inserts, stepped bare", "few statements processor", 0);
+        printGrowthRounds("  and the program's code around its statements", "few code processor", 0);
     }
     benchmark::Shutdown();
     return 0;

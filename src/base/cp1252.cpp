@@ -72,6 +72,19 @@ QString toUnicode(const char *data, qsizetype size)
     return out;
 }
 
+void toUnicode(const char *data, qsizetype size, QString &out)
+{
+    if (out.isDetached())
+        out.resize(size); // a shorter text keeps the storage
+    else
+        out = QString(size, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        dst[i] = byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
+    }
+}
+
 QString toUnicode(const QByteArray &bytes) { return toUnicode(bytes.constData(), bytes.size()); }
 
 QByteArray fromUnicode(const QString &text)

@@ -10,6 +10,9 @@ namespace tivra::cp1252 {
 
 QString toUnicode(const QByteArray &bytes);
 QString toUnicode(const char *data, qsizetype size);
+// The same into `out`, whose storage is kept when no other text shares it (a reader that decodes
+// field after field into the same strings allocates nothing for fields it did not keep).
+void toUnicode(const char *data, qsizetype size, QString &out);
 // Characters outside the code page become '?'.
 QByteArray fromUnicode(const QString &text);
 QChar toUnicode(unsigned char byte);

@@ -61,6 +61,8 @@ double ReplyFields::number(int n) const
 
 #include "base/cp1252.h"
 
+#include <cstring>
+
 namespace tivra {
 
 bool ReplyFile::open()
@@ -107,9 +109,23 @@ bool ReplyFile::next(QStringList &fields)
             pos_ = end + 1;
             continue;
         }
-        const QString record = cp1252::toUnicode(buffer_.constData() + pos_, stop - pos_);
+        // Each field decoded from its own bytes into the string the last record's field left:
+        // no text of the whole record to split, and no allocation for a field nobody kept.
+        const char *record = buffer_.constData() + pos_;
+        const qsizetype size = stop - pos_;
+        qsizetype count = 0;
+        for (qsizetype from = 0;; ++count) {
+            const auto *nul = static_cast<const char *>(std::memchr(record + from, '\0', size_t(size - from)));
+            const qsizetype to = nul ? nul - record : size;
+            if (count == fields.size())
+                fields.append(QString());
+            cp1252::toUnicode(record + from, to - from, fields[count]);
+            if (!nul)
+                break;
+            from = to + 1;
+        }
+        fields.resize(count + 1);
         pos_ = end < 0 ? buffer_.size() : end + 1;
-        fields = record.split(QChar(0));
         return true;
     }
 }

@@ -52,3 +52,19 @@ TEST(Cp1252, EveryByteReadsTheSameAnywhereInALine)
         }
     }
 }
+
+// Decoding into a string reused from field to field: a longer old text leaves nothing behind, and
+// a copy kept elsewhere keeps its text.
+TEST(Cp1252, DecodingIntoAStringReplacesItsTextAndLeavesCopiesAlone)
+{
+    QString field = QStringLiteral("a much longer text than the next");
+    const QString kept = field;
+    cp1252::toUnicode("\x80\xE7" "a", 3, field);
+    EXPECT_EQ(field, QStringLiteral("€ça"));
+    EXPECT_EQ(kept, QStringLiteral("a much longer text than the next"));
+    cp1252::toUnicode("", 0, field);
+    EXPECT_TRUE(field.isEmpty());
+    QString none;
+    cp1252::toUnicode("x", 1, none);
+    EXPECT_EQ(none, QStringLiteral("x"));
+}

@@ -56,8 +56,13 @@ TEST(ReplyFile, SplitsRecordsAndFieldsAsTheCentralWritesThem)
     };
     for (const Case &c : cases) {
         int total = 0;
-        EXPECT_EQ(readAll(c.content, &total), c.records) << c.name;
+        const QList<QStringList> records = readAll(c.content, &total);
+        EXPECT_EQ(records, c.records) << c.name;
         EXPECT_EQ(total, c.records.size()) << c.name;
+        // An empty field is an empty text, which is stored as such, never a missing one.
+        for (const QStringList &fields : records)
+            for (const QString &field : fields)
+                EXPECT_FALSE(field.isNull()) << c.name;
     }
 }
 

@@ -298,6 +298,27 @@ inline size_t rowCount(const std::vector<RawTable> &tables)
     return n;
 }
 
+// Binds `v` to parameter `index` of `st`, its bytes left where they are.
+inline void bindRaw(sqlite3_stmt *st, int index, const RawValue &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(st, index, v.integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(st, index, v.real);
+        break;
+    case SQLITE_NULL:
+        sqlite3_bind_null(st, index);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(st, index, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_bind_text(st, index, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+    }
+}
+
 // The floor: the same rows inserted by sqlite3_prepare_v2/bind/step in one transaction.
 inline void rawInsert(sqlite3 *db, const std::vector<RawTable> &tables)
 {
@@ -307,21 +328,8 @@ inline void rawInsert(sqlite3 *db, const std::vector<RawTable> &tables)
         sqlite3_prepare_v2(db, t.insertSql.c_str(), -1, &st, nullptr);
         const RawValue *v = t.cells.data();
         for (size_t r = 0; r < t.rows(); ++r) {
-            for (int i = 1; i <= t.columns; ++i, ++v) {
-                switch (v->type) {
-                case SQLITE_INTEGER:
-                    sqlite3_bind_int64(st, i, v->integer);
-                    break;
-                case SQLITE_FLOAT:
-                    sqlite3_bind_double(st, i, v->real);
-                    break;
-                case SQLITE_NULL:
-                    sqlite3_bind_null(st, i);
-                    break;
-                default:
-                    sqlite3_bind_text(st, i, v->text.data(), int(v->text.size()), SQLITE_STATIC);
-                }
-            }
+            for (int i = 1; i <= t.columns; ++i, ++v)
+                bindRaw(st, i, *v);
             sqlite3_step(st);
             sqlite3_reset(st);
         }

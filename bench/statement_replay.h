@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -195,25 +196,8 @@ inline void replayStatements(sqlite3 *db, const StatementLog &log)
             sqlite3_prepare_v2(db, log.sqls[size_t(call.sql)].c_str(), -1, &st, nullptr);
         if (!st)
             continue;
-        for (const BoundValue &b : call.values) {
-            const RawValue &v = b.value;
-            switch (v.type) {
-            case SQLITE_INTEGER:
-                sqlite3_bind_int64(st, b.index, v.integer);
-                break;
-            case SQLITE_FLOAT:
-                sqlite3_bind_double(st, b.index, v.real);
-                break;
-            case SQLITE_NULL:
-                sqlite3_bind_null(st, b.index);
-                break;
-            case SQLITE_BLOB:
-                sqlite3_bind_blob(st, b.index, v.text.data(), int(v.text.size()), SQLITE_STATIC);
-                break;
-            default:
-                sqlite3_bind_text(st, b.index, v.text.data(), int(v.text.size()), SQLITE_STATIC);
-            }
-        }
+        for (const BoundValue &b : call.values)
+            bindRaw(st, b.index, b.value);
         stepRows(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);

@@ -78,11 +78,9 @@ void toUnicode(const char *data, qsizetype size, QString &out)
         out.resize(size); // a shorter text keeps the storage
     else
         out = QString(size, Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        dst[i] = byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
-    }
+    QChar *dst = out.data();
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = toUnicode(static_cast<unsigned char>(data[i]));
 }
 
 QString toUnicode(const QByteArray &bytes) { return toUnicode(bytes.constData(), bytes.size()); }

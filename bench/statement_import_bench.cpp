@@ -13,7 +13,7 @@
 // Each round runs the import and then its raw loop, so both meet the machine in the same state;
 // the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
-// once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
+// once under the temporary folder; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
 #include "statement_replay.h"
 #include "comm/statement_import.h"

@@ -37,6 +37,13 @@ const QDate kToday(2026, 3, 10);
 constexpr int kProducts = 5000;
 constexpr int kFewLines = 1000;
 
+// TIVRA_BENCH_ROUNDS=<n> runs n rounds of each figure (one, under a profiler).
+int rounds(int usual)
+{
+    const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_ROUNDS");
+    return n > 0 ? n : usual;
+}
+
 int bigLines()
 {
     const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_LINES");
@@ -225,8 +232,8 @@ void printGrowthRounds(const char *what, const std::string &name, double limit)
 
 } // namespace
 
-BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 15 : 9);
-BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
+BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(bigLines() <= 50000 ? 15 : 9));
+BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(25));
 
 int main(int argc, char **argv)
 {

@@ -110,6 +110,13 @@ public:
         const Cell &c = cells_[size_t(id)];
         return c.defined ? &c.value : nullptr;
     }
+    // The value itself, to change in place (a text cut or added to where it lies); null for a
+    // name not declared nor assigned.
+    Value *changeable(int id)
+    {
+        Cell &c = cells_[size_t(id)];
+        return c.defined ? &c.value : nullptr;
+    }
     // A name never declared becomes a private of the running function.
     void set(int id, Value &&value)
     {

@@ -1118,7 +1118,8 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
-                last = Value();
+                if (!last.isNil())
+                    last = Value();
                 pc = conditionOf(*in, c) ? pc + 1 : size_t(in->target);
                 break;
             case ScriptInstr::Jump: {

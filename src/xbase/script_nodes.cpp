@@ -216,7 +216,7 @@ bool Assign::assignable(const Expression::Node &node)
     int decimals = -1;
     if (op == Set && variable >= 0) {
         if (program && program->run(x, decimals))
-            rt->set(variable, Value(x, decimals));
+            rt->setNumber(variable, x, decimals);
         else if ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)))
             return;
         else
@@ -224,7 +224,13 @@ bool Assign::assignable(const Expression::Node &node)
         return;
     }
     if (op == Set && element) {
-        Value v = program && program->run(x, decimals) ? Value(x, decimals) : value->eval(c);
+        if (program && program->run(x, decimals)) {
+            qsizetype at = 0;
+            ValueList *list = element->slot(c, at);
+            (*list)[at] = Value(x, decimals);
+            return;
+        }
+        Value v = value->eval(c);
         qsizetype at = 0;
         ValueList *list = element->slot(c, at);
         (*list)[at] = std::move(v);
@@ -237,8 +243,8 @@ bool Assign::assignable(const Expression::Node &node)
             const int wasDecimals = old->decimals();
             Value v;
             if ((program && program->run(x, decimals)) || value->number(c, x, decimals, v)) {
-                rt->set(variable, Value(op == Add ? was + x : was - x,
-                                        wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals)));
+                rt->setNumber(variable, op == Add ? was + x : was - x,
+                              wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals));
                 return;
             }
             rt->set(variable, op == Add ? add(Value(was, wasDecimals), v, position)
@@ -447,10 +453,10 @@ int TextCall::cutsVariable() const
 
 bool TextCall::wholeCounts(const ExpressionContext &c, int &a, int &b) const
 {
+    Value other;
     for (size_t i = 1; i < args.size(); ++i) {
         double x = 0;
         int decimals = -1;
-        Value other;
         if (programs[i]) {
             if (!programs[i]->run(x, decimals) && !args[i]->number(c, x, decimals, other))
                 return false;

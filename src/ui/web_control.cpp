@@ -1,0 +1,50 @@
+#include "ui/web_control.h"
+
+#include "base/class_registry.h"
+#include "base/runtime_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QWidget>
+
+namespace tivra {
+
+namespace {
+
+using MakeWebBrowser = QWidget *(*)(QWidget *parent);
+
+// The plugin beside the executable, or in the folder TIVRA_PLUGINS names (test programs live
+// elsewhere); loaded once and kept for the rest of the run.
+MakeWebBrowser webBrowserMaker()
+{
+    static MakeWebBrowser maker = nullptr;
+    static QString failure;
+    if (maker)
+        return maker;
+    QStringList folders{QCoreApplication::applicationDirPath()};
+    if (qEnvironmentVariableIsSet("TIVRA_PLUGINS"))
+        folders << qEnvironmentVariable("TIVRA_PLUGINS");
+    for (const QString &folder : std::as_const(folders)) {
+        QLibrary plugin(QDir(folder).filePath(QStringLiteral("tivra_web_plugin")));
+        if (!plugin.load()) {
+            failure = plugin.errorString();
+            continue;
+        }
+        maker = reinterpret_cast<MakeWebBrowser>(plugin.resolve("tivraMakeWebBrowser"));
+        if (maker)
+            return maker;
+        failure = plugin.errorString();
+    }
+    throw RuntimeError(QStringLiteral("O controle de página web não está disponível: ") + failure);
+}
+
+} // namespace
+
+void registerWebControl()
+{
+    ClassRegistry::instance().addWindow(QStringLiteral("TWebBrowser"),
+                                        [](QWidget *parent) { return webBrowserMaker()(parent); });
+}
+
+} // namespace tivra

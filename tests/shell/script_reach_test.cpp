@@ -1,0 +1,72 @@
+#include "base/class_registry.h"
+#include "base/function_registry.h"
+#include "base/public_object.h"
+#include "reports/print_registrations.h"
+#include "ui/script_windows.h"
+#include "xbase/script.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace tivra;
+
+namespace {
+
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
+} // namespace
+
+// A script makes the program's classes by name: a value tree, the alert list over nothing of its
+// own (answered by its "Continua"), and the web page control, whose engine is loaded only then.
+TEST(ScriptReach, ScriptCreatesValueTreeAlertListAndWebControlByName)
+{
+    registerPublicClasses(ClassRegistry::instance());
+    registerPrinting();
+    registerScriptWindows(FunctionRegistry::instance());
+    qputenv("TIVRA_PLUGINS", TIVRA_PLUGIN_DIR);
+    ASSERT_FALSE(webEngineLoaded());
+
+    xbase::Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral(R"(
+FUNCTION Main()
+LOCAL o := TPublic():New(), m, w
+o:Add("cNome", "Loja")
+o:nValor := 10
+m := TFmMensagens():New()
+m:Add("Primeira")
+m:Add("Primeira", .T.)
+m:Add("Segunda")
+m:cText := "Revisão"
+w := TWebBrowser():New()
+RETURN {o:cNome, o:nValor, o:nCount(), m:Mostra(), w}
+)")))
+        << qPrintable(script.errorReport());
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget *shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        title = shown->windowTitle();
+        shown->findChild<QPushButton *>(QStringLiteral("btnContinua"))->click();
+    });
+    const Value answer = script.run(QStringLiteral("Main"));
+    ASSERT_TRUE(answer.isArray()) << qPrintable(script.errorReport());
+    const ValueList &got = answer.list();
+    EXPECT_EQ(got.at(0).toText(), QStringLiteral("Loja"));
+    EXPECT_EQ(got.at(1).toNumber(), 10);
+    EXPECT_EQ(got.at(2).toNumber(), 2);
+    EXPECT_TRUE(got.at(3).toBool());
+    EXPECT_EQ(title, QStringLiteral("Revisão"));
+    QWidget *web = scriptWidget(got.at(4));
+    ASSERT_NE(web, nullptr);
+    EXPECT_STREQ(web->metaObject()->className(), "tivra::TWebBrowser");
+    EXPECT_TRUE(webEngineLoaded());
+}

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace tivra;
 
 namespace {
@@ -32,6 +34,9 @@ TEST(ScriptReach, ScriptCreatesValueTreeAlertListAndWebControlByName)
     registerPrinting();
     registerScriptWindows(FunctionRegistry::instance());
     qputenv("TIVRA_PLUGINS", TIVRA_PLUGIN_DIR);
+    // Chromium will not start its sandbox for root, as CI runs the tests.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ASSERT_FALSE(webEngineLoaded());
 
     xbase::Script script;

@@ -515,36 +515,13 @@ bool TextCall::cutInPlace(int variable, const ExpressionContext &c) const
             return Value(int(args[0]->peek(c)->size()));
         return Value(int(args[0]->eval(c).size()));
     }
-    // Whole-number counts that change nothing: the text read in place, the part made without a
-    // value per argument.
-    if (pureCounts && !rt->errorBlock.isBlock()) {
-        Value held;
-        const Value *text = reads[0] ? args[0]->peek(c) : nullptr;
-        if (!text) {
-            held = args[0]->eval(c);
-            text = &held;
-        }
+    // A variable's or constant's text with whole-number counts that change nothing: read in
+    // place, the part made without a value per argument (one character without an allocation).
+    if (pureCounts && reads[0] && !rt->errorBlock.isBlock()) {
+        const Value *text = args[0]->peek(c);
         int a = 0, b = 0;
-        if (text->isText() && wholeCounts(c, a, b)) {
-            const TextSpan span = spanFor(text->textRef().size(), a, b);
-            if (text == &held)
-                return textValue(cutTo(takeText(held), span));
-            return textValue(spanOf(text->textRef(), span));
-        }
-        if (text == &held) { // evaluated once only: the general form goes on from here
-            const Value first = argument(1, c);
-            const Value second = args.size() > 2 ? argument(2, c) : Value();
-            return guarded(*rt, name, [&] {
-                switch (kind) {
-                case Left:
-                    return left(takeText(held), first);
-                case Right:
-                    return right(takeText(held), first);
-                default:
-                    return substr(takeText(held), first, second);
-                }
-            });
-        }
+        if (text->isText() && wholeCounts(c, a, b))
+            return textValue(spanOf(text->textRef(), spanFor(text->textRef().size(), a, b)));
     }
     Value text = args[0]->eval(c);
     const Value first = argument(1, c);

@@ -1,4 +1,6 @@
+#include "base/base_functions.h"
 #include "base/class_registry.h"
+#include "finance/finance_windows.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
 #include "reports/print_registrations.h"
@@ -74,4 +76,22 @@ RETURN {o:cNome, o:nValor, o:nCount(), m:Mostra(), w}
     ASSERT_NE(web, nullptr);
     EXPECT_STREQ(web->metaObject()->className(), "tivra::TWebBrowser");
     EXPECT_TRUE(webEngineLoaded());
+}
+
+// The XML functions take the document as its text: scripts hold no parsed nodes.
+TEST(ScriptReach, XmlFunctionsTakeTheDocumentText)
+{
+    registerBaseFunctions();
+    registerFinanceFunctions();
+    FunctionRegistry &f = FunctionRegistry::instance();
+    const Value xml(QStringLiteral("<a><b>1</b><c><d>2</d><e>3</e></c></a>"));
+    EXPECT_EQ(f.call(QStringLiteral("XMLCOUNTLINES"), {xml}).toNumber(), 3);
+    EXPECT_EQ(f.call(QStringLiteral("XMLLOCATE"), {xml, Value("D")}).toText(), QStringLiteral("2"));
+    EXPECT_TRUE(f.call(QStringLiteral("XMLLOCATE"), {xml, Value("x")}).isNil());
+    const auto tree = std::dynamic_pointer_cast<TPublic>(f.call(QStringLiteral("XMLLEFILHOS"), {xml}).toObject());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->member(QStringLiteral("B")).toText(), QStringLiteral("1"));
+    ASSERT_TRUE(tree->tree(QStringLiteral("C")));
+    EXPECT_EQ(tree->tree(QStringLiteral("C"))->member(QStringLiteral("E")).toText(), QStringLiteral("3"));
+    EXPECT_TRUE(f.call(QStringLiteral("XMLLEFILHOS"), {Value("<a>")}).isNil());
 }

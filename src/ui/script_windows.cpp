@@ -169,6 +169,8 @@ public:
             return false;
         QWidget *parent = scriptWidget(arg(args, 0));
         QWidget *made = ClassRegistry::instance().createWindow(name_, parent);
+        if (!made)
+            throw xbase::ScriptError(QStringLiteral("Janela não disponível neste sistema"), name_ + QStringLiteral(":New"));
         const QString kind = QString::fromLatin1(made->metaObject()->className()).section(u':', -1);
         result = Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptWidget>(made, kind, !parent)));
         return true;

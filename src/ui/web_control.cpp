@@ -1,7 +1,6 @@
 #include "ui/web_control.h"
 
 #include "base/class_registry.h"
-#include "base/runtime_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +14,12 @@ namespace {
 using MakeWebBrowser = QWidget *(*)(QWidget *parent);
 
 // The plugin beside the executable, or in the folder TIVRA_PLUGINS names (test programs live
-// elsewhere); loaded once and kept for the rest of the run.
+// elsewhere); loaded once and kept for the rest of the run. Null, with the reason in the log,
+// when it cannot be loaded.
 MakeWebBrowser webBrowserMaker()
 {
     static MakeWebBrowser maker = nullptr;
-    static QString failure;
+    QString failure;
     if (maker)
         return maker;
     QStringList folders{QCoreApplication::applicationDirPath()};
@@ -36,7 +36,8 @@ MakeWebBrowser webBrowserMaker()
             return maker;
         failure = plugin.errorString();
     }
-    throw RuntimeError(QStringLiteral("O controle de página web não está disponível: ") + failure);
+    qWarning("O controle de página web não está disponível: %s", qPrintable(failure));
+    return nullptr;
 }
 
 } // namespace
@@ -44,7 +45,10 @@ MakeWebBrowser webBrowserMaker()
 void registerWebControl()
 {
     ClassRegistry::instance().addWindow(QStringLiteral("TWebBrowser"),
-                                        [](QWidget *parent) { return webBrowserMaker()(parent); });
+                                        [](QWidget *parent) -> QWidget * {
+                                            const MakeWebBrowser make = webBrowserMaker();
+                                            return make ? make(parent) : nullptr;
+                                        });
 }
 
 } // namespace tivra

@@ -1,6 +1,10 @@
 #include "base/base_functions.h"
 #include "base/class_registry.h"
+#include "base/dialogs_script.h"
 #include "finance/finance_windows.h"
+#include "shell/program_registrations.h"
+#include "settle.h"
+#include "shell_fixture.h"
 #include "base/function_registry.h"
 #include "base/public_object.h"
 #include "reports/print_registrations.h"
@@ -94,4 +98,21 @@ TEST(ScriptReach, XmlFunctionsTakeTheDocumentText)
     ASSERT_TRUE(tree->tree(QStringLiteral("C")));
     EXPECT_EQ(tree->tree(QStringLiteral("C"))->member(QStringLiteral("E")).toText(), QStringLiteral("3"));
     EXPECT_TRUE(f.call(QStringLiteral("XMLLEFILHOS"), {Value("<a>")}).isNil());
+}
+
+// The program's start (every registration, the main window shown) loads no web engine: only a
+// script that makes the control loads it.
+TEST(ScriptReach, StartUpLoadsNoWebEngine)
+{
+    test::ShellInstall shell;
+    shell.sql({test::centralRow(QStringLiteral("003")),
+               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO"), QStringLiteral("11.222.333/0001-81"),
+                              QStringLiteral("'2026-12-01'"))});
+    registerProgramFunctions();
+    // Whatever the start asks is answered "Não": only the libraries loaded count here.
+    ScriptedDialogs dialogs([](const QString &) {});
+    shell.open().show();
+    test::settle();
+    EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TWebBrowser")));
+    EXPECT_FALSE(webEngineLoaded());
 }

@@ -1,5 +1,6 @@
 #include "xbase/script_runtime.h"
 
+#include "base/class_registry.h"
 #include "base/error_object.h"
 #include "base/public_object.h"
 #include "xbase/script.h"
@@ -104,6 +105,9 @@ Value Runtime::callByName(const QString &upperName, ValueList &args, int positio
     const FunctionRegistry &registry = FunctionRegistry::instance();
     if (registry.contains(upperName))
         return registry.call(upperName, args);
+    // The program's classes creatable by name: TPublic():New().
+    if (const ClassRegistry &classes = ClassRegistry::instance(); classes.hasClass(upperName))
+        return Value(classes.createObject(upperName));
     ScriptFunction *f = findFunction ? findFunction(upperName) : nullptr;
     if (!f)
         throw ScriptError(QStringLiteral("Função não definida"), upperName, ScriptError::NoFunction, 1001);
@@ -340,6 +344,8 @@ Value sendMessage(Runtime &runtime, const Value &receiver, const QString &messag
         if (scripted->send(runtime, message, args, result))
             return result;
     } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
+        if (tree->call(message, args, receiver, result))
+            return result;
         if (args.isEmpty())
             return tree->member(message);
     } else if (handled(*object, message, args, result, nullptr)) {

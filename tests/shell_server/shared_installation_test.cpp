@@ -48,14 +48,29 @@ QString sharedPlainValue(const QVariant &v)
     return number ? QString::number(d, 'g', 15) : text;
 }
 
-// Every row of every table of a database, each row as one line, the rows of a table sorted.
-QMap<QString, QStringList> sharedEveryRow(db::Connection &c)
+using TableColumns = QMap<QString, QStringList>;
+
+// Every row of every table of a database, each row as one line, the rows of a table sorted. Only
+// the columns `only` names for a table, when it names them (the server adds generated key
+// columns of its own); the columns read are given back in `read`.
+QMap<QString, QStringList> sharedEveryRow(db::Connection &c, const TableColumns &only = {}, TableColumns *read = nullptr)
 {
     QMap<QString, QStringList> out;
     for (const QString &table : databaseTableNames(c)) {
-        QStringList rows;
-        db::Statement st(c, QStringLiteral("SELECT * FROM %1").arg(table));
+        const QStringList wanted = only.value(table.toLower());
+        QStringList quoted;
+        for (const QString &column : wanted)
+            quoted << QLatin1Char('"') + column + QLatin1Char('"');
+        db::Statement st(c, QStringLiteral("SELECT %1 FROM %2")
+                                .arg(wanted.isEmpty() ? QStringLiteral("*") : quoted.join(QLatin1String(", ")), table));
         EXPECT_TRUE(st.ok()) << c.lastError().message.toStdString();
+        if (read) {
+            QStringList names;
+            for (int i = 0; i < st.columnCount(); ++i)
+                names << st.columnName(i).toLower();
+            read->insert(table.toLower(), names);
+        }
+        QStringList rows;
         while (st.step() == db::Statement::Step::Row) {
             QStringList row;
             for (int i = 0; i < st.columnCount(); ++i)
@@ -68,11 +83,11 @@ QMap<QString, QStringList> sharedEveryRow(db::Connection &c)
     return out;
 }
 
-QMap<QString, QStringList> sharedEveryRow(const db::ServerSettings &server)
+QMap<QString, QStringList> sharedEveryRow(const db::ServerSettings &server, const TableColumns &only = {})
 {
     db::Connection c;
     EXPECT_TRUE(c.open(server)) << c.lastError().message.toStdString();
-    return sharedEveryRow(c);
+    return sharedEveryRow(c, only);
 }
 
 QByteArray sharedSettingsText(const db::ServerSettings &s)
@@ -158,13 +173,14 @@ TEST_F(SharedInstallation, TheMoveOfAUsedInstallationCarriesEveryTableItHolds)
 {
     db::Connection source;
     ASSERT_TRUE(source.open(file()));
-    const QMap<QString, QStringList> before = sharedEveryRow(source);
+    TableColumns columns;
+    const QMap<QString, QStringList> before = sharedEveryRow(source, {}, &columns);
     source.close();
     // The tables made on demand are among them.
     for (const char *table : {"pedenvio", "tmpsolcol", "incidencia", "messages", "itemnfs", "solicit"})
         EXPECT_TRUE(before.contains(QString::fromLatin1(table))) << table;
     moveFirst();
-    const QMap<QString, QStringList> there = sharedEveryRow(server);
+    const QMap<QString, QStringList> there = sharedEveryRow(server, columns);
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(there.value(it.key()), it.value()) << it.key().toStdString();
     // The move records the installation's version: the station's old number and this program.
@@ -310,12 +326,15 @@ protected:
         settings.write(QStringLiteral("servidor.ini"), sharedSettingsText(server));
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setWorkingDirectory(first.install.path()); // an earlier start may have left this process in a folder now gone
         startChild(child, QStringLiteral("SharedInstallationStation.MoveKilledAtAPoint"),
                    {{QString::fromLatin1(kKillAt), point},
                     {QString::fromLatin1(kKillInstall), first.install.path()},
                     {QString::fromLatin1(kKillServer), settings.file(QStringLiteral("servidor.ini"))}});
         ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        const QByteArray said = child.readAll();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << said.toStdString();
+        ASSERT_EQ(child.exitCode(), SIGKILL) << said.toStdString();
         // Cut off: the file and the settings as they were, and no station may open the server.
         EXPECT_EQ(sharedFileHash(file()), sourceHash);
         EXPECT_FALSE(db::readServerSettings(firstIni()).isSet());
@@ -328,7 +347,7 @@ protected:
     void expectMovedWhole()
     {
         EXPECT_EQ(db::readServerSettings(firstIni()).where(), server.where());
-        const QMap<QString, QStringList> there = sharedEveryRow(server);
+        const QMap<QString, QStringList> there = sharedEveryRow(server, columns);
         for (auto it = source.begin(); it != source.end(); ++it)
             EXPECT_EQ(there.value(it.key()), it.value()) << it.key().toStdString();
         db::Connection c;
@@ -341,9 +360,10 @@ protected:
         sourceHash = sharedFileHash(file());
         db::Connection c;
         ASSERT_TRUE(c.open(file()));
-        source = sharedEveryRow(c);
+        source = sharedEveryRow(c, {}, &columns);
     }
 
+    TableColumns columns;
     QByteArray sourceHash;
     QMap<QString, QStringList> source;
 };

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace tivra {
 
 namespace {
@@ -148,15 +150,19 @@ AdjustmentRun runAdjustments(db::Connection &db, int latest, const std::function
                              const std::function<bool(int attempt)> &keepWaiting)
 {
     AdjustmentRun out;
-    QString error;
-    if (!ensureInstallationVersion(db, &error)) {
-        out.message = error;
-        return out;
-    }
     for (int attempt = 1;; ++attempt) {
-        db::Transaction tx(db, db::TxMode::Immediate);
+        // Making the row writes too: it waits for another station's lock like the rest.
+        QString error;
+        const bool made = ensureInstallationVersion(db, &error);
+        if (!made && !db.lastError().isBusy()) {
+            out.message = error;
+            return out;
+        }
+        std::optional<db::Transaction> tx;
+        if (made)
+            tx.emplace(db, db::TxMode::Immediate);
         InstallationVersion v;
-        if (tx.ok() && readVersionRow(db, true, v)) {
+        if (made && tx->ok() && readVersionRow(db, true, v)) {
             out.from = v.recorded ? v.adjustment : unrecorded();
             if (out.from >= latest && v.recorded) {
                 out.outcome = AdjustmentRun::Outcome::NothingToDo;
@@ -168,7 +174,7 @@ AdjustmentRun runAdjustments(db::Connection &db, int latest, const std::function
                 return out;
             }
             if (!writeVersion(db, QStringLiteral("UPDATE versaobd SET ajuste = ?1 WHERE sr_recno = 1"), {qMax(latest, out.from)})
-                || !tx.commit()) {
+                || !tx->commit()) {
                 out.message = versionFailure(db, QStringLiteral("Não foi possível registrar os ajustes dos dados"));
                 return out;
             }
@@ -179,7 +185,7 @@ AdjustmentRun runAdjustments(db::Connection &db, int latest, const std::function
             out.message = versionFailure(db, QStringLiteral("Não foi possível ler a versão da instalação"));
             return out;
         }
-        tx.rollback();
+        tx.reset();
         if (!keepWaiting || !keepWaiting(attempt)) {
             out.outcome = AdjustmentRun::Outcome::Busy;
             out.message = QStringLiteral("Outra estação está ajustando os dados desta instalação. Os ajustes ficam "

@@ -19,6 +19,7 @@
 #include "shell/menu_principal.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tivra {
 
@@ -60,9 +61,13 @@ QString fileArgument(const QStringList &arguments, const QString &startFolder)
     return path;
 }
 
+// Read only when it is a small plain file: a device, a FIFO or a huge file is left to the
+// installation file's own reader, which refuses it without reading it.
 bool isJoinFile(const QString &path)
 {
-    return !path.isEmpty() && IniFile(path).sections().contains(db::kServerSection, Qt::CaseInsensitive);
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.size() <= 64 * 1024
+           && IniFile(path).sections().contains(db::kServerSection, Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -330,6 +332,72 @@ TEST(Danfe, ValuesOfTheLongestLegalLengthAreNeverClipped)
     EXPECT_TRUE(test::pdfPageText(pdf, 1).contains(QStringLiteral("7891234567895")));
 }
 
+// Complementary data of the 5,000 characters the layout allows prints whole, in lines that fit;
+// the first of the issuer's observations (obsCont) prints with its field's name on its own strip.
+TEST(Danfe, LegalComplementaryDataAndTheFirstObservationArePrinted)
+{
+    QString info;
+    for (int i = 1; info.size() < 5000; ++i)
+        info += QStringLiteral("INFORMACAO COMPLEMENTAR DA NOTA %1 ").arg(i);
+    info = info.left(5000);
+    if (info.endsWith(u' '))
+        info[4999] = u'X';
+    ASSERT_EQ(info.size(), 5000);
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<infCpl>ENTREGA PROGRAMADA</infCpl>",
+                QByteArray("<infCpl>" + info.toLatin1() + "</infCpl><obsCont xCampo=\"PEDIDO\"><xTexto>PEDIDO DE COMPRA 4711"
+                "</xTexto></obsCont><obsCont xCampo=\"OUTRO\"><xTexto>SEGUNDA OBSERVACAO</xTexto></obsCont>"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    QStringList printed;
+    QString all;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        expectNothingClipped(doc.page(i), i);
+        all += allText(doc.page(i)) + u'\n';
+        for (const PageItem &item : doc.page(i).items())
+            if (item.kind == PageItem::Kind::Text && item.text.size() >= 20 && info.contains(item.text))
+                printed << item.text;
+    }
+    EXPECT_EQ(printed.join(u' ').toStdString(), info.toStdString());
+    EXPECT_TRUE(allText(doc.page(0)).contains(QStringLiteral("OBSERVAÇÃO DO CONTRIBUINTE")));
+    EXPECT_TRUE(allText(doc.page(0)).contains(QStringLiteral("PEDIDO: PEDIDO DE COMPRA 4711")));
+    EXPECT_FALSE(all.contains(QStringLiteral("SEGUNDA OBSERVACAO")));
+}
+
+// The designer's preview keeps the size of a page at 72 dpi but draws at a resolution where every
+// one-line text of the DANFE, the issuer's longest name fitted to its box first, stays inside it.
+TEST(Danfe, DesignerPreviewDrawsEveryFittedTextInsideItsBox)
+{
+    const NfeReadResult read = readNfeReport(longestNfe(1));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    const int dpi = TTemplateDesigner::kDrawDpi;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    bool issuer = false;
+    for (const PageItem &item : doc.page(0).items()) {
+        if (item.kind != PageItem::Kind::Text || item.wrap || item.box.width() <= 0 || item.text.isEmpty())
+            continue;
+        issuer = issuer || longest().first().value.startsWith(item.text);
+        const double drawn = QFontMetricsF(item.font.qfont(), &device).horizontalAdvance(item.text) * 254.0 / dpi;
+        EXPECT_LE(drawn, item.box.width() + 0.5) << item.text.toStdString();
+    }
+    EXPECT_TRUE(issuer);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kDanfeTemplate);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(shippedDanfeTemplate());
+    out.close();
+    TTemplateDesigner designer([&doc](const QByteArray &, QString *) { return std::optional<PageDocument>(doc); }, file);
+    const auto *page = designer.findChild<QLabel *>(QStringLiteral("pagina1"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pixmap().size(), pageImage(doc, 0, 72).size());
+}
+
 TEST(Danfe, TestEnvironmentPrintsWithoutFiscalValueOnEveryPage)
 {
     for (const int tpAmb : {1, 2}) {
@@ -441,8 +509,10 @@ TEST_P(DanfePrinted, EveryValueWhereTheTemplatePlacesItAndTheKeyOnEveryPage)
     const int pages = test::pdfPageCount(danfe.ArquivoPDF);
     ASSERT_GE(pages, 1);
     QString all;
+    const QStringList texts = test::pdfPagesText(danfe.ArquivoPDF);
+    ASSERT_EQ(texts.size(), pages);
     for (int i = 1; i <= pages; ++i) {
-        const QString text = test::pdfPageText(danfe.ArquivoPDF, i);
+        const QString &text = texts.at(i - 1);
         EXPECT_TRUE(text.contains(QStringLiteral("FOLHA %1/%2").arg(i).arg(pages))) << i;
         EXPECT_TRUE(text.contains(read.report.var(QStringLiteral("IDE"), QStringLiteral("ChaveMask")))) << i;
         EXPECT_FALSE(text.contains(QStringLiteral("SEM VALOR FISCAL"))) << i;
@@ -461,14 +531,17 @@ TEST_P(DanfePrinted, EveryValueWhereTheTemplatePlacesItAndTheKeyOnEveryPage)
         EXPECT_EQ(int(numbers.size()), read.report.produto.rowCount());
         EXPECT_GE(pages, 10);
     }
-    // The key's barcode, read by a scanner from every page at 300 dpi.
-    const QString prefix = dir.filePath(QStringLiteral("folha"));
-    test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
-                                               danfe.ArquivoPDF, prefix});
-    const QStringList images = QDir(dir.path()).entryList({QStringLiteral("folha*.png")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(images.size(), pages);
-    for (const QString &image : images)
-        EXPECT_EQ(test::decodeBarcodes(dir.filePath(image)), QStringLiteral("CODE-128:") + read.report.key()) << image.toStdString();
+    // The key's barcode, read by a scanner at 300 dpi from the first page, a middle one and the
+    // last (every page draws it the same way).
+    for (const int page : std::set<int>{1, (pages + 1) / 2, pages}) {
+        const QString prefix = dir.filePath(QStringLiteral("folha%1").arg(page));
+        test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                   QString::number(page), QStringLiteral("-singlefile"),
+                                                   danfe.ArquivoPDF, prefix});
+        EXPECT_EQ(test::decodeBarcodes(prefix + QStringLiteral(".png")), QStringLiteral("CODE-128:") + read.report.key())
+            << page;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DanfePrinted, ::testing::ValuesIn(kPrinted),

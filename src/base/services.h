@@ -222,6 +222,9 @@ struct Services
         std::function<void()> afterRename;
         // Receives every line of the debug log (base/diagnostics_log.h) besides its output.
         std::function<void(const QString &line)> debugLog;
+        // Runs at each point of a move between backends ("<table>:<rows copied>",
+        // "<table>:copiada", "concluida"), where a test stops it.
+        std::function<void(const QString &point)> movePoint;
     };
     Tests tests;
 };

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "comm/ftp_client.h"
 #include "comm/ftp_exchange.h"
+#include "data/catalogue/on_demand_tables.h"
 #include "data/db/bound_sql.h"
 #include "data/db/database.h"
 #include "domain/request_status.h"
@@ -11,14 +12,7 @@
 
 namespace tivra {
 
-bool ensureInFlightTable(db::Connection &c)
-{
-    // Widths given: a database server keys no text column of unbounded length.
-    return bound_sql::run(c, QStringLiteral("CREATE TABLE IF NOT EXISTS pedenvio (arquivo VARCHAR(255) NOT NULL, "
-                                            "ccdsol VARCHAR(60) NOT NULL, ccdfic VARCHAR(60) NOT NULL, "
-                                            "PRIMARY KEY (arquivo, ccdsol))"))
-           && bound_sql::run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS pedenvio_ccdsol ON pedenvio (ccdsol)"));
-}
+bool ensureInFlightTable(db::Connection &c) { return ensureOrdersInFlightTable(c); }
 
 QString notInFlightCondition()
 {

@@ -12,7 +12,7 @@ namespace tivra {
 
 namespace {
 
-TWStruct &incidentsTable()
+TWStruct &incidentsTableDeclaration()
 {
     static TWStruct table = [] {
         TWStruct t(QStringLiteral("Incidencias.Dbf"));
@@ -33,6 +33,8 @@ bool failed(db::Connection &db, QString *error)
 }
 
 } // namespace
+
+TWStruct &incidentsTable() { return incidentsTableDeclaration(); }
 
 bool INCIDENCIA(db::Connection &db, const QString &text, int keep, QString *error, const QString &computer,
                 const QDateTime &at)

@@ -8,6 +8,10 @@ class Connection;
 
 namespace tivra {
 
+class TWStruct;
+// The declaration of the incidents table, made on first use.
+TWStruct &incidentsTable();
+
 // INCIDENCIA: appends the text in upper case with the computer's network name and the moment to
 // the installation's "Incidencias" table (Incidencia), then keeps only the last `keep` rows. False with the
 // reason in `error` when the row could not be written.

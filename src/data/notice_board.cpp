@@ -12,7 +12,7 @@ namespace tivra {
 
 namespace {
 
-TWStruct &messagesTable()
+TWStruct &messagesTableDeclaration()
 {
     static TWStruct table = [] {
         TWStruct t(QStringLiteral("Messages.Dbf"));
@@ -28,6 +28,8 @@ TWStruct &messagesTable()
 }
 
 } // namespace
+
+TWStruct &messagesTable() { return messagesTableDeclaration(); }
 
 bool NoticeBoard::fail(const QString &what)
 {

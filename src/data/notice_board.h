@@ -9,6 +9,10 @@ class Connection;
 
 namespace tivra {
 
+class TWStruct;
+// The declaration of the notices table, made on first use.
+TWStruct &messagesTable();
+
 // One notice for every computer of an installation ("Messages"): who wrote it, when, for how
 // many days, and the marks of the computers that confirmed it.
 struct NetworkNotice

@@ -1,6 +1,7 @@
 #include "requests/work_request.h"
 
 #include "base/decimal_round.h"
+#include "data/catalogue/on_demand_tables.h"
 #include "data/db/database.h"
 #include "data/locks/table_locks.h"
 #include "requests/request_sql.h"
@@ -28,8 +29,7 @@ constexpr int kFirstQuantity = 14;
 
 WorkRequest::WorkRequest(db::Connection &connection) : conn_(connection)
 {
-    run(conn_, QStringLiteral("CREATE TABLE IF NOT EXISTS tmpsolcol (sr_recno INTEGER PRIMARY KEY, "
-                              "coluna INTEGER NOT NULL, ccdfic TEXT NOT NULL)"));
+    ensureRequestColumnsTable(conn_);
 }
 
 WorkRequest::~WorkRequest() = default;

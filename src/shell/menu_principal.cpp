@@ -15,6 +15,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
+#include "data/structure/installation_version.h"
 #include "exchange/ftp_session_view.h"
 #include "pages/page_preview.h"
 #include "shell/error_context.h"
@@ -100,6 +101,14 @@ void TMenuPrincipal::FormCreate()
     services().mainDataSource = DS.get();
     services().errorContext = [this] { return installationErrorContext(DS->connection()); };
     tables_ = std::make_unique<ShellTables>(*DS);
+    // Before the structure check: an older program would change tables a newer one made.
+    if (DS->connection().isOpen()) {
+        if (const StationAdmission admitted = admitStation(DS->connection(), app.cVersion); !admitted.ok) {
+            MsgStop(admitted.message);
+            refused_ = true;
+            return;
+        }
+    }
     if (services_.checkTables)
         step([this] { services_.checkTables(*this, *DS); });
 }
@@ -116,6 +125,11 @@ void TMenuPrincipal::buildControls()
 void TMenuPrincipal::FormInitialize()
 {
     TApplication &app = Application();
+    if (refused_) {
+        ForcaClose = true;
+        startupEnded_ = true;
+        return;
+    }
     const bool development = services_.developmentMode && services_.developmentMode();
     const QString marker = resolvePath(app.cDirectory, QStringLiteral("C:\\BQS1.BQS"));
     if (development && !QFileInfo::exists(marker)) {
@@ -136,6 +150,11 @@ void TMenuPrincipal::FormInitialize()
 
     if (services_.setUpInstallation)
         step([this] { services_.setUpInstallation(*this); });
+    if (restartNeeded) {
+        ForcaClose = true;
+        startupEnded_ = true;
+        return;
+    }
     takeCentral();
 
     TemCD = !QFileInfo::exists(resolvePath(app.cDirectory, QStringLiteral("SEMCD.BQS")));
@@ -192,7 +211,11 @@ void TMenuPrincipal::FormInitialize()
     step([this] { MostraCancelados(); });
 }
 
-void TMenuPrincipal::Ajustes(bool fresh) { tivra::Ajustes(oIni(), *tables_, fresh, clock::today()); }
+void TMenuPrincipal::Ajustes(bool fresh)
+{
+    if (const QString told = tivra::Ajustes(oIni(), *tables_, fresh, clock::today()); !told.isEmpty())
+        MsgAlert(told);
+}
 
 IniFile &TMenuPrincipal::oIni() { return *Application().oIni; }
 

@@ -38,6 +38,9 @@ public:
     ~TMenuPrincipal() override;
 
     bool startupEnded() const { return startupEnded_; }
+    // Set by the set-up when this station joined an installation on a server: the start-up ends
+    // and the program is opened again on the server's tables.
+    bool restartNeeded = false;
 
     // MainForm
     QWidget *window() override { return this; }
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<ShellTables> tables_;
     FeatureSwitches switches_;
     bool startupEnded_ = false;
+    bool refused_ = false; // this station may not use the installation's database
     bool agendaRefreshedThisRun_ = false;
     TickerText tickerText_;
 

@@ -6,6 +6,7 @@
 #include "dialogs/run_modal.h"
 #include "exchange/server_directory_refresh.h"
 #include "shell/icons.h"
+#include "shell/installation/installation_start.h"
 #include "shell/installation/t_migra_servidor.h"
 #include "shell/menu_principal.h"
 #include "shell/program_registrations.h"
@@ -14,6 +15,7 @@
 #include "shell/unpacker_install.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
@@ -65,6 +67,10 @@ int MAIN(QApplication &qapp)
         TMigraServidor move(app);
         return runModal(move) == 1 ? 0 : 1;
     }
+
+    // "--instalacao=<file>" naming a server: this station joins the installation there first.
+    if (!joinFromInstallationFile(app, app.aArguments, QDir::currentPath()))
+        return 1;
 
     TMenuPrincipal window(services());
     if (window.startupEnded())

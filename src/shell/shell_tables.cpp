@@ -109,6 +109,8 @@ bool ShellTables::deleteOrigin3Requests()
     return false;
 }
 
+db::Connection &ShellTables::connection() { return ds_.connection(); }
+
 bool ShellTables::emptyInvoiceItems() { return ds_.RunDirect(QStringLiteral("DELETE FROM itemnfs")); }
 
 } // namespace tivra

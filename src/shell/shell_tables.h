@@ -8,12 +8,17 @@
 // The main window's reads and writes of the local tables, as bound SQL on the data source.
 namespace tivra {
 
+namespace db {
+class Connection;
+}
 class TBQSADSDataSource;
 
 class ShellTables
 {
 public:
     explicit ShellTables(TBQSADSDataSource &ds) : ds_(ds) {}
+
+    db::Connection &connection();
 
     struct Central
     {

@@ -1,8 +1,11 @@
 #include "shell_fixture.h"
 
 #include "base/ini_file.h"
+#include "base/services.h"
 #include "base/win_path.h"
 #include "data/data_source.h"
+#include "data/db/database.h"
+#include "data/structure/installation_version.h"
 #include "shell/migrations.h"
 #include "shell/shell_tables.h"
 
@@ -41,7 +44,40 @@ TEST(Migrations, RemovingOrigin3RequestsIsAllOrNothing)
         EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM solicit")).toInt(), headersRefused ? 2 : 1);
         EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM itemsol")).toInt(), headersRefused ? 3 : 1);
         EXPECT_FALSE(ds.InTransaction());
-        EXPECT_EQ(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")),
-                  headersRefused ? QStringLiteral("11") : QString::number(kLatestMigration));
+        // Recorded in the database only when every migration went through.
+        EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT ajuste FROM versaobd")).toInt(),
+                  headersRefused ? -1 : kLatestMigration);
     }
+}
+
+// Two stations of one database start at once: the second waits for the first's write lock and
+// then finds the migrations recorded, so it runs none of them again.
+TEST(Migrations, ASecondStationWaitsForTheFirstAndThenRunsNothing)
+{
+    test::ShellInstall shell;
+    shell.sql({test::storeRow(QStringLiteral("000001"), QStringLiteral("Um"), QStringLiteral("1")),
+               QStringLiteral("INSERT INTO solicit (codigo, origem, status) VALUES ('0000000001', 3, 1)"),
+               QStringLiteral("INSERT INTO itemnfs DEFAULT VALUES")});
+    const QString file = shell.install.file(QStringLiteral("tivra.db"));
+    db::Connection first;
+    ASSERT_TRUE(first.open(file));
+    ASSERT_TRUE(ensureInstallationVersion(first, nullptr));
+    // The first station is in the middle of its migrations: it holds the write lock.
+    ASSERT_TRUE(first.begin(db::TxMode::Immediate));
+    ASSERT_TRUE(first.execScript(QStringLiteral("UPDATE versaobd SET ajuste = 28")));
+    int pauses = 0;
+    services().tests.lockPause = [&](int) {
+        ++pauses;
+        if (first.transactionDepth() > 0)
+            first.commit(); // ...and is done
+    };
+    TBQSADSDataSource ds;
+    ASSERT_TRUE(ds.Connect(file));
+    ShellTables tables(ds);
+    IniFile ini(resolvePath(shell.install.path(), QStringLiteral("Tivra.ini")));
+    EXPECT_TRUE(Ajustes(ini, tables, false, QDate(2026, 3, 9)).isEmpty());
+    services().tests.lockPause = nullptr;
+    EXPECT_GE(pauses, 1);
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM solicit")).toInt(), 1);
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM itemnfs")).toInt(), 1);
 }

@@ -2,6 +2,8 @@
 #include "data/sql_helpers.h"
 #include "shell_fixture.h"
 
+#include <algorithm>
+
 #include "base/class_registry.h"
 #include "base/clock.h"
 #include "base/main_form_functions.h"
@@ -139,7 +141,9 @@ TEST(Startup, FirstStartWithoutStoresOpensTheStoreWindowsOrEnds)
     });
     TMenuPrincipal &w = shell.open();
     EXPECT_FALSE(w.startupEnded());
-    EXPECT_EQ(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")), QStringLiteral("28"));
+    // The number is the database's, shared by every station; the settings keep none.
+    EXPECT_EQ(shell.value(QStringLiteral("SELECT ajuste FROM versaobd")).toInt(), 28);
+    EXPECT_TRUE(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")).isEmpty());
     EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM solicit")).toInt(), 1);
 }
 
@@ -177,8 +181,8 @@ TEST(Startup, MigrationsRunByTheRecordedNumber)
         EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM itemnfs")).toInt(), c.invoiceItemsGone ? 0 : 1);
         EXPECT_EQ(shell.value(QStringLiteral("SELECT count(*) FROM lojas WHERE exdata IS NULL")).toInt(),
                   c.todayCleared ? 1 : 0);
-        EXPECT_EQ(shell.iniValue(QStringLiteral("Ajuste"), QStringLiteral("Versao")),
-                  QString::fromLatin1(std::atoi(c.versao) > 28 ? c.versao : "28"));
+        // The station's old number moved into the database, never lowered.
+        EXPECT_EQ(shell.value(QStringLiteral("SELECT ajuste FROM versaobd")).toInt(), std::max(28, std::atoi(c.versao)));
     }
     services().tests.now = nullptr;
 }

@@ -12,22 +12,28 @@ namespace tivra {
 
 class TChkStru;
 
-// Copies an installation's declared tables from one database into another that holds none of
-// them (the SQLite file to a MariaDB server, or back), in one pass: the target's tables are
-// made from the declarations, every row goes across with its record number, and each table's
-// row count and the sums of its numeric fields are compared on both sides. Any failure drops
-// what was made in the target, so a failed copy leaves both as they were. GUI thread only.
+// Copies an installation's tables from one database into another (the SQLite file to a MariaDB
+// server, or back): the declared tables and those the program makes on demand
+// (on_demand_tables.h), every row with its record number, each table checked by its row count
+// and the sums of its fields on both sides. Each table is one transaction, so a copy cut off
+// leaves whole tables behind it. Resuming, a table already in the target with the same counts
+// and sums is kept and any other made again; otherwise the target must hold none of them. A
+// table of the source the program does not know stops the copy before it begins. The source is
+// only read. GUI thread only.
 struct InstallationCopy
 {
     bool ok = false;
-    QString error;      // Portuguese, naming the table and the step
-    QStringList tables; // copied and checked, in order
+    QString error;      // Portuguese, naming the table, the step and, for a row, its record
+    QStringList tables; // copied (or found whole) and checked, in order
     qint64 rows = 0;
 };
 
 using CopyProgress = std::function<void(int done, int total, const QString &table)>;
 
 InstallationCopy copyInstallation(db::Connection &from, db::Connection &to, TChkStru &declarations,
-                                  const CopyProgress &progress = {});
+                                  const CopyProgress &progress = {}, bool resume = false);
+
+// The tables of `db` that the copy would carry (every table the program writes), lower case.
+QStringList installationTables(TChkStru &declarations);
 
 } // namespace tivra

@@ -1,13 +1,19 @@
 #include "data/structure/installation_move.h"
 
 #include "base/ini_file.h"
+#include "base/services.h"
+#include "base/version_resource.h"
 #include "data/catalogue/local_catalogue.h"
-#include "data/db/connection.h"
+#include "data/database_tables.h"
+#include "data/db/database.h"
+#include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
+#include "data/structure/installation_version.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace tivra {
 
@@ -20,21 +26,56 @@ InstallationMove failed(const QString &why)
     return m;
 }
 
-InstallationMove copied(db::Connection &from, db::Connection &to, const CopyProgress &progress)
+InstallationMove copied(db::Connection &from, db::Connection &to, const CopyProgress &progress, bool resume = false)
 {
     TChkStru declarations;
     declareLocalTables(declarations);
     InstallationMove m;
-    m.copy = copyInstallation(from, to, declarations, progress);
+    m.copy = copyInstallation(from, to, declarations, progress, resume);
     if (!m.copy.ok)
         m.message = m.copy.error;
     return m;
 }
 
+void moveStopPoint(const QString &where)
+{
+    if (services().tests.movePoint)
+        services().tests.movePoint(where);
+}
+
+// The adjustment the file's installation has run: its own record, else the number its station
+// kept in the settings before the record moved into the database; -1 when neither knows.
+int sourceAdjustment(db::Connection &file, const IniFile &ini, QString &program)
+{
+    const InstallationVersion v = readInstallationVersion(file);
+    program = v.program;
+    if (v.recorded)
+        return v.adjustment;
+    const QString kept = ini.value(QStringLiteral("Ajuste"), QStringLiteral("Versao"), QString()).trimmed();
+    bool ok = false;
+    const int number = kept.toInt(&ok);
+    return ok ? number : -1;
+}
+
+bool dropInstallationTables(db::Connection &there, bool withMark, QString &error)
+{
+    TChkStru declarations;
+    declareLocalTables(declarations);
+    for (const QString &name : installationTables(declarations)) {
+        if (name == QLatin1String("versaobd") && !withMark)
+            continue;
+        if (!there.execScript(QStringLiteral("DROP TABLE IF EXISTS ") + sql::quoteName(name))) {
+            error = there.lastError().message;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const db::ServerSettings &server,
-                              const CopyProgress &progress)
+                              const CopyProgress &progress, const InterruptedMoveAnswer &interrupted)
 {
     if (!server.isSet())
         return failed(QStringLiteral("Informe o servidor e o banco de dados."));
@@ -46,9 +87,42 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
                           .arg(QDir::toNativeSeparators(databaseFile), file.lastError().message));
     if (!there.open(server))
         return failed(there.lastError().message);
-    InstallationMove m = copied(file, there, progress);
-    if (!m.copy.ok)
+
+    const InstallationVersion seen = readInstallationVersion(there);
+    bool resume = false;
+    QString error;
+    if (!seen.moveFrom.isEmpty()) {
+        const InterruptedMove answer = interrupted ? interrupted(seen.moveFrom) : InterruptedMove::Leave;
+        if (answer == InterruptedMove::Leave)
+            return failed(QStringLiteral("O banco de dados %1 guarda uma cópia que foi interrompida (de %2).")
+                              .arg(server.where(), seen.moveFrom));
+        if (answer == InterruptedMove::StartAgain && !dropInstallationTables(there, false, error))
+            return failed(QStringLiteral("Não foi possível apagar a cópia interrompida em %1: %2").arg(server.where(), error));
+        resume = answer == InterruptedMove::Finish;
+    } else if (!databaseTableNames(there).isEmpty()) {
+        return failed(QStringLiteral("O banco de dados %1 já tem tabelas: a cópia só é feita para um banco vazio. Para "
+                                     "usar a instalação que já está nele, escolha \"Usar uma instalação já existente "
+                                     "neste servidor\".")
+                          .arg(server.where()));
+    }
+    const QString source = QStringLiteral("%1 em %2").arg(QDir::toNativeSeparators(databaseFile), QSysInfo::machineHostName());
+    if (!markMoveInProgress(there, source, &error))
+        return failed(error);
+    InstallationMove m = copied(file, there, progress, resume);
+    if (!m.copy.ok) {
+        if (!resume) // the tables made are gone; the mark goes with them
+            there.execScript(QStringLiteral("DROP TABLE IF EXISTS versaobd"));
         return m;
+    }
+    QString program;
+    const int adjustment = sourceAdjustment(file, ini, program);
+    if (program.isEmpty() || compareProgramVersions(programVersion(), program) > 0)
+        program = programVersion();
+    if (!markMoveFinished(there, adjustment, program, &error)) {
+        m.message = error;
+        return m;
+    }
+    moveStopPoint(QStringLiteral("concluida"));
     db::writeServerSettings(ini, server);
     if (!ini.save()) {
         // The tables are on the server but nothing points at them: the file stays in use.
@@ -65,6 +139,42 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
                     .arg(m.copy.tables.size())
                     .arg(m.copy.rows)
                     .arg(server.where());
+    return m;
+}
+
+InstallationMove joinServerInstallation(IniFile &ini, const db::ServerSettings &server, const QString &programVersion)
+{
+    if (!server.isSet())
+        return failed(QStringLiteral("Informe o servidor e o banco de dados."));
+    db::Connection there;
+    if (!there.open(server))
+        return failed(there.lastError().message);
+    const InstallationVersion seen = readInstallationVersion(there);
+    if (!seen.moveFrom.isEmpty())
+        return failed(QStringLiteral("O banco de dados %1 está recebendo uma cópia que não foi concluída (de %2): "
+                                     "conclua a mudança na estação de origem antes.")
+                          .arg(server.where(), seen.moveFrom));
+    if (!there.hasTable(QStringLiteral("lojas")) || !there.hasTable(QStringLiteral("central")))
+        return failed(QStringLiteral("O banco de dados %1 não tem uma instalação do TIVRA. Para levar esta instalação "
+                                     "para lá, use \"Mover o banco de dados para um servidor\".")
+                          .arg(server.where()));
+    if (!seen.program.isEmpty() && compareProgramVersions(programVersion, seen.program) < 0)
+        return failed(QStringLiteral("Este TIVRA é a versão %1, mais antiga que a versão %2 que já usa o banco de dados "
+                                     "%3. Instale nesta estação a versão %2 ou mais nova.")
+                          .arg(programVersion, seen.program, server.where()));
+    db::Statement stores(there, QStringLiteral("SELECT COUNT(*) FROM lojas"));
+    if (!stores.ok() || stores.step() != db::Statement::Step::Row)
+        return failed(QStringLiteral("Não foi possível ler a instalação de %1: %2").arg(server.where(), there.lastError().message));
+    const qint64 storeCount = stores.value(0).toLongLong();
+    db::writeServerSettings(ini, server);
+    if (!ini.save())
+        return failed(QStringLiteral("Não foi possível gravar %1.").arg(QDir::toNativeSeparators(ini.path())));
+    InstallationMove m;
+    m.ok = true;
+    m.message = QStringLiteral("Esta estação passa a usar a instalação do servidor %1 (%2 associado(s)). O banco de "
+                               "dados próprio desta pasta, se houver, deixa de ser usado e não foi alterado.")
+                    .arg(server.where())
+                    .arg(storeCount);
     return m;
 }
 
@@ -85,6 +195,15 @@ InstallationMove moveToFile(IniFile &ini, const QString &databaseFile, const Cop
             return failed(QStringLiteral("Não foi possível criar %1: %2")
                               .arg(QDir::toNativeSeparators(fresh), file.lastError().message));
         m = copied(there, file, progress);
+        // The file carries the installation's version with it: without it, its first start would
+        // take the installation for one whose data adjustments never ran.
+        QString error;
+        const InstallationVersion v = readInstallationVersion(there);
+        if (m.copy.ok && v.recorded
+            && (!ensureInstallationVersion(file, &error) || !markMoveFinished(file, v.adjustment, v.program, &error))) {
+            m.copy.ok = false;
+            m.message = error;
+        }
     }
     if (!m.copy.ok) {
         QFile::remove(fresh);

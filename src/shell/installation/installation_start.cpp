@@ -4,8 +4,11 @@
 #include "base/class_registry.h"
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/ini_file.h"
 #include "base/main_form_functions.h"
+#include "data/db/server_settings.h"
 #include "data/sql_helpers.h"
+#include "data/structure/installation_move.h"
 #include "shell/installation/installation_file.h"
 #include "shell/installation/installation_record.h"
 #include "shell/installation/t_central.h"
@@ -16,6 +19,7 @@
 #include "shell/menu_principal.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tivra {
 
@@ -47,15 +51,52 @@ bool applyInstallationFile(TMenuPrincipal &main, const QString &path)
     return true;
 }
 
-void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments, const QString &startFolder)
+namespace {
+
+QString fileArgument(const QStringList &arguments, const QString &startFolder)
 {
     QString path = installationFileArgument(arguments);
     if (!path.isEmpty() && !startFolder.isEmpty())
         path = QDir(startFolder).absoluteFilePath(path);
-    if (!path.isEmpty() && applyInstallationFile(main, path))
+    return path;
+}
+
+// Read only when it is a small plain file: a device, a FIFO or a huge file is left to the
+// installation file's own reader, which refuses it without reading it.
+bool isJoinFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.size() <= 64 * 1024
+           && IniFile(path).sections().contains(db::kServerSection, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool joinFromInstallationFile(TApplication &app, const QStringList &arguments, const QString &startFolder)
+{
+    const QString path = fileArgument(arguments, startFolder);
+    if (!isJoinFile(path))
+        return true;
+    const db::ServerSettings server = db::readServerSettings(IniFile(path));
+    const InstallationMove joined = joinServerInstallation(*app.oIni, server, app.cVersion);
+    if (!joined.ok) {
+        MsgStop(QStringLiteral("O arquivo de instalação ") + path + QStringLiteral(" não foi aplicado.\r\n\r\n")
+                    + joined.message,
+                kTitle);
+        return false;
+    }
+    MsgInfo(joined.message, kTitle);
+    return true;
+}
+
+void setUpInstallation(TMenuPrincipal &main, const QStringList &arguments, const QString &startFolder)
+{
+    const QString path = fileArgument(arguments, startFolder);
+    // A file that names a server was taken before the tables were opened.
+    if (!path.isEmpty() && (isJoinFile(path) || applyInstallationFile(main, path)))
         return;
-    if (!centralConfigured(*main.DS))
-        main.openWindow(QStringLiteral("TConfiguraInstalacao"));
+    if (!centralConfigured(*main.DS) && main.openWindow(QStringLiteral("TConfiguraInstalacao")) == TConfiguraInstalacao::kJoined)
+        main.restartNeeded = true; // its tables are on the server the settings now name
 }
 
 void registerInstallationWindows()

@@ -1,10 +1,13 @@
 #include "shell/installation/t_configura_instalacao.h"
 
+#include "base/application.h"
 #include "base/clock.h"
 #include "base/cnpj.h"
 #include "base/dialogs.h"
 #include "data/data_source.h"
+#include "dialogs/run_modal.h"
 #include "shell/installation/installation_record.h"
+#include "shell/installation/t_migra_servidor.h"
 #include "shell/member_stores/t_edita_lojas.h"
 
 #include <QFormLayout>
@@ -81,7 +84,12 @@ TConfiguraInstalacao::TConfiguraInstalacao(TBQSADSDataSource &ds, const TLoginXP
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
     add->setAutoDefault(false);
+    // A new station of an installation already on a database server joins it instead.
+    auto *join = new QPushButton(QStringLiteral("&Usar uma instalação já existente num servidor"), this);
+    join->setObjectName(QStringLiteral("btnUsarExistente"));
+    join->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(join);
     buttons->addStretch();
     buttons->addWidget(cancel);
     buttons->addWidget(save);
@@ -95,6 +103,11 @@ TConfiguraInstalacao::TConfiguraInstalacao(TBQSADSDataSource &ds, const TLoginXP
 
     connect(add, &QPushButton::clicked, this, &TConfiguraInstalacao::Incluir);
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(join, &QPushButton::clicked, this, [this] {
+        TMigraServidor window(Application(), this);
+        if (runModal(window) == 1)
+            done(kJoined);
+    });
     connect(save, &QPushButton::clicked, this, &TConfiguraInstalacao::Gravar);
     loadStores();
     QTimer::singleShot(0, central_, [this] { central_->setFocus(); });

@@ -32,6 +32,10 @@ public:
     void Incluir();
     void Gravar();
 
+    // The window's answer when the station joined an installation on a server instead: the
+    // program is to be opened again to use it.
+    static constexpr int kJoined = 3;
+
 private:
     struct Row
     {

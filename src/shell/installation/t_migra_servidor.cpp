@@ -46,7 +46,9 @@ TMigraServidor::TMigraServidor(TApplication &app, QWidget *parent)
     form->addRow(QStringLiteral("Senha"), password_);
     form->addRow(progress_);
 
-    const auto [save, back] = layOutSettingsPage(*this, heading, form);
+    auto *join = new QPushButton(QStringLiteral("&Usar uma instalação já existente neste servidor"), this);
+    join->setObjectName(QStringLiteral("btnUsarExistente"));
+    const auto [save, back] = layOutSettingsPage(*this, heading, form, join);
     save->setText(QStringLiteral("&Migrar"));
     setMinimumWidth(480);
 
@@ -60,11 +62,15 @@ TMigraServidor::TMigraServidor(TApplication &app, QWidget *parent)
         if (Migra())
             done(1);
     });
+    connect(join, &QPushButton::clicked, this, [this] {
+        if (UsaExistente())
+            done(1);
+    });
     connect(back, &QPushButton::clicked, this, [this] { done(2); });
     QTimer::singleShot(0, host_, [this] { host_->setFocus(); });
 }
 
-bool TMigraServidor::Migra()
+db::ServerSettings TMigraServidor::typed()
 {
     db::ServerSettings server;
     server.host = host_->text().trimmed();
@@ -75,18 +81,54 @@ bool TMigraServidor::Migra()
     if (!server.isSet()) {
         MsgAlert(QStringLiteral("Informe o servidor e o banco de dados."));
         (server.host.isEmpty() ? host_ : database_)->setFocus();
+        return {};
+    }
+    if (!server.password.isEmpty())
+        registerSecret(server.password);
+    return server;
+}
+
+bool TMigraServidor::UsaExistente()
+{
+    const db::ServerSettings server = typed();
+    if (!server.isSet())
+        return false;
+    const InstallationMove joined = joinServerInstallation(*app_.oIni, server, app_.cVersion);
+    if (!joined.ok) {
+        MsgStop(joined.message);
         return false;
     }
+    MsgInfo(joined.message + QStringLiteral("\r\nFeche e abra o TIVRA nesta estação para usar o servidor."));
+    return true;
+}
+
+bool TMigraServidor::Migra()
+{
+    const db::ServerSettings server = typed();
+    if (!server.isSet())
+        return false;
     if (db::readServerSettings(*app_.oIni).isSet()) {
         MsgAlert(QStringLiteral("Esta instalação já usa um servidor de banco de dados."));
         return false;
     }
-    if (!server.password.isEmpty())
-        registerSecret(server.password);
     const QString file = resolvePath(app_.cDirectory, QStringLiteral("tivra.db"));
     const InstallationMove moved = moveToServer(file, *app_.oIni, server, [this](int done, int total, const QString &table) {
         progress_->setText(QStringLiteral("Copiando %1 (%2 de %3)...").arg(table).arg(done).arg(total));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }, [](const QString &source) {
+        switch (MsgYesNoCancel(QStringLiteral("Uma cópia anterior para este banco de dados foi interrompida (de %1).\r\n\r\n"
+                                              "Sim: concluir a cópia, mantendo as tabelas já copiadas que conferem.\r\n"
+                                              "Não: apagar o que foi copiado para o servidor e começar de novo.\r\n"
+                                              "Cancelar: não fazer nada agora.")
+                                   .arg(source))) {
+        case Answer::Yes:
+            return InterruptedMove::Finish;
+        case Answer::No:
+            return InterruptedMove::StartAgain;
+        case Answer::Cancel:
+            break;
+        }
+        return InterruptedMove::Leave;
     });
     progress_->clear();
     if (!moved.ok) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/db/server_settings.h"
 #include "ui/form.h"
 
 class QLabel;
@@ -7,7 +8,8 @@ class QSpinBox;
 
 // "Banco de Dados no Servidor": the MariaDB server an installation's tables move to when several
 // workstations share it (the [BancoDeDados] settings), then the move itself. The password is
-// typed hidden. The settings change only when every table came across equal.
+// typed hidden. The settings change only when every table came across equal. Another station
+// joins an installation already on a server from here too.
 namespace tivra {
 
 class TApplication;
@@ -20,8 +22,14 @@ public:
 
     // Copies the installation's file to the server typed in; true when moved and switched.
     bool Migra();
+    // Points this station at the installation already on the server typed in; true when the
+    // settings now name it.
+    bool UsaExistente();
 
 private:
+    // The server typed in; unset (and the focus on what is missing) when incomplete.
+    db::ServerSettings typed();
+
     TApplication &app_;
     QLineEdit *host_;
     QSpinBox *port_;

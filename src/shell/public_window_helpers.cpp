@@ -1,5 +1,7 @@
 #include "shell/public_window_helpers.h"
 
+#include "base/application.h"
+#include "base/clock.h"
 #include "base/function_registry.h"
 #include "base/main_form.h"
 #include "data/locks/open_tb.h"
@@ -7,6 +9,7 @@
 #include "data/value_variant.h"
 #include "dialogs/active_tasks.h"
 #include "dialogs/message_run.h"
+#include "reports/list_helpers.h"
 #include "ui/controls/t_edit.h"
 #include "ui/form.h"
 #include "ui/grid/t_db_browse.h"
@@ -22,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +45,23 @@ template <typename T>
 T *scriptControl(const Args &a, qsizetype index)
 {
     return qobject_cast<T *>(scriptWidget(arg(a, index)));
+}
+
+// The report window's date controls DataIni and DataFim, and its class name (the section of its
+// period in the program's INI file); false when it has not both.
+struct Period
+{
+    TForm *window = nullptr;
+    QDateEdit *dataIni = nullptr;
+    QDateEdit *dataFim = nullptr;
+};
+Period periodOf(const Value &value)
+{
+    auto *window = qobject_cast<TForm *>(scriptWidget(value));
+    if (!window)
+        return {};
+    return {window, window->findChild<QDateEdit *>(QStringLiteral("DataIni")),
+            window->findChild<QDateEdit *>(QStringLiteral("DataFim"))};
 }
 
 } // namespace
@@ -71,6 +92,22 @@ void registerPublicWindowHelpers(FunctionRegistry &r)
     };
     r.add(QStringLiteral("OMAIN"), mainWindow);
     r.add(QStringLiteral("OMAINFORM"), mainWindow);
+    // The period a report window keeps in the program's INI file.
+    r.add(QStringLiteral("CARGAPERIODO"), [](const Args &a) {
+        const Period p = periodOf(arg(a, 0));
+        const TApplication *app = currentApplication();
+        if (!p.dataIni || !p.dataFim || !app || !app->oIni)
+            return Value(false);
+        CARGAPERIODO(*app->oIni, p.window->className(), p.dataIni, p.dataFim, clock::today());
+        return Value(true);
+    });
+    r.add(QStringLiteral("SALVARPERIODO"), [](const Args &a) {
+        const Period p = periodOf(arg(a, 0));
+        TApplication *app = currentApplication();
+        if (!p.dataIni || !p.dataFim || !app || !app->oIni)
+            return Value(false);
+        return Value(SALVARPERIODO(*app->oIni, p.window->className(), p.dataIni->date(), p.dataFim->date()));
+    });
     // The look of windows and controls.
     r.add(QStringLiteral("APPICON"), [](const Args &) { return Value(APPICON()); });
     r.add(QStringLiteral("TITULOFORM"), [](const Args &a) {

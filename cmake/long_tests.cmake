@@ -4,7 +4,10 @@
 # out. A pattern that matches nothing is harmless.
 set(TIVRA_LONG_TESTS
     LiveUpdateEndToEnd.*
-    KavropRecovery.KilledAtEveryRename*
+    KavropRecovery.KilledAtTheRenamesThatMatter*
+    PrintoutMemory.ATwoThousandPageListing*
+    *DanfePrinted.*/NineHundredNinetyItems
+    CentralSession.AMultiMegabyteAgenda*
     RequestVolume.*
     FollowUpVolume.*
     ListImport.EveryLookUpOfALineIsServedByAnIndex

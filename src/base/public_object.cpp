@@ -135,6 +135,54 @@ std::shared_ptr<TPublic> TPublic::tree(const QString &name)
     return pos ? std::dynamic_pointer_cast<TPublic>(aFields.at(pos - 1).second.toObject()) : nullptr;
 }
 
+bool TPublic::call(const QString &message, const ValueList &args, const Value &self, Value &result)
+{
+    const auto at = [&args](qsizetype i) { return i < args.size() ? args.at(i) : Value(); };
+    const QString m = message.toUpper();
+    result = Value();
+    if (m == u"NEW") {
+        Release();
+        lAutomaticVars = !at(0).isLogical() || at(0).toBool();
+        result = self;
+    } else if (m == u"ADD") {
+        Add(at(0).toText(), at(1));
+    } else if (m == u"DEL") {
+        Del(at(0).toText());
+    } else if (m == u"GET") {
+        result = Get(at(0).toText());
+    } else if (m == u"SET") {
+        Set(at(0).toText(), at(1));
+    } else if (m == u"GETPOS") {
+        result = GetPos(at(0).toText());
+    } else if (m == u"ISDEF") {
+        result = IsDef(at(0).toText());
+    } else if (m == u"SETARRAY") {
+        result = SetArray(at(0).toText(), at(1));
+    } else if (m == u"SETVALUE") {
+        SetValue(int(at(0).toNumber()), at(1));
+    } else if (m == u"CHECK") {
+        Check(at(0).toText(), at(1), at(2).isLogical() && at(2).toBool());
+    } else if (m == u"NCOUNT") {
+        result = nCount();
+    } else if (m == u"CLONE" || m == u"SAVE") {
+        ValueList copy;
+        for (const Member &member : std::as_const(aFields))
+            copy.append(Value(ValueList{Value(member.first), member.second}));
+        result = Value(copy);
+    } else if (m == u"RESTORE") {
+        Members copy;
+        for (const Value &pair : at(0).list())
+            if (pair.isArray() && pair.list().size() >= 2)
+                copy.append({key(pair.list().at(0).toText()), pair.list().at(1)});
+        Restore(copy);
+    } else if (m == u"RELEASE" || m == u"END") {
+        Release();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void registerPublicClasses(ClassRegistry &registry)
 {
     registry.addClass(QStringLiteral("TPUBLIC"), [] { return std::make_shared<TPublic>(); });

@@ -59,6 +59,10 @@ public:
     // The member's value as a tree, or null.
     std::shared_ptr<TPublic> tree(const QString &name);
 
+    // A method called by name from a script (`self` is this object's value): false when the
+    // message is none of them, and the script reads or sets a member instead.
+    bool call(const QString &message, const ValueList &args, const Value &self, Value &result);
+
     Members aFields;
 
 private:

@@ -11,6 +11,9 @@ namespace tivra {
 
 QString numberToText(double number, int width, int decimals)
 {
+    // A number too large for a double (10^400) fits no width: asterisks, never "inf".
+    if (!std::isfinite(number))
+        return QString(width > 0 ? width : 10, QLatin1Char('*'));
     const QString text = roundedText(number, qMax(0, decimals));
     if (width > 0 && text.size() > width)
         return QString(width, QLatin1Char('*'));

@@ -9,7 +9,7 @@
 namespace tivra {
 
 // The number rounded to `decimals` and right-aligned in `width`; a number that does not fit
-// is `width` asterisks.
+// is `width` asterisks (ten without a width for one beyond a double's range).
 QString numberToText(double number, int width, int decimals);
 // The default written form, trimmed: `decimals` places when given (>= 0), else no decimals for
 // a whole number and the shortest form (at most ten places, fifteen digits in all) for the others.

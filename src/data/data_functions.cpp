@@ -5,13 +5,16 @@
 #include "data/locks/lock_functions.h"
 #include "data/record_debug.h"
 #include "data/scripting_switch.h"
+#include "data/sql/sql_params.h"
 #include "data/sql_helpers.h"
 #include "data/temporary_table.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
 
 #include "base/function_registry.h"
+#include "base/xbase_format.h"
 
+#include <cmath>
 #include <mutex>
 
 namespace tivra {
@@ -73,7 +76,15 @@ void registerDataFunctions()
             return Value();
         });
         f.add(QStringLiteral("CONVERTEPARAMS"), [](const Args &a) {
-            return Value(arg(a, 1).isArray() ? CONVERTEPARAMS(text(a, 0), params(arg(a, 1))) : text(a, 0));
+            if (!arg(a, 1).isArray())
+                return Value(text(a, 0));
+            // Numbers are written with the decimals they carry, as the text shows them.
+            QVariantList values;
+            for (const Value &p : arg(a, 1).list())
+                values << (p.isNumber() && p.decimals() >= 0 && std::isfinite(p.toNumber())
+                               ? QVariant::fromValue(sql::NumberText{numberToText(p.toNumber(), p.decimals())})
+                               : toVariant(p));
+            return Value(CONVERTEPARAMS(text(a, 0), values));
         });
         // EXECUTEQUERY(statement, unused, unused, parameters, @rows): the parameters bound, the
         // rows (each an array) into the array given.

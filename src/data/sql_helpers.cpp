@@ -6,6 +6,7 @@
 #include "data/db/transaction.h"
 #include "data/sql/sql_tokens.h"
 #include "data/sql_cursor_area.h"
+#include "data/template_query.h"
 #include "data/tsql_query.h"
 
 #include <QDate>
@@ -104,9 +105,23 @@ QVariant MYQUERYVALUE(const QString &sql, const QVariantList &params, const QVar
 QVariant QUERYVALUE(const QString &table, const QString &field, const QString &condition,
                     const QVariantList &params, TBQSADSDataSource *ds)
 {
-    return MYQUERYVALUE(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table.toLower()
-                            + QStringLiteral(" WHERE ") + condition,
-                        params, {}, ds);
+    // Offered to report templates: names checked, every value bound, run on the read-only path.
+    ds = source(ds);
+    QString sql, why;
+    QVariantList values;
+    if (!ds)
+        return {};
+    if (!templateValueStatement(table, field, condition, params, sql, values, why)) {
+        ds->NewError(QStringLiteral("QueryValue: ") + why, condition);
+        return {};
+    }
+    sql::BoundSql bound;
+    sql::Result r;
+    if (!bind(sql, values, ds, bound) || !runTemplateQuery(*ds, bound.sql, bound.params, r))
+        return {};
+    if (!r.rows.isEmpty() && !r.rows.first().isEmpty())
+        return r.rows.first().first();
+    return r.columns.isEmpty() ? QVariant() : sql::emptyValue(r.columns.first());
 }
 
 std::unique_ptr<TSQLQuery> MYFROM(const QString &table, const QString &condition,
@@ -178,17 +193,9 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
         ds->NewError(QStringLiteral("Nome de área inválido: ") + alias);
         return false;
     }
-    {
-        // Report templates call this with statements from outside: it reads, never writes.
-        db::Statement probe(ds->connection(), nativeSql(sql));
-        if (probe.ok() && !probe.readOnly()) {
-            ds->NewError(QStringLiteral("dbQuery aceita apenas consultas\r\nSQL: ") + sql, sql);
-            return false;
-        }
-    }
-    bool ok = false;
-    const sql::Result r = ds->QueryArray(sql, {}, &ok);
-    if (!ok)
+    // Report templates call this with statements from outside: it reads, never writes.
+    sql::Result r;
+    if (!runTemplateQuery(*ds, sql, {}, r))
         return false;
     ds->workAreas().close(alias);
     QStringList defs{QStringLiteral("sr_recno INTEGER PRIMARY KEY")}, names, marks;

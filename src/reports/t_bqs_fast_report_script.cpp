@@ -180,6 +180,14 @@ public:
                 result = scriptWindow(r.oForm);
                 return true;
             }
+            if (message == u"ADEFAULTS") {
+                // Each default as {name, value}: a variable's value, or a dataset's SQL text.
+                ValueList rows;
+                for (const TBqsFastReport::Default &d : r.ADefaults())
+                    rows.append(Value(ValueList{Value(d.nome), d.variable ? d.valor : Value(d.sql)}));
+                result = Value(rows);
+                return true;
+            }
         }
         if (message == u"NEW")
             result = Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptFastReport>(r)));

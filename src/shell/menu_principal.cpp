@@ -123,9 +123,11 @@ void TMenuPrincipal::FormInitialize()
         if (file.open(QIODevice::WriteOnly))
             file.write("estacao de desenvolvimento\r\n");
     }
-    // The settings and the server directory hold passwords: owner-only from every start, also
-    // when this one writes neither (saved by hand, or by an older version).
-    for (const QString &secret : {app.NameINI(), LOGINXPZ(), OLDLOGINXPZ()})
+    // The settings, the server directory and TIV.INI (the network database's password) hold
+    // passwords: owner-only from every start, also when this one writes none of them (saved by
+    // hand, or by an older version).
+    for (const QString &secret :
+         {app.NameINI(), LOGINXPZ(), OLDLOGINXPZ(), resolvePath(app.cDirectory, QStringLiteral("TIV.INI"))})
         if (QFileInfo::exists(secret))
             makeOwnerOnly(secret);
     aFiles.clear();

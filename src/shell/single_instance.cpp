@@ -1,10 +1,11 @@
 #include "shell/single_instance.h"
 
+#include "platform/runtime_folder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace tivra {
 
@@ -13,7 +14,7 @@ const QByteArray kRaise = QByteArrayLiteral("RAISE\n");
 }
 
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent)
-    : QObject(parent), key_(keyFor(programFolder))
+    : QObject(parent), key_(keyFor(programFolder)), folder_(privateRuntimeFolder(programFolder))
 {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptRaise);
 }
@@ -30,17 +31,18 @@ QString SingleInstance::keyFor(const QString &programFolder)
 
 bool SingleInstance::claim()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    lock_ = std::make_unique<QLockFile>(dir + QLatin1Char('/') + key_ + QStringLiteral(".lock"));
+    // Both in a folder only this user can write: nobody else can hold the name first.
+    const QString socketName = folder_ + QLatin1Char('/') + key_;
+    lock_ = std::make_unique<QLockFile>(socketName + QStringLiteral(".lock"));
     if (lock_->tryLock(0)) {
         // A server left by a process that died would refuse the name.
-        QLocalServer::removeServer(key_);
+        QLocalServer::removeServer(socketName);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
-        server_.listen(key_);
+        server_.listen(socketName);
         return true;
     }
     QLocalSocket socket;
-    socket.connectToServer(key_);
+    socket.connectToServer(socketName);
     if (socket.waitForConnected(2000)) {
         socket.write(kRaise);
         socket.waitForBytesWritten(2000);

@@ -22,12 +22,14 @@ public:
     // Called in the running process when another start asked for it.
     std::function<void()> onRaise;
 
-    // The lock file's path and the local server's name for a folder (user and folder bound).
+    // The lock file's and the local server's name for a folder (user and folder bound); both
+    // live in the user's runtime folder, or the program folder when there is none.
     static QString keyFor(const QString &programFolder);
+    QString lockFile() const { return folder_ + QLatin1Char('/') + key_ + QStringLiteral(".lock"); }
 
 private:
     void acceptRaise();
-    QString key_;
+    QString key_, folder_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/cp1252.h"
+#include "base/error_object.h"
 #include "base/function_registry.h"
 #include "base/pastas.h"
 #include "base/runtime_error.h"
@@ -54,7 +55,7 @@ Value caseOf(const Args &a, bool upper, const char *operation)
 {
     const Value v = arg(a, 0);
     if (!v.isText())
-        throw RuntimeError(QStringLiteral("Erro de argumento 1102: ") + QString::fromLatin1(operation));
+        throw ProgramError(GERAERROR(1102, QStringLiteral("Erro de argumento"), QString::fromLatin1(operation)));
     return upper ? cp1252::toUpper(v.toText()) : cp1252::toLower(v.toText());
 }
 

@@ -49,9 +49,10 @@ bool finishInterruptedUpdate(const QString &programFolder)
         MsgStop(message);
         return false;
     case kavrop::Recovered::Failed:
+        // Neither version is whole, or the record is not ours: the program does not start on it.
         kavrop::logMessage(programFolder + QLatin1Char('/'), message);
         MsgStop(message);
-        return true;
+        return false;
     case kavrop::Recovered::Completed:
     case kavrop::Recovered::RolledBack:
         break;

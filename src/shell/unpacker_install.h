@@ -11,7 +11,8 @@ bool DETECTAKAVROP(const QString &programFolder);
 
 // An update the unpacker left unfinished (it was ended midway) is completed or undone before the
 // program reads any of its files; what was done goes to the unpacker's log. False when the
-// program must not go on: the unpacker is at work on the folder now (the user was told).
+// program must not go on: the unpacker is at work on the folder now, or neither version is whole
+// (the user was told what to do).
 bool finishInterruptedUpdate(const QString &programFolder);
 
 } // namespace tivra

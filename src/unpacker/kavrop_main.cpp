@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/services.h"
+#include "platform/runtime_folder.h"
 #include "unpacker/t_fm_kavrop.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <utility>
@@ -56,7 +56,7 @@ private:
 
 QString singleInstanceLock()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kavrop-")
+    return privateRuntimeFolder(QDir::currentPath()) + QStringLiteral("/kavrop-")
            + QString::number(::getuid()) + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock");
 }
 

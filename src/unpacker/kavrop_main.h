@@ -10,7 +10,8 @@ namespace tivra::kavrop {
 
 int MAIN(QApplication &app);
 
-// The lock file that keeps a second unpacker of the same user on this machine from starting.
+// The lock file that keeps a second unpacker of the same user on this machine from starting: in
+// the user's runtime folder, else the working (program) folder; never a shared temporary folder.
 QString singleInstanceLock();
 
 } // namespace tivra::kavrop

@@ -80,6 +80,12 @@ Kind kindOf(const QString &path)
     return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
 }
 
+bool ownedByMe(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(native(path).constData(), &st) == 0 && !S_ISLNK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool removeTree(const QString &path)
 {
     // remove_all looks at each entry without following it: a link goes, its target stays.

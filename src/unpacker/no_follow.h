@@ -11,6 +11,10 @@ enum class Kind { Missing, File, Folder, Link, Other };
 
 Kind kindOf(const QString &path);
 
+// The path itself (not what a link points to) exists, is no link, and belongs to the user this
+// process runs as.
+bool ownedByMe(const QString &path);
+
 // Removes a file, a link (never what it points to) or a folder with everything in it.
 bool removeTree(const QString &path);
 

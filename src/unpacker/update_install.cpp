@@ -176,9 +176,15 @@ public:
             nofollow::removeTree(j_.backup);
     }
 
+    // The copy of the journal kept in the backup, for when the journal itself is damaged.
+    QString journalCopy() const { return j_.backup + QLatin1Char('/') + QFileInfo(journalFile_).fileName(); }
+
     // The update is over, one way or the other: its journal goes last.
     void finish(bool keepBackup) const
     {
+        // A backup kept for support no longer stands for an update under way.
+        if (keepBackup && kindOf(j_.backup) == Kind::Folder && nofollow::ownedByMe(j_.backup))
+            QFile::remove(journalCopy());
         removeOwn(keepBackup);
         for (const char *partial : {".novo", ".volta"})
             nofollow::removeTree(journalFile_ + QLatin1String(partial));
@@ -234,8 +240,9 @@ void pruneBackups(const QString &folder, const QString &id, const QDate &today)
 
 bool keptFromUpdates(const QString &name)
 {
+    // TIV.INI holds the password of the network's database.
     static const QStringList kept = {QStringLiteral("tivra.ini"), QStringLiteral("login.xpz"),
-                                     QStringLiteral("login.old")};
+                                     QStringLiteral("login.old"), QStringLiteral("TIV.INI")};
     return kept.contains(name, Qt::CaseInsensitive);
 }
 
@@ -410,7 +417,8 @@ bool UpdateInstall::install(const QString &workingFolder, const QDateTime &now)
         return false;
     }
     journal_.phase = Journal::Phase::Replacing;
-    if (!saveJournal(journalFile, journal_, why)) {
+    // A copy in the backup first: should the journal be damaged, it still says what to restore.
+    if (!saveJournal(steps.journalCopy(), journal_, why) || !saveJournal(journalFile, journal_, why)) {
         error_ = QStringLiteral("Não foi possível gravar %1: %2").arg(journalFile, why);
         steps.finish(false);
         backup_.clear();
@@ -436,6 +444,50 @@ bool updatePending(const QString &folder, const QString &id)
     return kindOf(journalPath(withoutSlash(folder), id)) != Kind::Missing;
 }
 
+namespace {
+
+QString reinstall()
+{
+    return QStringLiteral(" Instale o programa de novo (baixe o instalador completo da versão atual) antes de abri-lo.");
+}
+
+// A journal, staging folder or backup that this user did not make (another local user's, or a
+// link) is never acted on: carrying it out would put their files in place of the program's.
+bool foreign(const QString &path)
+{
+    return kindOf(path) != Kind::Missing && !nofollow::ownedByMe(path);
+}
+
+// The files kept from updates are never touched on recovery either, whatever a journal names.
+void leaveKeptFiles(Journal &journal)
+{
+    journal.entries.removeIf(
+        [](const JournalEntry &e) { return keptFromUpdates(e.name) || keptFromUpdates(e.target); });
+}
+
+// The copy of a damaged journal, kept in the backup of the same update; empty when there is none
+// that this user made and that is whole.
+std::optional<Journal> copyInBackup(const QString &folder, const QString &id)
+{
+    const QFileInfoList backups = QDir(folder).entryInfoList({id + QStringLiteral("*.bkp")},
+                                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks
+                                                                 | QDir::NoDotAndDotDot,
+                                                             QDir::Time);
+    for (const QFileInfo &backup : backups) {
+        const QString path = withoutSlash(backup.absoluteFilePath());
+        const QString copy = journalPath(path, id);
+        if (!nofollow::ownedByMe(path) || !nofollow::ownedByMe(copy))
+            continue;
+        std::optional<Journal> journal = loadJournal(copy);
+        if (journal && journalSound(*journal, folder, id)
+            && QFileInfo(journal->backup).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+            return journal;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *message)
 {
     const QString folder = withoutSlash(folderPath);
@@ -454,14 +506,42 @@ Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *m
                                          .arg(folder));
     if (kindOf(journalFile) == Kind::Missing)
         return tell(Recovered::Nothing, {});
+    const auto refused = [&](const QString &path) {
+        return tell(Recovered::Failed,
+                    QStringLiteral("%1 não foi criado pelo usuário que abre o programa (ou é um link): a atualização "
+                                   "interrompida não foi retomada e nenhum arquivo foi alterado. Remova-o;")
+                            .arg(path)
+                        + reinstall());
+    };
+    if (foreign(journalFile) || kindOf(journalFile) != Kind::File)
+        return refused(journalFile);
+    if (!plainName(id))
+        return tell(Recovered::Failed, QStringLiteral("Identificação inválida: %1").arg(id));
     std::optional<Journal> journal = loadJournal(journalFile);
-    if (!journal || !plainName(id) || !journalSound(*journal, folder, id))
-        return tell(Recovered::Failed, QStringLiteral("O registro da atualização interrompida (%1) não pôde ser lido; "
-                                                      "nenhum arquivo foi alterado. Instale o programa de novo.")
-                                           .arg(journalFile));
+    bool damaged = false;
+    if (!journal || !journalSound(*journal, folder, id)) {
+        // Its copy in the backup still names every file the update replaced: each goes back.
+        journal = copyInBackup(folder, id);
+        if (!journal)
+            return tell(Recovered::Failed,
+                        QStringLiteral("O registro da atualização interrompida (%1) está danificado e não há backup "
+                                       "que o substitua; nenhum arquivo foi alterado.")
+                                .arg(journalFile)
+                            + reinstall());
+        damaged = true;
+        journal->phase = Journal::Phase::Undoing;
+    }
+    for (const QString &own : {journal->staging, journal->backup})
+        if (foreign(own))
+            return refused(own);
+    leaveKeptFiles(*journal);
     Steps steps(folder, journalFile, *journal);
-    const QString undone = QStringLiteral("A atualização interrompida foi desfeita: o programa está na versão "
-                                          "anterior.");
+    const QString undone = damaged ? QStringLiteral("O registro da atualização interrompida estava danificado: todos "
+                                                    "os arquivos foram restaurados do backup %1; o programa está na "
+                                                    "versão anterior.")
+                                         .arg(journal->backup)
+                                   : QStringLiteral("A atualização interrompida foi desfeita: o programa está na versão "
+                                                    "anterior.");
     const QString completed = QStringLiteral("A atualização interrompida foi concluída.");
     switch (journal->phase) {
     case Journal::Phase::Preparing:
@@ -487,13 +567,20 @@ Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *m
     if (!steps.oldWhole())
         return tell(Recovered::Failed,
                     QStringLiteral("A atualização interrompida não pôde ser concluída nem desfeita: faltam arquivos "
-                                   "em %1 e no backup %2. Instale o programa de novo.")
-                        .arg(journal->staging, journal->backup)
-                        + text);
-    if (journal->phase != Journal::Phase::Undoing)
+                                   "em %1 e no backup %2.")
+                            .arg(journal->staging, journal->backup)
+                        + reinstall() + text);
+    if (damaged) {
+        // The damaged journal gives way to its copy before anything is put back.
+        QString why;
+        if (!saveJournal(journalFile, *journal, why))
+            return tell(Recovered::Failed,
+                        QStringLiteral("Não foi possível gravar %1: %2.").arg(journalFile, why) + reinstall());
+    } else if (journal->phase != Journal::Phase::Undoing)
         steps.note(Journal::Phase::Undoing);
     if (!steps.back(text))
-        return tell(Recovered::Failed, QStringLiteral("A atualização interrompida não pôde ser desfeita.") + text);
+        return tell(Recovered::Failed, QStringLiteral("A atualização interrompida não pôde ser desfeita.") + reinstall()
+                                           + text);
     steps.finish(true);
     return tell(Recovered::RolledBack, undone);
 }

@@ -21,6 +21,9 @@ constexpr int kMaxArguments = 20;
 // Brackets, signs and operands nest at most this deep: expressions come inside templates from
 // outside, and evaluating (or freeing) a deeper tree would exhaust the stack.
 constexpr int kMaxDepth = 200;
+// Operators in a row (1 + 1 + ... + 1) are not nesting, but each is one node more on the path
+// that evaluating (or freeing) the tree walks: a longer path is refused on its own terms.
+constexpr int kMaxTreeDepth = 1000;
 // Macros expanding macros: a variable naming itself must end in a message, not the stack.
 constexpr int kMaxMacroDepth = 8;
 
@@ -28,6 +31,13 @@ constexpr int kMaxMacroDepth = 8;
 {
     throw ExpressionError(QStringLiteral("Expressão aninhada demais (mais de ") + QString::number(kMaxDepth) +
                               QStringLiteral(" níveis)"),
+                          position);
+}
+
+[[noreturn]] void tooLong(int position)
+{
+    throw ExpressionError(QStringLiteral("Expressão longa demais (mais de ") + QString::number(kMaxTreeDepth) +
+                              QStringLiteral(" operações encadeadas)"),
                           position);
 }
 
@@ -391,6 +401,7 @@ struct Binary : Expression::Node
             return true;
         case Div:
             out = y == 0 ? 0 : x / y;
+            decimals = y == 0 ? -1 : kDivisionDecimals;
             return true;
         case Mod:
             out = numberModulo(x, y);
@@ -679,13 +690,14 @@ private:
         Parser &p;
     };
 
-    // A node, refused when it makes the tree deeper than the limit.
+    // A node, refused when it makes the tree's longest path longer than the limit (nesting
+    // itself is counted by Nesting).
     template<typename T, typename... A>
     static NodePtr make(A &&...args)
     {
         auto node = std::make_shared<T>(std::forward<A>(args)...);
-        if (node->depth > kMaxDepth)
-            tooDeep(node->position);
+        if (node->depth > kMaxTreeDepth)
+            tooLong(node->position);
         return node;
     }
 
@@ -1094,8 +1106,8 @@ private:
         if (scope_)
             return scriptCall(t, std::move(args));
         auto node = std::make_shared<Call>(t.position, t.text, resolve(t), std::move(args));
-        if (node->depth > kMaxDepth)
-            tooDeep(node->position);
+        if (node->depth > kMaxTreeDepth)
+            tooLong(node->position);
         // A standard function of constants (STOD('20260101')) is worked out once, here.
         if (t.text != u"DATE" && standardFunction(t.text) && allConstant(node->args))
             return make<Constant>(t.position, node->eval(context_));
@@ -1120,7 +1132,11 @@ private:
             Args values;
             for (const NodePtr &a : args)
                 values.append(a->eval(context_));
-            return make<Constant>(t.position, (*f)(values));
+            // One that fails is left to fail where it runs, as the run's error.
+            try {
+                return make<Constant>(t.position, (*f)(values));
+            } catch (const RuntimeError &) {
+            }
         }
         script_nodes::TextCall::Kind kind;
         if (standardFunction(t.text) && script_nodes::TextCall::kindOf(t.text, args.size(), kind))

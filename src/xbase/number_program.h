@@ -153,8 +153,8 @@ bool NumberProgram::run(double &out, int &decimals) const
         case Div:
             if (!operand(s, x, d, top, y, dy))
                 return false;
+            d[top] = y == 0 ? -1 : kDivisionDecimals;
             x[top] = y == 0 ? 0 : x[top] / y;
-            d[top] = -1;
             break;
         case Mod:
             if (!operand(s, x, d, top, y, dy))

@@ -31,7 +31,7 @@ bool isWordChar(QChar c)
 }
 
 // The text split into logical lines: comments cut and continuations joined, both outside
-// quoted texts only. A line carries the number of its first physical line.
+// quoted texts only.
 std::vector<SourceLine> logicalLines(const QString &text, QString &error, int &errorLine)
 {
     std::vector<SourceLine> out;
@@ -61,6 +61,12 @@ std::vector<SourceLine> logicalLines(const QString &text, QString &error, int &e
             const QChar c = raw.at(i);
             const QChar next = i + 1 < raw.size() ? raw.at(i + 1) : QChar();
             if (inComment) {
+                // Comments do not nest: a second opening is the writer's mistake.
+                if (c == u'/' && next == u'*') {
+                    error = QStringLiteral("As linhas de comentário não foram concluídas corretamente...");
+                    errorLine = number;
+                    return {};
+                }
                 if (c == u'*' && next == u'/') {
                     inComment = false;
                     ++i;
@@ -93,10 +99,9 @@ std::vector<SourceLine> logicalLines(const QString &text, QString &error, int &e
         const bool continues = code.endsWith(u';');
         if (continues)
             code.chop(1);
-        if (pending.isEmpty())
-            pendingLine = number;
-        else
-            pending += u' ';
+        // A continued line is joined as written, with no blank, and carries the number of its
+        // last physical line.
+        pendingLine = number;
         pending += code;
         if (continues)
             continue;
@@ -222,6 +227,39 @@ struct Scan
     }
 };
 
+// A callable written as a quoted text, "[{|x| x * 3}]", becomes the callable {|x| x * 3}.
+QString unquoteCallables(const QString &line)
+{
+    if (!line.contains(QLatin1String("\"[{|")))
+        return line;
+    QString out;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quote.isNull()) {
+            if (c == u'"' || c == u'\'') {
+                quote = c;
+                start = i;
+            } else {
+                out += c;
+            }
+            continue;
+        }
+        if (c != quote)
+            continue;
+        const QStringView inside = QStringView(line).mid(start + 1, i - start - 1);
+        if (quote == u'"' && inside.startsWith(u"[{|") && inside.endsWith(u"}]"))
+            out += inside.mid(1, inside.size() - 2);
+        else
+            out += QStringView(line).mid(start, i - start + 1);
+        quote = QChar();
+    }
+    if (!quote.isNull())
+        out += QStringView(line).mid(start);
+    return out;
+}
+
 bool isName(const QString &s)
 {
     if (s.isEmpty() || !(s.at(0).isLetter() || s.at(0) == u'_'))
@@ -293,28 +331,22 @@ private:
     }
     void error(const QString &text) { fail(text, line_, script_.cLine); }
 
-    // METHOD headers after a class's ENDCLASS, up to the next class, are that class's methods.
+    // Every METHOD header from the first class's end on is a method of every class of the
+    // script: methods are the script's functions, one of each name, whichever class calls them.
     void collectMethods(const std::vector<SourceLine> &lines)
     {
-        QString current;
         bool closed = false;
         for (const SourceLine &l : lines) {
             const QString u = l.text.toUpper().simplified();
-            if (startsWithWords(u, QLatin1String("CLASS")) || startsWithWords(u, QLatin1String("TLFORM"))) {
-                current = className(afterWords(l.text, 1));
-                closed = false;
-            } else if (u == u"ENDCLASS" || u == u"ENDTL") {
+            if (u == u"ENDCLASS" || u == u"ENDTL") {
                 closed = true;
-            } else if (closed && !current.isEmpty() && startsWithWords(u, QLatin1String("METHOD"))) {
+            } else if (closed && startsWithWords(u, QLatin1String("METHOD"))) {
                 const QString rest = afterWords(l.text, 1);
-                methods_[current] << rest.left(rest.indexOf(u'(')).trimmed().toUpper();
+                const QString name = rest.left(rest.indexOf(u'(')).trimmed().toUpper();
+                if (!name.isEmpty() && !methods_.contains(name))
+                    methods_ << name;
             }
         }
-    }
-    static QString className(const QString &rest)
-    {
-        const qsizetype from = Scan::word(rest, QLatin1String("FROM"));
-        return (from < 0 ? rest : rest.left(from)).trimmed().toUpper();
     }
 
     void dispatch(const QString &text)
@@ -348,13 +380,14 @@ private:
             header(text, true);
             return;
         }
+        if (classClosed_)
+            return; // after ENDCLASS nothing runs until the next header
         if (!fn_) {
             error(QStringLiteral("Statement outside of procedure .or. function"));
             return;
         }
-        if (classClosed_)
-            return; // after ENDCLASS nothing runs until the next header
-        line(text, u);
+        const QString translated = unquoteCallables(text);
+        line(translated, translated == text ? u : QString());
     }
 
     // Script-wide variables: publics from the first run until Reset.
@@ -442,9 +475,14 @@ private:
             QStringList names;
             Scan::commas(params, names);
             for (const QString &p : names) {
-                if (!isName(p))
+                // "a := 5": the value a parameter takes when the call gives it none.
+                qsizetype length = 0;
+                const qsizetype sign = Scan::assignment(p, length);
+                const QString name = sign >= 0 && length == 2 ? p.left(sign).trimmed() : p;
+                if (!isName(name))
                     return error(QStringLiteral("Parâmetro inválido: ") + p);
-                fn->params.push_back(context_.runtime().symbol(p.toUpper()));
+                fn->params.push_back(context_.runtime().symbol(name.toUpper()));
+                fn->paramDefaults.push_back(sign >= 0 && length == 2 ? compileExpr(p.mid(sign + 2)) : Expression());
             }
         }
         fn_ = std::move(fn);
@@ -464,8 +502,10 @@ private:
             line_ = b.line;
             return error(QString::fromLatin1(unbalanced[int(b.kind)]));
         }
-        if (fn_->name.isEmpty())
+        if (fn_->name.isEmpty() || fn_->code.empty()) {
+            line_ = fn_->line;
             return error(QStringLiteral("Function without name or body"));
+        }
         auto &list = script_.functions_;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if ((*it)->name == fn_->name) {
@@ -478,7 +518,7 @@ private:
 
     void closeClass()
     {
-        for (const QString &m : methods_.value(fn_->name))
+        for (const QString &m : std::as_const(methods_))
             line(QStringLiteral("oCreateClass:AddMethod( '") + m + QStringLiteral("' , @") + m + QStringLiteral("() )"),
                  QString());
         line(QStringLiteral("oCreateClass:Create()"), QString());
@@ -492,7 +532,28 @@ private:
 
     Expression compileExpr(const QString &text)
     {
+        if (!roundBracketsBalance(text))
+            throw ExpressionError(QStringLiteral("Unclosed pharentesis"), 1);
         return Expression::compile(text, context_);
+    }
+    // Round brackets outside quoted texts open and close in turn.
+    static bool roundBracketsBalance(const QString &text)
+    {
+        QChar quote;
+        int depth = 0;
+        for (const QChar c : text) {
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')' && --depth < 0) {
+                return false;
+            }
+        }
+        return depth == 0;
     }
 
     ScriptInstr &emit(ScriptInstr::Kind kind, const QString &text)
@@ -649,7 +710,8 @@ private:
         if (startsWithWords(u, QLatin1String("ENDCASE")) || startsWithWords(u, QLatin1String("END CASE"))) {
             Block *b = top(BlockKind::Case);
             if (!b)
-                return error(QStringLiteral("ENDCASE does not match DOCASE"));
+                return error(has(BlockKind::Case) ? QStringLiteral("Unclosed structures on DOCASE-ENDCASE statement")
+                                                  : QStringLiteral("ENDCASE does not match DOCASE"));
             patch(b->condJump, here());
             for (int j : b->endJumps)
                 patch(j, here());
@@ -1040,7 +1102,7 @@ private:
     ScriptContext &context_;
     std::unique_ptr<ScriptFunction> fn_;
     std::vector<Block> blocks_;
-    QHash<QString, QStringList> methods_;
+    QStringList methods_;
     int line_ = 0;
     bool onCode_ = false;
     bool classClosed_ = false;
@@ -1096,8 +1158,12 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
             rt.popFrame();
         }
     } leave{rt, mark};
-    for (size_t i = 0; i < params.size(); ++i)
-        rt.bindPrivate(params[i], i < size_t(args.size()) ? args.at(qsizetype(i)) : Value());
+    for (size_t i = 0; i < params.size(); ++i) {
+        Value given = i < size_t(args.size()) ? args.at(qsizetype(i)) : Value();
+        if (given.isNil() && !paramDefaults[i].isEmpty())
+            given = paramDefaults[i].eval(c);
+        rt.bindPrivate(params[i], std::move(given));
+    }
     std::vector<double> steps(size_t(forCount), 1.0);
     Value last;
     size_t pc = 0;
@@ -1385,6 +1451,11 @@ void Script::reset()
 
 Value Script::run(const QString &name, ValueList args)
 {
+    return runByReference(name, args);
+}
+
+Value Script::runByReference(const QString &name, ValueList &args)
+{
     const ScriptFunction *fn = name.trimmed().isEmpty() ? (functions_.empty() ? nullptr : functions_.front().get())
                                                         : function(name);
     cError.clear();
@@ -1435,7 +1506,10 @@ QString Script::errorReport() const
         return {};
     QString text = cError;
     text.remove(u'&');
-    return text + QStringLiteral(" na linha: ") + QString::number(nLine) + QStringLiteral(":") + kCrLf + kCrLf + cLine;
+    text += QStringLiteral(" na linha: ") + QString::number(nLine) + QStringLiteral(":") + kCrLf + kCrLf + cLine;
+    text.replace(QStringLiteral("Argument error"), QStringLiteral("Erro de Argumento"));
+    text.replace(QStringLiteral("Error"), QStringLiteral("erro"));
+    return text;
 }
 
 QString scriptErrorText(const std::exception &error)
@@ -1527,8 +1601,13 @@ bool Script::send(Runtime &, const QString &message, ValueList &args, Value &res
         result = compileFile(arg(args, 0).toText());
     else if (message == u"GETVARS")
         result = Value(getVars(arg(args, 0).toText()));
-    else if (message == u"RUN")
-        result = run(arg(args, 0).toText(), args.mid(1));
+    else if (message == u"RUN") {
+        // Arguments passed with @ receive the parameters' final values.
+        ValueList rest = args.mid(1);
+        result = runByReference(arg(args, 0).toText(), rest);
+        for (qsizetype i = 0; i < rest.size() && i + 1 < args.size(); ++i)
+            args[i + 1] = rest.at(i);
+    }
     else if (message == u"ISFUNCTION")
         result = isFunction(arg(args, 0).toText());
     else if (message == u"RESET")

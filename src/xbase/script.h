@@ -57,6 +57,7 @@ public:
     QString name;
     Script *script = nullptr;
     std::vector<int> params;
+    std::vector<Expression> paramDefaults; // empty where the header gives no value
     std::vector<ScriptInstr> code;
     int forCount = 0;
     int line = 0;
@@ -115,6 +116,8 @@ public:
     // Runs a function by name (the first when empty); errors leave cError, nLine and cLine
     // (the failing function in cFunction) and answer nil.
     Value run(const QString &name = {}, ValueList args = {});
+    // The same, the arguments receiving the parameters' final values (passed by reference).
+    Value runByReference(const QString &name, ValueList &args);
     bool isFunction(const QString &name) const { return function(name) != nullptr; }
     const ScriptFunction *function(const QString &name) const;
     // This script's function or, failing that, its modules' in load order.

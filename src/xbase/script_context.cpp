@@ -1,12 +1,31 @@
 #include "xbase/script_context.h"
 
+#include "xbase/expression.h"
 #include "xbase/script.h"
 #include "xbase/script_classes.h"
 #include "xbase/value_ops.h"
 
 namespace tivra::xbase {
 
-ScriptContext::ScriptContext(Runtime &runtime) : rt_(runtime), functions_(scriptFunctions(runtime)) {}
+ScriptContext::ScriptContext(Runtime &runtime) : rt_(runtime), functions_(scriptFunctions(runtime))
+{
+    // SCRGENBLOCK(text): the text compiled as a line of this script and evaluated at once; its
+    // value, or nil when it does not compile or fails. Blocks it makes live with the script.
+    functions_.insert(QStringLiteral("SCRGENBLOCK"), [this](const Args &a) {
+        const Value text = arg(a, 0);
+        if (!text.isText() || text.toText().trimmed().isEmpty())
+            return Value();
+        try {
+            return Expression::compile(text.toText().trimmed(), *this).eval(*this);
+        } catch (const ScriptError &e) {
+            if (e.genCode() == ScriptError::Stopped)
+                throw;
+            return Value();
+        } catch (const std::exception &) {
+            return Value();
+        }
+    });
+}
 
 Value ScriptContext::variable(const QString &name) const
 {

@@ -2,9 +2,11 @@
 
 
 #include "base/clock.h"
+#include "base/cp1252.h"
 #include "base/decimal_round.h"
 #include "base/runtime_error.h"
 #include "base/xbase_format.h"
+#include "xbase/script_runtime.h"
 #include "xbase/value_ops.h"
 
 #include <QHash>
@@ -111,10 +113,22 @@ QString trimLeft(QString s)
 }
 
 
-// STR(n [, width [, decimals]]): width 10 and no decimals by default, asterisks when too wide.
+// STR(n [, width [, decimals]]): asterisks when too wide.
 Value fnStr(const Args &a)
 {
     const double n = argNumber(a, 0);
+    if (arg(a, 1).isNil()) {
+        // Without a width: ten places for the whole part and the decimals the number carries
+        // (a division two), or, when nothing tells, those its shortest form shows.
+        int decimals = arg(a, 0).decimals();
+        if (decimals < 0 && std::isfinite(n) && n != std::trunc(n)) {
+            const QString shortest = numberToText(n);
+            const qsizetype point = shortest.indexOf(u'.');
+            decimals = point < 0 ? 0 : int(shortest.size() - point - 1);
+        }
+        decimals = qMax(0, decimals);
+        return Value(numberToText(n, 10 + (decimals > 0 ? decimals + 1 : 0), decimals));
+    }
     const int decimals = whole(a, 2, 0);
     const int width = length(a, 1, 10);
     return Value(numberToText(n, width, decimals));
@@ -274,8 +288,12 @@ const Table &table()
         {"VALTYPE", fnValtype},
         {"CHR", fnChr},
         {"ASC", [](const Args &a) {
+             // The code CHR gives the character back: its Windows-1252 byte where it has one.
              const QString s = text(a, 0);
-             return Value(s.isEmpty() ? 0 : int(s.at(0).unicode()));
+             if (s.isEmpty())
+                 return Value(0);
+             const int byte = cp1252::fromUnicode(s.at(0));
+             return Value(byte >= 0 ? byte : int(s.at(0).unicode()));
          }},
     };
     static const Table t = [] {
@@ -316,10 +334,12 @@ const QHash<QString, TakingFunction> &takingTable()
 // program (copies of them count no owners): CHR runs in the inner loops of scripts.
 Value chr(const Value &code)
 {
+    // The program's texts are Windows-1252: CHR(128) is the euro sign, as OEMTOANSI and the
+    // files read it.
     static const std::array<char16_t, 256> kCodes = [] {
         std::array<char16_t, 256> out{};
         for (int i = 0; i < 256; ++i)
-            out[size_t(i)] = char16_t(i);
+            out[size_t(i)] = cp1252::toUnicode(static_cast<unsigned char>(i)).unicode();
         return out;
     }();
     static const std::array<QString, 256> kFirst = [] {
@@ -328,8 +348,12 @@ Value chr(const Value &code)
             out[i] = QString::fromRawData(reinterpret_cast<const QChar *>(&kCodes[i]), 1);
         return out;
     }();
-    const int n = whole(code, 0);
-    return Value(n >= 0 && n < 256 ? kFirst[size_t(n)] : QString(QChar(n)));
+    // A code no character has is refused, never wrapped: templates come from outside.
+    const double d = code.isNumber() ? code.toNumber() : 0;
+    if (!(d >= 0 && d < 65536))
+        throw ScriptError(QStringLiteral("Erro de argumento"), QStringLiteral("CHR"), ScriptError::Other, 1104);
+    const int n = int(d);
+    return Value(n < 256 ? kFirst[size_t(n)] : QString(QChar(char16_t(n))));
 }
 
 Value left(QString text, const Value &count)

@@ -132,7 +132,7 @@ Value multiply(const Value &a, const Value &b, int position)
 Value divide(const Value &a, const Value &b, int position)
 {
     if (a.isNumber() && b.isNumber())
-        return b.toNumber() == 0 ? Value(0) : Value(a.toNumber() / b.toNumber());
+        return b.toNumber() == 0 ? Value(0) : Value(a.toNumber() / b.toNumber(), kDivisionDecimals);
     mismatch("/", a, b, position);
 }
 

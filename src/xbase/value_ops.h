@@ -7,6 +7,9 @@
 // types do not go together.
 namespace tivra::xbase {
 
+// The decimals a division's result carries when it is written without a width.
+constexpr int kDivisionDecimals = 2;
+
 // No text an expression builds grows past this many characters: a template arrives from
 // outside, and SPACE(2000000000) must not take the memory.
 constexpr qsizetype kMaxTextLength = 1 << 20;

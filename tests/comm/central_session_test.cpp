@@ -13,6 +13,7 @@
 #include "dialog_script.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <functional>
@@ -207,9 +208,22 @@ TEST(CentralSession, AMultiMegabyteAgendaKeepsProgressingAndImports)
     QStringList messages;
     s->onMessage = [&](const QString &text) { messages << text; };
     {
-        FastClock fast(20); // the reply takes a minute of the wait's clock
+        // The wait's clock runs 20 times as fast only while a reply's bytes are coming, so the
+        // transfer takes a minute of it; the server's time to make the reply, however long a busy
+        // machine makes it, passes at its real pace and never counts as a stalled transfer.
+        QElapsedTimer real;
+        real.start();
+        qint64 lastReal = 0, clock = 0;
+        services().tests.elapsedMs = [&, session = s.get()] {
+            const qint64 now = real.elapsed();
+            clock += (now - lastReal) * (session->nLenRecebido > 0 ? 20 : 1);
+            lastReal = now;
+            return clock;
+        };
         s->nTimeOut = 600;
-        ASSERT_TRUE(central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok());
+        const bool imported = central::Agenda(*s).run({QStringLiteral("000101"), QStringLiteral("000102")}).ok();
+        services().tests.elapsedMs = nullptr;
+        ASSERT_TRUE(imported);
     }
     EXPECT_FALSE(s->lTempoExcedido);
     // Progress was shown while the bytes kept coming, up to megabytes.

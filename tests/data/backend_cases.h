@@ -6,6 +6,9 @@
 #include "data/db/database.h"
 #include "data/incidents.h"
 #include "data/notice_board.h"
+#include "data/sql_helpers.h"
+#include "data/template_query.h"
+#include "data/db/server_link.h"
 #include "data/sql/sql_result.h"
 #include "data/structure/chk_stru.h"
 #include "data/table_data_set.h"
@@ -501,6 +504,92 @@ inline const std::vector<BackendCase> &backendCases()
                        QStringLiteral(".15..5."));
              EXPECT_EQ(board.pending(QStringLiteral(".15."), today).size(), 1);
              EXPECT_EQ(board.pending(QStringLiteral(".25."), today).size(), 2);
+         }},
+        // What report templates run reads and nothing else: a write, a file written by the
+        // server, a wait, the server's named locks (the program's record locks) and the server's
+        // own comment forms are refused; a write hidden in a stored function is refused by the
+        // server's read-only transaction; QueryValue binds every value of its condition.
+        {"TemplateQueriesOnlyRead", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             db::Connection &c = ds.connection();
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE tpl (codigo CHAR(4), nome CHAR(20))")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpl (codigo, nome) VALUES (?, ?), (?, ?)"),
+                                {QStringLiteral("0001"), QStringLiteral("Um"), QStringLiteral("0002"), QStringLiteral("Dois")}));
+             const auto rows = [&] { return scalar(c, QStringLiteral("SELECT count(*) FROM tpl")).toInt(); };
+             sql::Result r;
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpl WHERE codigo = ?"), {QStringLiteral("0002")}, r));
+             EXPECT_EQ(r.rows.first().first().toString().trimmed(), QStringLiteral("Dois"));
+             const char *refused[] = {
+                 "DELETE FROM tpl",
+                 "UPDATE tpl SET nome = 'x'",
+                 "INSERT INTO tpl (codigo, nome) VALUES ('0003', 'x')",
+                 "SELECT nome FROM tpl INTO OUTFILE '/tmp/tivra-modelo.txt'",
+                 "SELECT nome INTO @guardado FROM tpl",
+                 "SELECT SLEEP(3)",
+                 "SELECT GET_LOCK('tivra', 0)",
+                 "SELECT RELEASE_ALL_LOCKS()",
+                 "SELECT nome FROM tpl FOR UPDATE",
+                 "SELECT 1 #\n, SLEEP(3)",
+                 "SELECT 1 /*! , SLEEP(3) */", // the server runs it; a comment to SQLite
+             };
+             for (const char *sql : refused) {
+                 SCOPED_TRACE(sql);
+                 if (!c.isServer() && QByteArray(sql).contains("/*!"))
+                     continue;
+                 errors.clear();
+                 EXPECT_FALSE(runTemplateQuery(ds, QString::fromLatin1(sql), {}, r));
+                 EXPECT_FALSE(DBQUERY(QString::fromLatin1(sql), QStringLiteral("MODELO"), &ds));
+                 EXPECT_FALSE(errors.isEmpty());
+                 // Refused before it reaches the server (on the file, SQLite knows none of these).
+                 if (c.isServer() && !errors.isEmpty()) {
+                     EXPECT_TRUE(errors.first().contains(QStringLiteral("só podem consultar"))) << errors.first().toStdString();
+                 }
+                 EXPECT_EQ(rows(), 2);
+             }
+             if (c.isServer()) {
+                 db::Error error;
+                 ASSERT_TRUE(c.server()->run(QStringLiteral("CREATE FUNCTION tpl_grava() RETURNS INT MODIFIES SQL DATA BEGIN "
+                                                            "INSERT INTO tpl (codigo, nome) VALUES ('0009', 'x'); RETURN 1; END"),
+                                             error))
+                     << error.message.toStdString();
+                 errors.clear();
+                 EXPECT_FALSE(runTemplateQuery(ds, QStringLiteral("SELECT tpl_grava()"), {}, r));
+                 EXPECT_FALSE(errors.isEmpty());
+                 EXPECT_EQ(rows(), 2);
+                 EXPECT_EQ(c.transactionDepth(), 0);
+             }
+             // QueryValue: names checked, every value of the condition bound.
+             EXPECT_EQ(QUERYVALUE(QStringLiteral("TPL"), QStringLiteral("nome"), QStringLiteral("codigo = '0002'"), {}, &ds)
+                           .toString()
+                           .trimmed(),
+                       QStringLiteral("Dois"));
+             EXPECT_EQ(QUERYVALUE(QStringLiteral("tpl"), QStringLiteral("count(*)"), QStringLiteral("nome = 'x'' OR ''1''=''1' OR codigo > ?"),
+                                  {QStringLiteral("0001")}, &ds)
+                           .toInt(),
+                       1);
+             const struct
+             {
+                 const char *table, *field, *condition;
+             } injected[] = {
+                 {"tpl", "nome", "codigo = '0001'; DELETE FROM tpl"},
+                 {"tpl; DELETE FROM tpl", "nome", "1 = 1"},
+                 {"tpl", "nome FROM tpl UNION SELECT codigo", "1 = 1"},
+                 {"tpl", "nome", "codigo = (SELECT max(codigo) FROM tpl)"},
+                 {"tpl", "nome", "SLEEP(3) = 0"},
+                 {"tpl", "nome", "codigo = '0001' /* x */"},
+             };
+             for (const auto &i : injected) {
+                 SCOPED_TRACE(i.condition);
+                 errors.clear();
+                 EXPECT_FALSE(QUERYVALUE(QString::fromLatin1(i.table), QString::fromLatin1(i.field),
+                                         QString::fromLatin1(i.condition), {}, &ds)
+                                  .isValid());
+                 EXPECT_FALSE(errors.isEmpty());
+                 EXPECT_EQ(rows(), 2);
+             }
+             ds.errorSink = {};
          }},
         {"IncidentsKeepTheNewestInUpperCase",
          [](db::Connection &c) {

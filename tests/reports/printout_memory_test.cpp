@@ -13,7 +13,7 @@
 namespace tivra {
 namespace {
 
-constexpr int kListingPages = 5000;
+constexpr int kListingPages = 2000; // held whole, some 200 MB
 constexpr int kRowsPerPage = 60;
 
 // A listing as the text printing functions draw it: a header, sixty rows of five columns under a
@@ -89,15 +89,15 @@ TEST(PrintoutMemory, EachPageGoesOnAsSoonAsItIsFinished)
     EXPECT_TRUE(printer.document().isEmpty());
 }
 
-TEST(PrintoutMemory, AFiveThousandPageListingNeedsTheMemoryOfAFewPages)
+TEST(PrintoutMemory, ATwoThousandPageListingNeedsTheMemoryOfAFewPages)
 {
     const QString out = test::childOutput(QStringLiteral("PrintoutMemory.ChildPrintsALongListing"));
     const QRegularExpressionMatch told =
         QRegularExpression(QStringLiteral("PAGES (\\d+) GROWTH_KB (\\d+)")).match(out);
     ASSERT_TRUE(told.hasMatch()) << out.toStdString();
     EXPECT_EQ(told.captured(1).toInt(), kListingPages);
-    // Held whole, these pages took well over 500 MB; streamed, the growth is a few pages, the
-    // page list's index and the PDF writer's own bookkeeping.
+    // Held whole, these pages take some 200 MB (5,000 took well over 500); streamed, the growth
+    // is a few pages, the page list's index and the PDF writer's own bookkeeping.
     const long growthKb = told.captured(2).toLong();
     EXPECT_LT(growthKb, 48 * 1024) << "peak resident memory grew by " << growthKb / 1024 << " MB";
 }

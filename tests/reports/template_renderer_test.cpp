@@ -274,7 +274,7 @@ const HostileTemplate kHostileTemplates[] = {
      "(((((((((((((((((((((((((((((((((…\": Expressão aninhada demais (mais de 200 níveis) (posição 201)."},
     {"EightyThousandTerms", inTitle('1' + QByteArray("+1").repeated(79999)),
      "O modelo pedidos.fr3 tem um erro em título, na expressão \"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+"
-     "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+…\": Expressão aninhada demais (mais de 200 níveis) (posição 400)."},
+     "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+…\": Expressão longa demais (mais de 1000 operações encadeadas) (posição 2000)."},
     {"SelfReferringMacro", inTitle("&amp;cEu"),
      "O modelo pedidos.fr3 falhou em um texto, na expressão \"&cEu\": Macro aninhada demais ou que se refere a si "
      "mesma: &CEU (posição 1)."},

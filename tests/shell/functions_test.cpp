@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "base/error_object.h"
 #include "base/function_registry.h"
 #include "base/main_form_functions.h"
 #include "base/runtime_error.h"
@@ -50,6 +51,6 @@ TEST(ProgramFunctions, SystemCaseMappingKeepsTheCodePage)
     EXPECT_EQ(f.call(QStringLiteral("CHARUPPER"), {Value(QStringLiteral("ação ÿ ß µ"))}).toText(),
               QStringLiteral("AÇÃO Ÿ ß µ"));
     EXPECT_EQ(f.call(QStringLiteral("CHARLOWER"), {Value(QStringLiteral("ÇÃO"))}).toText(), QStringLiteral("ção"));
-    EXPECT_THROW(f.call(QStringLiteral("CHARUPPER"), {Value(12)}), RuntimeError);
+    EXPECT_THROW(f.call(QStringLiteral("CHARUPPER"), {Value(12)}), ProgramError);
     EXPECT_EQ(f.call(QStringLiteral("STRTOKEN"), {Value("a;b"), Value(2), Value(";")}).toText(), QStringLiteral("b"));
 }

@@ -233,21 +233,22 @@ TEST(Startup, WarningsAndMarkersOfTheStart)
     services().tests.now = nullptr;
 }
 
-// The settings and the server directory hold passwords: a start makes them owner-only even when
-// it writes neither.
+// The settings, the server directory and TIV.INI (the network database's password) hold
+// passwords: a start makes them owner-only even when it writes none of them.
 TEST(Startup, MakesTheSettingsAndTheServerDirectoryOwnerOnly)
 {
     test::ShellInstall shell;
     shell.ini("[Ajuste]\r\nVersao=28\r\n");
     shell.install.write(QStringLiteral("login.xpz"), "servidores");
     shell.install.write(QStringLiteral("login.old"), "servidores antes");
+    shell.install.write(QStringLiteral("TIV.INI"), "[ODBC]\r\nPWD=segredo\r\n");
     const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
                           | QFile::ReadOther;
-    for (const char *name : {"Tivra.ini", "login.xpz", "login.old"})
+    for (const char *name : {"Tivra.ini", "login.xpz", "login.old", "TIV.INI"})
         ASSERT_TRUE(QFile::setPermissions(shell.install.file(QString::fromLatin1(name)), everyone));
     shell.sql({storeRow(QStringLiteral("000001"), QStringLiteral("Mercado Um"), QStringLiteral("11222333000181"))});
     shell.open();
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    for (const char *name : {"Tivra.ini", "login.xpz", "login.old"})
+    for (const char *name : {"Tivra.ini", "login.xpz", "login.old", "TIV.INI"})
         EXPECT_FALSE(QFile::permissions(shell.install.file(QString::fromLatin1(name))) & others) << name;
 }

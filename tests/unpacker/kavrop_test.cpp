@@ -1,5 +1,6 @@
 #include "base/process_functions.h"
 #include "dialog_script.h"
+#include "shell/single_instance.h"
 #include "temp_install.h"
 #include "unpacker/kavrop_arguments.h"
 #include "unpacker/kavrop_main.h"
@@ -18,6 +19,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tivra;
 using namespace tivra::kavrop;
@@ -241,10 +245,81 @@ TEST(KavropWindow, RefusesBadStarts)
     }
 }
 
+namespace {
+
+// XDG_RUNTIME_DIR set (or unset, for an empty value) while it lives.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const QByteArray &value) : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        if (value.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", value);
+    }
+    ~RuntimeFolder()
+    {
+        if (had_)
+            qputenv("XDG_RUNTIME_DIR", old_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
+} // namespace
+
+// The lock files of the unpacker and of the program's single start live in the user's own runtime
+// folder, or in the program folder when that is missing or another user could write into it:
+// never in the shared temporary folder, where another user could create them first.
+TEST(KavropStart, LockFilesLiveInTheUsersRuntimeFolderOrTheProgramFolder)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    struct Case
+    {
+        const char *name;
+        int mode;        // of the runtime folder; -1: XDG_RUNTIME_DIR unset
+        bool someoneElse; // the runtime folder belongs to another user
+        bool inRuntime;
+    } cases[] = {
+        {"own runtime folder", 0700, false, true},
+        {"no runtime folder", -1, false, false},
+        {"runtime folder others can write", 0777, false, false},
+        {"another user's runtime folder", 0700, true, false},
+    };
+    const QString before = QDir::currentPath();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempInstall program, runtime;
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), mode_t(c.mode < 0 ? 0700 : c.mode)), 0);
+        if (c.someoneElse && ::geteuid() == 0)
+            ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        else if (c.someoneElse)
+            GTEST_SKIP() << "needs root to give a folder away";
+        RuntimeFolder env(c.mode < 0 ? QByteArray() : QFile::encodeName(runtime.path()));
+        ASSERT_TRUE(QDir::setCurrent(program.path()));
+        const QString expected = c.inRuntime ? runtime.path() : program.path();
+        EXPECT_EQ(QFileInfo(singleInstanceLock()).path(), expected);
+        SingleInstance instance(program.path());
+        EXPECT_EQ(QFileInfo(instance.lockFile()).path(), expected);
+        ASSERT_TRUE(instance.claim());
+        EXPECT_TRUE(QFileInfo::exists(instance.lockFile()));
+        ASSERT_TRUE(QDir::setCurrent(before));
+    }
+}
+
 // One unpacker at a time for a user on a machine: a second one ends at once, touching nothing.
 TEST(KavropStart, OneAtATime)
 {
-    test::TempInstall work;
+    test::TempInstall work, runtime;
+    RuntimeFolder own(QFile::encodeName(runtime.path()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const auto start = [&] {
@@ -305,20 +380,23 @@ TEST(KavropInstall, RefusesAPlantedLinkAsItsOwnFolder)
     }
 }
 
-// The settings and the server directory are the installation's own: a package never replaces
-// them. A file only its owner may read stays so when replaced.
+// The settings, the server directory and TIV.INI (the network database's server and password) are
+// the installation's own: a package never replaces them. A file only its owner may read stays so
+// when replaced.
 TEST(KavropInstall, KeepsTheSettingsTheServerDirectoryAndOwnerOnlyFiles)
 {
     Folder f;
     f.install.write(QStringLiteral("tivra.ini"), "[Email]\r\nSenha=segredo\r\n");
     f.install.write(QStringLiteral("login.xpz"), "servidores");
     f.install.write(QStringLiteral("login.old"), "servidores antes");
+    f.install.write(QStringLiteral("TIV.INI"), "[ODBC]\r\nSERVER=rede\r\nPWD=segredo\r\n");
     for (const char *name : {"tivra.ini", "login.xpz", "login.old", "leiame.txt"})
         QFile::setPermissions(f.install.file(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(test::buildZip(f.package(), {{"tivra", "programa 2", 0100755},
                                              {"TIVRA.INI", "[Email]\r\nSenha=\r\n", 0100644},
                                              {"config/LOGIN.XPZ", "outros servidores", 0100644},
                                              {"login.old", "outro", 0100644},
+                                             {"tiv.ini", "[ODBC]\r\nSERVER=outro\r\n", 0100644},
                                              {"leiame.txt", "leia 2", 0100644},
                                              {"novo.txt", "novo", 0100644}}));
     UpdateInstall install(QStringLiteral("TIVRA"), f.package(), f.install.path() + u'/', f.install.file(QStringLiteral("tivra")));
@@ -328,6 +406,7 @@ TEST(KavropInstall, KeepsTheSettingsTheServerDirectoryAndOwnerOnlyFiles)
     EXPECT_EQ(f.install.read(QStringLiteral("tivra.ini")), QByteArray("[Email]\r\nSenha=segredo\r\n"));
     EXPECT_EQ(f.install.read(QStringLiteral("login.xpz")), QByteArray("servidores"));
     EXPECT_EQ(f.install.read(QStringLiteral("login.old")), QByteArray("servidores antes"));
+    EXPECT_EQ(f.install.read(QStringLiteral("TIV.INI")), QByteArray("[ODBC]\r\nSERVER=rede\r\nPWD=segredo\r\n"));
     EXPECT_EQ(f.install.read(QStringLiteral("leiame.txt")), QByteArray("leia 2"));
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     for (const char *name : {"tivra.ini", "login.xpz", "login.old", "leiame.txt"})
@@ -335,5 +414,6 @@ TEST(KavropInstall, KeepsTheSettingsTheServerDirectoryAndOwnerOnlyFiles)
                   QFile::Permissions()) << name;
     EXPECT_TRUE(QFile::permissions(f.install.file(QStringLiteral("tivra"))) & QFile::ExeOwner);
     EXPECT_EQ(listing(f.install.path()),
-              (QStringList{"TIVRA.att", "leiame.txt", "login.old", "login.xpz", "novo.txt", "tivra", "tivra.db", "tivra.ini"}));
+              (QStringList{"TIV.INI", "TIVRA.att", "leiame.txt", "login.old", "login.xpz", "novo.txt", "tivra", "tivra.db",
+                           "tivra.ini"}));
 }

@@ -1,10 +1,15 @@
 #include "xbase/script.h"
 #include "xbase/script_runner.h"
 
+#include "base/class_registry.h"
 #include "base/diagnostics.h"
 #include "base/error_object.h"
 #include "base/function_registry.h"
+#include "base/public_object.h"
+#include "base/text_functions.h"
+#include "base/value_text.h"
 #include "case_name.h"
+#include "data/data_functions.h"
 
 #include <QFile>
 #include <QStringList>
@@ -57,6 +62,11 @@ void registerTestFunctions()
         return;
     done = true;
     FunctionRegistry &f = FunctionRegistry::instance();
+    // The program's functions and classes that the language's cases meet.
+    registerTextFunctions(f);
+    registerValueTextFunctions(f);
+    registerDataFunctions();
+    registerPublicClasses(ClassRegistry::instance());
     f.add(QStringLiteral("REC"), [](const Args &a) {
         if (a.isEmpty()) {
             const QString out = record().join(u' ');
@@ -343,6 +353,71 @@ const ScriptCase kInnerLoops[] = {
 };
 INSTANTIATE_TEST_SUITE_P(InnerLoops, ScriptCases, ::testing::ValuesIn(kInnerLoops), scriptCaseName);
 
+// ---- the language as scripts meet it: each case once failed --------------------------------
+
+const char *const kMethodsOfEveryClass = R"(
+CLASS A
+DATA v
+ENDCLASS
+CLASS B
+DATA v
+ENDCLASS
+METHOD Dobro()
+RETURN ::v * 2
+FUNCTION f()
+LOCAL a := A(), b := B()
+a:v := 2
+b:v := 5
+RETURN {a:Dobro(), b:Dobro()}
+)";
+
+const ScriptCase kLanguage[] = {
+    {"a program class is made by name", "FUNCTION f()\nLOCAL o := TPublic():New()\no:cNome := 'Ana'\no:Add('nIdade', 3)\n"
+     "RETURN {o:cNome, o:nIdade, o:nCount(), o:IsDef('cNome')}\n",
+     "f", {}, "{'Ana', 3, 2, .T.}", 0},
+    {"lines between ENDCLASS and the next header never run",
+     "CLASS Ponto\nDATA x\nENDCLASS\nREC('nunca')\nFUNCTION f()\nLOCAL p := Ponto()\nRETURN REC()\n", "f", {}, "''", 0},
+    {"a division and its text carry two decimals",
+     "FUNCTION f()\nLOCAL a := 10, b := 4\nRETURN {STR(10/3), STR(1.5), STR(7), STR(a / b, 6, 1), ALLTRIM(STR(a / b)), "
+     "CVALTOCHAR(a / b), CONVERTEPARAMS('v=? AND w=?', {a / b, 3})}\n",
+     "f", {}, "{'         3.33', '         1.5', '         7', '   2.5', '2.50', '2.50', 'v=2.50 AND w=3'}", 0},
+    {"a continued line is joined without a blank", "FUNCTION f()\nRETURN 12;\n34\n", "f", {}, "1234", 0},
+    {"an error on a continued line names its last line", "FUNCTION f()\nLOCAL a := 1\nRETURN a +;\nb\n", "f", {},
+     "Variável não existe: B", 4},
+    {"a comment opened inside an open comment", "FUNCTION f()\n/* um\n/* dois */\nRETURN 1\n", "f", {},
+     "As linhas de comentário não foram concluídas corretamente...", 3},
+    {"a parameter with an initial value", "FUNCTION f()\nRETURN {g(), g(2)}\nFUNCTION g(a := 5, b)\nRETURN a\n", "f", {},
+     "{5, 2}", 0},
+    {"Run passes arguments by reference",
+     "FUNCTION f()\nLOCAL x := 4, o := TScript():New('FUNCTION g(n)' + CHR(13) + CHR(10) + 'n := n * 2')\no:Compile()\n"
+     "o:Run('g', @x)\nRETURN x\n",
+     "f", {}, "8", 0},
+    {"a quoted callable is code", "FUNCTION f()\nLOCAL b := \"[{|x| x * 3}]\"\nRETURN {EVAL(b, 4), EVAL(\"[{|x| x + 1}]\", 1), '[{|x| x}]'}\n",
+     "f", {}, "{12, 2, '[{|x| x}]'}", 0},
+    {"SCRGENBLOCK evaluates a text as a line", "FUNCTION f()\nLOCAL n := 4\n"
+     "RETURN {SCRGENBLOCK('n * 2'), EVAL(SCRGENBLOCK('{|x| x + n}'), 1), SCRGENBLOCK('1 +')}\n",
+     "f", {}, "{8, 5, NIL}", 0},
+    {"a method belongs to every class", kMethodsOfEveryClass, "f", {}, "{4, 10}", 0},
+    {"a function without lines", "FUNCTION f()\nFUNCTION g()\nRETURN 1\n", "g", {}, "Function without name or body", 1},
+    {"an unclosed bracket in a line", "FUNCTION f()\nx := (1 + 2\n", "f", {}, "Unclosed pharentesis", 2},
+    {"ENDCASE with a loop of its CASE open", "FUNCTION f()\nDO CASE\nCASE .T.\nWHILE .F.\nENDCASE\n", "f", {},
+     "Unclosed structures on DOCASE-ENDCASE statement", 5},
+    // Dates go into our SQL as the database reads them: ISO, and NULL for the empty date.
+    {"dates as SQL text", "FUNCTION f()\nRETURN {QUOTESTR(STOD('20240131')), DATETOSQL(CTOD(''))}\n", "f", {},
+     "{''2024-01-31'', 'NULL'}", 0},
+    {"a separator of two characters is taken whole", "FUNCTION f()\nRETURN STR2VET('a::b', '::')\n", "f", {},
+     "{'a', 'b'}", 0},
+    {"CHR beyond the characters", "FUNCTION f()\nLOCAL n := 100000\nRETURN CHR(n)\n", "f", {},
+     "Error BASE/1104  Erro de argumento: CHR", 3},
+    {"CHR of a negative code", "FUNCTION f()\nLOCAL n := -1\nRETURN CHR(n)\n", "f", {}, "Erro de argumento: CHR", 3},
+    {"CHR makes the code page's characters",
+     "FUNCTION f()\nLOCAL n := 150\nRETURN {CHR(128), CHR(135), CHR(n), ASC(CHR(n)), ASC(CHR(200)), CHR(65535) == CHR(65535)}\n",
+     "f", {}, "{'\xe2\x82\xac', '\xe2\x80\xa1', '\xe2\x80\x93', 150, 200, .T.}", 0},
+    {"a number beyond a double is shown as asterisks", "FUNCTION f()\nRETURN {STR(10^400), STR(10^400, 5)}\n", "f", {},
+     "{'**********', '*****'}", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Language, ScriptCases, ::testing::ValuesIn(kLanguage), scriptCaseName);
+
 // ---- error texts ----------------------------------------------------------------------------
 
 const ScriptCase kErrors[] = {
@@ -405,6 +480,44 @@ TEST(ScriptLimits, DeepNestingIsRefused)
     const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.error.contains(QStringLiteral("Estruturas aninhadas demais"))) << out.error.toStdString();
+}
+
+// A long sum is one level of nesting however many terms it has; the path it makes still ends.
+TEST(ScriptLimits, AFlatSumIsNotNesting)
+{
+    const auto sum = [](int terms) -> QString {
+        QStringList ones;
+        for (int i = 0; i < terms; ++i)
+            ones << QStringLiteral("n");
+        return QStringLiteral("FUNCTION f()\nLOCAL n := 1\nRETURN ") + ones.join(u'+') + QStringLiteral(" + n\n");
+    };
+    ScriptRunner runner;
+    ScriptOutcome out = runner.run(sum(301), QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(show(out.result), QStringLiteral("302"));
+    out = runner.run(sum(998), QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(show(out.result), QStringLiteral("999"));
+    out = runner.run(sum(5000), QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("longa demais"))) << out.error.toStdString();
+    out = runner.run(QStringLiteral("FUNCTION f()\nRETURN ") + QString(201, u'(') + u'1' + QString(201, u')') + u'\n',
+                     QStringLiteral("f"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QStringLiteral("aninhada demais (mais de 200 níveis)"))) << out.error.toStdString();
+}
+
+// The error report as the script's MsgError words it.
+TEST(ScriptRun, TheErrorReportSaysErroInPortuguese)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\nRETURN naoexiste()\n")));
+    script.run(QStringLiteral("f"));
+    EXPECT_EQ(script.errorReport(), QStringLiteral("erro BASE/1001  Função não definida: NAOEXISTE na linha: 2:\r\n\r\n"
+                                                   "RETURN naoexiste()"));
+    script.cError = QStringLiteral("Error BASE/1102  Argument error && CHARUPPER");
+    EXPECT_TRUE(script.errorReport().startsWith(QStringLiteral("erro BASE/1102  Erro de Argumento  CHARUPPER na linha: 2:")))
+        << script.errorReport().toStdString();
 }
 
 TEST(ScriptLimits, DeepExpressionIsRefused)

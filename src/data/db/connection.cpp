@@ -321,8 +321,9 @@ bool Connection::serverTransaction(const QString &sql)
 bool Connection::begin(TxMode mode)
 {
     if (server_) {
-        if (!serverTransaction(depth_ == 0 ? QStringLiteral("START TRANSACTION")
-                                           : QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
+        const QString start = mode == TxMode::ReadOnly ? QStringLiteral("START TRANSACTION READ ONLY")
+                                                       : QStringLiteral("START TRANSACTION");
+        if (!serverTransaction(depth_ == 0 ? start : QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
             return false;
         ++depth_;
         return true;

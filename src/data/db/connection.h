@@ -25,7 +25,9 @@ struct Error
     bool isUnreachable() const; // the database server could not be reached or the link was lost
 };
 
-enum class TxMode { Deferred, Immediate, Exclusive };
+// ReadOnly: on a server, a transaction in which the server refuses every write; on the file a
+// deferred one (a statement's own read-only flag is checked there).
+enum class TxMode { Deferred, Immediate, Exclusive, ReadOnly };
 
 class StatementCache;
 class ServerLink;

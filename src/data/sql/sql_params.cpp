@@ -8,10 +8,19 @@
 
 namespace tivra::sql {
 
+namespace {
+bool isNumberText(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<NumberText>();
+}
+} // namespace
+
 QVariant bindable(const QVariant &value)
 {
     if (!value.isValid())
         return QVariant(QStringLiteral(""));
+    if (isNumberText(value))
+        return value;
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -50,7 +59,7 @@ BoundSql convertParams(const QString &sql, const QVariantList &params)
         if (next >= t.size())
             break; // surplus parameters are ignored
         if (t[next].kind == Token::RawMarker) {
-            t[next].text = p.toString();
+            t[next].text = isNumberText(p) ? p.value<NumberText>().text : p.toString();
             t[next].kind = Token::Punct; // written in as it is, never searched again
         } else {
             t[next].text = QStringLiteral("?");
@@ -69,6 +78,8 @@ BoundSql convertParams(const QString &sql, const QVariantList &params)
 QString sqlLiteral(const QVariant &value)
 {
     const QVariant v = bindable(value);
+    if (isNumberText(v))
+        return v.value<NumberText>().text;
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().isValid() ? u'\'' + v.toDate().toString(Qt::ISODate) + u'\''

@@ -5,6 +5,13 @@
 
 namespace tivra::sql {
 
+// A number as the text it is written with (a script's 10/4 carries two decimals: 2.50), put
+// into a statement's text as it stands.
+struct NumberText
+{
+    QString text;
+};
+
 // A statement whose "?" markers are bound to `params` by SQLite.
 struct BoundSql
 {
@@ -36,3 +43,5 @@ QString plainParams(const QString &sql, const QVariantList &params);
 QVariant bindable(const QVariant &value);
 
 } // namespace tivra::sql
+
+Q_DECLARE_METATYPE(tivra::sql::NumberText)

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// Where a process keeps its lock files and local sockets: the user's own runtime folder
+// (XDG_RUNTIME_DIR) when it is a real folder owned by this user that nobody else can enter,
+// else `fallback` (the program folder). Never a shared temporary folder, where another local
+// user could create a file of the same predictable name first.
+namespace tivra {
+
+QString privateRuntimeFolder(const QString &fallback);
+
+} // namespace tivra

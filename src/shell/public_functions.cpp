@@ -1,4 +1,5 @@
 #include "shell/public_functions.h"
+#include "shell/public_window_helpers.h"
 
 #include "admin/update_server.h"
 #include "base/dialogs.h"
@@ -110,6 +111,8 @@ void registerPublicFunctions()
         });
         return text ? Value(*text) : Value();
     });
+    registerPublicWindowHelpers(r);
+    registerPublicServiceHelpers(r);
 }
 
 } // namespace tivra

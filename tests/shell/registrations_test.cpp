@@ -1,5 +1,6 @@
 #include "base/class_registry.h"
 #include "base/function_registry.h"
+#include "public_names.h"
 #include "shell/program_registrations.h"
 
 #include <QString>
@@ -68,6 +69,16 @@ int registerAndCount()
                              "TConsultaSolicitacao", "TConsultaPorProduto"}) {
         if (!ClassRegistry::instance().hasWindow(QString::fromLatin1(name)))
             fault(QStringLiteral("janela ausente: ") + QString::fromLatin1(name));
+    }
+    // Every public name of the program, each where scripts look it up.
+    for (const char *name : test::publicFunctionNames) {
+        if (!FunctionRegistry::instance().contains(QString::fromLatin1(name)))
+            fault(QStringLiteral("função pública ausente: ") + QString::fromLatin1(name));
+    }
+    for (const char *name : test::publicClassNames) {
+        const QString n = QString::fromLatin1(name);
+        if (!ClassRegistry::instance().hasClass(n) && !ClassRegistry::instance().hasWindow(n))
+            fault(QStringLiteral("classe pública ausente: ") + n);
     }
     // No name is defined twice (the registry warns and the later one wins).
     for (const QString &w : std::as_const(warnings))

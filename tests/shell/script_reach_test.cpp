@@ -8,6 +8,8 @@
 #include "base/function_registry.h"
 #include "base/public_object.h"
 #include "reports/print_registrations.h"
+#include "requests/agenda_printout.h"
+#include "shell/public_functions.h"
 #include "ui/script_windows.h"
 #include "xbase/script.h"
 
@@ -115,4 +117,40 @@ TEST(ScriptReach, StartUpLoadsNoWebEngine)
     test::settle();
     EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TWebBrowser")));
     EXPECT_FALSE(webEngineLoaded());
+}
+
+// The window and data helpers by name: a script's window is theirs to read and to open, a value
+// that is no window or dataset is refused, and the request texts agree with the program's.
+TEST(ScriptReach, WindowAndDataHelpersTakeScriptValues)
+{
+    registerScriptWindows(FunctionRegistry::instance());
+    registerPublicFunctions();
+    FunctionRegistry &f = FunctionRegistry::instance();
+
+    xbase::Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral(R"(
+FUNCTION Main()
+LOCAL o := TForm():New()
+o:cText := "Cadastro de Lojas"
+RETURN {o, TITULOFORM(o), OPEN_TB(o), CLOSE_TB(o), OPEN_TB("janela"), COPIACAMPOS(o, o)}
+)")))
+        << qPrintable(script.errorReport());
+    const Value answer = script.run(QStringLiteral("Main"));
+    ASSERT_TRUE(answer.isArray()) << qPrintable(script.errorReport());
+    const ValueList &got = answer.list();
+    EXPECT_EQ(got.at(1).toText(), QStringLiteral("Cadastro de Lojas"));
+    EXPECT_TRUE(got.at(2).toBool());
+    EXPECT_TRUE(got.at(3).toBool());
+    EXPECT_FALSE(got.at(4).toBool());
+    EXPECT_FALSE(got.at(5).toBool());
+
+    const QString coded = CODIFICAITEM(QStringLiteral("001234"), QStringLiteral("000101"));
+    EXPECT_EQ(f.call(QStringLiteral("DESCODIFICAITEM"), {Value(coded), Value("000101")}).toText(),
+              DESCODIFICAITEM(coded, QStringLiteral("000101")));
+    EXPECT_FALSE(f.call(QStringLiteral("DESCODIFICAITEM"), {Value(coded), Value("000101")}).toText().isEmpty());
+    EXPECT_EQ(f.call(QStringLiteral("TIPODESCRICAO"), {Value("PA"), Value(1)}).toText(),
+              QStringLiteral("Fornecedor entregará na Loja"));
+    EXPECT_EQ(f.call(QStringLiteral("DASTATUSITEM"), {Value(2), Value(1)}).toText(), QStringLiteral("Entregar Mercado"));
+    EXPECT_EQ(f.call(QStringLiteral("DASTATUSITEM"), {Value(2), Value(0)}).toText(),
+              f.call(QStringLiteral("GETSTATUSITEM"), {Value(2)}).toText());
 }

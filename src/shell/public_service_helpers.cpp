@@ -1,0 +1,99 @@
+#include "shell/public_window_helpers.h"
+
+#include "admin/update_server.h"
+#include "admin/verifica_versao.h"
+#include "base/application.h"
+#include "base/dialogs.h"
+#include "base/error_handler.h"
+#include "base/function_registry.h"
+#include "comm/service_line.h"
+#include "comm/service_line_upload.h"
+#include "comm/vask_trava.h"
+#include "data/sql_helpers.h"
+#include "data/temporary_table.h"
+#include "domain/agenda_codes.h"
+#include "exchange/remote_support_package.h"
+#include "exchange/server_directory_refresh.h"
+#include "requests/agenda_printout.h"
+#include "requests/request_report.h"
+#include "shell/unpacker_install.h"
+
+namespace tivra {
+
+namespace {
+
+QStringList texts(const Value &list)
+{
+    QStringList out;
+    for (const Value &v : list.list())
+        out << v.toText();
+    return out;
+}
+
+void tell(const Notice &n)
+{
+    if (n.text.isEmpty())
+        return;
+    if (n.kind == Notice::Kind::Stop)
+        MsgStop(n.text, n.title);
+    else if (n.kind == Notice::Kind::Info)
+        MsgInfo(n.text, n.title);
+    else
+        MsgAlert(n.text, n.title);
+}
+
+} // namespace
+
+void registerPublicServiceHelpers(FunctionRegistry &r)
+{
+    // The installation's folders, ports and files around the login file and the support tool.
+    r.add(QStringLiteral("DIRETORIOLOG"), [](const Args &) { return Value(DIRETORIOLOG()); });
+    r.add(QStringLiteral("WINVIEWER"), [](const Args &) { return Value(WINVIEWER()); });
+    r.add(QStringLiteral("PORTASERVIDOR"), [](const Args &) { return Value(int(PORTASERVIDOR())); });
+    r.add(QStringLiteral("FAZBACKUPLOGIN"), [](const Args &) { FAZBACKUPLOGIN(); return Value(); });
+    r.add(QStringLiteral("RESTAURABACKUPLOGIN"), [](const Args &) { RESTAURABACKUPLOGIN(); return Value(); });
+    r.add(QStringLiteral("BQSDEFINICOES"), [](const Args &) { BQSDEFINICOES(); return Value(); });
+    r.add(QStringLiteral("DETECTAKAVROP"), [](const Args &) { return Value(DETECTAKAVROP(Application().cDirectory)); });
+    // The update server and the support server's lock and error-log upload.
+    r.add(QStringLiteral("VERIFICAVERSAO"), [](const Args &a) {
+        return Value(VERIFICAVERSAO(argText(a, 0), argBool(a, 1, true), argText(a, 2)));
+    });
+    r.add(QStringLiteral("VASKTRAVA"), [](const Args &) {
+        const Outcome outcome = VASKTRAVA();
+        tell(outcome.notice);
+        return Value(outcome.ok());
+    });
+    r.add(QStringLiteral("VASKDESTRAVA"), [](const Args &) { VASKDESTRAVA(); return Value(); });
+    // ENVIAERROSBQS(aFiles, cFolder): the files uploaded, by count.
+    r.add(QStringLiteral("ENVIAERROSBQS"), [](const Args &a) {
+        return Value(ENVIAERROSBQS(texts(arg(a, 0)), argText(a, 1)));
+    });
+    r.add(QStringLiteral("CSHOWERROR"), [](const Args &a) {
+        return Value(CSHOWERROR(argText(a, 0), texts(arg(a, 1)), argText(a, 2)));
+    });
+    // Temporary tables on the main data source.
+    r.add(QStringLiteral("CREATETEMPORARYTABLE"), [](const Args &a) {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        return Value(ds && CREATETEMPORARYTABLE(argText(a, 0), argText(a, 1), ds, argBool(a, 3, true),
+                                                argText(a, 4, QStringLiteral("HEAP")), argText(a, 5),
+                                                argText(a, 6, QStringLiteral("ID")), argText(a, 7), argBool(a, 8)));
+    });
+    r.add(QStringLiteral("DROPTEMPORARYTABLE"), [](const Args &a) {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        return Value(ds && DROPTEMPORARYTABLE(argText(a, 0), ds));
+    });
+    // Codes and texts of requests and agenda events.
+    r.add(QStringLiteral("DESCODIFICAITEM"), [](const Args &a) {
+        return Value(DESCODIFICAITEM(argText(a, 0), argText(a, 1)));
+    });
+    r.add(QStringLiteral("TIPODESCRICAO"), [](const Args &a) { return Value(TIPODESCRICAO(argText(a, 0), argInt(a, 1))); });
+    // DASTATUSITEM(nStatus, nTipoEnt): a script holds the item's two fields, not its record.
+    r.add(QStringLiteral("DASTATUSITEM"), [](const Args &a) {
+        RequestReportItem item;
+        item.status = argInt(a, 0);
+        item.delivery = argInt(a, 1);
+        return Value(DASTATUSITEM(item));
+    });
+}
+
+} // namespace tivra

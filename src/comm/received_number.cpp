@@ -1,5 +1,7 @@
 #include "comm/received_number.h"
 
+#include "base/decimal_round.h"
+
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -89,10 +91,64 @@ std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
     return value;
 }
 
-// The usual field, checked without working out its value: blanks, a sign, digits with at most
-// one decimal sign, blanks; short enough for parse() to read it, its whole part within `room`.
+// A double keeps every decimal of up to fifteen significant digits: a value with more, read
+// to `decimals` places, may come back changed, and is compared digit by digit.
+constexpr int kExactDigits = 15;
+
+// Whether the value of the text (a number by parse()) keeps its digits to `decimals` places,
+// a negative count for all of its own, once read into a double.
 template <typename View>
-bool plainNumber(View text, QChar decimalSign, int room)
+bool keepsDigits(View text, QChar decimalSign, int decimals)
+{
+    QVarLengthArray<char16_t, 64> digits;
+    const View t = text.trimmed();
+    int places = -1;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = charAt(t, i);
+        if (c == u'+')
+            continue;
+        if (c == decimalSign) {
+            digits.append(u'.');
+            places = 0;
+        } else {
+            digits.append(c.unicode());
+            if (places >= 0 && c != u'-')
+                ++places;
+        }
+    }
+    if (decimals < 0)
+        decimals = qMax(places, 0);
+    const QStringView own(digits.constData(), digits.size());
+    const std::optional<double> value = parse(t, decimalSign, nullptr);
+    return value && roundedText(*value, decimals) == roundedDecimalText(own, decimals);
+}
+
+// Significant digits of a number's text up to `decimals` places (all of them for a negative
+// count), as counted without reading it: leading zeros are not counted.
+template <typename View>
+int significantDigits(View text, QChar decimalSign, int decimals)
+{
+    int count = 0, places = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = charAt(text, i);
+        if (c == decimalSign) {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (point && decimals >= 0 && ++places > decimals)
+                break;
+            if (count > 0 || c != u'0')
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The usual field, checked without working out its value: blanks, a sign, digits with at most
+// one decimal sign, blanks; short enough for parse() to read it, its whole part within `room`,
+// and few enough digits for a double to keep them all.
+template <typename View>
+bool plainNumber(View text, QChar decimalSign, int room, int decimals)
 {
     qsizetype i = 0, end = text.size();
     while (i < end && charAt(text, i) == u' ')
@@ -119,13 +175,13 @@ bool plainNumber(View text, QChar decimalSign, int room)
             return false;
         }
     }
-    return digit && whole <= room;
+    return digit && whole <= room && (whole + decimals <= kExactDigits || significantDigits(text, decimalSign, decimals) <= kExactDigits);
 }
 
 template <typename View>
 QString fault(const QString &field, View text, int width, int decimals, QChar decimalSign)
 {
-    if (plainNumber(text, decimalSign, width - (decimals > 0 ? decimals + 1 : 0)))
+    if (plainNumber(text, decimalSign, width - (decimals > 0 ? decimals + 1 : 0), qMax(decimals, 0)))
         return {};
     int whole = 0;
     if (!parse(text, decimalSign, &whole))
@@ -137,6 +193,10 @@ QString fault(const QString &field, View text, int width, int decimals, QChar de
                               "envie o arquivo de novo.")
             .arg(field, text.trimmed().toString())
             .arg(room);
+    if (!keepsDigits(text, decimalSign, qMax(decimals, 0)))
+        return QStringLiteral("O campo %1 traz \"%2\", com mais algarismos do que o programa guarda sem alterar o valor; "
+                              "nada foi gravado.")
+            .arg(field, text.trimmed().toString());
     return {};
 }
 
@@ -150,6 +210,11 @@ std::optional<double> receivedNumber(QStringView text, QChar decimalSign, int *w
 std::optional<double> receivedNumber(QLatin1StringView text, QChar decimalSign, int *wholeDigits)
 {
     return parse(text, decimalSign, wholeDigits);
+}
+
+bool receivedNumberKept(QStringView text, QChar decimalSign)
+{
+    return significantDigits(text, decimalSign, -1) <= kExactDigits || keepsDigits(text, decimalSign, -1);
 }
 
 QString receivedNumberFault(const QString &field, QStringView text, int width, int decimals, QChar decimalSign)

@@ -17,9 +17,14 @@ std::optional<double> receivedNumber(QStringView text, QChar decimalSign = u'.',
 // The same read from the bytes of a line, without making a string of them.
 std::optional<double> receivedNumber(QLatin1StringView text, QChar decimalSign = u'.', int *wholeDigits = nullptr);
 
+// Whether a number's text (one receivedNumber() reads) keeps every one of its digits in the
+// value it reads: a double holds fifteen significant digits exactly, and more only by chance.
+bool receivedNumberKept(QStringView text, QChar decimalSign = u'.');
+
 // Empty when the text of a field of `width` columns with `decimals` places is a number whose
 // whole part the field can hold (the digits are counted, so a value that fills its columns
-// is never refused for rounding up); otherwise the message naming the field.
+// is never refused for rounding up) and whose digits to `decimals` places a double keeps;
+// otherwise the message naming the field.
 QString receivedNumberFault(const QString &field, QStringView text, int width, int decimals,
                             QChar decimalSign = u'.');
 QString receivedNumberFault(const QString &field, QLatin1StringView text, int width, int decimals,

@@ -54,6 +54,15 @@ double ReplyFields::number(int n) const
             *fault_ = QStringLiteral("Número inválido recebido do servidor: \"%1\" (campo %2)").arg(t.left(40)).arg(n);
         return 0;
     }
+    // A value a double would change is refused by name, never stored changed.
+    if (t.size() > 15 && !receivedNumberKept(QStringView(t))) {
+        if (fault_ && fault_->isEmpty())
+            *fault_ = QStringLiteral("Número recebido do servidor com mais algarismos do que o programa guarda sem "
+                                     "alterá-lo: \"%1\" (campo %2)")
+                          .arg(t.trimmed().left(40))
+                          .arg(n);
+        return 0;
+    }
     return *v;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/cp1252.h"
 #include "base/xbase_format.h"
+#include "comm/item_reference.h"
 #include "comm/received_number.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
@@ -365,13 +366,8 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     const QString ccdtiv = col(line, 3, 8).trimmed(), ccditiv = col(line, 9, 11);
     const QString reference = col(line, 55, 61);
     const int status = col(line, 54, 54).toInt();
-    // Our items are found by the reference the central echoes; on recent requests a short one is
-    // the order's item sequence, whose last three digits are our ITEMSEQ.
-    QString prefix;
-    if (!reference.trimmed().isEmpty()) {
-        const bool recent = currentDate_ > QDate(2006, 4, 1) && textToNumber(reference.trimmed()) < 300;
-        prefix = recent ? reference.right(3) : reference.trimmed();
-    }
+    // Our items are found by the reference the central echoes.
+    const QString prefix = ownItemPrefix(reference, currentDate_);
     qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
         // The first of the request's items whose sequence and item number begin with it: the

@@ -5,6 +5,7 @@
 #include "import_fixture.h"
 
 #include "base/cp1252.h"
+#include "base/decimal_round.h"
 
 #include <QFile>
 
@@ -278,9 +279,18 @@ QString largest(const TLineRead::Field &f)
     return QString(f.width - f.decimals - 1, u'9') + u'.' + QString(f.decimals, u'9');
 }
 
-TEST(ImportLines, TheLargestValueOfEveryNumberFieldImports)
+// Stored as written, at the places the file gives or, where the table keeps none, whole.
+bool storedAsWritten(double stored, const QString &text, int decimals)
 {
-    int fields = 0;
+    return roundedText(stored, decimals) == roundedDecimalText(text, decimals)
+           || (stored == std::trunc(stored) && roundedText(stored, 0) == roundedDecimalText(text, 0));
+}
+
+// The widest value of every number field is stored as written or the file is refused, naming
+// file, line and field: more digits than a double keeps are never stored changed.
+TEST(ImportLines, TheLargestValueOfEveryNumberFieldIsStoredExactlyOrRefusedByName)
+{
+    int fields = 0, refused = 0;
     for (const Kind &k : kinds()) {
         const RecordLayout layout = k.layout();
         for (const TLineRead::Field &f : layout.reader.aFields()) {
@@ -288,22 +298,27 @@ TEST(ImportLines, TheLargestValueOfEveryNumberFieldImports)
                 continue;
             ++fields;
             const QString text = largest(f);
+            const std::string why = std::string(k.name) + " " + f.name.toStdString() + " " + text.toStdString();
             ImportDatabase db;
             db.addStore(QStringLiteral("000101"));
             const Import done = importLines(db, k.agenda, {line(k, {{f.name, text}})});
-            ASSERT_TRUE(done.ok) << k.name << " " << f.name.toStdString() << " " << text.toStdString() << ": "
-                                 << done.error.text().toStdString();
+            if (!done.ok) {
+                ++refused;
+                const QString error = done.error.text();
+                EXPECT_TRUE(error.contains(f.name)) << why << ": " << error.toStdString();
+                EXPECT_TRUE(error.contains(text)) << why << ": " << error.toStdString();
+                EXPECT_TRUE(error.contains(k.agenda ? u"C00000099.LST" : u"L00000099.LST")) << why;
+                EXPECT_TRUE(error.contains(QStringLiteral(", linha "))) << why << ": " << error.toStdString();
+                continue;
+            }
             const double stored = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                 .arg(f.name, QString::fromLatin1(k.table), QString::fromLatin1(k.where)))
                                       .toDouble();
-            const double wanted = text.toDouble();
-            // The table may keep fewer places than the file (a quantity of 3 places in a whole
-            // number): the stored value is the text rounded there.
-            EXPECT_NEAR(stored, wanted, std::max(std::fabs(wanted) * 1e-14, 0.5)) << k.name << " " << f.name.toStdString();
-            EXPECT_GT(stored, 0) << k.name << " " << f.name.toStdString();
+            EXPECT_TRUE(storedAsWritten(stored, text, f.decimals)) << why << ": " << roundedText(stored, f.decimals).toStdString();
         }
     }
     EXPECT_EQ(fields, 12);
+    EXPECT_EQ(refused, 5); // PESO and the agenda item's four prices
 }
 
 // The pack quantity lies in columns 107-121 as a plain number: all fifteen columns may hold

@@ -264,7 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"ProductQuantityExponent", "PRODUTOS/L00000002.ZIP", 45, "QTDE", "1e30"},
                       Fault{"ConditionLotComma", "PAUTAS/C00000002.ZIP", 3, "LOTE", "1,5"},
                       Fault{"ItemPriceInfinite", "PAUTAS/C00000002.ZIP", 40, "PRECO", "inf"},
-                      Fault{"LastQuantityDoubleSign", "PAUTAS/C00000002.ZIP", 76, "PARTIC", "--1"}),
+                      Fault{"LastQuantityDoubleSign", "PAUTAS/C00000002.ZIP", 76, "PARTIC", "--1"},
+                      // The widest values of their columns, more digits than a double keeps:
+                      // refused by name, never stored as 1e15 or with a cent less.
+                      Fault{"ProductWeightWidest", "PRODUTOS/L00000002.ZIP", 45, "PESO", "999999999999999.999"},
+                      Fault{"ItemPriceWidest", "PAUTAS/C00000002.ZIP", 40, "PRECO", "99999999999999.99"},
+                      Fault{"ItemLastPriceWidest", "PAUTAS/C00000002.ZIP", 40, "PRECOAN", "99999999999999.99"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -84,8 +84,10 @@ TEST(ReceivedNumber, AFieldHoldsTheWholeDigitsItsColumnsLeave)
         bool fits;
     };
     const Case cases[] = {
-        {"999999999999999.999", 19, 3, true},
-        {"-99999999999999.999", 19, 3, true},
+        // Eighteen and seventeen digits: a double would keep 1e15 and -1e14, so they are refused.
+        {"999999999999999.999", 19, 3, false},
+        {"-99999999999999.999", 19, 3, false},
+        {"100000000000000.000", 19, 3, true}, // as many digits, all of them kept
         {"  1000000000000000", 19, 3, false}, // sixteen whole digits where the layout leaves fifteen
         {"00000000000000000012.5", 22, 3, true},
         {"99999", 5, 0, true},

@@ -3,6 +3,7 @@
 #include "comm/statement_layouts.h"
 
 #include "base/cp1252.h"
+#include "base/decimal_round.h"
 #include "road_tables.h"
 
 #include <QFile>
@@ -167,9 +168,11 @@ QString largest(const statement::NumberColumns &n)
     return QString(n.width - n.decimals - 1, u'9') + u'.' + QString(n.decimals, u'9');
 }
 
-TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldImports)
+// The widest value of every number field is stored as written or the file is refused, naming
+// file, line and field: more digits than a double keeps are never stored changed.
+TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldIsStoredExactlyOrRefusedByName)
 {
-    int fields = 0;
+    int fields = 0, refused = 0;
     for (const QByteArray &type : kTypes) {
         for (const statement::NumberColumns &n : statement::numberColumns(type)) {
             ++fields;
@@ -180,19 +183,28 @@ TEST_F(StatementLines, TheLargestValueOfEveryNumberFieldImports)
             if (type == "02")
                 lines << place(keys("01"));
             lines << place(keys(type) + Fields{{n.start, text}});
-            ASSERT_TRUE(import(lines)) << why << ": " << error.toStdString();
+            if (!import(lines)) {
+                ++refused;
+                EXPECT_TRUE(error.contains(n.name)) << why << ": " << error.toStdString();
+                EXPECT_TRUE(error.contains(text)) << why << ": " << error.toStdString();
+                EXPECT_TRUE(error.contains(QStringLiteral("000101.TXT, linha %1").arg(lines.size()))) << why << ": "
+                                                                                                   << error.toStdString();
+                continue;
+            }
             const QString table = tableOf(type, n.name);
             const QString column = n.name.section(u' ', 0, 0);
             if (hasColumn(table, column)) {
                 db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY sr_recno DESC LIMIT 1").arg(column, table));
                 ASSERT_EQ(st.step(), db::Statement::Step::Row) << why;
                 const double stored = st.value(0).toDouble();
-                const double wanted = text.toDouble();
-                EXPECT_NEAR(stored, wanted, std::max(std::fabs(wanted) * 1e-14, 0.5)) << why;
+                EXPECT_TRUE(roundedText(stored, n.decimals) == roundedDecimalText(text, n.decimals)
+                            || (stored == std::trunc(stored) && roundedText(stored, 0) == roundedDecimalText(text, 0)))
+                    << why << ": " << roundedText(stored, n.decimals).toStdString();
             }
         }
     }
     EXPECT_EQ(fields, 42);
+    EXPECT_GT(refused, 10);
     EXPECT_FALSE(statementTables().contains(QStringLiteral("-9223372036854775808")));
 }
 

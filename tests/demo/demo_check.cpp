@@ -14,11 +14,13 @@
 #include "data/data_source.h"
 #include "data/db/database.h"
 #include "domain/payment_status.h"
+#include "finance/finance_reports.h"
 #include "finance/payables_window.h"
 #include "finance/t_consulta_nf_saida.h"
 #include "data/sql_helpers.h"
 #include "exchange/download_window.h"
 #include "program_driver.h"
+#include "reports/printer.h"
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"
 #include "settle.h"
@@ -34,6 +36,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -350,6 +353,8 @@ private:
         if ((gridRows(settled, "oBrw") > 0) != (paid > 0))
             failures_ << QStringLiteral("\"Contas Pagas\" shows %1 accounts where %2 are paid").arg(gridRows(settled, "oBrw")).arg(paid);
 
+        checkPaidReport(*ds);
+
         // A bill reads as paid only when the accounts it groups are.
         const qint64 contradicting = count(QStringLiteral(
             "SELECT count(*) FROM agrupnos a WHERE TRIM(IFNULL(a.csitpg, '')) = '*' AND EXISTS (SELECT 1 FROM tbnosso t "
@@ -381,6 +386,44 @@ private:
         say(QStringLiteral("invoices with their accounts: %1").arg(withAccounts));
         if (withAccounts == 0)
             failures_ << QStringLiteral("no invoice lists its accounts");
+    }
+
+    // The payments "Contas Pagas" lists by payment date are the ones its report prints: each row's
+    // amounts are found among the report's.
+    void checkPaidReport(TBQSADSDataSource &ds)
+    {
+        TContasPagas1 payments(ds);
+        payments.show();
+        settle();
+        auto *grid = payments.findChild<TDBBrowse *>(QStringLiteral("oBrw"));
+        const int listed = grid ? grid->model()->rowCount() : 0;
+        db::Statement span(ds.connection(), QStringLiteral("SELECT min(ddtmov), max(ddtmov) FROM bolsa"));
+        if (listed == 0 || span.step() != db::Statement::Step::Row) {
+            say(QStringLiteral("paid accounts: none listed"));
+            return;
+        }
+        const QDate from = QDate::fromString(span.value(0).toString().left(10), Qt::ISODate);
+        const QDate to = QDate::fromString(span.value(1).toString().left(10), Qt::ISODate);
+        TPrinter printer;
+        printer.presenter = [](const PageDocument &) {};
+        printPaid(printer, ds.connection(), {from, to, QString(), QString(), true});
+        QStringList report;
+        for (int i = 0; i < printer.document().pageCount(); ++i)
+            for (const QString &text : printer.document().page(i).texts())
+                report << text.trimmed();
+        static const QRegularExpression money(QStringLiteral("^[0-9.]+,[0-9]{2}$"));
+        int printed = 0;
+        for (int row = 0; row < listed; ++row) {
+            bool found = false;
+            for (int col = 0; col < grid->model()->columnCount() && !found; ++col) {
+                const QString cell = grid->model()->index(row, col).data().toString().trimmed();
+                found = money.match(cell).hasMatch() && cell != QLatin1String("0,00") && report.contains(cell);
+            }
+            printed += found ? 1 : 0;
+        }
+        say(QStringLiteral("paid accounts: %1 listed, %2 of them in the report").arg(listed).arg(printed));
+        if (printed != listed)
+            failures_ << QStringLiteral("\"Contas Pagas\" lists %1 payments, its report prints %2 of them").arg(listed).arg(printed);
     }
 
     // "code:status/central's code" of every request.

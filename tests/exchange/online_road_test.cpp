@@ -41,6 +41,11 @@ TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
     EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002' AND DESCRI = ''")).toInt(), 0);
     EXPECT_GT(server.value(QStringLiteral("SELECT count(*) FROM marcas")).toInt(), 0);
     EXPECT_EQ(server.value(QStringLiteral("SELECT DATAFIM IS NOT NULL FROM lista WHERE CODIGO = '0000000002'")).toInt(), 1);
+    // Each item finds its supplier's payment condition, whose code the central sends in five digits.
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst i WHERE i.CCDLIS = '0000000002' AND NOT EXISTS "
+                                          "(SELECT 1 FROM bCndFor c WHERE c.CODIGO = i.CCDPRA)"))
+                  .toInt(),
+              0);
 
     server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}, {items.at(1), 5}});
     server.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(2), 4}});

@@ -2,6 +2,7 @@
 
 #include "data/catalogue/key_match.h"
 #include "comm/import_table.h"
+#include "comm/item_reference.h"
 #include "comm/reply_records.h"
 #include "data/db/database.h"
 
@@ -28,24 +29,29 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
         db::Transaction tx(c, db::TxMode::Immediate);
         ImportTable items(c, QStringLiteral("itemsol"), QStringLiteral("004"), fieldNames({"CCDTIV", "CCDITIV"}), {},
                           fieldNames({"QTDEPED", "PRECO", "PRAZO", "CCDANA", "CODLPROM", "FCODLPROM", "CCDCND"}));
-        ImportTable bySequence(c, QStringLiteral("itemsol"), QStringLiteral("001"),
-                               fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}), {}, {});
         ImportTable newItem(c, QStringLiteral("itemsol"), QStringLiteral("001"), fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}),
                             {}, fieldNames({"CCDTIV", "CCDITIV", "CCDPROD", "CODUNID"}));
-        ImportTable moveItem(c, QStringLiteral("itemsol"), QStringLiteral("001"),
-                             fieldNames({"CCDSOL", "ITEMSEQ", "TVSITEM"}), {}, fieldNames({"CCDTIV", "CCDITIV"}));
         ImportTable events(c, QStringLiteral("itemAna"), QStringLiteral("001"), fieldNames({"CODIGO"}), {},
                            fieldNames({"TIPO_REG", "QTDE", "CCDANA", "CCDNFE", "CCDNFS", "CCDSOL", "CCDISOL", "CCDFICT",
                                        "CDOCUM", "DTALTER", "HORALTER"}));
-        db::Statement request(c, QStringLiteral("SELECT CODIGO FROM solicit WHERE CCDTIV = ? ORDER BY sr_recno LIMIT 1"));
+        db::Statement request(c, QStringLiteral("SELECT CODIGO, DATA FROM solicit WHERE CCDTIV = ? ORDER BY sr_recno LIMIT 1"));
+        // An item sent from here that the central has not been linked to yet: by request code and
+        // sequence, and by the central's item number when the reference carries one and the item
+        // has one too.
+        db::Statement ownItem(c, QStringLiteral("SELECT sr_recno FROM itemsol WHERE ")
+                                     + keyMatch(c, "itemsol", {"CCDSOL", "ITEMSEQ"}, {"?1", "?2"})
+                                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ = ?2 AND coalesce(CCDTIV, '') = '' "
+                                                      "AND (?3 = '' OR coalesce(TVSITEM, '') = '' OR TVSITEM = ?3) "
+                                                      "ORDER BY sr_recno LIMIT 1"));
+        db::Statement linkItem(c, QStringLiteral("UPDATE itemsol SET CCDTIV = ?1, CCDITIV = ?2 WHERE sr_recno = ?3"));
         db::Statement dropItem(c, QStringLiteral("DELETE FROM itemsol WHERE ") + keyMatch(c, "itemsol", {"CCDTIV", "CCDITIV"}, {"?1", "?2"})
                                       + QStringLiteral("CCDTIV = ?1 AND CCDITIV = ?2"));
         db::Statement dropEvent(c, QStringLiteral("DELETE FROM itemAna WHERE CODIGO = ?"));
         QString fault = tx.ok() ? QString() : c.lastError().message;
-        for (const ImportTable *t : {&items, &bySequence, &newItem, &moveItem, &events})
+        for (const ImportTable *t : {&items, &newItem, &events})
             if (fault.isEmpty() && !t->ok())
                 fault = t->error();
-        if (fault.isEmpty() && (!request.ok() || !dropItem.ok() || !dropEvent.ok()))
+        if (fault.isEmpty() && (!request.ok() || !ownItem.ok() || !linkItem.ok() || !dropItem.ok() || !dropEvent.ok()))
             fault = c.lastError().message;
         if (!fault.isEmpty())
             return refuse(QStringLiteral("Erro ao abrir items da análise\r\n") + fault);
@@ -65,10 +71,15 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
             if (type == QLatin1String("01")) {
                 const QString central = f.key(18);
                 QString code;
+                QDate sent;
                 request.reset();
                 request.bind(1, central);
-                if (!central.isEmpty() && request.step() == db::Statement::Step::Row)
+                if (!central.isEmpty() && request.step() == db::Statement::Step::Row) {
                     code = request.value(0).toString().trimmed();
+                    const QVariant date = request.value(1);
+                    sent = date.typeId() == QMetaType::QDate ? date.toDate()
+                                                              : QDate::fromString(date.toString().left(10), Qt::ISODate);
+                }
                 request.reset();
                 if (code.isEmpty()) {
                     missing = true;
@@ -77,10 +88,21 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
                 const QVariantList key = {central, f.key(2)};
                 qint64 recno = items.find(key);
                 const QString reference = f.key(15);
-                if (recno == 0 && !reference.isEmpty()) {
-                    const QVariantList local = {code, reference.left(3), reference.mid(3, 4)};
-                    if (bySequence.find(local) > 0 && moveItem.put(local, key))
-                        recno = items.find(key);
+                const QString prefix = ownItemPrefix(reference, sent);
+                if (recno == 0 && !prefix.isEmpty()) {
+                    ownItem.reset();
+                    ownItem.bind(1, code);
+                    ownItem.bind(2, prefix.left(3));
+                    ownItem.bind(3, prefix.mid(3, 4));
+                    const qint64 own = ownItem.step() == db::Statement::Step::Row ? ownItem.value(0).toLongLong() : 0;
+                    ownItem.reset();
+                    if (own > 0) {
+                        run(linkItem, {central, f.key(2), own});
+                        recno = fault.isEmpty() ? items.find(key) : -1;
+                        if (recno <= 0 && fault.isEmpty())
+                            fault = QStringLiteral("O item %1 da solicitação %2 não pôde ser ligado ao item da central.")
+                                        .arg(prefix, code);
+                    }
                 }
                 // Appended, never looked up by its reference: the items of a request typed at the
                 // central have none, and would all fall on one row.

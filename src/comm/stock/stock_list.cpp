@@ -1,5 +1,6 @@
 #include "comm/stock/stock_list.h"
 
+#include "comm/received_number.h"
 #include "data/db/database.h"
 
 namespace tivra::stock {
@@ -9,7 +10,11 @@ namespace {
 // Columns counted from 1, as the layout gives them.
 QString column(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1).trimmed(); }
 
-double number(const QString &line, int from, int to) { return column(line, from, to).toDouble(); }
+// Read as every number the central sends: a text that is no number is 0, never an exponent.
+double number(const QString &line, int from, int to)
+{
+    return receivedNumber(QStringView(line).mid(from - 1, to - from + 1)).value_or(0.0);
+}
 
 qint64 whole(const QString &line, int from, int to) { return qint64(number(line, from, to)); }
 

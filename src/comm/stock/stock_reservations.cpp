@@ -1,5 +1,7 @@
 #include "comm/stock/stock_reservations.h"
 
+#include "comm/received_number.h"
+
 namespace tivra::stock {
 
 QList<OwnReservation> parseOwnReservations(const QString &reply)
@@ -11,10 +13,10 @@ QList<OwnReservation> parseOwnReservations(const QString &reply)
         const QStringList f = line.split(QChar(0));
         if (f.size() < 9)
             continue;
-        const qint64 quantity = qint64(f.at(3).trimmed().toDouble());
+        const qint64 quantity = qint64(receivedNumber(QStringView(f.at(3))).value_or(0.0));
         if (quantity <= 0)
             continue;
-        out.append({f.at(0), f.at(1), f.at(2).trimmed(), quantity, f.at(4).trimmed().toDouble(),
+        out.append({f.at(0), f.at(1), f.at(2).trimmed(), quantity, receivedNumber(QStringView(f.at(4))).value_or(0.0),
                     QDate::fromString(f.at(5).trimmed(), QStringLiteral("dd/MM/yyyy")), f.at(7).trimmed().toInt(),
                     f.at(8).trimmed()});
     }

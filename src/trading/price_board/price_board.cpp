@@ -1,6 +1,7 @@
 #include "trading/price_board/price_board.h"
 
 #include "base/clock.h"
+#include "base/decimal_round.h"
 #include "base/win_path.h"
 #include "comm/builtin_endpoints.h"
 #include "data/data_source.h"
@@ -105,7 +106,7 @@ QList<OrderIntention> orderIntentions(TBQSADSDataSource &remote, const QString &
 
 QString postPrice(TBQSADSDataSource &remote, const QString &product, const QString &unit, const PostedPrice &price)
 {
-    if (!(qRound64(price.preco * 100) > 0))
+    if (!(roundedUnits(price.preco, 2) > 0))
         return QStringLiteral("O valor da cotação não foi informado");
     if (price.loteMinimo < 0)
         return QStringLiteral("O lote mínimo não pode ser negativo");

@@ -1,6 +1,7 @@
 #include "trading/quotation/quotation_store.h"
 
 #include "base/clock.h"
+#include "base/decimal_round.h"
 #include "base/error_secrets.h"
 #include "base/ini_file.h"
 #include "data/data_source.h"
@@ -169,7 +170,7 @@ bool ensureCompany(TBQSADSDataSource &ds, const QString &cnpj, const QString &ra
 
 qint64 cents(double value)
 {
-    return qRound64(value * 100);
+    return roundedUnits(value, 2); // the one rounding of money: 1.005 is 101 cents, as written
 }
 
 QString newAccessCode()

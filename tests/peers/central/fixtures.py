@@ -219,7 +219,7 @@ def history(w, cat):
     w.event("VE", 2, a, 2, invoice=invoice, document="NF %06d" % invoice)
     w.event("CX", 2, a, 3)
     w.event("AV", 2, a, 3, date=date)  # a late event never lowers the status
-    w.receivable(amount, "NF %06d" % invoice, invoice=invoice)
+    account = w.receivable(amount, "NF %06d" % invoice, invoice=invoice)
     extra = w.receivable(10.0, "TAXA", with_bill=False, paid=True)
 
     b = w.codes.take("request")
@@ -234,8 +234,8 @@ def history(w, cat):
     w.item(c, 1, i.product.key, 1, 0.0, i.days, 1, "0010001")
     w.event("AV", 1, c, 1, date=date)
 
-    w.movement(150.0, t - datetime.timedelta(days=5))
-    w.movement(75.5, t - datetime.timedelta(days=4))
+    w.movement(150.0, account, t - datetime.timedelta(days=5))
+    w.movement(75.5, account, t - datetime.timedelta(days=4))
     w.product(cat.product(1, 1), "19")
     w.product(cat.product(min(2, cat.product_count)), "50")
     w.lines.append(PRODUCT_50.write(KEY="123456", DESCR="SEM TRAÇO: IGNORADO"))
@@ -268,7 +268,7 @@ def recent(w, first):
     """The second statement: one movement and the deletion of the first
     statement's first movement."""
     first_movement = next(line for line in first.lines if line.startswith("15"))
-    w.movement(42.0)
+    w.movement(42.0, int(first_movement[9:16]))  # a further payment of the same account
     w.deletion("BOLSA", first_movement[2:9])
 
 

@@ -84,6 +84,22 @@ def split_key(key):
     return "%07d" % int(code), "%03d" % int(unit)
 
 
+# The forms a central gives an own item's reference (field 15 of 057): the order file's
+# 7-digit item sequence; three characters of sequence, then the central's item number; the
+# sequence alone, then blanks.
+REFERENCE_FORMS = ("order", "central", "short")
+
+
+def own_reference(reference, central_item, form):
+    """The installation's 7-character item reference in one of REFERENCE_FORMS."""
+    sequence = reference.strip()[-3:].zfill(3)
+    if form == "central":
+        return sequence + central_item.strip().zfill(4)
+    if form == "short":
+        return sequence.ljust(7)
+    return reference
+
+
 def md5(value):
     return hashlib.md5(value.encode("cp1252")).hexdigest()
 
@@ -301,7 +317,7 @@ class Online:
                 product = self.product(code, unit)
                 rows.append(record("2", v["CODIGO"], v["CODUC"], int(v["NUMDIAS"]),
                                    v["DESCRID"], v["PRECO"], v["PRECONF"], v["FRETE"],
-                                   v["LOTE"], v["OBSER"], v["PRECOAN"], int(v["CCDPRA"]),
+                                   v["LOTE"], v["OBSER"], v["PRECOAN"], v["CCDPRA"],
                                    product.descr if product else "", v["PRECOVAR"],
                                    v["CLASSIF"]))
             elif kind == "03":
@@ -549,6 +565,13 @@ class Online:
                                        "2", v["SITUACAO"])
         return ["056 " + BEL.join(rows.values())]
 
+    def _reference_forms(self):
+        """The forms of an own item's reference in 057: one forced by a fault, else
+        each in turn, item by item."""
+        active = self.c.faults.active()
+        forced = [f for f in REFERENCE_FORMS if "reference-" + f in active]
+        return forced[:1] or list(REFERENCE_FORMS)
+
     def c057(self, session, payload):
         ccdtiv = payload.strip()
         rows = []
@@ -566,16 +589,19 @@ class Online:
             # Only a request that came from the installation has its item references;
             # one typed at the central has none.
             typed_here = not head["CODIGO"]
+            forms = self._reference_forms()
             items = {}
             for kind, v in records:
                 if kind == "02" and v["CCDTIV"] == ccdtiv:
+                    reference = "" if typed_here else own_reference(
+                        v["REFERENCIA"], v["CCDITIV"], forms[len(items) % len(forms)])
                     code, unit = split_key(v["PRODUTO"])
                     p = self.product(int(code), int(unit))
                     items[v["CCDITIV"]] = record(
                         "01", v["CCDITIV"], code, unit, p.descr if p else "", v["QTDEPED"],
                         v["STATUS"], "", v["PRECO"], "", v["PRAZO"],
                         analysis.get(v["CCDITIV"], ""), "", "",
-                        "" if typed_here else v["REFERENCIA"],
+                        reference,
                         by_key.get(v["PRODUTO"], ""), "", ccdtiv)
             rows.extend(items.values())
             events = set()

@@ -65,7 +65,8 @@ SERVER_FAULTS = ("split-lines", "merge-lines", "delay-reply", "late-reply", "sil
                  "slow-reply", "bad-greeting", "announce-040-after", "error-in-file",
                  "error-after", "no-greeting", "refuse-order", "cancel-invoices",
                  "delete-payables", "invoice-items-only", "lock-no-accept", "lock-never-grant",
-                 "refuse-login", "stock-empty", "refuse-purchase")
+                 "refuse-login", "stock-empty", "refuse-purchase", "refuse-login-once", "reference-order",
+                 "reference-central", "reference-short")
 # Faults of the reply path, which may name one command (NAME:CODE).
 REPLY_FAULTS = SERVER_FAULTS[:14]
 # Faults that take a number (NAME@N), and the number without one.

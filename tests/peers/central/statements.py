@@ -5,7 +5,6 @@ and movements from running counters (`Codes`), so codes never collide
 between the fixture history and the answers to uploaded orders.
 """
 
-import datetime
 
 from . import layouts_statement as L
 
@@ -91,8 +90,8 @@ class StatementWriter:
         linha = ""
         if with_bill:
             bill = bill or self.codes.take("bill")
-            linha = L.bank_bill(VENCTO=self.today + datetime.timedelta(days=28),
-                                NVALOR=amount, CNOSSO=bill * 10 + 7, CCDBCO=1)
+            # The bill is due when its account is (DDTDOC is the account's due date).
+            linha = L.bank_bill(VENCTO=self.today, NVALOR=amount, CNOSSO=bill * 10 + 7, CCDBCO=1)
         self.lines.append(L.RECEIVABLE.write(
             DDTDOC=self.today, NVALOR=amount, CSITPG="*" if paid else "", CSITAP="",
             LINHA=linha,
@@ -101,10 +100,11 @@ class StatementWriter:
             CCDFIC=self.store))
         return code
 
-    def movement(self, amount, date=None):
+    def movement(self, amount, account, date=None):
+        """A payment of the receivable whose CCODIG is `account`."""
         code = self.codes.take("movement")
         self.lines.append(L.MOVEMENT.write(
-            CCODIG=code, CDCONTA=1, CDMVTO=code, DDTMOV=date or self.today,
+            CCODIG=code, CDCONTA=account, CDMVTO=code, DDTMOV=date or self.today,
             NVALOR=amount, NACRES=0.0, NDECRE=0.0))
         return code
 

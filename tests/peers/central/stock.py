@@ -37,12 +37,25 @@ def date_text(value):
     return value.strftime("%d/%m/%Y") if value else ""
 
 
+# Login tries one connection has; after them every 004 is refused.
+LOGIN_TRIES = 3
+# Widths of the fields of a 002 request: store, product code, unit, quantity (right-aligned).
+RESERVE_WIDTHS = (6, 7, 3, 10)
+# Width of a reservation code, the argument of 027.
+RESERVATION_WIDTH = 7
+# The row whose line runs past the last column the program reads (legal: it reads no further).
+LONG_ROW = 8
+# The row after which the 001 list carries an empty line (legal: the program skips it).
+BLANK_AFTER = 5
+
+
 class StockSession:
     """One connection's login."""
 
     def __init__(self, number):
         self.number = number
         self.store = None
+        self.tries = 0
 
 
 class Stock:
@@ -76,6 +89,7 @@ class Stock:
                 per_pack=0 if k % 4 == 2 else 6 * p.unit, narrow=k % 4 == 3))
         self.reservations = {}
         self._next = 1
+        self.refused_once = False  # "refuse-login-once": the first 004 refused, the next accepted
         for store in self.cat.stores:
             for k in range(min(2, len(self.rows))):
                 self._reserve(store.code, self.rows[k], 4, 3, self.cat.today - datetime.timedelta(days=k))
@@ -102,12 +116,17 @@ class Stock:
                 + "%19.2f" % r["verba"] + "S")
         if not r["narrow"]:
             line += "%19d" % r["per_pack"]
+            if r is self.rows[min(LONG_ROW, len(self.rows) - 1)]:
+                line += "  OBSERVACAO ALEM DA ULTIMA COLUNA LIDA"
         return line
 
     def reservation_line(self, res):
+        """Keys as the cache keeps them (7 and 3 characters), numbers right-aligned in
+        their widths, the description blank-padded."""
         r = res["row"]
-        return NUL.join((r["code"], r["unit"], r["descr"], str(res["qty"]), "%.2f" % r["price"],
-                         date_text(res["date"]), "", str(res["origin"]), res["code"]))
+        return NUL.join((r["code"].ljust(7), r["unit"].ljust(3), r["descr"][:100].ljust(100),
+                         "%10d" % res["qty"], "%19.2f" % r["price"], date_text(res["date"]), "",
+                         str(res["origin"]), res["code"]))
 
     # -- commands -------------------------------------------------------------
 
@@ -115,7 +134,10 @@ class Stock:
         """The reply lines to one request; None for QUIT (the connection
         ends)."""
         if code == "004":
-            return [self.login(session, payload, "refuse-login" in faults)]
+            refused = "refuse-login" in faults
+            if "refuse-login-once" in faults and not self.refused_once:
+                self.refused_once = refused = True
+            return [self.login(session, payload, refused)]
         if code not in ("001", "002", "025", "026", "027"):
             return ["COMANDO DESCONHECIDO: %s" % code + ERROR]
         if session.store is None:
@@ -126,6 +148,11 @@ class Stock:
         store, _, digest = payload.partition(",")
         store = store.strip()
         session.store = None
+        if session.tries >= LOGIN_TRIES:
+            self.c.record_command(session, "004", {"server": "estoque", "store": store,
+                                                   "accepted": False})
+            return "NÚMERO DE TENTATIVAS EXCEDIDO NESTA CONEXÃO/."
+        session.tries += 1
         known = self.cat.store(store) is not None
         good = known and digest.strip() == md5(store + self.password.strip().upper() + self.salt)
         self.c.record_command(session, "004", {"server": "estoque", "store": store,
@@ -135,19 +162,23 @@ class Stock:
         if refused or not good:
             return "SENHA INVÁLIDA PARA A LOJA %s/." % store
         session.store = store
+        session.tries = 0
         return "004 SENHA OK"
 
     def c001(self, session, payload, faults):
         head = "001 SALDO DE ESTOQUE DA REDE %s EM %s" % (self.cat.code, date_text(self.cat.today))
         rows = [] if "stock-empty" in faults else [self.product_line(r) for r in self.rows]
+        if len(rows) > BLANK_AFTER:
+            rows.insert(BLANK_AFTER + 1, "")
         return [head] + rows + [END]
 
     def c002(self, session, payload, faults):
         fields = payload.split(",")
-        if len(fields) < 4:
+        # Read by width, as a central does: a field of another width is refused, never trimmed.
+        if len(fields) != 4 or tuple(len(f) for f in fields) != RESERVE_WIDTHS:
             return ["PARÂMETROS INVÁLIDOS NA RESERVA/."]
-        store, code, unit, qty = fields[:4]
-        if store.strip() != session.store:
+        store, code, unit, qty = fields
+        if store != session.store:
             return ["A LOJA %s NÃO É A LOJA DESTA CONEXÃO/." % store.strip()]
         r = self.row(code, unit)
         if r is None:
@@ -189,7 +220,9 @@ class Stock:
         return lines + [END]
 
     def c027(self, session, payload, faults):
-        code = payload.strip()
+        code = payload
+        if len(code) != RESERVATION_WIDTH:
+            return ["CÓDIGO DE RESERVA INVÁLIDO: %r" % code]
         res = self.reservations.get(code)
         if res is None or res["store"] != session.store:
             return ["RESERVA %s NÃO ENCONTRADA" % code]

@@ -172,6 +172,9 @@ class ProtocolTests(ServerCase):
                                       b"0800"])
         items = [r for r in records if r[0] == b"2"]
         self.assertEqual([r[1].decode() for r in items], [i.code for i in agenda.items])
+        # The payment condition as the layout gives it, C 5, the key of a type 4 record.
+        conditions = {r[1] for r in records if r[0] == b"4"}
+        self.assertTrue(all(len(r[11]) == 5 and r[11] in conditions for r in items))
         first = agenda.items[0]
         self.assertEqual(items[0][2].decode(), first.product.key)
         self.assertEqual(items[0][5].decode(), "%.2f" % first.price)
@@ -195,6 +198,12 @@ class ProtocolTests(ServerCase):
                             for r in cancelled))
         payables = [r.split(b"\0") for r in c.ask("047 000101\0")[4:].split(b"\x06")]
         self.assertEqual({r[0] for r in payables}, {b"3", b"4", b"7"})
+        # Every payment (4) is of an account (3) sent with it, by CDCONTA = CCODIG; each bill (7)
+        # is due when its account is.
+        accounts = {r[7]: r for r in payables if r[0] == b"3" and r[7]}
+        self.assertTrue(all(r[2] in accounts for r in payables if r[0] == b"4" and r[8] != b"T"))
+        for bill in (r for r in payables if r[0] == b"7"):
+            self.assertEqual(bill[4], accounts[bill[7]][1])
         self.assertIn([b"3", b"", b"", b"", b"", b"", b"", payables[2][7], b"", b"", b"000101",
                        b"T"], payables)
         self.central.faults.set({"delete-payables"})
@@ -222,6 +231,14 @@ class ProtocolTests(ServerCase):
         lines = c.ask("057 %06d" % ccdtiv)[4:].split(b"\x07")
         self.assertEqual(lines[0].split(b"\0")[17], b"%06d" % ccdtiv)
         self.assertEqual(lines[0].split(b"\0")[14], b"0000001")
+        # Field 15 in each form a central gives an own item's reference.
+        for fault, reference in (("reference-order", b"0000001"), ("reference-central", b"0010001"),
+                                 ("reference-short", b"001    ")):
+            with self.subTest(fault=fault):
+                self.central.faults.set({fault})
+                lines = c.ask("057 %06d" % ccdtiv)[4:].split(b"\x07")
+                self.assertEqual(lines[0].split(b"\0")[14], reference)
+        self.central.faults.set(set())
 
     def test_items_of_a_request_typed_at_the_central_carry_no_reference(self):
         c = self.logged_in()

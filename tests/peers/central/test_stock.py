@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from central.central import Central
-from central.stock import DEFAULT_SALT, END, ERROR
+from central.stock import BLANK_AFTER, DEFAULT_SALT, END, ERROR, LOGIN_TRIES, LONG_ROW
 from central.test_protocol import Client
 
 TODAY = datetime.date(2026, 3, 9)
@@ -73,6 +73,25 @@ class LoginTests(StockCase):
                 self.assertEqual(c.login(store, password), reply)
                 self.assertEqual(c.greeting, b"220 TIVRA-Estoque simulado: pronto.")
 
+    def test_a_connection_has_three_tries(self):
+        c = self.client(login=False)
+        c.line()  # the greeting
+        for _ in range(LOGIN_TRIES):
+            self.assertTrue(c.ask("004 000101,%s" % digest("000101", "errada")).startswith(
+                "SENHA INVÁLIDA".encode("cp1252")))
+        # Even the right password is refused once the tries are used.
+        self.assertEqual(c.ask("004 000101,%s" % digest("000101", "estoque")),
+                         "NÚMERO DE TENTATIVAS EXCEDIDO NESTA CONEXÃO/.".encode("cp1252"))
+        self.assertTrue(c.lines("001")[-1].endswith(ERROR.encode()))
+
+    def test_a_login_refused_once_is_then_accepted(self):
+        self.central.faults.set({"refuse-login-once"})
+        c = self.client(login=False)
+        self.assertEqual(c.login(), "SENHA INVÁLIDA PARA A LOJA 000101/.".encode("cp1252"))
+        self.assertEqual(c.ask("004 000101,%s" % digest("000101", "estoque")), b"004 SENHA OK")
+        # Once per server: a new connection is accepted at once.
+        self.client()
+
     def test_the_digest_is_never_recorded(self):
         self.client()
         login = [c for c in self.central.commands if c["code"] == "004"]
@@ -91,9 +110,15 @@ class StockListTests(StockCase):
         lines = self.client().lines("001")
         self.assertTrue(lines[0].startswith(b"001 SALDO DE ESTOQUE"))
         self.assertEqual(lines[-1], END.encode())
-        products = [l.decode("cp1252") for l in lines[1:-1]]
+        body = [l.decode("cp1252") for l in lines[1:-1]]
+        # An empty line among the rows, as centrals send; the program skips it.
+        self.assertEqual(body[BLANK_AFTER + 1], "")
+        products = [p for p in body if p]
         self.assertEqual(len(products), 12)
         self.assertEqual([len(p) for p in products[:4]], [365, 365, 365, 346])
+        # A line that runs past the last column read, its columns unchanged.
+        self.assertGreater(len(products[LONG_ROW]), 365)
+        self.assertEqual(int(products[LONG_ROW][346:365]), self.central.stock.rows[LONG_ROW]["per_pack"])
         first = self.central.stock.rows[0]
         p = products[0]
         self.assertEqual((p[0:7], p[7:10]), (first["code"], first["unit"]))
@@ -114,8 +139,8 @@ class StockListTests(StockCase):
 
     def test_reply_faults(self):
         cases = [  # fault, what the client reads
-            ("split-lines:001", 14),
-            ("merge-lines", 14),
+            ("split-lines:001", 15),
+            ("merge-lines", 15),
             ("error-reply:001", 1),
         ]
         for fault, count in cases:
@@ -168,6 +193,22 @@ class ReserveTests(StockCase):
                 self.assertTrue(answer.endswith(reply), answer)
         self.assertEqual(row["qtde"] - row["reserved"], 0)
 
+    def test_a_reservation_of_other_widths_is_refused_not_trimmed(self):
+        c = self.client()
+        row = self.central.stock.rows[3]
+        before = row["reserved"]
+        for payload in ("000101,%s,%s,1" % (row["code"], row["unit"]),          # quantity not aligned
+                        " 000101,%s,%s,%10d" % (row["code"], row["unit"], 1),  # store of 7
+                        "000101,%s ,%s,%10d" % (row["code"], row["unit"], 1),  # code of 8
+                        "000101,%s,%s,%10d," % (row["code"], row["unit"], 1)):  # a fifth field
+            with self.subTest(payload=payload):
+                self.assertEqual(c.ask("002 " + payload), "PARÂMETROS INVÁLIDOS NA RESERVA/.".encode("cp1252"))
+        self.assertEqual(row["reserved"], before)
+        own = next(code for code, r in self.central.stock.reservations.items()
+                   if r["store"] == "000101" and r["origin"] == 3)
+        self.assertTrue(c.ask("027 %s " % own).startswith("CÓDIGO DE RESERVA INVÁLIDO".encode("cp1252")))
+        self.assertIn(own, self.central.stock.reservations)
+
     def test_due_dates_and_own_reservations(self):
         c = self.client()
         row = self.central.stock.rows[0]
@@ -176,8 +217,11 @@ class ReserveTests(StockCase):
         self.assertEqual(len(due), 6)
         self.assertEqual(due[1][:10], (TODAY + datetime.timedelta(days=28)).strftime("%d/%m/%Y").encode())
         mine = [l.split(b"\0") for l in c.lines("026 " + key)[1:-1]]
+        # Numbers right-aligned in their widths, keys and description padded.
         self.assertEqual([(len(f), f[3], f[7]) for f in mine],
-                         [(9, b"4", b"3"), (9, b"2", b"1"), (9, b"0", b"3"), (8, b"7", b"3")])
+                         [(9, b"%10d" % 4, b"3"), (9, b"%10d" % 2, b"1"), (9, b"%10d" % 0, b"3"),
+                          (8, b"%10d" % 7, b"3")])
+        self.assertEqual([(len(f[0]), len(f[1]), len(f[2]), len(f[4])) for f in mine], [(7, 3, 100, 19)] * 4)
         before = row["reserved"]
         self.assertEqual(c.ask("027 " + mine[1][8].decode()), b"RESERVA %s FEITA NA REDE: S\xd3 PODE "
                          b"SER CANCELADA L\xc1" % mine[1][8])

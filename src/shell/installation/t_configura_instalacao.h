@@ -32,7 +32,11 @@ public:
     void Incluir();
     void Gravar();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool centred_ = false;
     struct Row
     {
         qint64 recno = 0;

@@ -317,7 +317,8 @@ TEST(SupportWindow, ExecutaSaysWhetherTheAttendantWasReached)
         EXPECT_EQ(window.lCancel, !listening);
         EXPECT_EQ(window.isVisible(), !listening); // given up: the window stays, to try again
         if (listening) {
-            ASSERT_TRUE(viewer.waitForNewConnection(30000));
+            // Taken while the window waited, or still to come.
+            ASSERT_TRUE(viewer.hasPendingConnections() || viewer.waitForNewConnection(30000));
             viewer.nextPendingConnection()->close(); // the session ends with the viewer
         }
     }

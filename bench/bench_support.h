@@ -32,15 +32,31 @@
 
 namespace tivra::bench {
 
-// Under the build folder, kept between runs: large databases are made once.
+// Kept between runs, under the temporary folder (TIVRA_BENCH_DATA names another), so that a
+// build can be measured read-only: large databases are made once.
 inline QString dataDir()
 {
     static const QString dir = [] {
-        const QString d = QString::fromUtf8(TIVRA_BENCH_DATA_DIR);
+        QString d = qEnvironmentVariable("TIVRA_BENCH_DATA");
+        if (d.isEmpty())
+            d = QDir(QDir::tempPath()).filePath(QStringLiteral("tivra-bench-data"));
         QDir().mkpath(d);
         return d;
     }();
     return dir;
+}
+
+// The machine's load over the last minute, printed beside each verdict: a figure taken beside
+// other work says so.
+inline double loadAverage()
+{
+    double load = -1;
+    if (std::FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
 }
 
 inline QString dataFile(const QString &name) { return QDir(dataDir()).filePath(name); }
@@ -478,8 +494,8 @@ inline double bestTimed(int runs, const std::function<void()> &prepare, const st
 inline void printRatio(const char *what, double ms, const char *floorName, double floorMs, double limit)
 {
     const double ratio = ms / floorMs;
-    std::printf("%-58s %9.2f ms  %-22s %9.2f ms  ratio %5.2f (goal %.1f)%s\n", what, ms, floorName, floorMs, ratio, limit,
-                ratio <= limit ? "" : "  OVER");
+    std::printf("%-58s %9.2f ms  %-22s %9.2f ms  ratio %5.2f (goal %.1f)%s  load %.1f\n", what, ms, floorName, floorMs,
+                ratio, limit, ratio <= limit ? "" : "  OVER", loadAverage());
     std::fflush(stdout);
 }
 
@@ -493,8 +509,8 @@ inline void printGrowth(const char *what, double large, double empty, double raw
     const double ownLarge = large - rawLarge, ownEmpty = empty - rawEmpty;
     std::printf("  %s: ours grows %.2fx, the raw loop (SQLite's own) %.2fx, ours over SQLite's %.2f\n", what, ours, sqlite,
                 ours / sqlite);
-    std::printf("  %s, the program's own share (ours less the raw loop): %.2f ms beside %.2f ms, growth %.2fx (goal %.1f)%s\n",
-                what, ownLarge, ownEmpty, ownLarge / ownEmpty, limit, ownLarge / ownEmpty <= limit ? "" : "  OVER");
+    std::printf("  %s, the program's own share (ours less the raw loop): %.2f ms beside %.2f ms, growth %.2fx (goal %.1f)%s  load %.1f\n",
+                what, ownLarge, ownEmpty, ownLarge / ownEmpty, limit, ownLarge / ownEmpty <= limit ? "" : "  OVER", loadAverage());
     std::fflush(stdout);
 }
 
@@ -535,7 +551,7 @@ inline void printRounds(const char *what, const std::string &name, double limit)
     std::printf("%-58s median %5.2f of %zu rounds (%.2f-%.2f)", what, m, v.size(), *low, *high);
     if (limit > 0)
         std::printf(", goal %.1f%s", limit, m <= limit ? "" : "  OVER");
-    std::printf("\n");
+    std::printf("  load %.1f\n", loadAverage());
     std::fflush(stdout);
 }
 

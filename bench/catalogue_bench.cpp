@@ -4,7 +4,7 @@
 //    run bare (sqlite3_prepare_v2/step, every column of every row read): goal 2x;
 //  - a text typed into its filter page and applied, beside the same filtered query run bare:
 //    goal 2x.
-// Run: build/bench/catalogue_bench. The database is made once under build/bench/data.
+// Run: build/bench/catalogue_bench. The database is made once under the temporary folder.
 // TIVRA_BENCH_ITEMS=<n> measures a catalogue of n products instead.
 #include "base/application.h"
 #include "bench_install.h"

@@ -86,9 +86,14 @@ int cursorWalk()
     c.AddOrder(order);
     c.Open();
     c.OrdSetFocus(QStringLiteral("001"));
+    // Every field read, as a report or an export walks a table.
+    const int fields = c.FieldCount();
     int rows = 0;
-    for (c.GoTop(); !c.Eof(); c.Skip())
-        rows += c.FieldGet(2).toString().isEmpty() ? 0 : 1;
+    for (c.GoTop(); !c.Eof(); c.Skip()) {
+        for (int f = 1; f <= fields; ++f)
+            benchmark::DoNotOptimize(c.FieldGet(f));
+        ++rows;
+    }
     return rows;
 }
 
@@ -132,9 +137,9 @@ int main(int argc, char **argv)
     const double set = best([] { recordSetOpen(); });
     const double bareOrder = best([] { bareLoop("SELECT * FROM produto ORDER BY codigo, sr_recno"); });
     const double walk = best([] { cursorWalk(); });
-    std::printf("\n%d rows\nrecord set open   %8.1f ms  bare step %8.1f ms  ratio %.2f (limit 3)\n"
-                "cursor index walk %8.1f ms  bare step %8.1f ms  ratio %.2f (limit 2)\n",
-                kRows, set, bare, set / bare, walk, bareOrder, walk / bareOrder);
+    std::printf("\n%d rows\n", kRows);
+    bench::printRatio("record set open", set, "bare step", bare, 3.0);
+    bench::printRatio("cursor walked in index order, every field read", walk, "bare step", bareOrder, 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,16 +1,17 @@
 // The request follow-up over a year of one store's requests (44,000 by default), beside its
 // floor, ratio printed at the end:
 //  - the window opened (built offscreen and painted, as the menu opens it) beside its own
-//    queries run bare (the brands, the store's requests, the first request's items; every column
-//    of every row stepped with sqlite3_step): goal 2x;
+//    queries run bare (the brands, the store's requests counted and their first page, the first
+//    request's items; every column of every row stepped with sqlite3_step): goal 2x;
 //  - the resident memory the open window adds, and what is still held after it closed: goal flat.
-// Run: build/bench/follow_up_bench. The database is made once under build/bench/data.
+// Run: build/bench/follow_up_bench. The database is made once under the temporary folder.
 // TIVRA_BENCH_ITEMS=<n> measures n requests instead.
 #include "base/application.h"
 #include "bench_install.h"
 #include "best_of.h"
 #include "year_of_requests.h"
 #include "data/data_source.h"
+#include "data/db/paged_rows.h"
 #include "requests/follow_up.h"
 #include "requests/t_consulta_sol1.h"
 
@@ -58,7 +59,7 @@ qint64 bare(const QString &sql, const QVariantList &params)
 }
 
 // What the window reads when it opens, run bare: the brands of the requested products, the
-// store's requests and the items of the newest one.
+// store's requests counted and their first page, and the items of the newest one.
 qint64 bareQueries()
 {
     FollowUpFilter f;
@@ -69,7 +70,8 @@ qint64 bareQueries()
                                       "p.CODUNID = i.CODUNID) ORDER BY m.DESCRI, m.CODIGO"),
                        {});
     const FollowUpQuery list = requestListQuery(install().ds.connection(), f);
-    rows += bare(list.sql, list.params);
+    rows += bare(QStringLiteral("SELECT COUNT(*) FROM (") + list.sql + QStringLiteral(") paged"), list.params);
+    rows += bare(list.sql + QStringLiteral(" LIMIT %1").arg(db::PagedRows::kPageRows), list.params);
     const FollowUpQuery items = itemListQuery(install().ds.connection(), QStringLiteral("S%1").arg(requests(), 9, 10, QLatin1Char('0')), f);
     return rows + bare(items.sql, items.params);
 }

@@ -11,7 +11,7 @@
 //  - the same description typed key by key into a fresh data grid, beside a bare look-up per key;
 //    the same with the paint that follows (the grid reads the rows around the last match then).
 // Run: build/bench/grid_search_bench [--benchmark_filter=...]. The databases are made once
-// under build/bench/data. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
+// under the temporary folder. TIVRA_BENCH_ITEMS=<n> measures an agenda of n items instead.
 #include "base/application.h"
 #include "agenda_volume.h"
 #include "bench_install.h"

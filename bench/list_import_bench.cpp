@@ -8,7 +8,7 @@
 //    the program's own share of the cost (ours less the raw loop's) must not grow with the
 //    table, goal 1.2x. The large table is made by the program's own import of a 500,000 list.
 // Run: build/bench/list_import_bench [--benchmark_filter=...]. Lists and the 500,000-product
-// database are made once under build/bench/data; every copy is synced to disk before it is timed.
+// database are made once under the temporary folder; every copy is synced to disk before it is timed.
 // Each round runs the import and then its raw loop, so both meet the machine in the same state;
 // the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 #include "bench_support.h"

@@ -8,7 +8,7 @@
 //  - the product follow-up opened beside its own queries run bare (the products once per status,
 //    the request items of the first product shown): goal 2x;
 //  - the resident memory each open window adds, and what is still held after it closed: goal flat.
-// Run: build/bench/request_views_bench. The database is made once under build/bench/data.
+// Run: build/bench/request_views_bench. The database is made once under the temporary folder.
 // TIVRA_BENCH_ITEMS=<n> measures n requests instead of 44,000.
 #include "base/application.h"
 #include "bench_install.h"

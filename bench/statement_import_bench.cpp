@@ -13,7 +13,7 @@
 // Each round runs the import and then its raw loop, so both meet the machine in the same state;
 // the verdict is the median of the rounds' ratios (the best time of each side is printed too).
 // Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
-// once under build/bench/data; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
+// once under the temporary folder; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
 #include "bench_support.h"
 #include "statement_replay.h"
 #include "comm/statement_import.h"
@@ -36,6 +36,13 @@ namespace {
 const QDate kToday(2026, 3, 10);
 constexpr int kProducts = 5000;
 constexpr int kFewLines = 1000;
+
+// TIVRA_BENCH_ROUNDS=<n> runs n rounds of each figure (one, under a profiler).
+int rounds(int usual)
+{
+    const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_ROUNDS");
+    return n > 0 ? n : usual;
+}
 
 int bigLines()
 {
@@ -225,8 +232,8 @@ void printGrowthRounds(const char *what, const std::string &name, double limit)
 
 } // namespace
 
-BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bigLines() <= 50000 ? 15 : 9);
-BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
+BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(bigLines() <= 50000 ? 15 : 9));
+BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(25));
 
 int main(int argc, char **argv)
 {

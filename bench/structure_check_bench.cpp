@@ -5,7 +5,7 @@
 //  - for comparison, the same start after an unclean end, when the integrity check reads the
 //    whole file, and the structure check alone at 10,000 and 500,000 rows.
 // Run: build/bench/structure_check_bench [--benchmark_filter=...]. The databases are made once
-// under build/bench/data.
+// under the temporary folder.
 #include "base/ini_file.h"
 #include "bench_support.h"
 #include "ui/splash_window.h"

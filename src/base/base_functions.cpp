@@ -3,6 +3,7 @@
 #include "base/accents.h"
 #include "base/calendar.h"
 #include "base/class_registry.h"
+#include "base/csv_decode.h"
 #include "base/date_text.h"
 #include "base/diagnostics.h"
 #include "base/document_number_functions.h"
@@ -10,6 +11,7 @@
 #include "base/file_functions.h"
 #include "base/folders.h"
 #include "base/function_registry.h"
+#include "base/html_entities.h"
 #include "base/ini_functions.h"
 #include "base/log_file.h"
 #include "base/main_form_functions.h"
@@ -39,6 +41,8 @@ void registerBaseFunctions()
         registerNumberFunctions(functions);
         registerPathNameFunctions(functions);
         registerFolderFunctions(functions);
+        registerHtmlEntityFunctions(functions);
+        registerCsvFunctions(functions);
         registerFileFunctions(functions);
         registerValueRecordFunctions(functions);
         registerIniFunctions(functions);

@@ -1,6 +1,7 @@
 #include "base/csv_decode.h"
 
 #include "base/dialogs.h"
+#include "base/function_registry.h"
 #include "base/line_file.h"
 
 #include <QFileInfo>
@@ -60,6 +61,25 @@ int BQS_CSVDECODE(const QString &file, CsvLines &result)
         result.insert(QString::number(++count), row);
     }
     return count;
+}
+
+void registerCsvFunctions(FunctionRegistry &registry)
+{
+    registry.add(QStringLiteral("BQS_CSVDECODE"), [](const Args &a) {
+        CsvLines lines;
+        const int count = BQS_CSVDECODE(argText(a, 0), lines);
+        // An array is held by reference: the caller's own array receives the lines.
+        if (ValueList *out = arg(a, 1).mutableList()) {
+            out->clear();
+            for (auto line = lines.cbegin(); line != lines.cend(); ++line) {
+                ValueList columns;
+                for (auto column = line.value().cbegin(); column != line.value().cend(); ++column)
+                    columns.append(Value(ValueList{Value(column.key()), Value(column.value())}));
+                out->append(Value(ValueList{Value(line.key()), Value(columns)}));
+            }
+        }
+        return Value(count);
+    });
 }
 
 } // namespace tivra

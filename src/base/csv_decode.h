@@ -13,4 +13,9 @@ using CsvLines = QMap<QString, QMap<QString, QString>>;
 // columns without a value get the empty text.
 int BQS_CSVDECODE(const QString &file, CsvLines &result);
 
+class FunctionRegistry;
+// BQS_CSVDECODE(file, aLines) by name: the lines go into the array given, each {line, {{column,
+// value}, ...}}; answers their number.
+void registerCsvFunctions(FunctionRegistry &registry);
+
 } // namespace tivra

@@ -40,6 +40,20 @@ void registerDocumentNumberFunctions(FunctionRegistry &r)
         const auto tree = XMLTOOBJ(argText(a, 0), argText(a, 1));
         return tree ? Value(std::shared_ptr<ValueObject>(tree)) : Value();
     }, Reach::Templates);
+    // A script holds no parsed nodes: the node comes as its XML text.
+    r.add(QStringLiteral("XMLCOUNTLINES"), [](const Args &a) {
+        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0));
+        return Value(root ? XMLCOUNTLINES(*root, argInt(a, 1)) : argInt(a, 1));
+    });
+    // XMLLEFILHOS(cXml, oTree): the root element's children into the tree given (a new one
+    // without); nil when the text does not parse.
+    r.add(QStringLiteral("XMLLEFILHOS"), [](const Args &a) {
+        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0));
+        if (!root)
+            return Value();
+        auto tree = std::dynamic_pointer_cast<TPublic>(arg(a, 1).toObject());
+        return Value(std::shared_ptr<ValueObject>(XMLLEFILHOS(root->children, tree ? tree : TPublic::New())));
+    });
     r.add(QStringLiteral("WAITSECONDS"), [](const Args &a) {
         WAITSECONDS(argNumber(a, 0));
         return Value();

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tivra {
 
 QString localPath(const QString &windowsName) { return resolvePath(CURPATH(), windowsName); }
@@ -97,6 +99,16 @@ void registerFolderFunctions(FunctionRegistry &r)
     text("GETWINDIR", GETWINDIR);
     text("GETTEMPDIR", GETTEMPDIR);
     text("GETTEMPPATH", GETTEMPPATH);
+    // The installation's folders (CURPATH and PATHTIV take a replacement of the folder).
+    for (const auto &[name, fn] : {std::pair{"PATHEMAIL", &PATHEMAIL}, std::pair{"PATHFASTPERSONALIZADO", &PATHFASTPERSONALIZADO},
+                                   std::pair{"PATHALERTAS", &PATHALERTAS}, std::pair{"PATHFEEDBACK", &PATHFEEDBACK},
+                                   std::pair{"PASTAIMPORTACAO", &PASTAIMPORTACAO}, std::pair{"PATHEXPORT", &PATHEXPORT},
+                                   std::pair{"PATHUPDATE", &PATHUPDATE}, std::pair{"PATHRTF", &PATHRTF},
+                                   std::pair{"PATHLOG", &PATHLOG}, std::pair{"PATHLOGERRO", &PATHLOGERRO},
+                                   std::pair{"GETPATHSCHEMA", &GETPATHSCHEMA}})
+        text(name, fn);
+    r.add(QStringLiteral("CURPATH"), [](const Args &a) { return Value(CURPATH(argText(a, 0))); });
+    r.add(QStringLiteral("PATHTIV"), [](const Args &a) { return Value(PATHTIV(argText(a, 0))); });
     r.addOnText("VESEEXISTEDIRETORIO", VESEEXISTEDIRETORIO);
     r.addOnText("LISDIR", LISDIR);
     r.addOnText("ISDIRECTORYX", ISDIRECTORYX);

@@ -1,6 +1,7 @@
 #include "base/html_entities.h"
 
 #include "base/cp1252.h"
+#include "base/function_registry.h"
 
 namespace tivra {
 
@@ -127,6 +128,16 @@ QString HEXADECIMALHMTLTOSTR(const QString &text)
         if (character == u"&")
             result.replace(reference, character);
     return result;
+}
+
+void registerHtmlEntityFunctions(FunctionRegistry &registry)
+{
+    registry.add(QStringLiteral("HTMLCHAR"), [](const Args &) {
+        ValueList pairs;
+        for (const auto &[code, name] : HTMLCHAR())
+            pairs.append(Value(ValueList{Value(code), Value(name)}));
+        return Value(pairs);
+    });
 }
 
 } // namespace tivra

@@ -11,6 +11,10 @@ namespace tivra {
 
 // The 100 named entities: quotation mark, ampersand, less and greater than, and Latin-1 160-255.
 const QList<std::pair<int, QString>> &HTMLCHAR();
+
+class FunctionRegistry;
+// HTMLCHAR by name: {code, name} pairs.
+void registerHtmlEntityFunctions(FunctionRegistry &registry);
 // Every entity of the table becomes its character; one written in capitals ("&AACUTE;") gives
 // the upper-case character.
 QString HTMLTOSTR(const QString &text);

@@ -6,6 +6,7 @@
 #include "base/main_form.h"
 #include "base/server_directory.h"
 #include "base/win_path.h"
+#include "data/db/server_settings.h"
 
 #include <QFileInfo>
 
@@ -45,6 +46,8 @@ std::optional<NetworkDatabase> networkDatabase(const QString &central, const Not
     d.database = setting("Database", QStringLiteral("dtbDemo"));
     d.user = setting("user", QStringLiteral("dtbDemo"));
     d.password = setting("PWD", QString());
+    d.caFile = setting("CertificadoCA", QString()).trimmed();
+    d.requireTls = db::settingIsYes(setting("ExigeTLS", QString()));
     registerSecret(d.password);
     return d;
 }

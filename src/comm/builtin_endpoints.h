@@ -21,6 +21,8 @@ struct NetworkDatabase
     QString server;
     int port = 0; // [ODBC] Porta; 0: the server's usual port
     QString database, user, password;
+    QString caFile;          // [ODBC] CertificadoCA: the authority of the server's TLS certificate
+    bool requireTls = false; // [ODBC] ExigeTLS
 };
 std::optional<NetworkDatabase> networkDatabase(const QString &central, const NoticeSink &notice,
                                                const QString &settingsFile = QStringLiteral(".\\TIV.INI"));

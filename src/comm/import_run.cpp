@@ -2,6 +2,7 @@
 
 #include "data/db/database.h"
 #include "data/db/page_cache_size.h"
+#include "data/locks/write_turn.h"
 
 namespace tivra {
 
@@ -40,10 +41,13 @@ bool ImportRun::run(ImportError &error, const ImportProgress &progress)
         return false;
     }
     const db::PageCacheSize cache(conn_, db::kImportCacheKb);
-    db::Transaction tx(conn_, db::TxMode::Immediate);
+    // Imports of two stations follow one another: each looks rows up and then adds them.
+    WriteTurn tx(conn_, kImportJob);
     QString fault;
-    if (!tx.ok()) {
-        error = file.error(QStringLiteral("O banco de dados está em uso: ") + conn_.lastError().message);
+    if (!tx.begin(importTurnWaits())) {
+        error = file.error(tx.busy() ? QStringLiteral("O banco de dados está em uso por outra estação (importação): "
+                                                      "nada foi gravado. Tente de novo quando ela terminar.")
+                                     : QStringLiteral("O banco de dados está em uso: ") + conn_.lastError().message);
         return false;
     }
     if (prepare && !prepare(fault)) {

@@ -6,6 +6,8 @@
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
 #include "data/db/page_cache_size.h"
+#include "data/locks/lock_retry.h"
+#include "data/locks/write_turn.h"
 #include "domain/agenda_codes.h"
 #include "platform/unzip_file.h"
 
@@ -701,7 +703,21 @@ bool TStatementImport::dispatch(const QByteArray &bytes)
     return true; // other records are not ours
 }
 
+// A file the server broke off for a lock (a deadlock, a wait run out) is imported again from its
+// start, waiting as for a held lock.
 bool TStatementImport::importText(const QString &textPath, const QString &store, const QDate &exData,
+                                  const QString &exHora)
+{
+    bool done = false;
+    retryLock(importTurnWaits(), [&] {
+        lockStop_ = false;
+        done = importOnce(textPath, store, exData, exHora);
+        return done || !lockStop_;
+    });
+    return done;
+}
+
+bool TStatementImport::importOnce(const QString &textPath, const QString &store, const QDate &exData,
                                   const QString &exHora)
 {
     QFile file(textPath);
@@ -736,9 +752,13 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.
     const db::PageCacheSize cache(conn_, db::kImportCacheKb);
-    db::Transaction tx(conn_, db::TxMode::Immediate);
-    if (!tx.ok()) {
-        error = conn_.lastError().message;
+    // Two stations' imports follow one another: both look rows up and then add them.
+    WriteTurn tx(conn_, kImportJob);
+    if (!tx.begin(importTurnWaits())) {
+        error = tx.busy() ? QStringLiteral("Outra estação está importando: nada do extrato da loja %1 foi "
+                                           "gravado. Tente de novo quando ela terminar.")
+                                .arg(store)
+                          : conn_.lastError().message;
         return false;
     }
     int done = 0;
@@ -776,6 +796,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
                 return false; // the transaction rolls back: nothing of this file stays
             }
             if (!dispatch(line)) {
+                lockStop_ = conn_.isServer() && conn_.lastError().isBusy();
                 error = QStringLiteral("Erro na importação do extrato %1, linha %2:\r\n%3")
                             .arg(QFileInfo(textPath).fileName())
                             .arg(done)
@@ -794,6 +815,7 @@ bool TStatementImport::importText(const QString &textPath, const QString &store,
     if (!tables_.run(QStringLiteral("UPDATE lojas SET EXDATA = ?1, EXHORA = ?2 WHERE CODIGO = ?3"),
                      {exData, exHora, store})
         || !tx.commit()) {
+        lockStop_ = conn_.isServer() && conn_.lastError().isBusy();
         error = conn_.lastError().message;
         return false;
     }

@@ -54,6 +54,9 @@ public:
     QStringList skippedLines;
 
 private:
+    // One try at a file; lockStop_ tells that the server broke it off for a lock.
+    bool importOnce(const QString &textPath, const QString &store, const QDate &exData, const QString &exHora);
+    bool lockStop_ = false;
     void tellCancelled(const QString &store, int filesDone);
     bool dispatch(const QByteArray &line);
     bool ImportaSolicitacao(const QString &line);

@@ -30,7 +30,8 @@ public:
     void setModified(int pos, bool modified);
     bool anyModified() const { return modified_.contains(true); }
     // Every field unmarked.
-    void unmark(qsizetype fields) { modified_ = QList<bool>(fields, false); }
+    // Keeps the list's block: a walk loads a row per step.
+    void unmark(qsizetype fields) { modified_.fill(false, fields); }
     // Back to the values as read: nothing marked, no change under way.
     void revert(qsizetype fields);
     // The values as they are now become the values as read.

@@ -469,11 +469,12 @@ QList<QVariantList> TDbfDataSet::RowsBefore(const Place &from, int count) const
     return open_ && count > 0 ? readBeyond(from, true, count) : QList<QVariantList>();
 }
 
-void TDbfDataSet::setRow(const QVariantList &raw)
+void TDbfDataSet::setRow(QVariantList raw)
 {
     aroundRecno_ = 0;
-    buffer_.load(raw.mid(0, columns_.size()), columns_.size());
-    key_ = raw.last();
+    key_ = raw.takeLast();
+    raw.resize(columns_.size());
+    buffer_.load(raw, columns_.size());
     recno_ = buffer_.values().at(recnoColumn_).toLongLong();
     rowNo_ = -1;
     eof_ = bof_ = false;

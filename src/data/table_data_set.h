@@ -179,7 +179,7 @@ private:
     QVariantList placeParams(const Place &at) const;
     // Steps a statement of the cursor's reads into a block; answers the rows added.
     int stepInto(const QString &sql, const QVariantList &params, CursorRows &into, int *firstPart = nullptr) const;
-    void setRow(const QVariantList &raw);
+    void setRow(QVariantList raw); // the fields, then the order's key
     void setEof();
     bool settleBeforeMove();
     bool holdOpen(); // the shared or exclusive open of the table; false, reported, when refused

@@ -6,6 +6,7 @@
 #include "ui/controls/t_db_date_edit.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,19 @@ void FilterPage::setList(QStackedWidget *pages, QWidget *listFocus, const QList<
     listFocus_ = listFocus;
     hidden_ = hidden;
     disabled_ = disabled;
+    connect(this, &FilterPage::cancelClicked, this, &FilterPage::showList);
+    window()->installEventFilter(this);
+}
+
+bool FilterPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape that reaches the window while the page shows goes back to the list, not out.
+    if (watched == window() && event->type() == QEvent::KeyPress && isShown()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        showList();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilterPage::showPage()

@@ -46,9 +46,19 @@ public:
     bool takeCompleted(const QDate &end, double maximum, const QString &problem);
     // Both dates blank and both amounts zero; the text boxes are the window's to clear.
     void clearRanges();
+    // Whether a window's filter may run: dates readable, its defaults completed and shown.
+    template <typename Filter>
+    bool accepts(Filter filter)
+    {
+        if (!datesReadable())
+            return false;
+        const QString problem = filter.complete();
+        return takeCompleted(filter.end, filter.maximum, problem);
+    }
 
     // The page shares a stack with its list: while it shows, `hidden` hide and `disabled` are
-    // disabled; back on the list they return and `listFocus` takes the focus.
+    // disabled; back on the list (also by "Cancela" or Escape) they return and `listFocus` takes
+    // the focus.
     void setList(QStackedWidget *pages, QWidget *listFocus, const QList<QWidget *> &hidden,
                  const QList<QWidget *> &disabled);
     void showPage();
@@ -60,6 +70,9 @@ Q_SIGNALS:
     void applyClicked();
     void cancelClicked();
     void clearClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *heading_ = nullptr;

@@ -10,6 +10,7 @@
 #include "finance/bill_query.h"
 #include "finance/danfe_print.h"
 #include "finance/finance_print_windows.h"
+#include "finance/nfe_tree.h"
 #include "finance/payables_window.h"
 #include "finance/t_boletos.h"
 #include "finance/t_consulta_nf_saida.h"
@@ -89,6 +90,13 @@ void registerFinanceFunctions()
 {
     FunctionRegistry &registry = FunctionRegistry::instance();
     registerTextMaskFunctions(registry);
+    // XMLLOCATE(cXml, cName): the text of the first element of that name, nil when none (a
+    // script holds no parsed nodes: the document comes as its text).
+    registry.add(QStringLiteral("XMLLOCATE"), [](const Args &a) {
+        const std::optional<NfeElement> root = readNfeXml(argText(a, 0).toUtf8());
+        const NfeElement *found = root ? XMLLOCATE(*root, argText(a, 1)) : nullptr;
+        return found ? Value(found->text) : Value();
+    });
     registry.add(QStringLiteral("IMPRIMEESPELHONOTA"), [](const Args &a) {
         IMPRIMEESPELHONOTA(nullptr, argText(a, 1).toUtf8(), argText(a, 2, QStringLiteral("55")));
         return Value();

@@ -4,6 +4,7 @@
 #include "finance/nfe_tree.h"
 #include "finance/text_masks.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace tivra {
@@ -467,8 +468,28 @@ void addTransport(Collector &add, NfeTree &inf)
     }
 }
 
+// The longest additional texts the NF-e layout admits: more is no NF-e, and would only fill pages.
+constexpr qsizetype kMaxComplement = 5000;
+constexpr qsizetype kMaxFiscoNote = 2000;
+
+QString additionalFault(const NfeTree &inf)
+{
+    const std::shared_ptr<NfeTree> infAdic = inf.tree(QStringLiteral("infAdic"));
+    if (!infAdic)
+        return {};
+    for (const auto &[element, limit] : {std::pair{u"infCpl"_s, kMaxComplement}, std::pair{u"infAdFisco"_s, kMaxFiscoNote}}) {
+        const qsizetype size = infAdic->text(element).size();
+        if (size > limit)
+            return QStringLiteral("O campo %1 (dados adicionais) da NF-e tem %2 caracteres; o leiaute da NF-e admite no "
+                                  "máximo %3.")
+                .arg(element, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(size),
+                     QLocale(QLocale::Portuguese, QLocale::Brazil).toString(limit));
+    }
+    return {};
+}
+
 // The additional information, with the referenced invoices listed after the complementary text.
-void addAdditional(Collector &add, NfeTree &inf, const QStringList &references)
+void addAdditional(Collector &add, NfeTree &inf, const NfeElement &infNFe, const QStringList &references)
 {
     const std::shared_ptr<NfeTree> infAdic = inf.check(QStringLiteral("infAdic"), {}, true);
     infAdic->check(QStringLiteral("infAdFisco"));
@@ -488,6 +509,11 @@ void addAdditional(Collector &add, NfeTree &inf, const QStringList &references)
          {std::pair{u"obsCont"_s, u"infAdicObsCont"_s}, std::pair{u"obsFisco"_s, u"infAdicObsFisco"_s}}) {
         const std::shared_ptr<NfeTree> obs = infAdic->check(element, {}, true);
         ensure(obs, {u"xCampo", u"xtexto"});
+        // The layout names the field in an attribute of the first observation.
+        const NfeElement *given = infNFe.child(QStringLiteral("infAdic"));
+        given = given ? given->child(element) : nullptr;
+        if (given && obs->text(QStringLiteral("xCampo")).trimmed().isEmpty())
+            obs->setText(QStringLiteral("xCampo"), given->attribute(QStringLiteral("xCampo")));
         add.group(category, obs);
     }
 }
@@ -552,6 +578,8 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
     result.error = textWhereGroup(*inf);
     if (result.error.isEmpty())
         result.error = keyFault(report.id);
+    if (result.error.isEmpty())
+        result.error = additionalFault(*inf);
     if (!result.error.isEmpty())
         return result;
     report.references = references(*parts.infNFe);
@@ -560,7 +588,7 @@ NfeReadResult readNfeReport(const QByteArray &xml, const NfeOptions &options)
     addIde(add, *inf, options);
     const std::shared_ptr<NfeTree> emit = addParties(add, *inf);
     addTransport(add, *inf);
-    addAdditional(add, *inf, report.references);
+    addAdditional(add, *inf, *parts.infNFe, report.references);
     const std::shared_ptr<NfeTree> issqn =
         inf->check(QStringLiteral("total"), {}, true)->check(QStringLiteral("ISSQNtot"), {}, true);
     ensure(issqn, {u"vServ", u"vBC", u"vISS", u"Vpis", u"VCofins"});

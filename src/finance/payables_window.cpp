@@ -145,7 +145,6 @@ QWidget *PayablesWindow::buildFilterPage()
         edTexto_ = filterPage_->textEdit(0);
     }
     connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
-    connect(filterPage_, &FilterPage::cancelClicked, this, [this] { showListPage(); });
     connect(filterPage_, &FilterPage::clearClicked, this, [this] { clearFilter(); });
     connect(filterPage_, &FilterPage::edited, this, [this] { updateFilterButtons(); });
     return filterPage_;
@@ -328,12 +327,7 @@ void PayablesWindow::showListPage()
 
 void PayablesWindow::applyFilter()
 {
-    if (!filterPage_->datesReadable())
-        return;
-    PayableFilter f = filter();
-    const QString problem = f.complete();
-    // The defaults show in the boxes, as the filter will use them.
-    if (!filterPage_->takeCompleted(f.end, f.maximum, problem))
+    if (!filterPage_->accepts(filter()))
         return;
     Filtra();
     showListPage();
@@ -347,14 +341,6 @@ void PayablesWindow::clearFilter()
     showListPage();
 }
 
-void PayablesWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && filterPage_->isShown()) {
-        showListPage();
-        return;
-    }
-    TForm::keyPressEvent(event);
-}
 
 bool PayablesWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -37,7 +37,6 @@ public:
 
 protected:
     void OnStarting() override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

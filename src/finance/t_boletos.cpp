@@ -158,7 +158,6 @@ QWidget *TBoletos::buildFilterPage()
     texto = filterPage_->textEdit(0);
     edNota_ = filterPage_->textEdit(1);
     connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
-    connect(filterPage_, &FilterPage::cancelClicked, this, [this] { showListPage(); });
     connect(filterPage_, &FilterPage::clearClicked, this, [this] {
         filterPage_->clearRanges();
         texto->clear();
@@ -330,11 +329,7 @@ QMenu *TBoletos::printMenu()
 
 void TBoletos::applyFilter()
 {
-    if (!filterPage_->datesReadable())
-        return;
-    BillFilter f = filter();
-    const QString problem = f.complete();
-    if (!filterPage_->takeCompleted(f.end, f.maximum, problem))
+    if (!filterPage_->accepts(filter()))
         return;
     Filtra();
     showListPage();
@@ -351,14 +346,6 @@ void TBoletos::showListPage()
     filterPage_->showList();
 }
 
-void TBoletos::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && filterPage_->isShown()) {
-        showListPage();
-        return;
-    }
-    TForm::keyPressEvent(event);
-}
 
 TFmMostraCancelados::TFmMostraCancelados(TBQSADSDataSource &ds, QWidget *parent)
     : TForm(QStringLiteral("TFmMostraCancelados"), parent), ds_(ds)

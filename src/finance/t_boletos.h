@@ -44,7 +44,6 @@ public:
 
 protected:
     void OnStarting() override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

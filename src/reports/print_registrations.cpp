@@ -1,6 +1,10 @@
 #include "reports/print_registrations.h"
 
+#include "base/class_registry.h"
 #include "base/function_registry.h"
+#include "reports/form_fast.h"
+#include "reports/t_fm_mensagens.h"
+#include "ui/script_windows.h"
 #include "reports/imp_array.h"
 #include "reports/prn_functions.h"
 #include "reports/t_cfg_imp.h"
@@ -19,6 +23,11 @@ void registerPrinting()
         return Value();
     });
     registerPrinterMarginsWindow();
+    // The alert list, made by scripts over a window of theirs or alone: TFmMensagens():New().
+    ClassRegistry::instance().addWindow(QStringLiteral("TFmMensagens"),
+                                        [](QWidget *parent) { return new TFmMensagens(parent); });
+    // The window in front, held by the script as its owner's: End leaves it open.
+    registry.add(QStringLiteral("FORMFAST"), [](const Args &) { return adoptedScriptWindow(FORMFAST()); });
 }
 
 } // namespace tivra

@@ -254,6 +254,25 @@ void registerPrintFunctions(FunctionRegistry &registry)
         return Value();
     });
     registry.add(QStringLiteral("FORMCHECKPRN"), [](const Args &) { return Value(FORMCHECKPRN()); });
+    // PRNSKIPLN(nL, count): the line after counting, which a script stores back into its nL.
+    registry.add(QStringLiteral("PRNSKIPLN"), [](const Args &a) {
+        double line = argNumber(a, 0);
+        PRNSKIPLN(line, argNumber(a, 1, 1));
+        return Value(line);
+    });
+    // Rules and boxes on the printer's canvas.
+    registry.add(QStringLiteral("POECOL"), [](const Args &a) {
+        POECOL(target(nullptr).canvas(), argNumber(a, 0), argNumber(a, 1), argNumber(a, 2));
+        return Value();
+    });
+    registry.add(QStringLiteral("POELINE"), [](const Args &a) {
+        POELINE(target(nullptr).canvas(), argNumber(a, 0), argNumber(a, 1), argNumber(a, 2));
+        return Value();
+    });
+    registry.add(QStringLiteral("BOX"), [](const Args &a) {
+        BOX(target(nullptr).canvas(), argNumber(a, 0), argNumber(a, 1), argNumber(a, 2), argNumber(a, 3));
+        return Value();
+    });
 }
 
 } // namespace tivra

@@ -21,9 +21,9 @@ public:
     ~TFmMensagens() override;
 
     // With `noDuplicates`, a message whose trimmed text is listed already is not added again.
-    void Add(const QString &message, bool noDuplicates = false);
+    Q_INVOKABLE void Add(const QString &message, bool noDuplicates = false);
     // Whether there are messages; when there are, shows them first (the answer is result()).
-    bool Mostra();
+    Q_INVOKABLE bool Mostra();
     int count() const;
 
     QLabel *oLabel2 = nullptr; // the heading

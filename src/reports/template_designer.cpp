@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -118,7 +119,9 @@ void TTemplateDesigner::refresh()
     for (int i = 0; i < doc->pageCount(); ++i) {
         auto *page = new QLabel(previewBox_);
         page->setObjectName(QStringLiteral("pagina%1").arg(i + 1));
-        page->setPixmap(QPixmap::fromImage(pageImage(*doc, i, 72)));
+        const QImage fine = pageImage(*doc, i, kDrawDpi);
+        page->setPixmap(QPixmap::fromImage(fine.scaled(fine.size() * kPreviewDpi / kDrawDpi, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)));
         page->setFrameShape(QFrame::Box);
         previewLayout_->addWidget(page);
     }

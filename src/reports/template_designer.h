@@ -32,6 +32,12 @@ public:
     // A template whose data is not handed through the report component (the DANFE's NF-e).
     TTemplateDesigner(LayOut layOut, const QString &file, QWidget *parent = nullptr);
 
+    // The preview shows the pages at 72 dpi, drawn finer and scaled down: at 72 dpi glyphs
+    // advance by whole pixels, wider than the page's own measure, so a text fitted to its box
+    // would be clipped at both its edges.
+    static constexpr int kPreviewDpi = 72;
+    static constexpr int kDrawDpi = 4 * kPreviewDpi;
+
     TScintilla *editor() const { return editor_; }
     // The number of pages the preview shows.
     int previewPages() const { return pages_; }

@@ -106,10 +106,13 @@ void FollowUpForm::Filtra()
         return;
     listed_ = filter();
     const FollowUpQuery q = requestListQuery(c_, listed_);
-    requestRows_ = requests_sql::flatRows(c_, q.sql, q.params);
+    requestRows_.open(c_, q.sql, q.params);
     requests_->setRows(int(requestRows_.size()), [this](int r) {
-        RowGrid::Row row = requestRow(requestRows_.row(r));
-        row.text = requestStatusColour(requestRows_.value(r, RqStatus).toInt());
+        const QVariantList request = requestRows_.row(r);
+        if (request.isEmpty())
+            return RowGrid::Row{};
+        RowGrid::Row row = requestRow(request);
+        row.text = requestStatusColour(request.at(RqStatus).toInt());
         return row;
     });
     const bool again = listed_.statusChoice == ChoiceSent;

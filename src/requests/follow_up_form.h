@@ -1,5 +1,5 @@
 #pragma once
-#include "data/db/flat_rows.h"
+#include "data/db/paged_rows.h"
 #include "requests/follow_up.h"
 #include "requests/row_grid.h"
 #include "ui/form.h"
@@ -65,7 +65,7 @@ protected:
     QPushButton *send_ = nullptr;
     QPushButton *delete_ = nullptr;
     QPushButton *invoice_ = nullptr;
-    db::FlatRows requestRows_; // as read; a row becomes cells only when the grid shows it
+    db::PagedRows requestRows_; // read a page at a time as the grid shows them
     QList<QVariantList> itemRows_;
     FollowUpFilter listed_; // the choices of the requests listed
     // Sending again keeps the resent request selected and sends only when it is unsent.

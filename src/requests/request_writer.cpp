@@ -61,15 +61,20 @@ QString failureText(db::Connection &c)
     return c.lastError().isBusy() ? kInUse : c.lastError().message;
 }
 
-} // namespace
-
-WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
-                           const QString &agenda, const QDateTime &now, QRandomGenerator &random,
-                           const WriteProgress &progress)
+// One try at the save; brokenOff tells that the database broke the transaction off for a lock
+// (a deadlock, a wait run out) once it had begun.
+WriteOutcome writeOnce(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
+                       const QString &agenda, const QDateTime &now, QRandomGenerator &random,
+                       const WriteProgress &progress, bool *brokenOff)
 {
     WriteOutcome outcome;
     if (plan.isEmpty()) {
         outcome.error = QStringLiteral("Nenhum associado tem quantidade informada: nada foi gravado.");
+        return outcome;
+    }
+    // Refused before anything is written, the same on either backend.
+    if (const QString fault = planFault(plan); !fault.isEmpty()) {
+        outcome.error = fault;
         return outcome;
     }
     RequestCounter counter(c);
@@ -97,6 +102,7 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
         const QString code = drawRequestCode(random, requestCodeNumber(number.toLongLong()),
                                              [&c](const QString &drawn) { return codeInUse(c, drawn); });
         if (!writeRequest(c, rows, request, code, agenda, now, progress)) {
+            *brokenOff = c.isServer() && c.lastError().isBusy();
             outcome.error = failureText(c);
             outcome.codes.clear();
             return outcome;
@@ -104,6 +110,7 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
         outcome.codes << code;
     }
     if (!removeSavedRows(c, rows) || !tx->commit()) {
+        *brokenOff = c.isServer() && c.lastError().isBusy();
         outcome.error = failureText(c);
         outcome.codes.clear();
         return outcome;
@@ -112,6 +119,23 @@ WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const
     // Tests stop the process here (Services::Tests::afterSaveCommit).
     if (const auto &hook = services().tests.afterSaveCommit)
         hook();
+    return outcome;
+}
+
+} // namespace
+
+WriteOutcome writeRequests(db::Connection &c, const QList<EntryRow> &rows, const QList<PlannedRequest> &plan,
+                           const QString &agenda, const QDateTime &now, QRandomGenerator &random,
+                           const WriteProgress &progress)
+{
+    // A save the database broke off for a lock is rolled back whole and made again from its
+    // start, waiting as for a held lock.
+    WriteOutcome outcome;
+    retryLock(RequestCounter(c).retry, [&] {
+        bool brokenOff = false;
+        outcome = writeOnce(c, rows, plan, agenda, now, random, progress, &brokenOff);
+        return outcome.lGravou || !brokenOff;
+    });
     return outcome;
 }
 

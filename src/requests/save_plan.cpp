@@ -32,4 +32,19 @@ QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &s
     return plan;
 }
 
+QString planFault(const QList<PlannedRequest> &plan, const std::function<QString(const QString &store)> &storeName)
+{
+    for (const PlannedRequest &request : plan) {
+        if (request.items.size() <= kMaxRequestItems)
+            continue;
+        const QString name = storeName ? storeName(request.store) : QString();
+        return QStringLiteral("A solicitação da loja %1 teria %2 itens e uma solicitação comporta no máximo %3 itens: "
+                              "nada foi gravado. Retire itens ou grave-os em outra solicitação.")
+            .arg(name.isEmpty() ? request.store : request.store + QStringLiteral(" (") + name + u')')
+            .arg(request.items.size())
+            .arg(kMaxRequestItems);
+    }
+    return {};
+}
+
 } // namespace tivra

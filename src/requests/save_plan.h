@@ -33,4 +33,11 @@ using PreApproved = std::function<bool(const QString &item, const QString &store
 QList<PlannedRequest> planSave(const QList<EntryRow> &rows, const QStringList &stores,
                                const PreApproved &preApproved);
 
+// The items one request holds: its item sequence has three digits, as in the central's
+// statement lines, and its item count three places.
+constexpr int kMaxRequestItems = 999;
+// Why the plan cannot be written as it stands (a request of more items than it holds); empty
+// when it can.
+QString planFault(const QList<PlannedRequest> &plan, const std::function<QString(const QString &store)> &storeName = {});
+
 } // namespace tivra

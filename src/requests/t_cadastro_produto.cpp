@@ -120,15 +120,16 @@ TCadastroProduto::TCadastroProduto(TBQSADSDataSource &ds, QWidget *parent)
         return QVariant(PRD_COD_ABREV(productData_->value(row, CpProduct).toString(),
                                       productData_->value(row, CpUnit).toString()));
     };
+    // The brand has a column of its own: under the description it would need a second line that
+    // a grid row does not have.
     TBrwColumn description = column(QStringLiteral("Descrição"), CpDescr, 380);
-    description.OnGetData = [this](int row) {
-        return QVariant(productData_->value(row, CpDescr).toString().trimmed() + QStringLiteral("\n   ")
-                        + productData_->value(row, CpBrand).toString().trimmed());
-    };
+    description.OnGetData = [this](int row) { return QVariant(productData_->value(row, CpDescr).toString().trimmed()); };
+    TBrwColumn brand = column(QStringLiteral("Marca"), CpBrand, 120);
+    brand.OnGetData = [this](int row) { return QVariant(productData_->value(row, CpBrand).toString().trimmed()); };
     // A header click orders by the product key or by the description; typing seeks in that order.
     code.noSort = description.noSort = false;
     productGrid_->AutoOrder = true;
-    productGrid_->setColumns({code, description, column(QStringLiteral("IPI"), CpIpi, 60, QStringLiteral("@E 999.99")),
+    productGrid_->setColumns({code, description, brand, column(QStringLiteral("IPI"), CpIpi, 60, QStringLiteral("@E 999.99")),
                               column(QStringLiteral("PESO"), CpPeso, 70, QStringLiteral("@E 99,999.999")),
                               column(QStringLiteral("Cód.Fornecedor"), CpSku, 120)});
     productGrid_->SetDataSet(productData_);

@@ -209,6 +209,11 @@ void TSolicitacao::Grava()
                  kBqs);
         return;
     }
+    if (const QString fault = planFault(plan, [this](const QString &code) { return storeName(code); });
+        !fault.isEmpty()) {
+        MsgAlert(fault + QStringLiteral("\r\nA solicitação continua em aberto."), kBqs);
+        return;
+    }
     TGravaSol progress(this);
     const WriteOutcome outcome = progress.run(
         [&](const WriteProgress &p) {

@@ -124,6 +124,7 @@ private:
     void labelTimer();
     void refreshAgendaPanel();
     void refreshStatementGrid();
+    void widenLeftPanel();
     void addEntry(QMenu *menu, const QString &member, const QString &caption, std::function<void()> action);
     QToolButton *addButton(const QString &member, const QString &caption, const QString &tip,
                            const QIcon &icon, std::function<void()> action);

@@ -435,6 +435,7 @@ void TMenuPrincipal::refreshAgendaPanel()
     agendaName_->setText(agenda ? agenda->descri : QString());
     agendaStart_->setText(agenda ? date(agenda->datacr) : QString());
     agendaEnd_->setText(agenda ? date(agenda->datafim) : QString());
+    QTimer::singleShot(0, this, [this] { widenLeftPanel(); });
 }
 
 void TMenuPrincipal::refreshStatementGrid()
@@ -448,6 +449,30 @@ void TMenuPrincipal::refreshStatementGrid()
         statementGrid_->setItem(i, 2, new QTableWidgetItem(s.exhora));
     }
     currentStore_ = qBound(0, currentStore_, qMax(0, int(stores.size()) - 1));
+    QTimer::singleShot(0, this, [this] { widenLeftPanel(); });
+}
+
+void TMenuPrincipal::widenLeftPanel()
+{
+    const QList<int> sizes = splitter_->sizes();
+    QWidget *left = splitter_->widget(0);
+    // Folded away by the user, or not laid out yet: nothing to widen.
+    if (!isVisible() || sizes.value(0) <= 10 || !left)
+        return;
+    // The store names of the statements whole beside their date and hour, and the agenda's code
+    // beside its caption; the notice keeps at least half the window.
+    QHeaderView *header = statementGrid_->horizontalHeader();
+    QFont caption = header->font();
+    caption.setBold(true); // the caption of a selected row's column
+    const int names = qMax(static_cast<const QAbstractItemView *>(statementGrid_)->sizeHintForColumn(0),
+                           QFontMetrics(caption).horizontalAdvance(QStringLiteral("Associado")) + 16);
+    const int grid = names + header->sectionSize(1) + header->sectionSize(2)
+                     + (left->width() - statementGrid_->viewport()->width());
+    const int info = groupInfo_->minimumSizeHint().width() + (left->width() - groupInfo_->width());
+    const int total = sizes.value(0) + sizes.value(1);
+    const int wanted = qMin(qMax(sizes.value(0), qMax(grid, info)), total / 2);
+    if (wanted > sizes.value(0))
+        splitter_->setSizes({wanted, total - wanted});
 }
 
 } // namespace tivra

@@ -23,6 +23,7 @@
 #include "requests/request_windows.h"
 #include "shell/installation/installation_start.h"
 #include "shell/member_stores/member_store_windows.h"
+#include "shell/public_functions.h"
 #include "shell/system_functions.h"
 #include "trading/trading_windows.h"
 #include "ui/script_windows.h"
@@ -61,6 +62,7 @@ void registerProgramFunctions()
         registerFinanceFunctions();
         registerConsoleFunctions();
         registerScriptWindows(FunctionRegistry::instance());
+        registerPublicFunctions();
         registerScriptDataMessages();
         xbase::installScriptRunner();
     });

@@ -1,4 +1,5 @@
 #include "trading/t_estoque.h"
+#include "ui/fit_content.h"
 
 #include "base/dev_mode.h"
 #include "base/dialogs.h"
@@ -204,6 +205,8 @@ bool TEstoque::start()
     Atualiza();
     status_->hide();
     panel_->show();
+    // The list came after the window first fitted itself: its columns and width fit it now.
+    fitToContent(*this);
     grid_->setFocus();
     return true;
 }

@@ -20,6 +20,7 @@
 #include "trading/proposal_sheet.h"
 #include "trading/t_fm_imprime_proposta.h"
 #include "trading/t_fm_lista_itens_solicitados.h"
+#include "ui/fit_content.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -71,6 +73,10 @@ QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Names and notes stay on the one line a row has; the columns widen to them instead, with the
+    // room row numbers would take ("N." numbers the items).
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
     return grid;
 }
 
@@ -91,7 +97,7 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
     : QDialog(parent), main_(main), db_(connection), session_(&session), aTipoCotacao(types), aMarcas(brands)
 {
     setObjectName(QStringLiteral("TFmSelecionaProposta"));
-    setWindowTitle(QStringLiteral("FmSelecionaProposta"));
+    setWindowTitle(QStringLiteral("Propostas"));
     now = [] { return clock::now(); };
     pages_ = new QStackedWidget(this);
     auto *layout = new QVBoxLayout(this);
@@ -392,9 +398,29 @@ int TFmSelecionaProposta::currentItemIndex() const
 
 int TFmSelecionaProposta::page() const { return pages_->currentIndex(); }
 
+void TFmSelecionaProposta::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The rows in sight are known once the window has its size.
+    const QPointer<TFmSelecionaProposta> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+            if (self)
+                fitToContent(*self);
+        },
+        Qt::QueuedConnection);
+}
+
 void TFmSelecionaProposta::showPage(Page page)
 {
     pages_->setCurrentIndex(page);
+    // Each page's grid fits its columns to its rows (narrow numbers leave the room to the names),
+    // the window growing for them within the screen.
+    if (QTableWidget *grid = page == PageProposals ? proposalGrid_ : page == PageItems ? itemGrid_
+                             : page == PageOrders  ? orderGrid_    : nullptr)
+        grid->resizeColumnsToContents();
+    if (isVisible())
+        fitToContent(*this);
     if (page == PageItems)
         itemGrid_->setFocus();
     else if (page == PageProposals)

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -88,6 +89,16 @@ int captionWidth(const QWidget &w)
     return 0;
 }
 
+// A header draws the captions of the columns holding the selection in bold: with whole rows
+// selected, every caption.
+QFontMetrics captionMetrics(const QHeaderView &header)
+{
+    QFont font = header.font();
+    if (header.highlightSections())
+        font.setBold(true);
+    return QFontMetrics(font);
+}
+
 } // namespace
 
 void fitColumns(QTableView &grid)
@@ -106,7 +117,7 @@ void fitColumns(QTableView &grid)
         if (header->isSectionHidden(section) || header->sectionResizeMode(section) != QHeaderView::Interactive)
             continue;
         const QString caption = grid.model()->headerData(section, Qt::Horizontal).toString();
-        const int title = caption.trimmed().isEmpty() ? 0 : textWidth(header->fontMetrics(), caption) + margin;
+        const int title = caption.trimmed().isEmpty() ? 0 : textWidth(captionMetrics(*header), caption) + margin;
         const int rows = qMin(static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(section), widest);
         const int need = qMax(title, rows);
         if (header->sectionSize(section) < need)
@@ -115,10 +126,60 @@ void fitColumns(QTableView &grid)
     header->setResizeContentsPrecision(precision);
 }
 
+int stretchShortfall(QTableView &grid)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    if (!header || !grid.model())
+        return 0;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const QScreen *screen = grid.screen() ? grid.screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() : 1024;
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(0);
+    int shortfall = 0;
+    int last = -1;
+    for (int section = 0; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            last = section;
+    for (int section = 0; section < header->count(); ++section) {
+        // The last column of a grid that stretches it is as wide as what the others leave.
+        const bool stretched = header->sectionResizeMode(section) == QHeaderView::Stretch
+                               || (section == last && header->stretchLastSection());
+        if (header->isSectionHidden(section) || !stretched)
+            continue;
+        const QString caption = grid.model()->headerData(section, Qt::Horizontal).toString();
+        const int title = caption.trimmed().isEmpty() ? 0 : textWidth(captionMetrics(*header), caption) + margin;
+        const int rows = qMin(static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(section), widest);
+        shortfall += qMax(0, qMax(title, rows) - header->sectionSize(section));
+    }
+    header->setResizeContentsPrecision(precision);
+    return shortfall;
+}
+
+void yieldToOtherColumns(QTableView &grid)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    if (!header || !grid.model())
+        return;
+    const int overflow = header->length() - grid.viewport()->width();
+    int key = -1;
+    for (int section = 0; section < header->count(); ++section)
+        if (!header->isSectionHidden(section) && header->sectionResizeMode(section) == QHeaderView::Interactive
+            && (key < 0 || header->sectionSize(section) > header->sectionSize(key)))
+            key = section;
+    if (overflow <= 0 || key < 0)
+        return;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int title = textWidth(captionMetrics(*header), grid.model()->headerData(key, Qt::Horizontal).toString()) + margin;
+    const int least = qMax(title, grid.viewport()->width() / 3);
+    const int size = header->sectionSize(key);
+    if (size > least)
+        header->resizeSection(key, qMax(least, size - overflow));
+}
+
 void fitToContent(QWidget &window)
 {
     const QList<QWidget *> widgets = window.findChildren<QWidget *>();
-    int gridOverflow = 0; // how much wider the window must be for its grids' columns to show
     for (QWidget *w : widgets) {
         if (w->window() != &window)
             continue;
@@ -129,8 +190,6 @@ void fitToContent(QWidget &window)
         }
         if (auto *grid = qobject_cast<QTableView *>(w)) {
             fitColumns(*grid);
-            if (grid->isVisibleTo(&window))
-                gridOverflow = qMax(gridOverflow, grid->horizontalHeader()->length() - grid->viewport()->width());
             continue;
         }
         const int need = captionWidth(*w);
@@ -168,14 +227,38 @@ void fitToContent(QWidget &window)
     const QRect room = screen->availableGeometry();
     const int title = window.windowTitle().isEmpty()
                           ? 0 : window.fontMetrics().horizontalAdvance(window.windowTitle()) + 120;
-    const int need = qMin(qMax(title, window.width() + qMax(0, gridOverflow)), room.width());
-    if (window.width() >= need || window.maximumWidth() < need)
-        return;
-    QRect bounds = window.geometry();
-    bounds.setWidth(need);
-    if (bounds.right() > room.right())
-        bounds.moveRight(room.right());
-    window.setGeometry(bounds);
+    // How much wider the window must be for its grids' columns to show; a stretched column (the
+    // description) takes what the others leave, so it asks for the room its rows in sight need.
+    const auto gridOverflow = [&window] {
+        int overflow = 0;
+        for (QTableView *grid : window.findChildren<QTableView *>())
+            if (grid->window() == &window && grid->isVisibleTo(&window))
+                overflow = qMax(overflow, grid->horizontalHeader()->length() - grid->viewport()->width()
+                                              + stretchShortfall(*grid));
+        // A list of lines (the steps of a test) shows its longest line whole.
+        for (QListView *list : window.findChildren<QListView *>())
+            if (list->window() == &window && list->isVisibleTo(&window) && list->model()
+                && list->model()->rowCount(list->rootIndex()) > 0)
+                overflow = qMax(overflow, list->sizeHintForColumn(0) - list->viewport()->width());
+        return overflow;
+    };
+    // A grid beside others gets only its share of what the window grows: the window grows again
+    // until the grids show their columns or the screen is full.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int need = qMin(qMax(title, window.width() + qMax(0, gridOverflow())), room.width());
+        if (window.width() >= need || window.maximumWidth() < need)
+            break;
+        QRect bounds = window.geometry();
+        bounds.setWidth(need);
+        if (bounds.right() > room.right())
+            bounds.moveRight(room.right());
+        window.setGeometry(bounds);
+        if (QLayout *layout = window.layout())
+            layout->activate();
+    }
+    for (QTableView *grid : window.findChildren<QTableView *>())
+        if (grid->window() == &window && grid->isVisibleTo(&window))
+            yieldToOtherColumns(*grid);
 }
 
 } // namespace tivra

@@ -13,5 +13,10 @@ namespace tivra {
 void fitToContent(QWidget &window);
 // Widens the grid's columns to their header and the rows in sight, never narrows them.
 void fitColumns(QTableView &grid);
+// How much wider the grid's stretched columns must be for their header and the rows in sight.
+int stretchShortfall(QTableView &grid);
+// Where the screen has no more room for a grid's columns, its widest column (the description)
+// gives up what the others need, down to its caption or a third of the grid.
+void yieldToOtherColumns(QTableView &grid);
 
 } // namespace tivra

@@ -1,5 +1,6 @@
 #include "ui/script_windows.h"
 
+#include "base/class_registry.h"
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "data/data_set.h"
@@ -8,6 +9,7 @@
 #include "ui/grid/data_set_adapter.h"
 #include "ui/grid/t_db_browse.h"
 #include "ui/helpers/zbrowse.h"
+#include "ui/web_control.h"
 #include "xbase/script.h"
 #include "xbase/script_runtime.h"
 
@@ -32,7 +34,10 @@ using xbase::Runtime;
 class ScriptWidget : public xbase::ScriptObject
 {
 public:
-    ScriptWidget(QWidget *widget, QString kind, bool owned) : widget_(widget), kind_(std::move(kind)), owned_(owned) {}
+    ScriptWidget(QWidget *widget, QString kind, bool owned, bool adopted = false)
+        : widget_(widget), kind_(std::move(kind)), owned_(owned), adopted_(adopted)
+    {
+    }
     ~ScriptWidget() override
     {
         if (owned_ && widget_)
@@ -62,7 +67,8 @@ public:
             auto *dialog = qobject_cast<QDialog *>(w);
             result = dialog ? dialog->exec() : 0;
         } else if (message == u"END" || message == u"CLOSE") {
-            result = w->close();
+            // An adopted window is its owner's: ending the script's hold leaves it as it was.
+            result = adopted_ ? true : w->close();
         } else if (const QVariant kept = w->property(message.toLatin1().constData()); kept.isValid() && args.isEmpty()) {
             result = kept.toString();
             if (kept.metaType().id() == QMetaType::Bool)
@@ -146,6 +152,32 @@ private:
     QPointer<QWidget> widget_;
     QString kind_;
     bool owned_;
+    bool adopted_;
+};
+
+// A window registered by name (TFmMensagens): New(oParent) makes it over the parent; one made
+// without parent is the script's.
+class RegisteredWindowClass : public xbase::ScriptObject
+{
+public:
+    explicit RegisteredWindowClass(QString name) : name_(std::move(name)) {}
+    QString className() const override { return name_ + QStringLiteral("CLASS"); }
+
+    bool send(Runtime &, const QString &message, ValueList &args, Value &result) override
+    {
+        if (message != u"NEW")
+            return false;
+        QWidget *parent = scriptWidget(arg(args, 0));
+        QWidget *made = ClassRegistry::instance().createWindow(name_, parent);
+        if (!made)
+            throw xbase::ScriptError(QStringLiteral("Janela não disponível neste sistema"), name_ + QStringLiteral(":New"));
+        const QString kind = QString::fromLatin1(made->metaObject()->className()).section(u':', -1);
+        result = Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptWidget>(made, kind, !parent)));
+        return true;
+    }
+
+private:
+    QString name_;
 };
 
 // TEdit() and the like: a class whose New(oParent) makes the control.
@@ -245,6 +277,14 @@ Value scriptWindow(QWidget *window)
         std::make_shared<ScriptWidget>(window, QString::fromLatin1(window->metaObject()->className()).section(u':', -1), false)));
 }
 
+Value adoptedScriptWindow(QWidget *window)
+{
+    if (!window)
+        return {};
+    return Value(std::shared_ptr<ValueObject>(std::make_shared<ScriptWidget>(
+        window, QString::fromLatin1(window->metaObject()->className()).section(u':', -1), false, true)));
+}
+
 QWidget *scriptWidget(const Value &value)
 {
     const auto held = std::dynamic_pointer_cast<ScriptWidget>(value.toObject());
@@ -283,7 +323,13 @@ void registerScriptWindows(FunctionRegistry &registry)
         return Value(CHKSCRIPT(argText(a, 0), scriptWidget(arg(a, 1)), !arg(a, 2).isLogical() || arg(a, 2).toBool()));
     });
     static std::once_flag browse;
-    std::call_once(browse, [] { xbase::addMessageHandler(browseMessage); });
+    std::call_once(browse, [] {
+        xbase::addMessageHandler(browseMessage);
+        registerWebControl();
+        xbase::setWindowClassMaker([](const QString &name) {
+            return Value(std::shared_ptr<ValueObject>(std::make_shared<RegisteredWindowClass>(name)));
+        });
+    });
     for (const char *kind : {"TFORM", "TLABEL", "TEDIT", "TMEMO", "TBUTTON", "TCHECKBOX"}) {
         const QString name = QString::fromLatin1(kind);
         registry.add(name, [name](const Args &) {

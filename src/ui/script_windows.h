@@ -21,6 +21,8 @@ Value scriptWindow(QWidget *window);
 // The syntax check of a script text: its error told (and the code editor given moved to its
 // line), or, with `confirm`, "Sintaxe correta!!!!". Compiling runs none of the script's code.
 bool CHKSCRIPT(const QString &text, QWidget *editor = nullptr, bool confirm = true);
+// A window the script holds for its owner (FORMFAST's): ending it leaves the window as it was.
+Value adoptedScriptWindow(QWidget *window);
 // The widget a script value holds, or null.
 QWidget *scriptWidget(const Value &value);
 

@@ -446,9 +446,62 @@ struct ScriptBinary final : Binary
         if (program && program->run(x, decimals))
             return Value(x, decimals);
         // Without an error block no script code runs before the operator.
-        if (leftVariable && !leftVariable->rt->errorBlock.isBlock())
+        if (leftVariable && !leftVariable->rt->errorBlock.isBlock()) {
+            // A constant or variable on the right read in place too: a comparison of texts
+            // copies neither.
+            if (right->onlyReads())
+                return combine(leftVariable->rt->get(leftVariable->id), *right->peek(c));
             return combine(leftVariable->rt->get(leftVariable->id), right->eval(c));
+        }
         return Binary::eval(c);
+    }
+    // A comparison as a condition: numbers compared without a value of either side or of the
+    // answer, the same answers and errors as eval.
+    [[gnu::flatten]] int truth(const ExpressionContext &c) const override
+    {
+        if (op != Cmp || program)
+            return Node::truth(c);
+        if (leftVariable && right->onlyReads() && !leftVariable->rt->errorBlock.isBlock()) {
+            const Value &a = leftVariable->rt->get(leftVariable->id);
+            const Value &b = *right->peek(c);
+            if (a.isNumber() && b.isNumber())
+                return compareNumbers(a.toNumber(), b.toNumber());
+            return compare(a, b, compareOp, position);
+        }
+        double x = 0, y = 0;
+        int dx = -1, dy = -1;
+        Value a, b;
+        if (left->number(c, x, dx, a)) {
+            if (right->number(c, y, dy, b))
+                return compareNumbers(x, y);
+            return compare(Value(x, dx), b, compareOp, position);
+        }
+        if (right->number(c, y, dy, b))
+            b = Value(y, dy);
+        return compare(a, b, compareOp, position);
+    }
+    bool compareNumbers(double x, double y) const
+    {
+        switch (compareOp) {
+        case Compare::Equal:
+        case Compare::Exact:
+            return x == y;
+        case Compare::NotEqual:
+            return x != y;
+        case Compare::Less:
+            return x < y;
+        case Compare::LessEqual:
+            return x <= y;
+        case Compare::Greater:
+            return x > y;
+        case Compare::GreaterEqual:
+            return x >= y;
+        }
+        return false;
+    }
+    const Node *addedTo(int variable) const override
+    {
+        return op == Add && leftVariable && leftVariable->id == variable ? right.get() : nullptr;
     }
     const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
 };
@@ -1140,6 +1193,11 @@ bool Expression::number(const ExpressionContext &context, double &out, int &deci
 const Value *Expression::peek(const ExpressionContext &context) const
 {
     return root_ && root_->onlyReads() ? root_->peek(context) : nullptr;
+}
+
+int Expression::truth(const ExpressionContext &context) const
+{
+    return root_ ? root_->truth(context) : -1;
 }
 
 bool Expression::test(const ExpressionContext &context) const

@@ -39,6 +39,8 @@ public:
     // A logical result; any other type is an error (an empty expression is true, as an absent
     // filter).
     bool test(const ExpressionContext &context) const;
+    // A condition of a script line: 1 true, 0 false, -1 when the value is not logical.
+    int truth(const ExpressionContext &context) const;
 
     bool isEmpty() const { return !root_; }
     QString text() const { return text_; }

@@ -28,6 +28,12 @@ struct Expression::Node
     // and peek answers the value itself, so an operator reads it without a copy.
     virtual bool onlyReads() const { return false; }
     virtual const Value *peek(const ExpressionContext &) const { return nullptr; }
+    // A condition: 1 true, 0 false, -1 when the value is not logical.
+    virtual int truth(const ExpressionContext &c) const
+    {
+        const Value v = eval(c);
+        return v.isLogical() ? int(v.toBool()) : -1;
+    }
     // Evaluates for the effect only (a script line whose value nobody reads).
     virtual void exec(const ExpressionContext &c) const { eval(c); }
     // Adds the node's steps to a script's number program; false when it has none (see
@@ -40,6 +46,13 @@ struct Expression::Node
     // Whether evaluating the node changes no variable and runs no script code, errors aside
     // (they may run the script's error block).
     virtual bool changesNothing() const { return false; }
+    // For a line `x := x + e` whose e changes nothing: e, when the node is that sum of the
+    // variable `variable` (so the sum can be added to the variable where it lies).
+    virtual const Node *addedTo(int variable) const
+    {
+        Q_UNUSED(variable);
+        return nullptr;
+    }
     // The node's whole number program, when it has one.
     virtual const NumberProgram *numberProgram() const { return nullptr; }
     int position;

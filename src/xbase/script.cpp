@@ -1065,16 +1065,16 @@ bool holds(const Value &v, const Value &bound, double step, int position)
     return compare(v, bound, step >= 0 ? Compare::LessEqual : Compare::GreaterEqual, position);
 }
 
-Value conditionOf(const ScriptInstr &in, const ExpressionContext &c)
+bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 {
-    Value v = in.expr.eval(c);
-    if (!v.isLogical()) {
+    const int truth = in.expr.truth(c);
+    if (truth < 0) {
         static const char *const texts[] = {"IF statement should RETURN a logical value",
                                             "WHILE statement should RETURN a logical value",
                                             "ELSEIF statement should RETURN a logical value"};
         throw ScriptError(QString::fromLatin1(texts[in.what]));
     }
-    return v;
+    return truth == 1;
 }
 
 } // namespace
@@ -1118,8 +1118,9 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
-                last = Value();
-                pc = conditionOf(*in, c).toBool() ? pc + 1 : size_t(in->target);
+                if (!last.isNil())
+                    last = Value();
+                pc = conditionOf(*in, c) ? pc + 1 : size_t(in->target);
                 break;
             case ScriptInstr::Jump: {
                 auto &with = rt.frameAt(frameIndex).with;

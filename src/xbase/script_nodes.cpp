@@ -5,6 +5,8 @@
 #include "xbase/script.h"
 #include "xbase/value_ops.h"
 
+#include <climits>
+
 namespace tivra::xbase::script_nodes {
 
 namespace {
@@ -137,6 +139,51 @@ Value Send::eval(const ExpressionContext &c) const
     return result;
 }
 
+Assign::Assign(int p, Runtime *r, Op o, NodePtr t, NodePtr v)
+    : Node(p), rt(r), op(o), target(std::move(t)), value(std::move(v))
+{
+    depth = std::max(target->depth, value ? value->depth : 0) + 1;
+    if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
+        variable = var->id;
+    element = dynamic_cast<const IndexRef *>(target.get());
+    program = value ? value->numberProgram() : nullptr;
+    if (variable < 0 || !value)
+        return;
+    if (op == Set) {
+        added = value->addedTo(variable);
+        addedAt = value->position;
+        const auto *call = dynamic_cast<const TextCall *>(value.get());
+        if (call && call->cutsVariable() == variable)
+            cut = call;
+    } else if (op == Add && value->changesNothing()) {
+        added = value.get();
+        addedAt = position;
+    }
+}
+
+bool Assign::addInPlace(const ExpressionContext &c) const
+{
+    // An error block could see the variable between the two sides: the line runs as written.
+    if (rt->errorBlock.isBlock())
+        return false;
+    Value held;
+    const Value *right = added->onlyReads() ? added->peek(c) : nullptr;
+    if (!right) {
+        held = added->eval(c);
+        right = &held;
+    }
+    Value *old = rt->changeable(variable);
+    if (old && right == old) { // x := x + x
+        held = *old;
+        right = &held;
+    }
+    if (old && addText(*old, *right, addedAt))
+        return true;
+    // Not two texts: the sum as the operator makes it, from the right side already worked out.
+    rt->set(variable, add(rt->get(variable), *right, addedAt));
+    return true;
+}
+
 bool Assign::assignable(const Expression::Node &node)
 {
     return dynamic_cast<const MemvarRef *>(&node) || dynamic_cast<const IndexRef *>(&node) ||
@@ -169,13 +216,21 @@ bool Assign::assignable(const Expression::Node &node)
     int decimals = -1;
     if (op == Set && variable >= 0) {
         if (program && program->run(x, decimals))
-            rt->set(variable, Value(x, decimals));
+            rt->setNumber(variable, x, decimals);
+        else if ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)))
+            return;
         else
             rt->set(variable, value->eval(c));
         return;
     }
     if (op == Set && element) {
-        Value v = program && program->run(x, decimals) ? Value(x, decimals) : value->eval(c);
+        if (program && program->run(x, decimals)) {
+            qsizetype at = 0;
+            ValueList *list = element->slot(c, at);
+            (*list)[at] = Value(x, decimals);
+            return;
+        }
+        Value v = value->eval(c);
         qsizetype at = 0;
         ValueList *list = element->slot(c, at);
         (*list)[at] = std::move(v);
@@ -188,14 +243,16 @@ bool Assign::assignable(const Expression::Node &node)
             const int wasDecimals = old->decimals();
             Value v;
             if ((program && program->run(x, decimals)) || value->number(c, x, decimals, v)) {
-                rt->set(variable, Value(op == Add ? was + x : was - x,
-                                        wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals)));
+                rt->setNumber(variable, op == Add ? was + x : was - x,
+                              wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals));
                 return;
             }
             rt->set(variable, op == Add ? add(Value(was, wasDecimals), v, position)
                                         : subtract(Value(was, wasDecimals), v, position));
             return;
         }
+        if (op == Add && added && old && old->isText() && addInPlace(c))
+            return;
     }
     eval(c);
 }
@@ -364,6 +421,8 @@ bool TextCall::kindOf(const QString &name, size_t count, Kind &kind)
         kind = Right;
     else if (name == u"SUBSTR" && (count == 2 || count == 3))
         kind = Substr;
+    else if (name == u"LEN" && count == 1)
+        kind = Len;
     else
         return false;
     return true;
@@ -386,11 +445,83 @@ Value TextCall::argument(size_t i, const ExpressionContext &c) const
     return other;
 }
 
+int TextCall::cutsVariable() const
+{
+    const auto *text = kind == Chr || kind == Len ? nullptr : dynamic_cast<const MemvarRef *>(args[0].get());
+    return text && pureCounts ? text->id : -1;
+}
+
+bool TextCall::wholeCounts(const ExpressionContext &c, int &a, int &b) const
+{
+    Value other;
+    for (size_t i = 1; i < args.size(); ++i) {
+        double x = 0;
+        int decimals = -1;
+        if (programs[i]) {
+            if (!programs[i]->run(x, decimals) && !args[i]->number(c, x, decimals, other))
+                return false;
+        } else if (reads[i]) {
+            const Value *v = args[i]->peek(c);
+            if (!v->isNumber())
+                return false;
+            x = v->toNumber();
+        } else if (!args[i]->number(c, x, decimals, other)) {
+            return false;
+        }
+        if (!(x >= INT_MIN && x <= INT_MAX))
+            return false;
+        (i == 1 ? a : b) = int(x);
+    }
+    return true;
+}
+
+TextSpan TextCall::spanFor(qsizetype size, int a, int b) const
+{
+    switch (kind) {
+    case Left:
+        return leftSpan(size, a);
+    case Right:
+        return rightSpan(size, a);
+    default:
+        return substrSpan(size, a, args.size() > 2 ? qMax(0, b) : -1);
+    }
+}
+
+bool TextCall::cutInPlace(int variable, const ExpressionContext &c) const
+{
+    // An error block could see the variable while its text is out: the line runs as written.
+    if (rt->errorBlock.isBlock())
+        return false;
+    int a = 0, b = 0;
+    Value *text = rt->changeable(variable);
+    if (!text || !text->isText() || !wholeCounts(c, a, b))
+        return false;
+    // The counts change nothing, so the variable still holds the text read above; it is cut
+    // where it lies in the variable.
+    QString &s = const_cast<QString &>(text->textRef());
+    const TextSpan span = spanFor(s.size(), a, b);
+    s = cutTo(std::move(s), span);
+    return true;
+}
+
 [[gnu::flatten]] Value TextCall::eval(const ExpressionContext &c) const
 {
     if (kind == Chr) {
         const Value code = argument(0, c);
         return guarded(*rt, name, [&] { return chr(code); });
+    }
+    if (kind == Len) { // read in place: a text is not copied to be counted
+        if (reads[0])
+            return Value(int(args[0]->peek(c)->size()));
+        return Value(int(args[0]->eval(c).size()));
+    }
+    // A variable's or constant's text with whole-number counts that change nothing: read in
+    // place, the part made without a value per argument (one character without an allocation).
+    if (pureCounts && reads[0] && !rt->errorBlock.isBlock()) {
+        const Value *text = args[0]->peek(c);
+        int a = 0, b = 0;
+        if (text->isText() && wholeCounts(c, a, b))
+            return textValue(spanOf(text->textRef(), spanFor(text->textRef().size(), a, b)));
     }
     Value text = args[0]->eval(c);
     const Value first = argument(1, c);

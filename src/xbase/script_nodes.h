@@ -127,28 +127,27 @@ struct Send : Expression::Node
     bool byReference;
 };
 
+struct TextCall;
+
 struct Assign : Expression::Node
 {
     enum Op { Set, Add, Sub, Mul, Div, PreInc, PreDec, PostInc, PostDec };
-    Assign(int p, Runtime *r, Op o, NodePtr t, NodePtr v)
-        : Node(p), rt(r), op(o), target(std::move(t)), value(std::move(v))
-    {
-        depth = std::max(target->depth, value ? value->depth : 0) + 1;
-        if (const auto *var = dynamic_cast<const MemvarRef *>(target.get()))
-            variable = var->id;
-        element = dynamic_cast<const IndexRef *>(target.get());
-        program = value ? value->numberProgram() : nullptr;
-    }
+    Assign(int p, Runtime *r, Op o, NodePtr t, NodePtr v);
     Value eval(const ExpressionContext &c) const override;
     void exec(const ExpressionContext &c) const override;
     // Whether the node is something an assignment can change.
     static bool assignable(const Expression::Node &node);
+    // x := x + e, x += e: e added to x where it lies; false when the line must run as written.
+    bool addInPlace(const ExpressionContext &c) const;
     Runtime *rt;
     Op op;
     NodePtr target, value;
     int variable = -1; // the target's id when it is a variable
     const IndexRef *element = nullptr; // the target when it is an element
     const NumberProgram *program = nullptr; // the value's, run here directly
+    const Expression::Node *added = nullptr; // e of x := x + e or x += e, when e changes nothing
+    int addedAt = 0; // the position an error of that sum names
+    const TextCall *cut = nullptr; // x := SUBSTR(x, ...), LEFT(x, n), RIGHT(x, n)
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).
@@ -200,12 +199,12 @@ struct GuardedCall : Expression::Node
     TakingFunction taking;
 };
 
-// CHR, LEFT, RIGHT and SUBSTR in script lines, which run them in inner loops: the arguments go
+// CHR, LEFT, RIGHT, SUBSTR and LEN in script lines, which run them in inner loops: the arguments go
 // straight to the work, without an argument list; the same answers, and errors to the error
 // block as a GuardedCall's.
 struct TextCall : Expression::Node
 {
-    enum Kind { Chr, Left, Right, Substr };
+    enum Kind { Chr, Left, Right, Substr, Len };
     TextCall(int p, Runtime *r, QString n, Kind k, std::vector<NodePtr> a)
         : Node(p), rt(r), name(std::move(n)), kind(k), args(std::move(a))
     {
@@ -214,6 +213,7 @@ struct TextCall : Expression::Node
             programs.push_back(arg->numberProgram());
             reads.push_back(arg->onlyReads());
         }
+        pureCounts = std::all_of(args.begin() + 1, args.end(), [](const NodePtr &a) { return a->changesNothing(); });
     }
     // The kind for a call of the standard function `name` with `count` arguments; false when
     // the call is none of these.
@@ -224,12 +224,23 @@ struct TextCall : Expression::Node
     }
     Value eval(const ExpressionContext &c) const override;
     Value argument(size_t i, const ExpressionContext &c) const;
+    // The variable whose text the call cuts, when it is one (x of SUBSTR(x, ...)) and the other
+    // arguments change nothing; -1 otherwise.
+    int cutsVariable() const;
+    // x := SUBSTR(x, ...) (LEFT, RIGHT): the text taken out of the variable and cut where it
+    // lies; false, with nothing changed, when the line must run as written.
+    bool cutInPlace(int variable, const ExpressionContext &c) const;
     Runtime *rt;
     QString name;
     Kind kind;
     std::vector<NodePtr> args;
     std::vector<const NumberProgram *> programs; // each argument's, when it has one
     std::vector<bool> reads; // whether each argument only reads a value
+    bool pureCounts = false; // whether the arguments after the text change nothing
+private:
+    // The counts after the text as whole numbers; false when one is no number or past an int.
+    bool wholeCounts(const ExpressionContext &c, int &a, int &b) const;
+    TextSpan spanFor(qsizetype size, int a, int b) const;
 };
 
 // A call of a function the script or its modules define, found by name when it runs;

@@ -1,5 +1,6 @@
 #include "xbase/script_runtime.h"
 
+#include "base/class_registry.h"
 #include "base/error_object.h"
 #include "base/public_object.h"
 #include "xbase/script.h"
@@ -98,6 +99,19 @@ Value Runtime::withObject(int position) const
     return frames_.back().with.back();
 }
 
+namespace {
+WindowClassMaker &windowClassMaker()
+{
+    static WindowClassMaker maker;
+    return maker;
+}
+} // namespace
+
+void setWindowClassMaker(WindowClassMaker maker)
+{
+    windowClassMaker() = std::move(maker);
+}
+
 Value Runtime::callByName(const QString &upperName, ValueList &args, int position)
 {
     Q_UNUSED(position);
@@ -105,6 +119,11 @@ Value Runtime::callByName(const QString &upperName, ValueList &args, int positio
     if (registry.contains(upperName))
         return registry.call(upperName, args);
     ScriptFunction *f = findFunction ? findFunction(upperName) : nullptr;
+    // A class of the program creatable by name: TPublic() makes one, whose New() sets it up.
+    if (!f && ClassRegistry::instance().hasClass(upperName))
+        return Value(ClassRegistry::instance().createObject(upperName));
+    if (!f && ClassRegistry::instance().hasWindow(upperName) && windowClassMaker())
+        return windowClassMaker()(upperName);
     if (!f)
         throw ScriptError(QStringLiteral("Função não definida"), upperName, ScriptError::NoFunction, 1001);
     return f->call(*this, args, self());
@@ -327,6 +346,45 @@ bool sendToQObject(QObject *object, const QString &message, const ValueList &arg
     return false;
 }
 
+namespace {
+
+// The value tree's methods (TPublic():New(), o:Add("x", 1), o:Get("x") ...); any other message
+// is a member.
+bool publicMethod(TPublic &tree, const Value &receiver, const QString &message, const ValueList &args, Value &result)
+{
+    const auto name = [&args] { return arg(args, 0).toText(); };
+    if (message == u"NEW") {
+        if (arg(args, 0).isLogical())
+            tree.lAutomaticVars = arg(args, 0).toBool();
+        result = receiver;
+    } else if (message == u"NCOUNT" && args.isEmpty()) {
+        result = tree.nCount();
+    } else if (args.isEmpty()) {
+        return false;
+    } else if (message == u"ADD") {
+        tree.Add(name(), arg(args, 1));
+    } else if (message == u"SET") {
+        tree.Set(name(), arg(args, 1));
+    } else if (message == u"GET") {
+        result = tree.Get(name());
+    } else if (message == u"DEL") {
+        tree.Del(name());
+    } else if (message == u"GETPOS") {
+        result = tree.GetPos(name());
+    } else if (message == u"ISDEF") {
+        result = tree.IsDef(name());
+    } else if (message == u"CHECK") {
+        tree.Check(name(), arg(args, 1), arg(args, 2).isLogical() && arg(args, 2).toBool());
+    } else if (message == u"SETARRAY") {
+        result = tree.SetArray(name(), arg(args, 1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Value sendMessage(Runtime &runtime, const Value &receiver, const QString &message, ValueList &args)
 {
     const std::shared_ptr<ValueObject> object = receiver.toObject();
@@ -340,6 +398,8 @@ Value sendMessage(Runtime &runtime, const Value &receiver, const QString &messag
         if (scripted->send(runtime, message, args, result))
             return result;
     } else if (auto *tree = dynamic_cast<TPublic *>(object.get())) {
+        if (publicMethod(*tree, receiver, message, args, result))
+            return result;
         if (args.isEmpty())
             return tree->member(message);
     } else if (handled(*object, message, args, result, nullptr)) {

@@ -110,7 +110,22 @@ public:
         const Cell &c = cells_[size_t(id)];
         return c.defined ? &c.value : nullptr;
     }
+    // The value itself, to change in place (a text cut or added to where it lies); null for a
+    // name not declared nor assigned.
+    Value *changeable(int id)
+    {
+        Cell &c = cells_[size_t(id)];
+        return c.defined ? &c.value : nullptr;
+    }
     // A name never declared becomes a private of the running function.
+    void setNumber(int id, double n, int decimals)
+    {
+        Cell &c = cells_[size_t(id)];
+        if (!c.defined)
+            bindPrivate(id, Value(n, decimals));
+        else
+            c.value = Value(n, decimals);
+    }
     void set(int id, Value &&value)
     {
         Cell &c = cells_[size_t(id)];
@@ -278,6 +293,12 @@ void addObjectMessageHandler(ObjectMessageHandler handler);
 using RuntimeFunction = std::function<Value(Runtime &runtime, const Args &args)>;
 void addRuntimeFunction(const QString &upperName, RuntimeFunction function);
 const QHash<QString, RuntimeFunction> &runtimeFunctions();
+
+// The class object of a window registered by name (TFmMensagens():New(oParent)), made by the
+// window library, which knows how scripts hold windows; the runtime asks it for a name that is
+// no function.
+using WindowClassMaker = std::function<Value(const QString &upperName)>;
+void setWindowClassMaker(WindowClassMaker maker);
 
 // Runs the error block for an error raised while a script runs; answers the value that
 // replaces the failed operation, or rethrows when there is no block.

@@ -45,12 +45,34 @@ int length(const Args &a, qsizetype i, int fallback)
     return n;
 }
 
+// Texts of one character below 256, made once over characters that live as long as the program
+// (copies of them count no owners): SUBSTR(text, i, 1) runs in the inner loops of scripts.
+const QString *oneCharacter(QChar c)
+{
+    static const std::array<char16_t, 256> kCodes = [] {
+        std::array<char16_t, 256> out{};
+        for (int i = 0; i < 256; ++i)
+            out[size_t(i)] = char16_t(i);
+        return out;
+    }();
+    static const std::array<QString, 256> kTexts = [] {
+        std::array<QString, 256> out;
+        for (size_t i = 0; i < 256; ++i)
+            out[i] = QString::fromRawData(reinterpret_cast<const QChar *>(&kCodes[i]), 1);
+        return out;
+    }();
+    return c.unicode() < 256 ? &kTexts[c.unicode()] : nullptr;
+}
+
 // The characters of `s` from `from` (0-based) on, at most `count` of them (-1: to the end). A
 // text nobody else holds is cut where it lies; a shared one gives a copy of the part alone.
 QString cut(QString s, qsizetype from, qsizetype count = -1)
 {
     from = qBound(qsizetype(0), from, s.size());
     const qsizetype end = count < 0 ? s.size() : qMin(s.size(), from + count);
+    if (end - from == 1)
+        if (const QString *one = oneCharacter(s.at(from)))
+            return *one;
     if (!s.isDetached())
         return s.mid(from, end - from);
     if (end < s.size())
@@ -329,6 +351,40 @@ Value substr(QString text, const Value &start, const Value &count)
     if (first < 1)
         first = 1;
     return textValue(cut(std::move(text), first - 1, count.isNumber() ? qMax(0, whole(count, 0)) : -1));
+}
+
+TextSpan leftSpan(qsizetype size, int count)
+{
+    return {0, qMin(size, qsizetype(qMax(0, count)))};
+}
+
+TextSpan rightSpan(qsizetype size, int count)
+{
+    return {qBound(qsizetype(0), size - qMax(0, count), size), size};
+}
+
+TextSpan substrSpan(qsizetype size, int start, int count)
+{
+    qsizetype first = start < 0 ? size + start + 1 : start;
+    if (first < 1)
+        first = 1;
+    const qsizetype from = qMin(first - 1, size);
+    return {from, count < 0 ? size : qMin(size, from + count)};
+}
+
+QString spanOf(const QString &text, TextSpan span)
+{
+    if (span.end - span.from == 1)
+        if (const QString *one = oneCharacter(text.at(span.from)))
+            return *one;
+    if (span.from == 0 && span.end == text.size())
+        return text;
+    return QString(text.constData() + span.from, span.end - span.from);
+}
+
+QString cutTo(QString &&text, TextSpan span)
+{
+    return cut(std::move(text), span.from, span.end - span.from);
 }
 
 TakingFunction takingStandardFunction(const QString &upperName)

@@ -26,4 +26,18 @@ Value left(QString text, const Value &count);
 Value right(QString text, const Value &count);
 Value substr(QString text, const Value &start, const Value &count);
 
+// The part of a text of `size` characters that LEFT, RIGHT and SUBSTR answer for whole-number
+// arguments, as [from, end) (`count` below 0: SUBSTR without a count).
+struct TextSpan
+{
+    qsizetype from, end;
+};
+TextSpan leftSpan(qsizetype size, int count);
+TextSpan rightSpan(qsizetype size, int count);
+TextSpan substrSpan(qsizetype size, int start, int count);
+// That part of the text: one character below 256 and the whole text without an allocation.
+QString spanOf(const QString &text, TextSpan span);
+// That part of a text taken from its holder: cut where it lies when nobody else holds it.
+QString cutTo(QString &&text, TextSpan span);
+
 } // namespace tivra::xbase

@@ -86,6 +86,17 @@ Value add(const Value &a, const Value &b, int position)
     mismatch("+", a, b, position);
 }
 
+bool addText(Value &a, const Value &b, int position)
+{
+    if (!a.isText() || !b.isText() || &a == &b)
+        return false;
+    QString &left = const_cast<QString &>(a.textRef());
+    const QString &right = b.textRef();
+    checkTextLength(left.size() + right.size(), position);
+    left.append(right);
+    return true;
+}
+
 Value subtract(const Value &a, const Value &b, int position)
 {
     if (a.isNumber() && b.isNumber())

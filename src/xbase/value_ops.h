@@ -40,6 +40,9 @@ inline QString takeText(Value &v)
 }
 
 Value add(const Value &a, const Value &b, int position);
+// a := a + b where both are texts: b added where a lies (a text built up in a loop grows, it is
+// not copied each time). False, with nothing changed, for any other pair.
+bool addText(Value &a, const Value &b, int position);
 Value subtract(const Value &a, const Value &b, int position);
 Value multiply(const Value &a, const Value &b, int position);
 // Division by zero answers 0, as the program's scripts have always had it.

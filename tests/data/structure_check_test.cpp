@@ -1,8 +1,15 @@
+#include "base/services.h"
+#include "data/locks/table_locks.h"
 #include "data/structure/database_backup.h"
+#include "data/structure/held_table.h"
 #include "data/structure/stored_structure.h"
 #include "data/structure/table_ddl.h"
 #include "dialog_script.h"
 #include "structure_fixture.h"
+
+#include <QScopeGuard>
+
+#include <memory>
 
 using namespace tivra;
 using Outcome = TChkStru::Outcome;
@@ -154,6 +161,28 @@ TEST_F(StructureCheckTest, AFailedRebuildLeavesTheOldTableAsItWas)
     }
     EXPECT_EQ(check(), Outcome::Rebuilt);
     EXPECT_EQ(rows().size(), before.size());
+}
+
+// A record another station holds (its lock file) keeps the table's shape, after a few tries.
+TEST_F(StructureCheckTest, ATableWithARecordAnotherStationHoldsIsLeftForTheNextStart)
+{
+    exec(QStringLiteral("CREATE TABLE items (sr_recno INTEGER PRIMARY KEY, CODIGO CHAR(15), QTDE NUMERIC(12,0), DATA DATE);"
+                        "INSERT INTO items VALUES (1, 'A', 1, NULL);"));
+    int pauses = 0;
+    services().tests.lockPause = [&](int) { ++pauses; };
+    const auto restore = qScopeGuard([] { services().tests.lockPause = nullptr; });
+    auto other = std::make_unique<TableLocks>(db, QStringLiteral("items"));
+    ASSERT_TRUE(other->openShared());
+    ASSERT_TRUE(other->lockRecord(1));
+    EXPECT_EQ(check(), Outcome::Skipped);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("em uso por outra estação")));
+    EXPECT_EQ(pauses, kHeldTableTries - 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CODIGO FROM items")).toString(), QStringLiteral("A"));
+    other.reset();
+    alerts.clear();
+    EXPECT_EQ(check(), Outcome::Rebuilt);
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(StructureCheckTest, ATableAnotherProcessHoldsWaitsForTheNextStart)

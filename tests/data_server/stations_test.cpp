@@ -8,6 +8,7 @@
 #include "data/data_source.h"
 #include "data/locks/record_locks.h"
 #include "data/structure/chk_stru.h"
+#include "data/structure/held_table.h"
 #include "data/table_data_set.h"
 #include "dialog_script.h"
 #include "requests/request_counter.h"
@@ -209,6 +210,59 @@ TEST_F(StationsTest, ARecordAnotherStationHoldsIsRetriedThenAskedAbout)
         EXPECT_EQ(pauses, 25);
     }
     DESTRAVA();
+}
+
+// A table another station holds keeps its shape: the check tries a few times, says so, and
+// changes it at a start that finds it free.
+TEST_F(StationsTest, TheStructureCheckLeavesATableAnotherStationHoldsForTheNextStart)
+{
+    ASSERT_FALSE(saveRequest(ds.connection(), QStringLiteral("000101")).startsWith(QStringLiteral("failed")));
+    const qint64 held = value(QStringLiteral("SELECT MIN(sr_recno) FROM solicit")).toLongLong();
+    ASSERT_TRUE(MariaDbPeer::shared().sql(QStringLiteral("ALTER TABLE solicit DROP COLUMN situacao;"), nullptr,
+                                          server.database));
+    const QString hasColumn = QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                             "DATABASE() AND table_name = 'solicit' AND column_name = 'situacao'");
+    TChkStru chk;
+    declareLocalTables(chk);
+    QStringList alerts;
+    chk.alert = [&](const QString &text, const QString &) { alerts << text; };
+    {
+        Station other(QStringLiteral("hold"), server, {QString::number(held)});
+        ASSERT_EQ(other.read(), QStringLiteral("locked"));
+        EXPECT_EQ(chk.ChkStruct(ds.connection(), *chk.Find(QStringLiteral("solicit"))), TChkStru::Outcome::Skipped);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].contains(QStringLiteral("em uso por outra estação"))) << alerts[0].toStdString();
+        EXPECT_EQ(pauses, kHeldTableTries - 1);
+        EXPECT_EQ(value(hasColumn).toInt(), 0) << "the table was changed";
+        other.send("release");
+        ASSERT_EQ(other.read(), QStringLiteral("released"));
+    } // the other station ends
+    alerts.clear();
+    EXPECT_EQ(chk.ChkStruct(ds.connection(), *chk.Find(QStringLiteral("solicit"))), TChkStru::Outcome::Rebuilt);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'|').toStdString();
+    EXPECT_EQ(value(hasColumn).toInt(), 1);
+}
+
+// A session still in a transaction over the table (a report reading it) holds the server's own
+// lock on its shape: the change waits for it only so long, then leaves the table as it was.
+TEST_F(StationsTest, TheStructureChangeWaitsForATableInUseOnlySoLong)
+{
+    ASSERT_TRUE(MariaDbPeer::shared().sql(QStringLiteral("ALTER TABLE solicit DROP COLUMN situacao;"), nullptr,
+                                          server.database));
+    db::Connection reader;
+    ASSERT_TRUE(reader.open(server));
+    ASSERT_TRUE(reader.begin());
+    db::Statement read(reader, QStringLiteral("SELECT COUNT(*) FROM solicit"));
+    ASSERT_EQ(read.step(), db::Statement::Step::Row);
+    read.reset();
+    TChkStru chk;
+    declareLocalTables(chk);
+    QStringList alerts;
+    chk.alert = [&](const QString &text, const QString &) { alerts << text; };
+    EXPECT_EQ(chk.ChkStruct(ds.connection(), *chk.Find(QStringLiteral("solicit"))), TChkStru::Outcome::Skipped);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("em uso por outra estação"))) << alerts[0].toStdString();
+    EXPECT_TRUE(reader.rollback());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -328,6 +330,72 @@ TEST(Danfe, ValuesOfTheLongestLegalLengthAreNeverClipped)
     QString error;
     ASSERT_TRUE(writePdf(doc, pdf, &error)) << error.toStdString();
     EXPECT_TRUE(test::pdfPageText(pdf, 1).contains(QStringLiteral("7891234567895")));
+}
+
+// Complementary data of the 5,000 characters the layout allows prints whole, in lines that fit;
+// the first of the issuer's observations (obsCont) prints with its field's name on its own strip.
+TEST(Danfe, LegalComplementaryDataAndTheFirstObservationArePrinted)
+{
+    QString info;
+    for (int i = 1; info.size() < 5000; ++i)
+        info += QStringLiteral("INFORMACAO COMPLEMENTAR DA NOTA %1 ").arg(i);
+    info = info.left(5000);
+    if (info.endsWith(u' '))
+        info[4999] = u'X';
+    ASSERT_EQ(info.size(), 5000);
+    QByteArray xml = test::manyItemNfe(3);
+    xml.replace("<infCpl>ENTREGA PROGRAMADA</infCpl>",
+                QByteArray("<infCpl>" + info.toLatin1() + "</infCpl><obsCont xCampo=\"PEDIDO\"><xTexto>PEDIDO DE COMPRA 4711"
+                "</xTexto></obsCont><obsCont xCampo=\"OUTRO\"><xTexto>SEGUNDA OBSERVACAO</xTexto></obsCont>"));
+    const NfeReadResult read = readNfeReport(xml);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    QStringList printed;
+    QString all;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        expectNothingClipped(doc.page(i), i);
+        all += allText(doc.page(i)) + u'\n';
+        for (const PageItem &item : doc.page(i).items())
+            if (item.kind == PageItem::Kind::Text && item.text.size() >= 20 && info.contains(item.text))
+                printed << item.text;
+    }
+    EXPECT_EQ(printed.join(u' ').toStdString(), info.toStdString());
+    EXPECT_TRUE(allText(doc.page(0)).contains(QStringLiteral("OBSERVAÇÃO DO CONTRIBUINTE")));
+    EXPECT_TRUE(allText(doc.page(0)).contains(QStringLiteral("PEDIDO: PEDIDO DE COMPRA 4711")));
+    EXPECT_FALSE(all.contains(QStringLiteral("SEGUNDA OBSERVACAO")));
+}
+
+// The designer's preview keeps the size of a page at 72 dpi but draws at a resolution where every
+// one-line text of the DANFE, the issuer's longest name fitted to its box first, stays inside it.
+TEST(Danfe, DesignerPreviewDrawsEveryFittedTextInsideItsBox)
+{
+    const NfeReadResult read = readNfeReport(longestNfe(1));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const PageDocument doc = danfeDocument(read.report);
+    const int dpi = TTemplateDesigner::kDrawDpi;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    bool issuer = false;
+    for (const PageItem &item : doc.page(0).items()) {
+        if (item.kind != PageItem::Kind::Text || item.wrap || item.box.width() <= 0 || item.text.isEmpty())
+            continue;
+        issuer = issuer || longest().first().value.startsWith(item.text);
+        const double drawn = QFontMetricsF(item.font.qfont(), &device).horizontalAdvance(item.text) * 254.0 / dpi;
+        EXPECT_LE(drawn, item.box.width() + 0.5) << item.text.toStdString();
+    }
+    EXPECT_TRUE(issuer);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(kDanfeTemplate);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(shippedDanfeTemplate());
+    out.close();
+    TTemplateDesigner designer([&doc](const QByteArray &, QString *) { return std::optional<PageDocument>(doc); }, file);
+    const auto *page = designer.findChild<QLabel *>(QStringLiteral("pagina1"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pixmap().size(), pageImage(doc, 0, 72).size());
 }
 
 TEST(Danfe, TestEnvironmentPrintsWithoutFiscalValueOnEveryPage)

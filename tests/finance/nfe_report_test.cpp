@@ -132,7 +132,25 @@ QByteArray withKey(const QByteArray &id)
     return QString::fromUtf8(test::manyItemNfe(1)).replace(u"Id=\"NFe" + kGoodKey + u'"', QString::fromLatin1(id)).toUtf8();
 }
 
+// The invoice with its complementary data, or its fiscal note, `size` characters long.
+QByteArray withAdditional(const char *element, int size)
+{
+    const QByteArray text = QByteArray("OBSERVACAO ").repeated(size / 11 + 1).left(size);
+    QByteArray xml = test::manyItemNfe(1);
+    if (QByteArray(element) == "infCpl")
+        xml.replace("<infCpl>ENTREGA PROGRAMADA</infCpl>", QByteArray("<infCpl>" + text + "</infCpl>"));
+    else
+        xml.replace("<infAdic>", QByteArray("<infAdic><" + QByteArray(element) + '>' + text + "</" + QByteArray(element) + '>'));
+    return xml;
+}
+
 const HostileNfe kHostileNfe[] = {
+    {"ComplementaryDataOverFiveThousand", withAdditional("infCpl", 5001),
+     "O campo infCpl (dados adicionais) da NF-e tem 5.001 caracteres; o leiaute da NF-e admite no máximo 5.000."},
+    {"ComplementaryDataOfTwoHundredThousand", withAdditional("infCpl", 200000),
+     "O campo infCpl (dados adicionais) da NF-e tem 200.000 caracteres; o leiaute da NF-e admite no máximo 5.000."},
+    {"FiscalNoteOverTwoThousand", withAdditional("infAdFisco", 2001),
+     "O campo infAdFisco (dados adicionais) da NF-e tem 2.001 caracteres; o leiaute da NF-e admite no máximo 2.000."},
     {"TextForTransp", textForGroup("transp"),
      "A NF-e tem texto onde deveria estar o grupo transp: o XML não segue o leiaute da NF-e."},
     {"TextForEmit", textForGroup("emit"),

@@ -227,6 +227,25 @@ TEST_F(Payables, TypedFilterWithItsDefaultsAndChecks)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// Escape typed on the filter page, and "Cancela", go back to the list and leave the window open;
+// Escape on the list is the window's own.
+TEST_F(Payables, EscapeAndCancelOnTheFilterPageReturnToTheList)
+{
+    auto w = open<TContasPagar>();
+    auto *pages = w->findChild<QStackedWidget *>(QStringLiteral("pages"));
+    click(*w, "btFiltrar");
+    ASSERT_EQ(pages->currentIndex(), 1);
+    QTest::keyClick(w->findChild<TDBDateEdit *>(QStringLiteral("edInicio")), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("btFiltrar"))->isVisible());
+    click(*w, "btFiltrar");
+    click(*w, "btCancela");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
 // A period ending on a day the month lacks is refused, not filtered as the start day alone.
 TEST_F(Payables, UnreadableFilterDateIsRefused)
 {

@@ -4,6 +4,8 @@
 #include "fixed_clock.h"
 #include "follow_up_fixture.h"
 #include "realistic_volume.h"
+#include "data/db/bound_sql.h"
+#include "requests/follow_up.h"
 #include "requests/row_grid.h"
 #include "requests/t_consulta_por_produto.h"
 #include "requests/t_consulta_sol1.h"
@@ -309,7 +311,8 @@ struct NotingFollowUp : TConsultaSol1
     mutable std::set<QString> made;
 };
 
-// A year of one store's requests: the grid holds them all, but makes cells only for those on screen.
+// A year of one store's requests: the grid counts them all, but reads and makes cells only for those on
+// screen.
 TEST(FollowUpVolume, AYearOfRequestsMakesOnlyTheRowsShown)
 {
     test::FollowUpInstall db;
@@ -329,6 +332,17 @@ TEST(FollowUpVolume, AYearOfRequestsMakesOnlyTheRowsShown)
     w.Filtra(); // again
     settle();
     EXPECT_EQ(w.made.size(), std::size_t(rowsOnScreen(requests)));
+
+    // The last row, read from its own page, is the list's last request.
+    const FollowUpQuery q = requestListQuery(db.c(), w.filter());
+    const QList<QVariantList> all = bound_sql::rows(db.c(), q.sql, q.params);
+    requests->setFocus();
+    QTest::keyClick(requests, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(w.selectedRequest(), all.last().at(RqCodigo).toString().trimmed());
+    EXPECT_EQ(requests->model()->index(requests->model()->rowCount() - 1, 0).data().toString(),
+              all.last().at(RqCcdtiv).toString().trimmed());
 }
 
 // The request view that notes which items it turned into cells.

@@ -114,7 +114,8 @@ TEST(ProductCatalogue, windowFiltersByTypedTextAndShowsTheProductsMovements)
     EXPECT_EQ(w.productCount(), 10);
     auto *grid = w.findChild<TDBBrowse *>(QStringLiteral("oBrwProdutos"));
     EXPECT_EQ(grid->browseModel()->cellText(0, 0).trimmed(), QStringLiteral("1-1"));
-    EXPECT_EQ(grid->browseModel()->cellText(0, 1), QStringLiteral("ARROZ 5KG\n   TIO JOAO"));
+    EXPECT_EQ(grid->browseModel()->cellText(0, 1), QStringLiteral("ARROZ 5KG"));
+    EXPECT_EQ(grid->browseModel()->cellText(0, 2), QStringLiteral("TIO JOAO"));
     EXPECT_EQ(w.findChild<TDBBrowse *>(QStringLiteral("oBrwSol"))->model()->rowCount(), 3);
     EXPECT_EQ(w.findChild<TDBBrowse *>(QStringLiteral("oBrwNfs"))->model()->rowCount(), 2);
 
@@ -133,7 +134,8 @@ TEST(ProductCatalogue, windowFiltersByTypedTextAndShowsTheProductsMovements)
     settle();
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(w.productCount(), 2); // typed without the accent
-    EXPECT_EQ(grid->browseModel()->cellText(0, 1), QStringLiteral("ÁRROZ ÉPICO\n   TIO JOAO"));
+    EXPECT_EQ(grid->browseModel()->cellText(0, 1), QStringLiteral("ÁRROZ ÉPICO"));
+    EXPECT_EQ(grid->browseModel()->cellText(0, 2), QStringLiteral("TIO JOAO"));
     EXPECT_EQ(w.findChild<TDBBrowse *>(QStringLiteral("oBrwSol"))->model()->rowCount(), 0);
 
     QTest::keyClick(more, Qt::Key_Space);

@@ -39,8 +39,27 @@ int registerAndCount()
         if (!FunctionRegistry::instance().contains(QString::fromLatin1(name)))
             fault(QStringLiteral("função ausente: ") + QString::fromLatin1(name));
     }
+    // Public functions scripts reach by name, each declared public beside its work: folders,
+    // printing, texts, messages, pickers, list helpers, exchange; and the placeholders of
+    // features this system does not have.
+    for (const char *name : {"PATHEMAIL", "PATHTIV", "PATHFASTPERSONALIZADO", "PATHALERTAS", "PATHFEEDBACK",
+                             "PASTAIMPORTACAO", "PATHEXPORT", "PATHUPDATE", "PATHRTF", "PATHLOG", "PATHLOGERRO",
+                             "GETPATHSCHEMA", "CURPATH", "CUREXEC", "PASTASIS", "GETWINDIR", "GETTEMPDIR", "GETTEMPPATH",
+                             "PRNSKIPLN", "POECOL", "POELINE", "BOX", "PRNLINE", "PRNBOX", "FORMFAST", "HB_FUNCPTR",
+                             "MYSENDMAIL", "HTMLCHAR", "BQS_CSVDECODE", "MSGTOOLTIP", "XMSGALERT", "XMSGINFO",
+                             "XMSGSTOP", "XMSGYESNO", "XMSGNOYES", "XMSGYESNOCANCEL", "MENUEXECUTA", "CALLOBJ",
+                             "FORMSELECIONA", "ADDLOJAS", "ADDPAUTAS", "ADICIONAMARCAS", "DAORIGEM", "DAORIGENS",
+                             "GETSTATUSSOL", "DASTATUSSOL", "GETSTATUSITEM", "RETSTATUSITEM", "ENVIAMENSAGEMBQS",
+                             "BQSDNS", "PEGAARQUIVONET", "STRINGODBC", "XMLCOUNTLINES", "XMLLEFILHOS", "XMLLOCATE", "PRIMEIRODIADOMES", "ULTIMODIADOMESPROXIMO",
+                             "EXECUTAFROMARRAY", "XNAOFUNCIONA", "RESUMOMOVIMENTO", "FMMOVIMENTACAOCONTA",
+                             "HB_MYCRIPT", "HB_MYDECRIPT", "TFMVIRTUAL", "FMRELPLANO", "FMDADMEDICA"}) {
+        if (!FunctionRegistry::instance().contains(QString::fromLatin1(name)))
+            fault(QStringLiteral("função ausente: ") + QString::fromLatin1(name));
+    }
     if (!ClassRegistry::instance().hasClass(QStringLiteral("TPUBLIC")))
         fault(QStringLiteral("classe ausente: TPUBLIC"));
+    if (!ClassRegistry::instance().hasWindow(QStringLiteral("tfmmensagens")))
+        fault(QStringLiteral("janela ausente: TFmMensagens"));
     for (const char *name : {"TSolicitacao", "TCadLojas", "TAvisaNaoCadastrada", "TEnviaBD", "TFmConfiguraServidores",
                              "TFmEstatisticaVIRIVAverov", "TConsultaSol2", "TConsultaLista", "TCadastroProduto",
                              "TImprimePauta", "TImprimeProduto", "TConsultaSol1", "TVisualizaSOL", "TImprimeSol",

@@ -1,7 +1,7 @@
 #include "base/class_registry.h"
 #include "base/dialogs_script.h"
-#include "caption_cuts.h"
 #include "child_test.h"
+#include "fit_faults.h"
 #include "settle.h"
 #include "shell/program_registrations.h"
 #include "shell_fixture.h"
@@ -24,18 +24,6 @@ namespace {
 const QStringList kMaximised = {QStringLiteral("TSOLICITACAO"), QStringLiteral("TCONSULTASOL1"),
                                  QStringLiteral("TCONSULTASOL2"), QStringLiteral("TCONSULTANFSAIDA")};
 
-// Room the title bar keeps for the icon and the minimise, maximise and close buttons.
-constexpr int kTitleButtons = 120;
-
-// A caption that only spells the class name tells the user nothing.
-bool captionIsClassName(const QString &title, const QString &className)
-{
-    const QString bare = title.trimmed();
-    return bare.isEmpty() || bare.compare(className, Qt::CaseInsensitive) == 0
-           || bare.compare(className.mid(1), Qt::CaseInsensitive) == 0
-           || (!bare.contains(QLatin1Char(' ')) && bare.size() >= 12);
-}
-
 } // namespace
 
 // Opens every window of the program's registry in turn on a 1366×768 screen and prints what does
@@ -53,19 +41,29 @@ TEST(WindowFitChild, OpensEveryWindow)
         fault(QStringLiteral("tela de %1×%2").arg(screen.width()).arg(screen.height()));
 
     test::ShellInstall shell;
+    // Names as long as stores and products have them, and the agenda in force.
     shell.sql({test::centralRow(QStringLiteral("003"), QStringLiteral("REDE EXEMPLO")),
-               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO EXEMPLO DO BAIRRO"),
+               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO SÃO JOÃO DA BOA VISTA"),
                               QStringLiteral("11.222.333/0001-81"), QStringLiteral("'2026-12-01'")),
                test::storeRow(QStringLiteral("000102"), QStringLiteral("SUPERMERCADO SEGUNDA LOJA"),
-                              QStringLiteral("11.222.333/0002-62"), QStringLiteral("'2026-12-01'"))});
+                              QStringLiteral("11.222.333/0002-62"), QStringLiteral("'2026-12-01'")),
+               QStringLiteral("INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000002', "
+                              "'PAUTA DE DEZEMBRO', '2026-12-01', '2026-12-31')"),
+               QStringLiteral("INSERT INTO marcas (codigo, descri) VALUES ('0001', 'UNIÃO'), ('0002', 'DA BARRA')"),
+               QStringLiteral("INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES "
+                              "('0000010', '001', 'AÇÚCAR CRISTAL PACOTE 5 KG', '0001'), "
+                              "('0000011', '001', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', '0002')")});
     registerProgramFunctions();
     // Whatever the windows ask while they open is answered "Não": only their looks count here.
     ScriptedDialogs dialogs([](const QString &) {});
     TMenuPrincipal &main = shell.open();
     main.show();
     test::settle();
+    if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+        main.grab().save(qEnvironmentVariable("FIT_SHOTS") + QStringLiteral("/TMenuPrincipal.png"));
+    for (const QString &cut : test::fitFaults(main, QStringLiteral("TMenuPrincipal")))
+        fault(cut);
 
-    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList examined;
     for (const QString &name : ClassRegistry::instance().windowNames()) {
         QWidget *window = ClassRegistry::instance().createWindow(name, &main);
@@ -73,23 +71,16 @@ TEST(WindowFitChild, OpensEveryWindow)
             continue;
         window->show();
         test::settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            window->grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + name + QStringLiteral(".png"));
         const QString label = name + QStringLiteral(": ");
         if (window->isVisible()) {
             examined << name;
-            const QString className = window->objectName().isEmpty() ? name : window->objectName();
-            if (captionIsClassName(window->windowTitle(), className))
-                fault(label + QStringLiteral("título \"") + window->windowTitle() + u'"');
             const bool maximised = window->isMaximized();
             if (kMaximised.contains(name) != maximised)
                 fault(label + (maximised ? QStringLiteral("abre maximizada") : QStringLiteral("não abre maximizada")));
-            if (!room.contains(window->geometry()))
-                fault(label + QStringLiteral("fora da tela"));
-            // The title bar holds the caption beside its buttons.
-            const int title = window->fontMetrics().horizontalAdvance(window->windowTitle()) + kTitleButtons;
-            if (!maximised && window->width() < qMin(title, room.width()))
-                fault(label + QStringLiteral("título cortado: %1 px em %2 px").arg(title).arg(window->width()));
-            for (const QString &cut : test::captionCuts(*window))
-                fault(label + cut);
+            for (const QString &cut : test::fitFaults(*window, name))
+                fault(cut);
         }
         delete window;
         test::settle();

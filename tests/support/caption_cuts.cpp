@@ -1,12 +1,16 @@
 #include "caption_cuts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -100,13 +104,106 @@ QStringList captionCuts(QWidget &window)
                 if (header->isSectionHidden(section))
                     continue;
                 const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+                // The part of the section in sight: a window with room to grow shows its grid's
+                // columns without scrolling them past its edge.
+                const int start = header->sectionViewportPosition(section);
+                const int sight = window.isMaximized()
+                                      ? header->sectionSize(section)
+                                      : qMin(start + header->sectionSize(section), header->viewport()->width()) - qMax(start, 0);
+                // Captions of the columns holding the selection are drawn in bold: with whole rows
+                // selected, all of them.
+                QFont font = header->font();
+                font.setBold(header->highlightSections());
                 if (!text.trimmed().isEmpty())
-                    cut(*header, text, textWidth(header->fontMetrics(), text) + margin, header->sectionSize(section));
+                    cut(*header, text, textWidth(QFontMetrics(font), text) + margin, qMax(0, sight));
             }
         }
     }
     return cuts;
 }
 
+
+namespace {
+
+QHeaderView *columnsOf(QAbstractItemView &view)
+{
+    if (auto *table = qobject_cast<QTableView *>(&view))
+        return table->horizontalHeader();
+    if (auto *tree = qobject_cast<QTreeView *>(&view))
+        return tree->header();
+    return nullptr;
+}
+
+// The text a cell shows, as its delegate writes it (numbers and dates in the view's locale).
+QString shownText(QAbstractItemView &view, const QModelIndex &index)
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    QString text = value.toString();
+    if (auto *delegate = qobject_cast<QStyledItemDelegate *>(view.itemDelegateForIndex(index)))
+        text = delegate->displayText(value, view.locale());
+    // The delegate draws a line break as a line separator.
+    return text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+} // namespace
+
+QStringList cellCuts(QWidget &window, int rows)
+{
+    QStringList cuts;
+    for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
+        if (!view->isVisibleTo(&window) || view->window() != &window || !view->model()
+            || qobject_cast<QHeaderView *>(view))
+            continue;
+        QAbstractItemModel &model = *view->model();
+        QHeaderView *header = columnsOf(*view);
+        const QRect sight = view->viewport()->rect();
+        QStyle *style = view->style();
+        const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        // A list of lines (the steps of a test) is read whole, a grid by its first rows.
+        const int limit = qobject_cast<QTableView *>(view) || qobject_cast<QTreeView *>(view) ? rows : 1000;
+        int checked = 0;
+        for (int row = 0; row < model.rowCount(view->rootIndex()) && checked < limit; ++row) {
+            // The first rows in sight: a list scrolled to its end shows its last lines.
+            const QRect line = view->visualRect(model.index(row, 0, view->rootIndex()));
+            if (line.bottom() < 0)
+                continue;
+            if (line.top() > sight.bottom())
+                break;
+            ++checked;
+            for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
+                if (header && header->isSectionHidden(column))
+                    continue;
+                const QModelIndex index = model.index(row, column, view->rootIndex());
+                const QString text = shownText(*view, index);
+                const QRect cell = view->visualRect(index);
+                if (text.trimmed().isEmpty() || cell.isEmpty())
+                    continue;
+                const QVariant fontData = index.data(Qt::FontRole);
+                const QFontMetrics metrics(fontData.isValid() ? qvariant_cast<QFont>(fontData) : view->font());
+                int need = margin;
+                for (const QString &line : text.split(QLatin1Char('\n')))
+                    need = qMax(need, metrics.horizontalAdvance(line) + margin);
+                if (index.data(Qt::DecorationRole).isValid())
+                    need += view->iconSize().isValid() ? view->iconSize().width() + margin
+                                                       : style->pixelMetric(QStyle::PM_SmallIconSize) + margin;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    need += style->pixelMetric(QStyle::PM_IndicatorWidth) + margin;
+                const int room = qMax(0, qMin(cell.right(), sight.right()) - qMax(cell.left(), sight.left()) + 1);
+                const QString caption =
+                    header ? model.headerData(column, Qt::Horizontal).toString().simplified() : QString();
+                const QString at = QStringLiteral("%1 linha %2 coluna \"%3\" \"%4\": ")
+                                       .arg(where(*view))
+                                       .arg(row + 1)
+                                       .arg(caption, QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')));
+                const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+                if (need > room)
+                    cuts << at + QStringLiteral("%1 px de texto em %2 px").arg(need).arg(room);
+                else if (lines > 1 && lines * metrics.lineSpacing() > cell.height())
+                    cuts << at + QStringLiteral("%1 linhas numa linha de %2 px").arg(lines).arg(cell.height());
+            }
+        }
+    }
+    return cuts;
+}
 
 } // namespace tivra::test

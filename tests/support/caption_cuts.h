@@ -9,4 +9,9 @@ namespace tivra::test {
 // room it is given, one line each ("<class> <name> \"text\": N px de texto em M px").
 QStringList captionCuts(QWidget &window);
 
+// Every cell of the first `rows` rows in sight of the window's grids and lists whose text is wider than the
+// part of the cell in sight, or has more lines than its row shows ("<class> <name> linha R coluna
+// \"header\" \"text\": N px de texto em M px").
+QStringList cellCuts(QWidget &window, int rows = 3);
+
 } // namespace tivra::test

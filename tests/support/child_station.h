@@ -34,7 +34,12 @@ public:
                 return {};
         }
     }
-    void send(const QByteArray &line) { process_.write(line + '\n'); }
+    // Sent at once: without an event loop a write would wait for the next read of this child.
+    void send(const QByteArray &line)
+    {
+        process_.write(line + '\n');
+        process_.waitForBytesWritten(60000);
+    }
 
 private:
     QProcess process_;

@@ -31,7 +31,7 @@ int freeLoopbackPort()
 
 } // namespace
 
-MariaDbPeer::MariaDbPeer(const QStringList &serverOptions) : options_(serverOptions)
+MariaDbPeer::MariaDbPeer(const QStringList &serverOptions, Access access) : options_(serverOptions), access_(access)
 {
     if (!start())
         port_ = 0;
@@ -81,10 +81,10 @@ bool MariaDbPeer::start()
     server_.start(QStringLiteral("mariadbd"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                               QStringLiteral("--socket=") + socket(), QStringLiteral("--bind-address=127.0.0.1"),
-                              QStringLiteral("--port=%1").arg(port), QStringLiteral("--skip-grant-tables"),
-                              QStringLiteral("--skip-name-resolve"),
+                              QStringLiteral("--port=%1").arg(port), QStringLiteral("--skip-name-resolve"),
                               QStringLiteral("--pid-file=") + dir_.filePath(QStringLiteral("pid")),
                               QStringLiteral("--lower-case-table-names=1"), tmpdir}
+                      + (access_ == Access::Anyone ? QStringList{QStringLiteral("--skip-grant-tables")} : QStringList())
                       + smallServer() + options_);
     // Up when it says so; a server that ends or never says it is a failed start.
     QByteArray said;

@@ -6,14 +6,17 @@
 
 namespace tivra::test {
 
-// A throw-away MariaDB server on a temporary data folder, listening on loopback only, without
-// grant checks (any user, any password): started when made, stopped and removed when gone.
+// A throw-away MariaDB server on a temporary data folder, listening on loopback only, by default
+// without grant checks (any user, any password): started when made, stopped and removed when gone.
 // One per test program is enough; each test makes a database of its own (freshDatabase).
 class MariaDbPeer
 {
 public:
+    // Anyone: no grant checks. Grants: the server checks users and passwords as a real
+    // installation's does (make users with sql(), which enters as root through the socket).
+    enum class Access { Anyone, Grants };
     // serverOptions come after the small defaults and override them (a benchmark's larger pool).
-    explicit MariaDbPeer(const QStringList &serverOptions = {});
+    explicit MariaDbPeer(const QStringList &serverOptions = {}, Access access = Access::Anyone);
     ~MariaDbPeer();
     MariaDbPeer(const MariaDbPeer &) = delete;
     MariaDbPeer &operator=(const MariaDbPeer &) = delete;
@@ -40,6 +43,7 @@ private:
     int port_ = 0;
     int databases_ = 0;
     QStringList options_;
+    Access access_ = Access::Anyone;
     QString error_;
 };
 

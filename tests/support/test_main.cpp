@@ -8,6 +8,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    // As in the program: the web page control's engine, loaded from its plugin when a test first
+    // makes one, needs its contexts shared from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // As in the program: dialogs no script answers appear on the (offscreen) screen.
     tivra::useScreenDialogs();

@@ -319,6 +319,27 @@ const ScriptCase kInnerLoops[] = {
     {"an error block that changes the variable added to leaves the sum as it began",
      "FUNCTION f()\nLOCAL t := 'a', n := 1000000000000\nERRORBLOCK({|e| t := 'z', 'x'})\nRETURN {t + CHR(n), t}\n", "f",
      {}, "{'ax', 'z'}", 0},
+    {"a variable cut and added to where it lies leaves the copies others hold",
+     "FUNCTION f()\nLOCAL t := 'abcdef', a := {}, u\nAADD(a, t)\nu := t\nt := SUBSTR(t, 2)\nAADD(a, t)\n"
+     "t := t + 'X'\nAADD(a, t)\nt += t\nAADD(a, t)\nt := LEFT(t, 3)\nAADD(a, t)\nt := RIGHT(t, 1)\nAADD(a, t)\n"
+     "t := SUBSTR(t, 1, 1) + t\nRETURN {a, u, t, LEN(t), LEN(a)}\n",
+     "f", {}, "{{'abcdef', 'bcdef', 'bcdefX', 'bcdefXbcdefX', 'bcd', 'd'}, 'abcdef', 'dd', 2, 6}", 0},
+    {"SUBSTR of one character, in place and from a constant",
+     "FUNCTION f()\nLOCAL w := 'ABC\xc3\xa9', c, s := ''\nFOR i := 1 TO 4\nc := SUBSTR(w, i, 1)\ns := s + c\n"
+     "IF c < 'B'\ns += '<'\nELSE\ns += '>'\nENDIF\nNEXT\nRETURN {s, SUBSTR('xyz', 2, 1), w}\n",
+     "f", {}, "{'A<B>C>\xc3\xa9>', 'y', 'ABC\xc3\xa9'}", 0},
+    {"a variable added to that is no text adds as the operator does",
+     "FUNCTION f()\nLOCAL n := 1, d := DATE()\nn := n + 2\nd := d + 1\nRETURN {n, d - DATE()}\n", "f", {},
+     "{3, 1}", 0},
+    {"a text added to a number in place is the operator's error", "FUNCTION f()\nLOCAL t := 'a'\nt := t + 1\n", "f", {},
+     "Tipos incompatíveis", 3},
+    {"a cut of a variable with a count that is no number",
+     "FUNCTION f()\nLOCAL t := 'abc'\nt := SUBSTR(t, 'x')\nRETURN t\n", "f", {}, "'abc'", 0},
+    {"conditions compare numbers, texts and elements",
+     "FUNCTION f()\nLOCAL a := {5}, k := 1, c := 'b', r := ''\nIF a[k] > 4\nr += '1'\nENDIF\nIF c < 'c'\nr += '2'\nENDIF\n"
+     "IF LEN(r) >= 2\nr += '3'\nENDIF\nIF c = 'b'\nr += '4'\nENDIF\nRETURN r\n", "f", {}, "'1234'", 0},
+    {"a condition comparing a number with a text is the operator's error",
+     "FUNCTION f()\nLOCAL a := {5}, k := 1\nIF a[k] > 'x'\nRETURN 1\nENDIF\n", "f", {}, "Tipos incompatíveis", 3},
 };
 INSTANTIATE_TEST_SUITE_P(InnerLoops, ScriptCases, ::testing::ValuesIn(kInnerLoops), scriptCaseName);
 

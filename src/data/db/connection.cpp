@@ -143,6 +143,10 @@ StatementCache &Connection::statements()
 
 bool Connection::open(const QString &path, int busyTimeoutMs)
 {
+    // Nobody reads SQLite's memory statistics, and keeping them takes a global lock on every
+    // allocation. Only possible before SQLite starts, hence at the first opening.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemoryStatistics);
     close();
     clearError();
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,

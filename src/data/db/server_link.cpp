@@ -7,6 +7,7 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 namespace tivra::db {
 
@@ -14,19 +15,54 @@ namespace {
 
 constexpr unsigned kBinaryCharset = 63;
 
-QString unreachableText(const ServerSettings &s, const QString &said)
+// The server's own words, after what the user can do about them.
+QString userText(const ServerSettings &s, int code, const QString &said)
 {
-    return QStringLiteral("Não foi possível alcançar o servidor de banco de dados %1 (%2). Verifique a rede e se o "
-                          "servidor está no ar; nada do que estava sendo gravado foi guardado: tente de novo.")
-        .arg(s.where(), said);
+    const QString where = s.where();
+    switch (code) {
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        return QStringLiteral("O servidor de banco de dados %1 recusou o usuário \"%2\" ou a sua senha. Verifique "
+                              "Usuario e Senha na seção %3 (%4).")
+            .arg(where, s.user, s.origin, said);
+    case ER_DBACCESS_DENIED_ERROR:
+        return QStringLiteral("O usuário \"%1\" não tem acesso ao banco de dados %2. Verifique Usuario e Banco na "
+                              "seção %3 ou peça acesso ao administrador do servidor (%4).")
+            .arg(s.user, where, s.origin, said);
+    case ER_BAD_DB_ERROR:
+        return QStringLiteral("O banco de dados \"%1\" não existe no servidor %2. Verifique Banco na seção %3 (%4).")
+            .arg(s.database, where, s.origin, said);
+    case CR_SSL_CONNECTION_ERROR:
+        return QStringLiteral("A conexão segura (TLS) com o servidor de banco de dados %1 foi recusada: %2. Verifique "
+                              "Servidor e CertificadoCA na seção %3: o certificado do servidor deve ser de uma "
+                              "autoridade que o arquivo CertificadoCA (ou o sistema) reconhece e trazer o nome usado "
+                              "em Servidor.")
+            .arg(where, said, s.origin);
+    case ER_WARN_DATA_OUT_OF_RANGE:
+    case ER_DATA_TOO_LONG:
+        return QStringLiteral("Um valor não cabe no seu campo no banco de dados %1: nada foi gravado (%2).")
+            .arg(where, said);
+    case ER_LOCK_WAIT_TIMEOUT:
+    case ER_LOCK_DEADLOCK:
+        return QStringLiteral("Os dados estão em uso por outra estação e o servidor de banco de dados %1 desistiu de "
+                              "esperar: nada do que estava sendo gravado foi guardado; tente de novo (%2).")
+            .arg(where, said);
+    default:
+        break;
+    }
+    if (server::isUnreachable(code))
+        return QStringLiteral("Não foi possível alcançar o servidor de banco de dados %1 (%2). Verifique a rede, se "
+                              "o servidor está no ar e Servidor e Porta na seção %3; nada do que estava sendo "
+                              "gravado foi guardado: tente de novo.")
+            .arg(where, said, s.origin);
+    return said;
 }
 
 void fill(Error &error, const ServerSettings &s, int code, const char *message)
 {
     error.code = code;
     error.server = true;
-    const QString said = QString::fromUtf8(message);
-    error.message = server::isUnreachable(code) ? unreachableText(s, said) : said;
+    error.message = userText(s, code, QString::fromUtf8(message));
 }
 
 bool isIntegerType(int t)
@@ -60,6 +96,25 @@ ServerLink::~ServerLink()
 bool ServerLink::connect(const ServerSettings &settings, Error &error)
 {
     settings_ = settings;
+    // TLS first, its certificate and name checked; a server that offers no TLS at all is met
+    // in the clear, unless the settings require TLS.
+    bool offersTls = true;
+    if (open(true, error, &offersTls))
+        return true;
+    if (offersTls)
+        return false;
+    if (settings.requireTls) {
+        error.message = QStringLiteral("O servidor de banco de dados %1 não oferece conexão segura (TLS) e a seção %2 "
+                                       "a exige (ExigeTLS). Configure o TLS no servidor ou verifique Servidor e Porta.")
+                            .arg(settings.where(), settings.origin);
+        return false;
+    }
+    return open(false, error, nullptr);
+}
+
+bool ServerLink::open(bool tls, Error &error, bool *offersTls)
+{
+    const ServerSettings &settings = settings_;
     mysql_ = mysql_init(nullptr);
     if (!mysql_) {
         fill(error, settings, CR_OUT_OF_MEMORY, "sem memória");
@@ -73,11 +128,24 @@ bool ServerLink::connect(const ServerSettings &settings, Error &error)
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const unsigned protocol = MYSQL_PROTOCOL_TCP; // host and port, as the settings name them
     mysql_optionsv(mysql_, MYSQL_OPT_PROTOCOL, &protocol);
+    if (tls) {
+        const my_bool yes = 1;
+        mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &yes);
+        mysql_optionsv(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+        const QByteArray ca = settings.caFile.trimmed().toLocal8Bit();
+        if (!ca.isEmpty()) // without a file, the system's authorities
+            mysql_optionsv(mysql_, MYSQL_OPT_SSL_CA, ca.constData());
+    }
     // CLIENT_FOUND_ROWS: an UPDATE counts the rows it found, as SQLite does, not only changed ones.
     if (!mysql_real_connect(mysql_, settings.host.toUtf8().constData(), settings.user.toUtf8().constData(),
                             settings.password.toUtf8().constData(), settings.database.toUtf8().constData(),
                             unsigned(settings.port), nullptr, CLIENT_FOUND_ROWS)) {
-        takeError(error);
+        // The server's greeting says whether it offers TLS at all.
+        if (offersTls)
+            *offersTls = !(mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR && mysql_->server_capabilities != 0
+                           && !(mysql_->server_capabilities & CLIENT_SSL));
+        if (!offersTls || *offersTls)
+            takeError(error);
         mysql_close(mysql_);
         mysql_ = nullptr;
         return false;
@@ -89,18 +157,48 @@ bool ServerLink::connect(const ServerSettings &settings, Error &error)
     return true;
 }
 
-void ServerLink::takeError(Error &error) const
+QString ServerLink::cipher() const
 {
+    const char *name = mysql_ ? mysql_get_ssl_cipher(mysql_) : nullptr;
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+void ServerLink::takeError(Error &error)
+{
+    noteFailure(int(mysql_errno(mysql_)));
     fill(error, settings_, int(mysql_errno(mysql_)), mysql_error(mysql_));
+}
+
+void ServerLink::noteFailure(int code)
+{
+    if (inTransaction_ && code == ER_LOCK_DEADLOCK)
+        lost_ = true;
+}
+
+void ServerLink::refuseLost(Error &error) const
+{
+    fill(error, settings_, ER_LOCK_DEADLOCK, "Deadlock found when trying to get lock; the transaction was rolled back");
 }
 
 bool ServerLink::run(const QString &nativeSql, Error &error)
 {
+    const QString verb = nativeSql.trimmed().toUpper();
+    const bool ends = verb == QLatin1String("COMMIT") || verb == QLatin1String("ROLLBACK");
+    if (lost_ && verb != QLatin1String("ROLLBACK")) {
+        refuseLost(error);
+        return false;
+    }
     const QByteArray utf8 = nativeSql.toUtf8();
     if (mysql_real_query(mysql_, utf8.constData(), utf8.size()) != 0) {
         takeError(error);
+        if (ends)
+            inTransaction_ = lost_ = false;
         return false;
     }
+    if (verb == QLatin1String("START TRANSACTION"))
+        inTransaction_ = true;
+    else if (ends)
+        inTransaction_ = lost_ = false;
     if (MYSQL_RES *rows = mysql_store_result(mysql_))
         mysql_free_result(rows);
     else if (mysql_field_count(mysql_) != 0) {
@@ -177,6 +275,10 @@ void ServerStatement::reset()
 
 bool ServerStatement::execute(Error &error)
 {
+    if (link_.transactionLost()) {
+        link_.refuseLost(error);
+        return false;
+    }
     const qsizetype marks = text_.marks.size();
     std::vector<MYSQL_BIND> binds(static_cast<size_t>(marks));
     std::vector<QByteArray> texts(static_cast<size_t>(marks));
@@ -239,6 +341,7 @@ bool ServerStatement::execute(Error &error)
         }
     }
     if ((marks > 0 && mysql_stmt_bind_param(stmt_, binds.data())) || mysql_stmt_execute(stmt_)) {
+        link_.noteFailure(int(mysql_stmt_errno(stmt_)));
         fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
         return false;
     }

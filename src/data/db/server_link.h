@@ -30,18 +30,31 @@ public:
     bool connect(const ServerSettings &settings, Error &error);
     st_mysql *handle() const { return mysql_; }
     const ServerSettings &settings() const { return settings_; }
+    // The TLS cipher of the session; empty on a link in the clear.
+    QString cipher() const;
 
     // One statement without parameters; its rows, if any, are read and dropped.
     bool run(const QString &nativeSql, Error &error);
     // The error of the last call on the link, the server's words kept.
-    void takeError(Error &error) const;
+    void takeError(Error &error);
+
+    // A deadlock ends the server's transaction whole: every statement after it is refused until
+    // the rollback, so nothing of the broken transaction is written on its own.
+    bool transactionLost() const { return lost_; }
+    void noteFailure(int code);
+    void refuseLost(Error &error) const;
 
     qint64 insertId = 0;
     qint64 affectedRows = 0;
 
 private:
+    // One try; offersTls (when given) is set false when the server offers no TLS at all.
+    bool open(bool tls, Error &error, bool *offersTls);
+
     st_mysql *mysql_ = nullptr;
     ServerSettings settings_;
+    bool inTransaction_ = false;
+    bool lost_ = false;
 };
 
 // One prepared statement on the server. Every row of a result is fetched to the client when the

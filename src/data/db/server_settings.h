@@ -18,12 +18,21 @@ struct ServerSettings
     QString user;
     QString password;
     int timeoutSeconds = 10; // connecting, and waiting for any reply before calling the server lost
+    // TLS is used whenever the server offers it, its certificate checked against caFile (the
+    // system's authorities when empty) and its name against host; requireTls refuses a server
+    // that offers none.
+    QString caFile;
+    bool requireTls = false;
+    // Where the user sets these values, for messages: "[BancoDeDados] de tivra.ini".
+    QString origin = QStringLiteral("[BancoDeDados] de tivra.ini");
 
     bool isSet() const { return !host.trimmed().isEmpty() && !database.trimmed().isEmpty(); }
     QString where() const; // "host:port/database", for messages
 };
 
-extern const QString kServerSection; // "BancoDeDados"
+extern const QString kServerSection;
+// "S", "Sim", "1" or "true", in any letter case.
+bool settingIsYes(const QString &value); // "BancoDeDados"
 
 ServerSettings readServerSettings(const IniFile &ini);
 // Writes the section (the password too: the settings file is owner-only); an unset server

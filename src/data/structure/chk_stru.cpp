@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/db/database.h"
 #include "data/structure/database_backup.h"
+#include "data/structure/held_table.h"
 #include "data/structure/stored_structure.h"
 #include "data/structure/structure_differences.h"
 #include "data/structure/table_rebuild.h"
@@ -99,6 +100,12 @@ TChkStru::Outcome TChkStru::checkExisting(db::Connection &db, TWStruct &table)
         if (differs && !confirmRebuild(table, differences)) {
             outcome = Outcome::Declined;
         } else if (differs) {
+            // A table another station holds (open, or a record of it) keeps its shape.
+            const std::unique_ptr<TableLocks> hold = holdAlone(db, table.tableName());
+            if (!hold) {
+                report(heldText(table), QStringLiteral("Jor-Avisa"));
+                return Outcome::Skipped;
+            }
             if (!ensureBackup(db, table))
                 return Outcome::Skipped;
             const TableWork w = rebuildTable(db, table, fields);

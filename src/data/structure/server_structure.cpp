@@ -4,6 +4,7 @@
 #include "data/db/server_dialect.h"
 #include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
+#include "data/structure/held_table.h"
 #include "data/structure/key_expression.h"
 #include "data/structure/table_ddl.h"
 #include "data/structure/tw_struct.h"
@@ -317,9 +318,22 @@ TChkStru::Outcome TChkStru::checkServerTable(db::Connection &db, TWStruct &table
         table.runVersionActions(VersaoAnt);
         return Outcome::Unchanged;
     }
-    // One statement: the server applies all of it or none of it.
-    if (!db.execScript(QStringLiteral("ALTER TABLE %1 %2").arg(sql::quoteName(name), clauses.join(QLatin1String(", "))))) {
-        report(QStringLiteral("Erro: Alterando estrutura %1\r\n\r\n%2").arg(table.cNameDBF, db.lastError().message),
+    // A table another station holds (open, or a record of it) keeps its shape until the next start.
+    const std::unique_ptr<TableLocks> hold = holdAlone(db, name);
+    if (!hold) {
+        if (fieldsChanged)
+            report(heldText(table), QStringLiteral("Jor-Avisa"));
+        return Outcome::Skipped;
+    }
+    // One statement: the server applies all of it or none of it. It waits for a session that
+    // still uses the table only so long, not the server's day.
+    if (!db.execScript(QStringLiteral("ALTER TABLE %1 WAIT %2 %3")
+                           .arg(sql::quoteName(name))
+                           .arg(kAlterWaitSeconds)
+                           .arg(clauses.join(QLatin1String(", "))))) {
+        report(db.lastError().isBusy() ? heldText(table)
+                                       : QStringLiteral("Erro: Alterando estrutura %1\r\n\r\n%2")
+                                             .arg(table.cNameDBF, db.lastError().message),
                QStringLiteral("Jor-Avisa"));
         return Outcome::Skipped;
     }

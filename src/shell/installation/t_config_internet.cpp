@@ -7,6 +7,7 @@
 #include "base/server_directory.h"
 #include "comm/connection_test.h"
 #include "shell/installation/settings_page.h"
+#include "ui/fit_content.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -124,7 +125,10 @@ bool TConfigInternet::Testa()
         steps_->scrollToBottom();
         QCoreApplication::processEvents(); // the list repaints between the steps
     };
-    return test.run();
+    const bool passed = test.run();
+    // The lines told stay whole: the window widens to the longest, within the screen.
+    fitToContent(*this);
+    return passed;
 }
 
 void TConfigInternet::ProxyCheckState()

@@ -187,7 +187,8 @@ bool fmCotacaoAssociado::Abre()
         MsgStop(QStringLiteral("Não foi possível conectar ao banco de dados de cotações da associação (%1).\r\n"
                                "Verifique o servidor e o usuário da seção [ODBC] de TIV.INI e se o computador está "
                                "conectado à Internet.")
-                    .arg(server->where()),
+                        .arg(server->where())
+                    + (errors.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + errors.last()),
                 kBoardTitle);
         return false;
     }

@@ -1,9 +1,13 @@
 #include "trading/price_board/price_board.h"
 
 #include "base/clock.h"
+#include "base/win_path.h"
 #include "comm/builtin_endpoints.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tivra::price_board {
 
@@ -33,6 +37,11 @@ std::optional<db::ServerSettings> serverFor(const QString &central, const Notice
     s.database = d->database;
     s.user = d->user;
     s.password = d->password;
+    // A file named without a folder is beside TIV.INI.
+    if (!d->caFile.isEmpty())
+        s.caFile = QFileInfo(resolvePath(settingsFile)).absoluteDir().absoluteFilePath(d->caFile);
+    s.requireTls = d->requireTls;
+    s.origin = QStringLiteral("[ODBC] de TIV.INI");
     return s;
 }
 

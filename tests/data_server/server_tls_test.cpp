@@ -1,0 +1,217 @@
+// The link to the server: TLS checked against a CA file when the server offers it (and demands
+// it), TLS required by the settings, and what the user is told when the server refuses.
+#include "base/ini_file.h"
+#include "data/db/database.h"
+#include "data/db/server_link.h"
+#include "server_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tivra::test {
+namespace {
+
+bool openssl(const QStringList &args, const QString &folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A throw-away authority and a certificate of it for 127.0.0.1, made once for the program.
+struct Certificates
+{
+    QTemporaryDir dir;
+    bool ok = false;
+    QString ca() const { return dir.filePath(QStringLiteral("ca.pem")); }
+    QString cert() const { return dir.filePath(QStringLiteral("server.pem")); }
+    QString key() const { return dir.filePath(QStringLiteral("server.key")); }
+
+    Certificates()
+    {
+        const QString d = dir.path();
+        QFile ext(dir.filePath(QStringLiteral("ext.cnf")));
+        ok = ext.open(QIODevice::WriteOnly) && ext.write("subjectAltName=IP:127.0.0.1\n") > 0;
+        ext.close();
+        ok = ok
+             && openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                         QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                         QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                         QStringLiteral("/CN=Tivra Test CA")},
+                        d)
+             && openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                         QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"),
+                         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+                        d)
+             && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                         QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")},
+                        d);
+    }
+};
+
+// A server that checks passwords and takes only TLS links, with a user "tivra" and a database.
+class TlsServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        certificates = std::make_unique<Certificates>();
+        if (!certificates->ok)
+            return;
+        peer = std::make_unique<MariaDbPeer>(
+            QStringList{QStringLiteral("--ssl-ca=") + certificates->ca(), QStringLiteral("--ssl-cert=") + certificates->cert(),
+                        QStringLiteral("--ssl-key=") + certificates->key(), QStringLiteral("--require-secure-transport=ON")},
+            MariaDbPeer::Access::Grants);
+        if (peer->ok())
+            peer->sql(QStringLiteral("CREATE DATABASE loja CHARACTER SET latin1 COLLATE latin1_bin; "
+                                     "CREATE USER 'tivra'@'%' IDENTIFIED BY 'segredo'; "
+                                     "GRANT ALL ON loja.* TO 'tivra'@'%';"));
+    }
+    static void TearDownTestSuite()
+    {
+        peer.reset();
+        certificates.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates->ok) << "openssl could not make the certificates";
+        ASSERT_TRUE(peer->ok()) << peer->error().toStdString();
+        settings.host = peer->host();
+        settings.port = peer->port();
+        settings.database = QStringLiteral("loja");
+        settings.user = QStringLiteral("tivra");
+        settings.password = QStringLiteral("segredo");
+        settings.caFile = certificates->ca();
+    }
+
+    QString refusal(const db::ServerSettings &s)
+    {
+        db::Connection c;
+        EXPECT_FALSE(c.open(s));
+        return c.lastError().message;
+    }
+
+    static inline std::unique_ptr<Certificates> certificates;
+    static inline std::unique_ptr<MariaDbPeer> peer;
+    db::ServerSettings settings;
+};
+
+TEST_F(TlsServer, ALinkCheckedAgainstTheCaFileIsEncrypted)
+{
+    db::Connection c;
+    ASSERT_TRUE(c.open(settings)) << c.lastError().message.toStdString();
+    EXPECT_FALSE(c.server()->cipher().isEmpty());
+    db::Statement st(c, QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE "
+                                       "VARIABLE_NAME = 'SSL_CIPHER'"));
+    ASSERT_EQ(st.step(), db::Statement::Step::Row);
+    EXPECT_EQ(st.value(0).toString(), c.server()->cipher());
+}
+
+// The certificate and the name are both checked; the message names the TLS and where to look.
+TEST_F(TlsServer, ACertificateOfAnotherAuthorityOrNameIsRefused)
+{
+    struct Case
+    {
+        const char *what;
+        QString caFile;
+        QString host;
+    };
+    const Case cases[] = {
+        {"the system's authorities do not know the test authority", QString(), QStringLiteral("127.0.0.1")},
+        {"the certificate names 127.0.0.1, not localhost", certificates->ca(), QStringLiteral("localhost")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        db::ServerSettings s = settings;
+        s.caFile = k.caFile;
+        s.host = k.host;
+        const QString said = refusal(s);
+        EXPECT_TRUE(said.contains(QStringLiteral("conexão segura (TLS)"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("CertificadoCA"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("[BancoDeDados]"))) << said.toStdString();
+    }
+}
+
+TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
+{
+    struct Case
+    {
+        const char *what;
+        void (*change)(db::ServerSettings &);
+        const char *said;
+        const char *look;
+    };
+    const Case cases[] = {
+        {"wrong password", [](db::ServerSettings &s) { s.password = QStringLiteral("errada"); },
+         "recusou o usuário \"tivra\" ou a sua senha", "Verifique Usuario e Senha na seção [BancoDeDados]"},
+        {"unknown user", [](db::ServerSettings &s) { s.user = QStringLiteral("ninguem"); },
+         "recusou o usuário \"ninguem\"", "Verifique Usuario e Senha"},
+        {"database of another user", [](db::ServerSettings &s) { s.database = QStringLiteral("mysql"); },
+         "não tem acesso ao banco de dados", "Verifique Usuario e Banco"},
+        {"nobody listens", [](db::ServerSettings &s) { s.port = 1; },
+         "Não foi possível alcançar o servidor", "Servidor e Porta na seção [BancoDeDados]"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        db::ServerSettings s = settings;
+        k.change(s);
+        const QString said = refusal(s);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.look))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("segredo")));
+    }
+}
+
+// The shared test server offers no TLS: met in the clear, unless the settings require TLS.
+TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
+{
+    db::ServerSettings s = freshServerDatabase();
+    ASSERT_FALSE(s.database.isEmpty()) << MariaDbPeer::shared().error().toStdString();
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(s)) << c.lastError().message.toStdString();
+        EXPECT_TRUE(c.server()->cipher().isEmpty());
+    }
+    {
+        db::ServerSettings missing = s;
+        missing.database = QStringLiteral("nao_existe");
+        db::Connection c;
+        EXPECT_FALSE(c.open(missing));
+        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("O banco de dados \"nao_existe\" não existe")))
+            << c.lastError().message.toStdString();
+        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("Verifique Banco na seção [BancoDeDados]")));
+    }
+    s.requireTls = true;
+    db::Connection c;
+    EXPECT_FALSE(c.open(s));
+    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
+        << c.lastError().message.toStdString();
+    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("ExigeTLS")));
+}
+
+TEST(ServerSettingsTls, TheCaFileIsBesideTheSettingsFileAndTlsMayBeRequired)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("tivra.ini")));
+    ini.setValue(db::kServerSection, QStringLiteral("Servidor"), QStringLiteral("10.0.0.5"));
+    ini.setValue(db::kServerSection, QStringLiteral("Banco"), QStringLiteral("loja"));
+    ini.setValue(db::kServerSection, QStringLiteral("CertificadoCA"), QStringLiteral("ca.pem"));
+    ini.setValue(db::kServerSection, QStringLiteral("ExigeTLS"), QStringLiteral("Sim"));
+    const db::ServerSettings s = db::readServerSettings(ini);
+    EXPECT_EQ(s.caFile, dir.filePath(QStringLiteral("ca.pem")));
+    EXPECT_TRUE(s.requireTls);
+    IniFile copy(dir.filePath(QStringLiteral("outro.ini")));
+    db::writeServerSettings(copy, s);
+    EXPECT_EQ(db::readServerSettings(copy).caFile, s.caFile);
+    EXPECT_TRUE(db::readServerSettings(copy).requireTls);
+}
+
+} // namespace
+} // namespace tivra::test

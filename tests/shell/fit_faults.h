@@ -1,0 +1,49 @@
+#pragma once
+#include "caption_cuts.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+namespace tivra::test {
+
+// Room the title bar keeps for the icon and the minimise, maximise and close buttons.
+constexpr int kTitleButtons = 120;
+
+// A caption that only spells a class name tells the user nothing: the window's own class, or a
+// word of run-together capitalised parts ("FmSelecionaProposta").
+inline bool captionIsClassName(const QString &title, const QString &className)
+{
+    static const QRegularExpression joined(QStringLiteral("^[A-Za-z]*[a-z][A-Z][a-z]+[A-Z][A-Za-z]*$"));
+    const QString bare = title.trimmed();
+    return bare.isEmpty() || bare.compare(className, Qt::CaseInsensitive) == 0
+           || bare.compare(className.mid(1), Qt::CaseInsensitive) == 0
+           || (!bare.contains(QLatin1Char(' ')) && bare.size() >= 12) || joined.match(bare).hasMatch();
+}
+
+// What does not fit of the window as it stands on the screen: its title, its place, its captions
+// and the cells of its grids' first rows, one line each, led by `label`.
+inline QStringList fitFaults(QWidget &window, const QString &label)
+{
+    QStringList faults;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString className = window.objectName().isEmpty() ? label : window.objectName();
+    if (captionIsClassName(window.windowTitle(), className))
+        faults << label + QStringLiteral(": título \"") + window.windowTitle() + u'"';
+    if (!room.contains(window.geometry()))
+        faults << label + QStringLiteral(": fora da tela (%1,%2 %3×%4 numa tela %5×%6)")
+                              .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
+                              .arg(room.width()).arg(room.height());
+    const int title = window.fontMetrics().horizontalAdvance(window.windowTitle()) + kTitleButtons;
+    if (!window.isMaximized() && window.width() < qMin(title, room.width()))
+        faults << label + QStringLiteral(": título cortado: %1 px em %2 px").arg(title).arg(window.width());
+    for (const QString &cut : captionCuts(window))
+        faults << label + QStringLiteral(": ") + cut;
+    for (const QString &cut : cellCuts(window))
+        faults << label + QStringLiteral(": ") + cut;
+    return faults;
+}
+
+} // namespace tivra::test

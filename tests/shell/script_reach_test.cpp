@@ -1,0 +1,118 @@
+#include "base/base_functions.h"
+#include "base/class_registry.h"
+#include "base/dialogs_script.h"
+#include "finance/finance_windows.h"
+#include "shell/program_registrations.h"
+#include "settle.h"
+#include "shell_fixture.h"
+#include "base/function_registry.h"
+#include "base/public_object.h"
+#include "reports/print_registrations.h"
+#include "ui/script_windows.h"
+#include "xbase/script.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tivra;
+
+namespace {
+
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
+
+} // namespace
+
+// A script makes the program's classes by name: a value tree, the alert list over nothing of its
+// own (answered by its "Continua"), and the web page control, whose engine is loaded only then.
+TEST(ScriptReach, ScriptCreatesValueTreeAlertListAndWebControlByName)
+{
+    registerPublicClasses(ClassRegistry::instance());
+    registerPrinting();
+    registerScriptWindows(FunctionRegistry::instance());
+    qputenv("TIVRA_PLUGINS", TIVRA_PLUGIN_DIR);
+    // Chromium will not start its sandbox for root, as CI runs the tests.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ASSERT_FALSE(webEngineLoaded());
+
+    xbase::Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral(R"(
+FUNCTION Main()
+LOCAL o := TPublic():New(), m, w
+o:Add("cNome", "Loja")
+o:nValor := 10
+m := TFmMensagens():New()
+m:Add("Primeira")
+m:Add("Primeira", .T.)
+m:Add("Segunda")
+m:cText := "Revisão"
+w := TWebBrowser():New()
+RETURN {o:cNome, o:nValor, o:nCount(), m:Mostra(), w}
+)")))
+        << qPrintable(script.errorReport());
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget *shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        title = shown->windowTitle();
+        shown->findChild<QPushButton *>(QStringLiteral("btnContinua"))->click();
+    });
+    const Value answer = script.run(QStringLiteral("Main"));
+    ASSERT_TRUE(answer.isArray()) << qPrintable(script.errorReport());
+    const ValueList &got = answer.list();
+    EXPECT_EQ(got.at(0).toText(), QStringLiteral("Loja"));
+    EXPECT_EQ(got.at(1).toNumber(), 10);
+    EXPECT_EQ(got.at(2).toNumber(), 2);
+    EXPECT_TRUE(got.at(3).toBool());
+    EXPECT_EQ(title, QStringLiteral("Revisão"));
+    QWidget *web = scriptWidget(got.at(4));
+    ASSERT_NE(web, nullptr);
+    EXPECT_STREQ(web->metaObject()->className(), "tivra::TWebBrowser");
+    EXPECT_TRUE(webEngineLoaded());
+}
+
+// The XML functions take the document as its text: scripts hold no parsed nodes.
+TEST(ScriptReach, XmlFunctionsTakeTheDocumentText)
+{
+    registerBaseFunctions();
+    registerFinanceFunctions();
+    FunctionRegistry &f = FunctionRegistry::instance();
+    const Value xml(QStringLiteral("<a><b>1</b><c><d>2</d><e>3</e></c></a>"));
+    EXPECT_EQ(f.call(QStringLiteral("XMLCOUNTLINES"), {xml}).toNumber(), 3);
+    EXPECT_EQ(f.call(QStringLiteral("XMLLOCATE"), {xml, Value("D")}).toText(), QStringLiteral("2"));
+    EXPECT_TRUE(f.call(QStringLiteral("XMLLOCATE"), {xml, Value("x")}).isNil());
+    const auto tree = std::dynamic_pointer_cast<TPublic>(f.call(QStringLiteral("XMLLEFILHOS"), {xml}).toObject());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->member(QStringLiteral("B")).toText(), QStringLiteral("1"));
+    ASSERT_TRUE(tree->tree(QStringLiteral("C")));
+    EXPECT_EQ(tree->tree(QStringLiteral("C"))->member(QStringLiteral("E")).toText(), QStringLiteral("3"));
+    EXPECT_TRUE(f.call(QStringLiteral("XMLLEFILHOS"), {Value("<a>")}).isNil());
+}
+
+// The program's start (every registration, the main window shown) loads no web engine: only a
+// script that makes the control loads it.
+TEST(ScriptReach, StartUpLoadsNoWebEngine)
+{
+    test::ShellInstall shell;
+    shell.sql({test::centralRow(QStringLiteral("003")),
+               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO"), QStringLiteral("11.222.333/0001-81"),
+                              QStringLiteral("'2026-12-01'"))});
+    registerProgramFunctions();
+    // Whatever the start asks is answered "Não": only the libraries loaded count here.
+    ScriptedDialogs dialogs([](const QString &) {});
+    shell.open().show();
+    test::settle();
+    EXPECT_TRUE(ClassRegistry::instance().hasWindow(QStringLiteral("TWebBrowser")));
+    EXPECT_FALSE(webEngineLoaded());
+}

@@ -1,0 +1,206 @@
+#include "base/class_registry.h"
+#include "base/dialogs_script.h"
+#include "base/services.h"
+#include "base/wait_until.h"
+#include "child_test.h"
+#include "comm/central/brands.h"
+#include "comm/central/proposals.h"
+#include "fit_faults.h"
+#include "requests/t_visualiza_sol.h"
+#include "server_fixture.h"
+#include "settle.h"
+#include "shell/installation/t_config_internet.h"
+#include "shell/program_registrations.h"
+#include "trading/t_fm_seleciona_proposta.h"
+#include "typed_keys.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace tivra;
+
+namespace {
+
+// Rows of the first table view named `name` in the window, or -1 without one.
+int rowsOf(QWidget &window, const char *name)
+{
+    auto *grid = window.findChild<QTableView *>(QString::fromLatin1(name));
+    return grid && grid->model() ? grid->model()->rowCount() : -1;
+}
+
+} // namespace
+
+// Opens, beside the simulated central with its protocol and stock servers, the windows that show
+// what a peer sends (the stock, the statistics, the online request list, the proposals with their
+// items and orders, a request, the bills and the connection test) on a 1366×768 screen, once their
+// rows came, and prints what does not fit; the exit code is the number of faults.
+TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
+{
+    TIVRA_CHILD_ONLY();
+    QStringList faults;
+    registerProgramFunctions();
+    test::ServerInstall road({QStringLiteral("--stock-port"), QStringLiteral("0")});
+    if (!road.ready()) {
+        std::fprintf(stderr, "a central simulada não iniciou\n");
+        std::exit(100);
+    }
+    road.setSetting(QStringLiteral("Porta30"), QString::number(road.peer.stockPort));
+    road.setSetting(QStringLiteral("ChaveEstoque"), QString::fromLatin1(test::CentralPeer::stockSalt));
+    for (int brand = 1; brand <= 20; ++brand)
+        road.sql(QStringLiteral("INSERT INTO Marcas (CODIGO, DESCRI) VALUES (?1, ?2)"),
+                 {QStringLiteral("%1").arg(brand, 4, 10, QLatin1Char('0')), QStringLiteral("MARCA %1").arg(brand)});
+    road.app->oMainForm = &road.main;
+    services().mainDataSource = &road.main.ds;
+    ScriptedDialogs dialogs([&faults](const QString &message) { faults << QStringLiteral("diálogo: ") + message; });
+
+    QStringList examined;
+    const auto measure = [&](QWidget &window, const QString &label) {
+        test::settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+        examined << label;
+        faults << test::fitFaults(window, label);
+    };
+    // A window of the registry, shown until `filled` says its rows came (or it closed).
+    const auto openFilled = [&](const QString &name, const std::function<bool(QWidget &)> &filled) {
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(name, nullptr));
+        if (!window) {
+            faults << name + QStringLiteral(": não abriu");
+            return;
+        }
+        window->show();
+        WaitUntil(30000).run([&] { return !window->isVisible() || filled(*window); });
+        test::settle();
+        if (!window->isVisible() || !filled(*window))
+            faults << name + QStringLiteral(": não mostrou suas linhas");
+        else
+            measure(*window, name);
+    };
+
+    dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
+        test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Usuario")), QStringLiteral("101"));
+        test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Senha")), QStringLiteral("estoque"));
+        w.findChild<QPushButton *>(QStringLiteral("Entrar"))->click();
+        return w.result();
+    });
+    openFilled(QStringLiteral("TEstoque"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
+    openFilled(QStringLiteral("TFmEstatisticaVIRIVAverov"), [](QWidget &w) { return rowsOf(w, "oBrw") > 0; });
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
+    openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; });
+
+    // The proposals, one proposal's items and one item's orders.
+    {
+        const std::unique_ptr<TSocketProposta> session = road.session();
+        central::Brands brands(*session);
+        central::Proposals list(*session);
+        if (!session->UserOK || !brands.run().ok() || !list.run(QStringLiteral("033"), QStringLiteral("1")).ok()) {
+            faults << QStringLiteral("TFmSelecionaProposta: a sessão de propostas não abriu");
+        } else {
+            TFmSelecionaProposta window(road.main, road.main.ds.connection(), *session, list.records, list.aTipoCotacao,
+                                        brands.aMarcas);
+            window.show();
+            measure(window, QStringLiteral("TFmSelecionaProposta (propostas)"));
+            // The simulated central's first proposal is being edited at the network, and says so.
+            dialogs.expect(DialogKind::Alert, QStringLiteral("estágio de indisponíve"));
+            window.findChild<QPushButton *>(QStringLiteral("AbrirProposta"))->click();
+            if (rowsOf(window, "GradeItens") > 0)
+                measure(window, QStringLiteral("TFmSelecionaProposta (itens)"));
+            else
+                faults << QStringLiteral("TFmSelecionaProposta: a proposta não mostrou seus itens");
+            window.findChild<QPushButton *>(QStringLiteral("AbrirItem"))->click();
+            if (rowsOf(window, "GradeFicha") > 0)
+                measure(window, QStringLiteral("TFmSelecionaProposta (pedidos)"));
+            else
+                faults << QStringLiteral("TFmSelecionaProposta: o item não mostrou seus pedidos");
+        }
+    }
+
+    // A request of the central's agenda, as the request view shows it.
+    {
+        const QList<test::AgendaItem> items = road.agendaItems();
+        if (items.size() < 3) {
+            faults << QStringLiteral("TVisualizaSOL: a pauta não tem itens");
+        } else {
+            road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"),
+                             {{items.at(0), 2}, {items.at(1), 5}, {items.at(2), 1}});
+            TVisualizaSOL window(road.main.ds.connection(), QStringLiteral("abcd000001"));
+            window.show();
+            measure(window, QStringLiteral("TVisualizaSOL"));
+        }
+    }
+
+    // A bill of the store's statement with the accounts it groups.
+    {
+        // The store the bills window shows first.
+        const QString store = road.value(QStringLiteral("SELECT codigo FROM lojas ORDER BY sr_recno LIMIT 1")).toString();
+        road.sql(QStringLiteral("INSERT INTO agrupnos (codigo, cnosso, vencto, nvalor, ccdfic, status, revisar, csitpg) "
+                                "VALUES ('B1', '000000000001234', '2027-01-01', 647.88, ?1, 0, 0, '')"),
+                 {store});
+        road.sql(QStringLiteral("INSERT INTO tbnosso (ccdagrup, ccdarec) VALUES ('B1', '0000100'), ('B1', '0000101')"));
+        road.sql(QStringLiteral("INSERT INTO finarec (ccodig, ddtdoc, nvalor, cdocum, cdescr, ccdfic, csitpg, csitap) "
+                                "VALUES ('0000100', '2026-12-01', 323.94, 'NF 30000/1', 'DUPLICATA NF 30000 PARCELA 1 DE 2', "
+                                "?1, '', ''), ('0000101', '2026-12-01', 323.94, 'NF 30000/2', "
+                                "'DUPLICATA NF 30000 PARCELA 2 DE 2', ?1, '', '')"),
+                 {store});
+        openFilled(QStringLiteral("TBoletos"), [](QWidget &w) { return rowsOf(w, "oBrwContas") > 0; });
+    }
+
+    // The connection test of the central's own server, passed.
+    {
+        TConfigInternet window(*road.app);
+        window.show();
+        window.findChild<QCheckBox *>(QStringLiteral("servidorProprio"))->setChecked(true);
+        window.findChild<QPushButton *>(QStringLiteral("btnTestar"))->click();
+        auto *steps = window.findChild<QListWidget *>(QStringLiteral("etapas"));
+        if (steps->count() == 0)
+            faults << QStringLiteral("TConfigInternet: o teste não disse nada");
+        else
+            measure(window, QStringLiteral("TConfigInternet"));
+    }
+
+    services().mainDataSource = nullptr;
+    road.app->oMainForm = nullptr;
+    std::printf("%s\n", qPrintable(examined.join(u' ')));
+    for (const QString &fault : std::as_const(faults))
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    std::exit(int(faults.size()));
+}
+
+TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    QProcess child;
+    child.setWorkingDirectory(QDir::tempPath());
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    test::startChild(child, QStringLiteral("WindowFitChild.OpensTheWindowsThatNeedAPeer"),
+                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config}});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
+    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
+    for (const char *window : {"TEstoque", "TFmEstatisticaVIRIVAverov", "TConsultaSol2", "TFmSelecionaProposta (pedidos)",
+                               "TVisualizaSOL", "TBoletos", "TConfigInternet"})
+        EXPECT_TRUE(examined.contains(QString::fromLatin1(window))) << window;
+}

@@ -1,6 +1,7 @@
 #include "admin/remote_support.h"
 
 #include "base/ini_file.h"
+#include "base/wait_until.h"
 #include "comm/http_download.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <optional>
+
+#include <cerrno>
+#include <signal.h>
 
 namespace tivra {
 
@@ -21,7 +29,7 @@ const QString kSupportTitle = QStringLiteral("BQS");
 Outcome downloadFailed(const QString &reason)
 {
     return Outcome::refused(Notice::Kind::Alert,
-                            QStringLiteral("Nâo foi possível fazer download do módulo de suporte\r\n") + reason, kSupportTitle);
+                            QStringLiteral("Não foi possível fazer download do módulo de suporte\r\n") + reason, kSupportTitle);
 }
 
 QByteArray fileDigest(const QString &path)
@@ -52,11 +60,16 @@ int attendantPort(int attendant)
 
 SupportChoice readSupportChoice(const IniFile &ini, const QString &directoryHost)
 {
+    return readSupportChoice(ini, [&directoryHost] { return directoryHost; });
+}
+
+SupportChoice readSupportChoice(const IniFile &ini, const std::function<QString()> &directoryHost)
+{
     SupportChoice choice;
-    choice.address = ini.value(kSupportSection, QStringLiteral("IP"), directoryHost).trimmed();
+    choice.address = ini.value(kSupportSection, QStringLiteral("IP"), QString()).trimmed();
     const QString formerHost = ini.value(kSupportSection, QStringLiteral("HostAntigo"), QString()).trimmed();
     if (choice.address.isEmpty() || (!formerHost.isEmpty() && choice.address.compare(formerHost, Qt::CaseInsensitive) == 0))
-        choice.address = directoryHost;
+        choice.address = directoryHost();
     const QString fixed = ini.value(kSupportSection, QStringLiteral("ServidorFixo"), QString()).trimmed();
     if (!fixed.isEmpty() && choice.address.startsWith(QLatin1String("179")))
         choice.address = fixed;
@@ -175,15 +188,19 @@ Outcome startTool(const SupportTool &tool, const QString &folder, const QStringL
 
 QStringList vncArguments(const QString &display, const QString &host, int port)
 {
+    // No listening port on either protocol: the session is the one connection made out.
     return {QStringLiteral("-display"), display,
             QStringLiteral("-connect_or_exit"), host + QLatin1Char(':') + QString::number(port),
-            QStringLiteral("-rfbport"), QStringLiteral("0"),
-            QStringLiteral("-once"), QStringLiteral("-nopw"), QStringLiteral("-quiet")};
+            QStringLiteral("-rfbport"), QStringLiteral("0"), QStringLiteral("-rfbportv6"), QStringLiteral("-1"),
+            QStringLiteral("-once"), QStringLiteral("-nopw")}; // not quiet: its log tells how the connection went
 }
 
-Outcome startVnc(const QString &program, const QString &display, const QString &host, int port, qint64 *pid)
+namespace {
+
+// The VNC server's program and display, checked; a refusal saying what is missing, or nothing.
+std::optional<Outcome> vncMissing(const QString &program, const QString &display, QString &path)
 {
-    const QString path = QStandardPaths::findExecutable(program.isEmpty() ? QStringLiteral("x11vnc") : program);
+    path = QStandardPaths::findExecutable(program.isEmpty() ? QStringLiteral("x11vnc") : program);
     if (path.isEmpty())
         return Outcome::refused(Notice::Kind::Alert,
                                 QStringLiteral("Atenção: O módulo de suporte (%1) não está instalado neste computador.\r\n"
@@ -193,10 +210,93 @@ Outcome startVnc(const QString &program, const QString &display, const QString &
     if (display.isEmpty())
         return Outcome::refused(Notice::Kind::Alert,
                                 QStringLiteral("Esta sessão não tem uma tela X11 que o suporte possa ver."), kSupportTitle);
+    return std::nullopt;
+}
+
+const QString kNotStarted = QStringLiteral("Não foi possível iniciar o módulo de suporte.");
+
+} // namespace
+
+Outcome startVnc(const QString &program, const QString &display, const QString &host, int port, qint64 *pid)
+{
+    QString path;
+    if (const std::optional<Outcome> missing = vncMissing(program, display, path))
+        return *missing;
     if (!QProcess::startDetached(path, vncArguments(display, host, port), QString(), pid))
-        return Outcome::refused(Notice::Kind::Alert, QStringLiteral("Não foi possível iniciar o módulo de suporte."),
-                                kSupportTitle);
+        return Outcome::refused(Notice::Kind::Alert, kNotStarted, kSupportTitle);
     return Outcome::done();
+}
+
+Outcome connectVnc(const QString &program, const QString &display, const QString &host, int port, int timeoutMs,
+                   qint64 *pid)
+{
+    QString path;
+    if (const std::optional<Outcome> missing = vncMissing(program, display, path))
+        return *missing;
+    // The server is detached so that the session outlives this window; what it tells of its
+    // connection is read from its log, a private file removed once read.
+    QTemporaryFile log(QDir::temp().filePath(QStringLiteral("tivra-suporte-XXXXXX.log")));
+    if (!log.open())
+        return Outcome::refused(Notice::Kind::Alert, kNotStarted, kSupportTitle);
+    QProcess vnc;
+    vnc.setProgram(path);
+    vnc.setArguments(vncArguments(display, host, port));
+    vnc.setStandardInputFile(QProcess::nullDevice());
+    vnc.setStandardOutputFile(log.fileName(), QIODevice::Append);
+    vnc.setStandardErrorFile(log.fileName(), QIODevice::Append);
+    qint64 started = 0;
+    if (!vnc.startDetached(&started))
+        return Outcome::refused(Notice::Kind::Alert, kNotStarted, kSupportTitle);
+    if (pid)
+        *pid = started;
+    const QString where = host + QLatin1Char(':') + QString::number(port);
+    QString told;
+    enum class Seen { Nothing, Connected, Failed, Ended } seen = Seen::Nothing;
+    // The server's own log lines: "reverse_connect: host:port/address OK" or "... failed".
+    static const QRegularExpression connected(QStringLiteral("reverse_connect: \\S+ OK\\b"));
+    static const QRegularExpression failed(QStringLiteral("reverse_connect: \\S+ failed"));
+    WaitUntil wait(timeoutMs);
+    wait.run([&] {
+        // Gone is asked first: whatever it wrote before it ended is in the log read next.
+        const bool gone = ::kill(pid_t(started), 0) != 0 && errno == ESRCH;
+        log.seek(0);
+        told = QString::fromLocal8Bit(log.readAll());
+        if (told.contains(connected))
+            seen = Seen::Connected;
+        else if (told.contains(failed))
+            seen = Seen::Failed;
+        else if (gone || told.contains(QLatin1String("exiting")))
+            seen = Seen::Ended;
+        return seen != Seen::Nothing;
+    });
+    switch (seen) {
+    case Seen::Connected:
+        return Outcome::done({Notice::Kind::Info,
+                              QStringLiteral("Suporte conectado: o atendente em %1 já pode ver a sua tela.").arg(where),
+                              kSupportTitle});
+    case Seen::Failed:
+        return Outcome::refused(Notice::Kind::Alert,
+                                QStringLiteral("Não foi possível conectar ao atendente em %1: ele não está aguardando a "
+                                               "conexão.\r\nPeça ao atendente que abra o programa de suporte dele e "
+                                               "clique em \"Executa\" de novo.")
+                                    .arg(where),
+                                kSupportTitle);
+    case Seen::Ended: {
+        QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return Outcome::refused(Notice::Kind::Alert,
+                                QStringLiteral("O módulo de suporte terminou sem conectar ao atendente em %1:\r\n").arg(where)
+                                    + lines.mid(qMax(0, lines.size() - 3)).join(QStringLiteral("\r\n")),
+                                kSupportTitle);
+    }
+    case Seen::Nothing:
+        break;
+    }
+    return Outcome::inDoubt(Notice::Kind::Alert,
+                            QStringLiteral("O módulo de suporte foi iniciado, mas a conexão com o atendente em %1 ainda "
+                                           "não se confirmou.\r\nSe o atendente não vir a sua tela, verifique o endereço "
+                                           "e o atendente escolhidos e tente de novo.")
+                                .arg(where),
+                            kSupportTitle);
 }
 
 } // namespace tivra

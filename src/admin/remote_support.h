@@ -32,6 +32,9 @@ struct SupportChoice
 // dynamic host name becomes `directoryHost` (the server directory's registration entry), an
 // address of the old "179" range the fixed address of [SUPORTE] ServidorFixo.
 SupportChoice readSupportChoice(const IniFile &ini, const QString &directoryHost);
+// The same, asking the server directory (`directoryHost`) only when the saved address needs it:
+// a saved address never brings up a missing entry.
+SupportChoice readSupportChoice(const IniFile &ini, const std::function<QString()> &directoryHost);
 void writeSupportChoice(IniFile &ini, const SupportChoice &choice, int port);
 
 // One remote-desktop tool of the installation: [SUPORTE] Ferramentas lists the names, and each
@@ -82,5 +85,10 @@ QStringList vncArguments(const QString &display, const QString &host, int port);
 // Starts the VNC server (`program` looked up in the path) on the X display of this session.
 Outcome startVnc(const QString &program, const QString &display, const QString &host, int port,
                  qint64 *pid = nullptr);
+// Starts the VNC server and waits, at most `timeoutMs`, for what became of it: connected to the
+// attendant's viewer (done, with a notice saying so), given up (refused, saying why: the attendant
+// not waiting, the server ending), or still trying (in doubt). The server outlives the wait.
+Outcome connectVnc(const QString &program, const QString &display, const QString &host, int port,
+                   int timeoutMs = 20000, qint64 *pid = nullptr);
 
 } // namespace tivra

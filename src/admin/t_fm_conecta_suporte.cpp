@@ -52,7 +52,7 @@ TFmConectaSuporte::TFmConectaSuporte(TApplication &app, QWidget *parent)
 
     vnc_ = new QGroupBox(this);
     auto *form = new QFormLayout(vnc_);
-    const SupportChoice last = readSupportChoice(*app_.oIni, BQSDNS());
+    const SupportChoice last = readSupportChoice(*app_.oIni, [] { return BQSDNS(); });
     address_ = new QLineEdit(last.address, vnc_);
     address_->setObjectName(QStringLiteral("IP"));
     address_->setMaxLength(256);
@@ -107,12 +107,16 @@ void TFmConectaSuporte::Button1Click()
     writeSupportChoice(*app_.oIni, choice, port);
     if (!app_.oIni->save())
         MsgAlert(app_.oIni->errorString(), QStringLiteral("BQS"));
-    const Outcome started = startVnc(app_.oIni->value(QStringLiteral("SUPORTE"), QStringLiteral("ProgramaVNC"), QString()),
-                                     qEnvironmentVariable("DISPLAY"), choice.address, port);
-    if (!started.ok()) {
-        showNotice(started.notice);
-        return;
+    Outcome started;
+    {
+        WaitScope wait(QStringLiteral("Conectando ao atendente (A G U A R D E)"), QStringLiteral("SUPORTE ON-LINE"), this);
+        started = connectVnc(app_.oIni->value(QStringLiteral("SUPORTE"), QStringLiteral("ProgramaVNC"), QString()),
+                             qEnvironmentVariable("DISPLAY"), choice.address, port, connectTimeoutMs);
     }
+    // Every ending is told: connected, given up and why, or still trying.
+    showNotice(started.notice);
+    if (started.kind == Outcome::Kind::Refused)
+        return; // the window stays, to try again
     lCancel = false;
     done(1);
 }
@@ -152,6 +156,8 @@ void TFmConectaSuporte::runTool(int index)
         showNotice(started.notice);
         return;
     }
+    MsgInfo(QStringLiteral("O módulo de suporte %1 foi iniciado.").arg(tool.name),
+            QStringLiteral("BQS"));
     lCancel = false;
     done(1);
 }

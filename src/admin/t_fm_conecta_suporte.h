@@ -21,6 +21,8 @@ public:
 
     // True when the window closed without starting anything.
     bool lCancel = true;
+    // How long "Executa" waits to learn whether the attendant was reached.
+    int connectTimeoutMs = 20000;
 
 private:
     void IPExit();

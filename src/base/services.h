@@ -187,8 +187,10 @@ struct Services
     {
         // Opens an address; false when it could not. Empty: the user's browser.
         std::function<bool(const QUrl &url)> openUrl;
-        // Where fetched invoice and bill documents are saved. Empty: the user's desktop folder.
+        // The user's desktop and documents folders as the platform names them, whether or not
+        // they exist. Empty: the platform's standard locations.
         std::function<QString()> desktopFolder;
+        std::function<QString()> documentsFolder;
     };
     Desktop desktop;
 

@@ -45,10 +45,16 @@ bool ConnectionTest::run()
     line(QStringLiteral("Etapa 1/5. Conexão de internet estabelecida com êxito!"));
 
     line(QStringLiteral("Etapa 2/5. Abrindo conexão de FTP"));
+    const QString connectFailed = QStringLiteral("Etapa 2/5. Erro ao conectar com o servidor FTP\r\n");
+    if (server.host.trimmed().isEmpty()) {
+        const QString which = ownServer ? QStringLiteral("o servidor FTP da central") : QStringLiteral("o servidor do TIVRA");
+        line(QStringLiteral("Etapa 2/5. Tentando conexão em: (sem endereço)"));
+        return failed(connectFailed + QStringLiteral("O arquivo de servidores não tem o endereço do servidor: falta a entrada \"")
+                      + entry + QStringLiteral("\", que dá ") + which + QStringLiteral(".\r\n")
+                      + (ownServer ? QStringLiteral("Desmarque \"Testa no servidor próprio\" para testar o servidor do TIVRA.")
+                                   : QStringLiteral("Marque \"Testa no servidor próprio\" para testar o servidor FTP da central.")));
+    }
     line(QStringLiteral("Etapa 2/5. Tentando conexão em: ") + server.host);
-    const QString connectFailed = QStringLiteral("Etapa 2/2. Erro ao conectar com o servidor FTP\r\n");
-    if (server.host.trimmed().isEmpty())
-        return failed(connectFailed + QStringLiteral("O arquivo de servidores não tem o endereço do servidor."));
     if (ftp.connect() != FtpClient::Outcome::Ok)
         return failed(connectFailed + ftp.errorText());
     line(QStringLiteral("Etapa 2/5. Conexão com servidor FTP estabelecida com êxito!"));
@@ -68,7 +74,7 @@ bool ConnectionTest::run()
     if (ftp.get(kLocalFile, here.filePath(kFetchedFile)) != FtpClient::Outcome::Ok)
         return failed(QStringLiteral("Etapa 5/5. ERRO AO FAZER DOWNLOAD!"));
     line(QStringLiteral("Etapa 5/5. DOWNLOAD OK!"));
-    line(QStringLiteral("   Todos os testes foram efetuado com êxito!!! "));
+    line(QStringLiteral("   Todos os testes foram efetuados com êxito!!! "));
     ftp.close();
     return true;
 }

@@ -14,6 +14,11 @@ namespace tivra {
 struct ConnectionTest
 {
     FtpOptions server;
+    // The server directory entry the server came from ("TIVRA", or "TIV" for the central's own);
+    // named when it gave no address.
+    QString entry;
+    // The central's own server was asked for ("Testa no servidor próprio" ticked).
+    bool ownServer = false;
     QString folder;
     std::function<void(const QString &line)> say;
     std::function<void()> clear;

@@ -319,6 +319,11 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         return false;
     if (rec > 0) {
         QVariantMap changes{{QStringLiteral("NITEMSA"), num(line, 61, 63)}};
+        // A request sent from here learns when the central imported it, as one made there does.
+        if (const QDate imported = date(line, 40, 49); imported.isValid()) {
+            changes.insert(QStringLiteral("DTIMPORT"), imported);
+            changes.insert(QStringLiteral("HORIMPOR"), col(line, 50, 57));
+        }
         if (tables_.value(kSolicit, rec, QStringLiteral("STATUS")).toInt() < RequestImported)
             changes.insert(QStringLiteral("STATUS"), RequestImported);
         if (tables_.value(kSolicit, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty())

@@ -210,8 +210,11 @@ int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, nu
 
 bool TEnviaSol::Executa()
 {
-    if (!Abertos)
+    if (!Abertos) {
+        // The callers leave the telling to the send: say it here too.
+        MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-la novamente mais tarde!"));
         return false;
+    }
     if (main_.cID == QLatin1String("XXX")) {
         // Nothing can go anywhere: no order file is made.
         MsgStop(noCentralMessage());
@@ -238,7 +241,7 @@ bool TEnviaSol::Executa()
                                         "Na dúvida ligue para a Central de Compras."));
             else
                 MsgStop(takeCauses()
-                        + QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-los novamente mais tarde!")
+                        + QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-la novamente mais tarde!")
                         + (mailNotSetUp_ ? QStringLiteral("\r\n\r\nPara enviar por e-mail quando a central não puder ser "
                                                           "alcançada, configure a conta em Utilitários, \"Configurar "
                                                           "conta de e-mail\".")

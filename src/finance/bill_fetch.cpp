@@ -69,7 +69,8 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
         break;
     }
     const QString name = store.trimmed() + QLatin1Char('-') + number + QStringLiteral(".PDF");
-    const QString target = QDir(desktopFolder()).filePath(name);
+    const QString folder = desktopFolder();
+    const QString target = QDir(folder).filePath(name);
     bool received = false, isPdf = false, written = false;
     MSGRUN(
         QStringLiteral("Buscando Boleto"), QStringLiteral("Aguarde"),
@@ -103,7 +104,7 @@ bool fetchBillDocument(QWidget *parent, TBQSADSDataSource &ds, const QString &st
     }
     finance_sql::run(c, QStringLiteral("UPDATE agrupnos SET impasso = 1 WHERE codigo = ?1"), {bill});
     OPENFILE(target);
-    MsgAlert(QStringLiteral("O arquivo foi salvo na sua área de trabalho.  ") + name);
+    MsgInfo(QStringLiteral("O arquivo foi salvo ") + savedPlaceText(folder) + QStringLiteral(".  ") + name);
     return true;
 }
 

@@ -35,6 +35,29 @@ const QList<std::pair<const char *, const char *>> &totals()
     return t;
 }
 
+// An item's number as stored: every stored decimal that is not a trailing zero, and at least
+// `least` of them (498,41; 1,2345; 5). The grid's own display would round to whole units.
+TBrwColumn exactColumn(const QString &header, int field, int least, int most)
+{
+    TBrwColumn c = column(header, field);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.OnGetValue = [least, most](const QVariant &value) -> QVariant {
+        if (!value.isValid() || value.isNull())
+            return QString();
+        QString text = transform(value.toDouble(), QStringLiteral("@E 999,999,999,999.") + QString(most, QLatin1Char('9')))
+                           .trimmed();
+        int decimals = most;
+        while (decimals > least && text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+            --decimals;
+        }
+        if (decimals == 0)
+            text.chop(1); // the comma
+        return text;
+    };
+    return c;
+}
+
 } // namespace
 
 TVisualizaNFS::TVisualizaNFS(TBQSADSDataSource &ds, const QString &code, QWidget *parent)
@@ -79,10 +102,10 @@ TVisualizaNFS::TVisualizaNFS(TBQSADSDataSource &ds, const QString &code, QWidget
     items_ = new ArrayDataSet(this);
     layout->addWidget(grid("oBrwItems", items_,
                            {column(QStringLiteral("Código"), 0), column(QStringLiteral("Descrição"), 1),
-                            column(QStringLiteral("ST"), 2), column(QStringLiteral("ICMS"), 3),
-                            column(QStringLiteral("Redução"), 4), column(QStringLiteral("Qtde"), 5),
-                            column(QStringLiteral("Preço"), 6), column(QStringLiteral("Sub-Total"), 7),
-                            column(QStringLiteral("IPI"), 8)},
+                            column(QStringLiteral("ST"), 2), exactColumn(QStringLiteral("ICMS"), 3, 2, 3),
+                            exactColumn(QStringLiteral("Redução"), 4, 2, 3), exactColumn(QStringLiteral("Qtde"), 5, 0, 4),
+                            exactColumn(QStringLiteral("Preço"), 6, 2, 4), exactColumn(QStringLiteral("Sub-Total"), 7, 2, 4),
+                            exactColumn(QStringLiteral("IPI"), 8, 2, 4)},
                            this),
                       1);
 

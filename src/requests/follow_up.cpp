@@ -144,6 +144,14 @@ QList<InvoiceChoice> itemInvoices(db::Connection &c, const QString &store, const
     return out;
 }
 
+// "8 - Nota Fiscal Emitida", as the item status choice above the grid names it; a code the
+// rule does not know shows as it is.
+static QString itemStatusCell(int status)
+{
+    const QString text = itemStatusFilterText(status);
+    return text.isEmpty() ? QString::number(status) : text;
+}
+
 QStringList followUpItemCells(const QVariantList &r, FollowUpItemColumn first, FollowUpItemColumn last)
 {
     return {r.at(first).toString().trimmed(), r.at(ItDescricao).toString().trimmed(),
@@ -151,7 +159,7 @@ QStringList followUpItemCells(const QVariantList &r, FollowUpItemColumn first, F
             transform(r.at(ItPreco).toDouble(), QStringLiteral("@E 999,999,999.99")),
             transform(r.at(ItSubtotal).toDouble(), QStringLiteral("@E 99,999,999.99")),
             transform(r.at(ItUnitario).toDouble(), QStringLiteral("@E 99,999,999.99")),
-            QString::number(r.at(ItStatus).toInt()), r.at(ItCcdana).toString().trimmed(),
+            itemStatusCell(r.at(ItStatus).toInt()), r.at(ItCcdana).toString().trimmed(),
             r.at(last).toString().trimmed()};
 }
 

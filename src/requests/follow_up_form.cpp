@@ -187,8 +187,7 @@ void FollowUpForm::Enviar()
     }
     if (sendsSelected_ && selectedStatus() != RequestNotSent)
         return;
-    if (!sendRequests(mainForm(), this))
-        MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
+    sendRequests(mainForm(), this); // a failed send tells why itself, once
     Filtra();
 }
 

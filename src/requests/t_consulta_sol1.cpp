@@ -1,6 +1,7 @@
 #include "requests/t_consulta_sol1.h"
 
 #include "domain/agenda_codes.h"
+#include "domain/request_status.h"
 #include "base/picture.h"
 #include "requests/request_actions.h"
 #include "requests/request_sql.h"
@@ -151,6 +152,17 @@ FollowUpFilter TConsultaSol1::filter() const
     return f;
 }
 
+namespace {
+
+// "Implantada" rather than its code; a code the rule does not know shows as it is.
+QString statusText(int status)
+{
+    const QString text = requestStatusSheetText(status);
+    return text.isEmpty() ? QString::number(status) : text;
+}
+
+} // namespace
+
 RowGrid::Row TConsultaSol1::requestRow(const QVariantList &r) const
 {
     RowGrid::Row row;
@@ -165,7 +177,7 @@ RowGrid::Row TConsultaSol1::requestRow(const QVariantList &r) const
                  r.at(RqHorimpor).toString().trimmed(),
                  r.at(RqUserimpo).toString().trimmed(),
                  QString::number(r.at(RqOrigem).toInt()),
-                 QString::number(r.at(RqStatus).toInt())};
+                 statusText(r.at(RqStatus).toInt())};
     // A request the central marks with a situation is red whatever its status.
     if (r.at(RqSituacao).toInt() > 0)
         row.background = Qt::red;

@@ -285,8 +285,7 @@ void TConsultaSol2::enviar()
     }
     if (selected.status != RequestNotSent)
         return;
-    if (!sendRequests(&main_, this))
-        MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kTitle);
+    sendRequests(&main_, this); // a failed send tells why itself, once
     Filtra();
 }
 

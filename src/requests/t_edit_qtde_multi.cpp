@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -18,17 +19,46 @@ namespace tivra {
 
 namespace {
 
-// Quantities are typed within what the order file carries.
+// Only digits change a quantity: no arrows, wheel or page keys stepping it.
+class TypedQuantityEdit : public QuantityEdit
+{
+public:
+    using QuantityEdit::QuantityEdit;
+
+protected:
+    StepEnabled stepEnabled() const override { return StepNone; }
+};
+
+// Quantities are typed within what the order file carries. In a column of stores, Up and Down
+// keep the typed quantity and go to the store above or below.
 class QuantityDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit QuantityDelegate(TBrowse *browse) : QStyledItemDelegate(browse), browse_(browse) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *editor = new QuantityEdit(parent);
+        auto *editor = new TypedQuantityEdit(parent);
         editor->setRange(0, kLargestQuantity);
+        editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
         return editor;
     }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                browse_->commitAndMoveRow(editor, key == Qt::Key_Down ? 1 : -1);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TBrowse *browse_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "dialogs/desktop.h"
 #include "requests/request_sql.h"
 #include "requests/request_xml.h"
 #include "ui/controls/t_db_date_edit.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace tivra {
@@ -108,10 +108,9 @@ void TFmGeralXML::Gerar()
     }
     FileChoice choice;
     choice.title = QStringLiteral("Informe o destino do arquivo");
-    // The dialog starts in the user's documents folder, one every desktop has, with a file name
-    // to keep or change.
-    choice.folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                        .filePath(QStringLiteral("solicitacoes.xml"));
+    // The dialog starts where the user keeps files (the desktop, else the documents folder),
+    // with a file name to keep or change.
+    choice.folder = QDir(desktopFolder()).filePath(QStringLiteral("solicitacoes.xml"));
     choice.filters = {QStringLiteral("Arquivos XML (*.xml)"), QStringLiteral("Todos os arquivos (*)")};
     QString file = chooseTarget ? chooseTarget(choice) : desktopSaveDialog(choice);
     if (file.isEmpty())

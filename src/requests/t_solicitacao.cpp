@@ -233,10 +233,20 @@ void TSolicitacao::buildControls()
     for (QComboBox *combo : {cbMarcas_, cbPrazo_, cbClassif_})
         connect(combo, &QComboBox::activated, this, [this] { FiltraItems(); });
     for (QLineEdit *box : {edCodigo_, edDescricao_, edEan_}) {
-        connect(box, &QLineEdit::textEdited, this, [this, box] { searchTyped(box); });
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            addedFromSearch_.clear();
+            searchTyped(box);
+        });
         connect(box, &QLineEdit::returnPressed, this, [this, box] {
-            if (!box->text().trimmed().isEmpty())
-                IncluiItem(1);
+            const QString selected = selectedItem().value(IcCodigo).toString().trimmed();
+            const bool second = !addedFromSearch_.isEmpty() && addedFromSearch_ == selected;
+            addedFromSearch_.clear();
+            if (box->text().trimmed().isEmpty() && !second)
+                return;
+            const bool wasInRequest = aItems().contains(selected);
+            IncluiItem(1);
+            if (!second && !wasInRequest && stores_.size() > 1 && aItems().contains(selected))
+                addedFromSearch_ = selected;
         });
     }
 }
@@ -287,6 +297,7 @@ void TSolicitacao::keyPressEvent(QKeyEvent *event)
 bool TSolicitacao::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && enteredByTheUser(static_cast<QFocusEvent *>(event)->reason())) {
+        addedFromSearch_.clear();
         if (watched == edCodigo_) {
             edCodigo_->clear();
             edDescricao_->clear();

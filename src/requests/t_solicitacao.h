@@ -98,6 +98,9 @@ private:
     ItemFilter filter_;
     QString refusal_; // why the window cannot open; empty when it can
     bool lNoReposiciona = false;
+    // The item a search box's Enter just added without quantities (several stores): the next
+    // Enter in that box, emptied by the add, opens its quantities.
+    QString addedFromSearch_;
     bool byBrand_ = false; // the request grid in brand and description order, else entry order
 
     QLabel *lbNome_, *lbCodigo_, *lbValida_;

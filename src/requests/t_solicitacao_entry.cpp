@@ -229,8 +229,7 @@ void TSolicitacao::Grava()
     }
     AtualizaTotal(); // the save took the rows out of the request in progress
     FiltraItems();
-    if (!sendRequests(mainForm(), this))
-        MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), kBqs);
+    sendRequests(mainForm(), this); // a failed send tells why itself, once; the requests stay saved
 }
 
 } // namespace tivra

@@ -42,11 +42,13 @@ bool TMenuPrincipal::OnClose()
         && MsgNoYes(QStringLiteral("Uma ou mais Solicitação de Compra ainda não foi enviada.\r\n"
                                    "Quer tentar enviá-la(s) antes de sair do sistema?"),
                     title)) {
-        const bool sent = services_.sendRequests && services_.sendRequests(*this);
-        if (!sent) {
+        if (!services_.sendRequests) {
             MsgAlert(QStringLiteral("Não foi possível enviar agora. Tente mais tarde"), title);
             return false;
         }
+        // A failed send has told why in its own message; the program stays open.
+        if (!services_.sendRequests(*this))
+            return false;
     }
     return allow();
 }

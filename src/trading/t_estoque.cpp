@@ -87,8 +87,14 @@ TEstoque::TEstoque(MainForm &main, db::Connection &connection, QWidget *parent)
     reserve->setObjectName(QStringLiteral("Reservar"));
     auto *print = new QPushButton(QStringLiteral("Imprimir Relatório do estoque"), this);
     auto *dueDates = new QPushButton(QStringLiteral("Consulta prazo de pagamento do produto"), this);
-    dueDates->setVisible(main.cID != QLatin1String("001"));
     auto *reservations = new QPushButton(QStringLiteral("Consulta Reservas"), this);
+    actions_ = {reserve, print, reservations};
+    if (main.cID != QLatin1String("001"))
+        actions_ << dueDates;
+    // Rows left from an earlier list are only shown: nothing is reserved against them until a
+    // list arrives without error.
+    for (QPushButton *b : {reserve, print, dueDates, reservations})
+        b->hide();
     filterButton_ = new QPushButton(QStringLiteral("Filtro"), this);
     filterButton_->setObjectName(QStringLiteral("Filtro"));
     filterButton_->setToolTip(QStringLiteral("Habilita Filtro"));
@@ -248,6 +254,9 @@ void TEstoque::Atualiza()
         Filtra({});
         return;
     }
+    listed_ = true;
+    for (QPushButton *b : std::as_const(actions_))
+        b->show();
     QString why;
     if (!stock::storeStockList(db_, list.rows, &why)) {
         MsgAlert(QStringLiteral("Não foi possível gravar o saldo de estoque: ") + why, kStockTitle);
@@ -416,6 +425,8 @@ void TEstoque::refreshKeeping(const QString &key)
 
 void TEstoque::openReserve()
 {
+    if (!listed_)
+        return;
     const int row = grid_->currentRow();
     const QTableWidgetItem *item = grid_->item(row, Produto);
     if (!item)

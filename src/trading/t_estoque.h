@@ -77,6 +77,9 @@ private:
     QTableWidget *grid_;
     FilterBar *filterBar_;
     QPushButton *filterButton_;
+    // Reserve, print, due dates and reservations: offered only once a list came without error.
+    QList<QPushButton *> actions_;
+    bool listed_ = false;
     QComboBox *brands_;
     QLabel *total_;
     QLabel *count_;

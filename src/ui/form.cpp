@@ -283,7 +283,8 @@ void TForm::showEvent(QShowEvent *event)
 
 void TForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1 && (event->modifiers() & Qt::ControlModifier)) {
+    // F1, as everywhere, and Ctrl+F1 as the program has always had it (Shift may be held too).
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & ~(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier))) {
         // The window's help page belongs to the help window's module (Services::openHelp).
         if (const auto &openHelp = services().openHelp)
             openHelp(*this);

@@ -95,7 +95,7 @@ TEST(RemoteSupport, ToolIsFetchedWhenMissingOrBrokenAndRefusedOnAnotherDigest)
         {"missing", {}, tool, {}, {}},
         {"cut short before", tool.left(20000), tool, {}, {}},
         {"altered", QByteArray(tool).replace('x', 'y'), tool, {}, {}},
-        {"cut mid-send", {}, tool, QStringLiteral("short"), {}, false, QStringLiteral("Nâo foi possível fazer download")},
+        {"cut mid-send", {}, tool, QStringLiteral("short"), {}, false, QStringLiteral("Não foi possível fazer download")},
         {"another file on the site", {}, QByteArray(tool).replace('x', 'z'), {}, {}, false,
          QStringLiteral("não confere com a soma SHA-256")},
         {"no digest configured", {}, tool, {}, QByteArray("-"), false, QStringLiteral("não tem a soma SHA-256")},
@@ -163,7 +163,10 @@ TEST(SupportWindow, KeepsTheAttendantAndStartsTheVncServerOnItsPort)
 {
     test::TempInstall folder;
     const QString recorder = folder.file(QStringLiteral("vnc-gravador"));
-    folder.write(QStringLiteral("vnc-gravador"), recordingTool(200));
+    // It records its arguments and says it reached the viewer, as the VNC server's log does.
+    folder.write(QStringLiteral("vnc-gravador"),
+                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n"
+                 "echo 'reverse_connect: suporte.exemplo:5909/10.0.0.9 OK' >&2\nexit 0\n");
     QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     folder.write(QStringLiteral("tivra.ini"),
                  "[SUPORTE]\r\nIP=suporte.exemplo\r\nProgramaVNC=" + recorder.toUtf8() + "\r\n");
@@ -171,6 +174,7 @@ TEST(SupportWindow, KeepsTheAttendantAndStartsTheVncServerOnItsPort)
     TApplication app(folder.path(), QStringLiteral("tivra"));
     qputenv("DISPLAY", ":97");
     test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Suporte conectado: o atendente em suporte.exemplo:5909"));
     {
         TFmConectaSuporte window(app);
         window.show();
@@ -190,6 +194,7 @@ TEST(SupportWindow, KeepsTheAttendantAndStartsTheVncServerOnItsPort)
     EXPECT_EQ(arguments.mid(0, 4), (QStringList{QStringLiteral("-display"), QStringLiteral(":97"),
                                                 QStringLiteral("-connect_or_exit"), QStringLiteral("suporte.exemplo:5909")}));
     EXPECT_TRUE(arguments.join(u' ').contains(QStringLiteral("-rfbport 0"))) << "it must never listen";
+    EXPECT_TRUE(arguments.join(u' ').contains(QStringLiteral("-rfbportv6 -1"))) << "not on IPv6 either";
     const IniFile ini(folder.file(QStringLiteral("tivra.ini")));
     EXPECT_EQ(ini.value(QStringLiteral("SUPORTE"), QStringLiteral("Atendente"), QString()), QStringLiteral("3"));
     EXPECT_EQ(ini.value(QStringLiteral("SUPORTE"), QStringLiteral("Port"), QString()), QStringLiteral("5909"));
@@ -256,6 +261,68 @@ TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
     session->close();
     if (pid > 0)
         ::kill(pid_t(pid), SIGTERM);
+    display.terminate();
+    display.waitForFinished(5000);
+}
+
+// "Executa" says what became of the VNC server: connected to a listening viewer, or given up on
+// one that refuses because the attendant is not waiting. An address saved before needs no
+// server directory: opening the window says nothing.
+TEST(SupportWindow, ExecutaSaysWhetherTheAttendantWasReached)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("x11vnc")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "x11vnc or Xvfb is not installed (tools/setup installs both)";
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    ASSERT_TRUE(display.waitForReadyRead(20000));
+    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    const QByteArray previousDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", QByteArray(":") + number.toLatin1());
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "viewer listening" : "nobody listening");
+        // The attendant's viewer listens on the attendant's own port: 5502 for attendant 1,
+        // 5505 for attendant 8, which nobody answers here.
+        const int attendant = listening ? 1 : 8;
+        QTcpServer viewer;
+        if (!viewer.listen(QHostAddress::LocalHost, quint16(attendantPort(attendant))))
+            GTEST_SKIP() << "port " << attendantPort(attendant) << " is taken on this machine";
+        if (!listening)
+            viewer.close();
+        test::TempInstall folder;
+        folder.write(QStringLiteral("tivra.ini"),
+                     "[SUPORTE]\r\nIP=127.0.0.1\r\nAtendente=" + QByteArray::number(attendant) + "\r\n");
+        folder.write(QStringLiteral("tivra"), "programa");
+        TApplication app(folder.path(), QStringLiteral("tivra"));
+        test::DialogScript dialogs; // no word about the server directory on opening
+        TFmConectaSuporte window(app);
+        window.connectTimeoutMs = 60000;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(dialogs.shown().size(), 0) << dialogs.shown().join(u'|').toStdString();
+        if (listening)
+            dialogs.expect(DialogKind::Info, QStringLiteral("Suporte conectado: o atendente em 127.0.0.1:5502"));
+        else
+            dialogs.expect(DialogKind::Alert, QStringLiteral("ele não está aguardando a conexão"));
+        auto *attendants = window.findChild<QComboBox *>(QStringLiteral("Atendente"));
+        ASSERT_TRUE(attendants);
+        attendants->setFocus();
+        QTest::keyClick(attendants, Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.pending(), 0, 60000);
+        EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
+        EXPECT_EQ(window.lCancel, !listening);
+        EXPECT_EQ(window.isVisible(), !listening); // given up: the window stays, to try again
+        if (listening) {
+            // Taken while the window waited, or still to come.
+            ASSERT_TRUE(viewer.hasPendingConnections() || viewer.waitForNewConnection(30000));
+            viewer.nextPendingConnection()->close(); // the session ends with the viewer
+        }
+    }
+    qputenv("DISPLAY", previousDisplay);
     display.terminate();
     display.waitForFinished(5000);
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,8 +45,9 @@ TEST_F(BillDocumentFetch, SavedAsPdfAndMarked)
     server.sql(QStringLiteral("UPDATE agrupnos SET impasso = 0"));
     DialogScript dialogs;
     dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
-    dialogs.expect(DialogKind::Alert, QStringLiteral("O arquivo foi salvo na sua área de trabalho.  ") + store
-                                          + QLatin1Char('-') + number + QStringLiteral(".PDF"));
+    // Saved: told as news, not as a warning.
+    dialogs.expect(DialogKind::Info, QStringLiteral("O arquivo foi salvo na sua área de trabalho.  ") + store
+                                         + QLatin1Char('-') + number + QStringLiteral(".PDF"));
     EXPECT_TRUE(fetchBillDocument(nullptr, *server.main.ADS(), store, bill));
     EXPECT_EQ(dialogs.pending(), 0);
     QFile pdf(QDir(desktop.path()).filePath(store + QLatin1Char('-') + number + QStringLiteral(".PDF")));
@@ -54,6 +56,27 @@ TEST_F(BillDocumentFetch, SavedAsPdfAndMarked)
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.contains("\r\n")); // line ends as the central wrote them
     EXPECT_TRUE(server.value(QStringLiteral("SELECT impasso FROM agrupnos WHERE codigo = ?1"), {bill}).toBool());
+}
+
+// A machine without a desktop folder saves into the documents folder and says so; the missing
+// desktop is not created.
+TEST_F(BillDocumentFetch, WithoutADesktopTheDocumentsFolderTakesTheFile)
+{
+    server.sql(QStringLiteral("UPDATE finarec SET csitpg = '', csitap = ''"));
+    const QString missing = QDir(desktop.path()).filePath(QStringLiteral("Desktop"));
+    QTemporaryDir documents;
+    services().desktop.desktopFolder = [missing] { return missing; };
+    services().desktop.documentsFolder = [&documents] { return documents.path(); };
+    const QString name = store + QLatin1Char('-') + number + QStringLiteral(".PDF");
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
+    dialogs.expect(DialogKind::Info, QStringLiteral("O arquivo foi salvo na pasta ") + QDir::toNativeSeparators(documents.path())
+                                         + QStringLiteral(".  ") + name);
+    EXPECT_TRUE(fetchBillDocument(nullptr, *server.main.ADS(), store, bill));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(QFile::exists(QDir(documents.path()).filePath(name)));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    services().desktop.documentsFolder = nullptr;
 }
 
 TEST_F(BillDocumentFetch, PaidBillsAreRefusedBeforeAnythingIsSent)

@@ -8,9 +8,12 @@
 #include "requests/row_grid.h"
 #include "requests/t_consulta_sol1.h"
 #include "road_fixture.h"
+#include "server_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,11 +78,14 @@ TEST(FollowUpRoad, ShowsTheStatusesAndEventsTheCentralSent)
         QTest::keyClick(requests, Qt::Key_Down);
     const int row = requests->current();
     ASSERT_EQ(code(row), central);
+    // Imported at the central: when, as the statement says.
+    EXPECT_FALSE(requests->model()->index(row, 7).data().toString().trimmed().isEmpty());
+    EXPECT_FALSE(requests->model()->index(row, 8).data().toString().trimmed().isEmpty());
     // Implanted: status 2, black.
-    EXPECT_EQ(requests->model()->index(row, 11).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(requests->model()->index(row, 11).data().toString(), QStringLiteral("Implantada"));
     EXPECT_EQ(requests->model()->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
     // The first item invoiced (8), the second cancelled (5).
-    EXPECT_EQ(column(itemGrid, 6), (QStringList{"8", "5"}));
+    EXPECT_EQ(column(itemGrid, 6), (QStringList{"8 - Nota Fiscal Emitida", "5 - Cancelado"}));
     EXPECT_EQ(column(events, 0), (QStringList{TIPODESCRICAO(QStringLiteral("AV")), TIPODESCRICAO(QStringLiteral("VE"))}));
     auto *invoice = w.findChild<QPushButton *>(QStringLiteral("btnNota"));
     EXPECT_TRUE(invoice->isEnabled());
@@ -92,6 +98,53 @@ TEST(FollowUpRoad, ShowsTheStatusesAndEventsTheCentralSent)
     QTest::keyClick(itemGrid, Qt::Key_Down);
     EXPECT_EQ(column(events, 0), (QStringList{TIPODESCRICAO(QStringLiteral("AV")), TIPODESCRICAO(QStringLiteral("CV"))}));
     EXPECT_FALSE(invoice->isEnabled());
+}
+
+// A failed send from the follow-up shows the send's own message and no other, on both routes:
+// FTP (central 003) and the central's server (central 001).
+TEST(FollowUpRoad, AFailedSendShowsOneMessageOnBothRoutes)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "central's server" : "FTP");
+        std::unique_ptr<test::RoadInstall> road;
+        if (server)
+            road = std::make_unique<test::ServerInstall>();
+        else
+            road = std::make_unique<test::RoadInstall>();
+        ASSERT_TRUE(road->ready());
+        road->app->oMainForm = &road->main;
+        const QList<test::AgendaItem> items = road->agendaItems();
+        ASSERT_FALSE(items.isEmpty());
+        road->saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const QString port = QString::number(closed.serverPort());
+        closed.close();
+        if (server)
+            static_cast<test::ServerInstall &>(*road).setSetting(QStringLiteral("Porta50"), port);
+        else
+            road->app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
+        {
+            TConsultaSol1 w(road->main.ds.connection());
+            w.show();
+            QApplication::setActiveWindow(&w);
+            auto *status = w.findChild<QComboBox *>(QStringLiteral("oStatus"));
+            status->setFocus();
+            QTest::keyClick(status, Qt::Key_Home);
+            for (int i = 0; i < 3 && status->currentText() != QStringLiteral("Não enviadas"); ++i)
+                QTest::keyClick(status, Qt::Key_Down);
+            ASSERT_EQ(status->currentText(), QStringLiteral("Não enviadas"));
+            auto *send = w.findChild<QPushButton *>(QStringLiteral("btnEnviar"));
+            ASSERT_TRUE(send->isEnabled());
+            test::DialogScript dialogs;
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+            send->setFocus();
+            QTest::keyClick(send, Qt::Key_Space);
+            EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
+        }
+        road->app->oMainForm = nullptr;
+        EXPECT_EQ(road->value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -293,6 +294,38 @@ TEST_F(OnlineRequests, SendAndSendAgainGoThroughTheServersRoute)
         EXPECT_EQ(status->currentText(), QStringLiteral("Não enviadas"));
         EXPECT_EQ(grid->rowCount(), 0);
     }
+}
+
+// The central's server gone between the list and the send: the send's own message, and no other.
+TEST_F(OnlineRequests, AFailedSendShowsOneMessage)
+{
+    const QList<AgendaItem> items = road.agendaItems();
+    ASSERT_GE(items.size(), 1);
+    road.saveRequest(store, QStringLiteral("abcd000001"), {{items.at(0), 2}});
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runIt());
+    TConsultaSol2 window(road.main);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *status = child<QComboBox>(window, "cmbStatus");
+    status->setFocus();
+    QTest::keyClick(status, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(status, Qt::Key_Down);
+    ASSERT_EQ(child<QTableWidget>(window, "oBrwSolicitacao")->rowCount(), 1);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    road.setSetting(QStringLiteral("Porta50"), port);
+    const qsizetype before = dialogs.shown().size();
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+    auto *send = child<QPushButton>(window, "btnEnviar");
+    ASSERT_TRUE(send->isEnabled());
+    send->setFocus();
+    QTest::keyClick(send, Qt::Key_Space);
+    EXPECT_EQ(dialogs.shown().size() - before, 1) << dialogs.shown().join(u'|').toStdString();
+    EXPECT_EQ(road.value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
 }
 
 TEST_F(OnlineRequests, ARefusedLoginClosesTheListWithoutShowingIt)

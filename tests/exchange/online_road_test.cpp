@@ -8,6 +8,7 @@
 #include "exchange/online_refresh_window.h"
 #include "exchange/send_server.h"
 #include "exchange/send_window.h"
+#include "requests/item_query.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -68,6 +69,31 @@ TEST(OnlineRoad, TheAgendaIsRefreshedAndTheRequestsGoThroughTheServer)
     for (const char *code : {"039", "046", "043", "061", "042", "049", "050", "051"})
         EXPECT_TRUE(codes.contains(QLatin1String(code))) << code;
     EXPECT_EQ(codes.count(QStringLiteral("049")), 2);
+}
+
+// The agenda's items as the server sends them find their payment conditions: request entry's
+// panel reads "Prazo" and "Data de Entrega" from there, beside the grid's term in days.
+TEST(OnlineRoad, AgendaItemsFromTheServerFindTheirPaymentCondition)
+{
+    ServerInstall server({}, false);
+    ASSERT_TRUE(server.ready());
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+    ASSERT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
+    ItemFilter filter;
+    filter.agenda = QStringLiteral("0000000002");
+    const ItemQuery query = buildItemQuery(filter);
+    const QList<QVariantList> rows = server.rows(query.sql, query.params);
+    int withCondition = 0;
+    for (const QVariantList &r : rows) {
+        if (r.at(IcCondition).toString().trimmed().isEmpty())
+            continue;
+        ++withCondition;
+        SCOPED_TRACE(r.at(IcCodigo).toString().toStdString());
+        EXPECT_FALSE(r.at(IcPrazo).toString().trimmed().isEmpty());
+        EXPECT_FALSE(r.at(IcEntrega).isNull());
+    }
+    EXPECT_GT(withCondition, 0);
 }
 
 // A failed send shows one message, holding each of these texts.

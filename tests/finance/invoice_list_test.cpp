@@ -311,6 +311,33 @@ TEST_F(InvoiceList, EnterOpensTheInvoiceView)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// Prices, quantities and subtotals as stored, never rounded to whole units.
+TEST_F(InvoiceList, InvoiceViewShowsItemsAsStored)
+{
+    db.sql({"INSERT INTO nfsaida (codigo, docum, dtemi, ccdfic, ccdcfop, vlrtotal, data) VALUES "
+            "('300005', '300005', '2026-12-05', '000001', '5102', 2494.52, '2026-12-05')",
+            "INSERT INTO itemnfs (ccdnf, itemseq, ccdprod, codunid, qtde, preco, icms, reducao, ipi, ccdcfop) VALUES "
+            "('300005', '001', '0000001', '001', 5, 498.41, 17.5, 0, 0, '5102'), "
+            "('300005', '002', '0000003', '001', 2.5, 0.9875, 12, 41.667, 1.2345, '5102')"});
+    TVisualizaNFS view(db.ds, QStringLiteral("300005"));
+    auto *items = view.findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+    struct Row
+    {
+        const char *icms, *reducao, *qtde, *preco, *subtotal, *ipi;
+    };
+    const Row rows[] = {{"17,50", "0,00", "5", "498,41", "2.492,05", "0,00"},
+                        {"12,00", "41,667", "2,5", "0,9875", "2,4688", "1,2345"}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cell(items, r, 3), QString::fromUtf8(rows[r].icms));
+        EXPECT_EQ(cell(items, r, 4), QString::fromUtf8(rows[r].reducao));
+        EXPECT_EQ(cell(items, r, 5), QString::fromUtf8(rows[r].qtde));
+        EXPECT_EQ(cell(items, r, 6), QString::fromUtf8(rows[r].preco));
+        EXPECT_EQ(cell(items, r, 7), QString::fromUtf8(rows[r].subtotal));
+        EXPECT_EQ(cell(items, r, 8), QString::fromUtf8(rows[r].ipi));
+    }
+}
+
 TEST_F(InvoiceList, ViewOfAMissingInvoiceSaysSoAndOpensEmpty)
 {
     test::DialogScript dialogs;

@@ -89,6 +89,8 @@ struct FakeSender
             sentCodes = db.value(QStringLiteral("SELECT group_concat(codigo) FROM solicit WHERE status = 0")).toString();
             if (reachable)
                 db.sql({"UPDATE solicit SET status = 1 WHERE status = 0"});
+            else // as the send window does: it tells why
+                MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora"));
             return reachable;
         };
     }
@@ -117,7 +119,7 @@ struct FollowUpWindow : ::testing::Test
 
 TEST_F(FollowUpWindow, FiltersByTypedChoicesWithStatusColours)
 {
-    EXPECT_EQ(column(requests(), 11), (QStringList{"0", "1", "2", "2"}));
+    EXPECT_EQ(column(requests(), 11), (QStringList{"Pendente", "Enviada", "Implantada", "Implantada"}));
     EXPECT_EQ(brush(requests(), 0, 0, Qt::ForegroundRole).color(), QColor(Qt::red));
     EXPECT_EQ(brush(requests(), 1, 0, Qt::ForegroundRole).color(), QColor(0, 128, 0));
     EXPECT_EQ(brush(requests(), 2, 0, Qt::ForegroundRole).color(), QColor(Qt::black));
@@ -186,10 +188,11 @@ TEST_F(FollowUpWindow, AFailedSendSaysSoAndKeepsTheRequestsUnsent)
 {
     FakeSender sender(db, false);
     pick(*w, "oStatus", 3);
-    dialogs.expect(DialogKind::Alert, QStringLiteral("Não foi possível enviar agora. Tente mais tarde"));
+    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
     press(*w, "btnEnviar");
     EXPECT_EQ(sender.calls, 1);
-    EXPECT_EQ(column(requests(), 11), QStringList{"0"});
+    EXPECT_EQ(dialogs.shown().size(), 1); // the send's message only
+    EXPECT_EQ(column(requests(), 11), QStringList{"Pendente"});
 }
 
 TEST_F(FollowUpWindow, DeleteOnlyTheUnsent)
@@ -197,7 +200,7 @@ TEST_F(FollowUpWindow, DeleteOnlyTheUnsent)
     EXPECT_TRUE(child<QPushButton>(*w, "btnExcluir")->isEnabled()); // the newest is unsent
     dialogs.expect(DialogKind::NoYes, QStringLiteral("A solicitação ainda não foi enviada, você deseja exclui-la?"), 1);
     press(*w, "btnExcluir");
-    EXPECT_EQ(column(requests(), 11), (QStringList{"1", "2", "2"}));
+    EXPECT_EQ(column(requests(), 11), (QStringList{"Enviada", "Implantada", "Implantada"}));
     EXPECT_FALSE(child<QPushButton>(*w, "btnExcluir")->isEnabled());
     requests()->setFocus();
     QTest::keyClick(requests(), Qt::Key_Down);

@@ -202,6 +202,59 @@ TEST(QuantityDialogs, SeveralStoresTypedQuantityReplacesWhatTheCellHeld)
     }
 }
 
+// Up and Down move between stores and keep what was typed; no key but the digits changes a quantity.
+struct ArrowCase
+{
+    const char *keys; // digits as typed, 'v' Down, '^' Up, 'P' Page Up, 'p' Page Down, '\n' Enter
+    int first;
+    int second;
+};
+
+const ArrowCase kArrows[] = {
+    {"5v3\n", 5, 3},
+    {"5v3^", 5, 3},
+    {"5v3^^8\n", 8, 3},
+    {"5P\n", 5, 0},
+    {"5p\n", 5, 0},
+    {"v^v4v\n", 0, 4},
+};
+
+TEST(QuantityDialogs, SeveralStoresArrowsMoveBetweenStoresKeepingTheTypedQuantity)
+{
+    const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+    for (const ArrowCase &c : kArrows) {
+        SCOPED_TRACE(c.keys);
+        EntryRow row;
+        TEditQtdeMulti d(QStringLiteral("001"), row, stores, {0, 0}, 1.0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        TDBBrowse *grid = d.Browse();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        for (const char *k = c.keys; *k; ++k) {
+            QWidget *target = QApplication::focusWidget();
+            switch (*k) {
+            case 'v': QTest::keyClick(target, Qt::Key_Down); break;
+            case '^': QTest::keyClick(target, Qt::Key_Up); break;
+            case 'P': QTest::keyClick(target, Qt::Key_PageUp); break;
+            case 'p': QTest::keyClick(target, Qt::Key_PageDown); break;
+            case '\n': QTest::keyClick(target, Qt::Key_Return); break;
+            default: QTest::keyClicks(target, QString(QLatin1Char(*k))); break;
+            }
+            for (int i = 0; i < 3; ++i) // the editor closes, then the grid moves on, each posted
+                QCoreApplication::processEvents();
+        }
+        if (qobject_cast<QSpinBox *>(QApplication::focusWidget())) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // leaves the open editor
+            QCoreApplication::processEvents();
+        }
+        d.findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+        ASSERT_EQ(d.result(), 1);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), c.first);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), c.second);
+    }
+}
+
 TEST(QuantityDialogs, QuantitiesFitTheOrderFile)
 {
     TEditaQtdeSimples single(QStringLiteral("001"), 0);

@@ -145,10 +145,33 @@ TEST(RequestEntryKeys, EnterInASearchBoxAddsOneRowForSeveralStores)
         EXPECT_EQ(rows.at(0).at(0).toString().toStdString(), "I3");
         EXPECT_EQ(rows.at(0).at(1).toInt(), 0); // several stores: the quantities come next
 
-        // An empty box has nothing to add: Enter does nothing at all.
+        // The box emptied by the add: the second Enter opens the item's quantities per store,
+        // typed there ("5 ↓ 3 Enter", then "&Gravar").
         ASSERT_EQ(focusName(), box.name);
+        dialogs.expectWindow(QStringLiteral("TEditQtdeMulti"), [](QDialog &d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            EXPECT_EQ(focusName(), "Browse");
+            typeKeys(QStringLiteral("5"));
+            press(Qt::Key_Down);
+            settle();
+            typeKeys(QStringLiteral("3"));
+            press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(focusName(), "btnGravar");
+            press(Qt::Key_Space);
+            return d.result();
+        });
         press(Qt::Key_Return);
+        EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT qtdett FROM tmpsol")).toInt(), 8);
+
+        // After that an empty box has nothing to add: Enter does nothing at all.
+        auto *emptied = entry->findChild<QLineEdit *>(QString::fromLatin1(box.name));
+        QTest::keyClick(emptied, Qt::Key_Return);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM tmpsol")).toInt(), 1);
+        EXPECT_EQ(dialogs.pending(), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "base/services.h"
+#include "dialogs/desktop.h"
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "follow_up_fixture.h"
@@ -8,7 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -81,9 +84,9 @@ TEST_F(XmlExportWindow, TypedRangeSavedWhereChosenAndOpened)
     settle();
 
     EXPECT_EQ(asked.title, QStringLiteral("Informe o destino do arquivo"));
-    // The documents folder, with a name that is a file name, not the folder's.
-    EXPECT_EQ(asked.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                + QStringLiteral("/solicitacoes.xml"));
+    // Where the user keeps files, with a name that is a file name, not the folder's.
+    EXPECT_EQ(asked.folder, QDir(desktopFolder()).filePath(QStringLiteral("solicitacoes.xml")));
+    EXPECT_TRUE(QFileInfo(desktopFolder()).isDir());
     EXPECT_EQ(asked.filters.value(0), QStringLiteral("Arquivos XML (*.xml)"));
     EXPECT_EQ(opened.paths, QStringList{target});
     QFile file(target);

@@ -34,10 +34,8 @@ TEST(CloseDecision, AsksWhatTheStateRequires)
         {"request being typed, leave at once", false, true, true, -1,
          {exitYes, {DialogKind::NoYes, "solicitação de Compra em andamento", 1}}, true},
         {"unsent, not now", false, false, true, -1, {exitYes, {DialogKind::NoYes, "ainda não foi enviada", 0}}, true},
-        {"unsent, send fails", false, false, true, 0,
-         {exitYes, {DialogKind::NoYes, "ainda não foi enviada", 1},
-          {DialogKind::Alert, "Não foi possível enviar agora. Tente mais tarde", 1}},
-         false},
+        // The failed send has told why itself: the close adds no second message.
+        {"unsent, send fails", false, false, true, 0, {exitYes, {DialogKind::NoYes, "ainda não foi enviada", 1}}, false},
         {"unsent, no sender", false, false, true, -1,
          {exitYes, {DialogKind::NoYes, "ainda não foi enviada", 1},
           {DialogKind::Alert, "Não foi possível enviar agora. Tente mais tarde", 1}},

@@ -40,13 +40,13 @@ TEST(ConnectionTestWindow, RunsItsFiveStepsAndStopsAtTheOneThatFails)
         bool passed;
     };
     const Case cases[] = {
-        {"every step", {}, false, true, QStringLiteral("   Todos os testes foram efetuado com êxito!!! "), true},
+        {"every step", {}, false, true, QStringLiteral("   Todos os testes foram efetuados com êxito!!! "), true},
         {"empty start folder", {QStringLiteral("empty-home")}, false, true, QStringLiteral("Etapa 3/5. ERRO: LIST"), false},
-        {"wrong password", {}, true, true, QStringLiteral("Etapa 2/2. Erro ao conectar com o servidor FTP"), false},
+        {"wrong password", {}, true, true, QStringLiteral("Etapa 2/5. Erro ao conectar com o servidor FTP"), false},
         {"upload refused", {QStringLiteral("refuse-stor")}, false, true, QStringLiteral("Etapa 4/5. ERRO AO ENVIAR!"), false},
         // The makers' server has no entry in this network's directory.
-        {"makers' server", {}, false, false, QStringLiteral("O arquivo de servidores não tem o endereço do servidor."),
-         false},
+        {"makers' server", {}, false, false,
+         QStringLiteral("Marque \"Testa no servidor próprio\" para testar o servidor FTP da central."), false},
     };
     test::CentralPeer peer{{QStringLiteral("--code"), QStringLiteral("003")}};
     ASSERT_TRUE(peer.ready());
@@ -84,6 +84,12 @@ TEST(ConnectionTestWindow, RunsItsFiveStepsAndStopsAtTheOneThatFails)
         EXPECT_TRUE(last.startsWith(c.last) || last.endsWith(c.last)) << told.join(u'|').toStdString();
         EXPECT_EQ(told.last() == QStringLiteral("NÃO FOI POSSÍVEL EXECUTAR O TESTE COM ÊXITO"), !c.passed);
         EXPECT_TRUE(window.isVisible());
+        // Steps counted out of five, whichever server; the default names the entry it lacks.
+        for (const QString &l : told)
+            EXPECT_FALSE(l.startsWith(QLatin1String("Etapa")) && !l.mid(7, 2).startsWith(QLatin1String("/5"))) << l.toStdString();
+        if (!c.ownServer) {
+            EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("falta a entrada \"TIVRA\""))) << told.join(u'|').toStdString();
+        }
         if (c.passed) {
             EXPECT_TRUE(told.contains(QStringLiteral("Etapa 3/5. LIST OK!")));
             QFile fetched(QDir(shell.app->cDirectory).filePath(QStringLiteral("TESTE1.LOG")));

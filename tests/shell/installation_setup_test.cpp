@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,12 @@ TEST_F(NewInstallation, IsSetUpThroughTheFirstStartWindowThenDownloadsAndSends)
     dialogs.expectWindow(QStringLiteral("TConfiguraInstalacao"), [this](QDialog &dialog) {
         auto &setup = static_cast<TConfiguraInstalacao &>(dialog);
         setup.show();
+        for (int i = 0; i < 3; ++i) // its size settles, then it is placed
+            QCoreApplication::processEvents();
+        // Before the main window is on the screen: centred on the screen.
+        const QRect screen = setup.screen()->availableGeometry();
+        EXPECT_LE((setup.frameGeometry().center() - screen.center()).manhattanLength(), 4)
+            << setup.frameGeometry().x() << "," << setup.frameGeometry().y();
         QLineEdit *central = child<QLineEdit>(setup, "central");
         QTest::keyClicks(central, QStringLiteral("009"));
         QTest::keyClicks(child<QLineEdit>(setup, "razao"), QStringLiteral("Central de Compras Tres Ltda"));

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -235,6 +236,7 @@ struct ListCase
     const char *fault;
     const char *message; // the box shown, null: none
     int rows;            // cache rows after the download (the old cache held one)
+    bool offersReserve;  // a failed list leaves the old rows to look at, not to reserve from
 };
 
 class StockWindowList : public ::testing::TestWithParam<ListCase>
@@ -266,6 +268,9 @@ TEST_P(StockWindowList, WhatTheDownloadLeaves)
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_EQ(road.value(QStringLiteral("SELECT COUNT(*) FROM SaldoAss")).toInt(), c.rows);
         EXPECT_EQ(grid(window)->rowCount(), c.rows);
+        for (const char *name : {"Reservar", "Reservas"})
+            EXPECT_EQ(window.findChild<QPushButton *>(QString::fromLatin1(name))->isVisibleTo(&window), c.offersReserve)
+                << name;
     }
     road.peer.setFaults({});
     if (QByteArray(c.fault) != "close-mid-reply:001" && QByteArray(c.fault) != "silence:001") {
@@ -275,13 +280,52 @@ TEST_P(StockWindowList, WhatTheDownloadLeaves)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StockWindowList,
-    ::testing::Values(ListCase{"plain", "", nullptr, 12}, ListCase{"splitPackets", "split-lines:001", nullptr, 12},
-                      ListCase{"mergedPackets", "merge-lines", nullptr, 12},
-                      ListCase{"emptyStock", "stock-empty", "NÃO FOI ENCONTRADO NENHUM PRODUTO EM ESTOQUE", 0},
-                      ListCase{"errorReply", "error-reply:001", "Erro ao atualizar o saldo", 1},
-                      ListCase{"cutReply", "close-mid-reply:001", "Erro ao atualizar o saldo", 1},
-                      ListCase{"silence", "silence:001", "Erro ao atualizar o saldo", 1}),
+    ::testing::Values(ListCase{"plain", "", nullptr, 12, true},
+                      ListCase{"splitPackets", "split-lines:001", nullptr, 12, true},
+                      ListCase{"mergedPackets", "merge-lines", nullptr, 12, true},
+                      ListCase{"emptyStock", "stock-empty", "NÃO FOI ENCONTRADO NENHUM PRODUTO EM ESTOQUE", 0, true},
+                      ListCase{"errorReply", "error-reply:001", "Erro ao atualizar o saldo", 1, false},
+                      ListCase{"cutReply", "close-mid-reply:001", "Erro ao atualizar o saldo", 1, false},
+                      ListCase{"silence", "silence:001", "Erro ao atualizar o saldo", 1, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// After an error reply the old rows are shown, and no key of the window reaches a reservation.
+TEST(StockWindow, AfterAnErrorReplyNoKeyReachesAReservation)
+{
+    StockInstall road;
+    ASSERT_TRUE(road.ready());
+    road.sql(QStringLiteral("INSERT INTO SaldoAss (CCDPROD, CODUNID, DESCR, QTDE) VALUES ('0012345', '001', 'ANTIGO', 9)"));
+    {
+        TEstoque window(road.main, road.main.ds.connection());
+        DialogScript dialogs;
+        typeLogin(dialogs, QStringLiteral("101"), QStringLiteral("estoque"));
+        road.peer.setFaults({QStringLiteral("error-reply:001")});
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Erro ao atualizar o saldo"));
+        ASSERT_TRUE(window.start());
+        EXPECT_EQ(dialogs.pending(), 0);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(grid(window)->rowCount(), 1);
+        // Every control Tab reaches, each pressed with Space and Enter: no reservation dialog opens
+        // (the script fails on any window it does not expect).
+        QSet<QWidget *> reached;
+        window.findChild<QComboBox *>(QStringLiteral("Marcas"))->setFocus(); // the row of buttons begins there
+        for (int i = 0; i < 30; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            reached << focus;
+            if (auto *b = qobject_cast<QPushButton *>(focus); b && b->objectName() != QLatin1String("Filtro")
+                && b->text() != QLatin1String("&Retorna")) {
+                QTest::keyClick(b, Qt::Key_Space);
+            }
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_FALSE(reached.contains(window.findChild<QPushButton *>(QStringLiteral("Reservar"))));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    road.peer.setFaults({});
+    EXPECT_FALSE(road.stockCodes().contains(QStringLiteral("002")));
+}
 
 } // namespace
 } // namespace tivra::test

@@ -45,6 +45,8 @@ TEST(HelpWindow, TheUserPageIsWrittenSavedAndShownAgain)
         EXPECT_EQ(help.windowTitle(), QStringLiteral("Ajuda configurável pelo usuário"));
         EXPECT_EQ(help.findChild<QTabWidget *>()->currentIndex(), 1); // the standard page
         EXPECT_TRUE(help.standardPage()->toPlainText().isEmpty());
+        // Empty, it says there is no standard page, without writing that into the page.
+        EXPECT_TRUE(help.standardPage()->placeholderText().startsWith(QStringLiteral("Não há ajuda padrão para esta janela")));
         EXPECT_FALSE(help.standardPage()->parentWidget()->findChild<QToolButton *>(QStringLiteral("btnSalvar"))->isVisible());
         // Ctrl+F1 inside the help does nothing.
         QTest::keyClick(&help, Qt::Key_F1, Qt::ControlModifier);
@@ -53,6 +55,10 @@ TEST(HelpWindow, TheUserPageIsWrittenSavedAndShownAgain)
         help.userPage()->insertPlainText(QStringLiteral(" — ação"));
         QTest::mouseClick(help.userPage()->parentWidget()->findChild<QToolButton *>(QStringLiteral("btnSalvar")),
                           Qt::LeftButton);
+        // Saved, and the window stays open to go on writing.
+        EXPECT_TRUE(help.isVisible());
+        EXPECT_EQ(help.findChild<QLabel *>(QStringLiteral("lbGravado"))->text(), QStringLiteral("Ajuda gravada."));
+        QTest::keyClick(&help, Qt::Key_Escape);
     });
     EXPECT_TRUE(install.read(QStringLiteral("TConsultaLista.hpu")).startsWith("{\\rtf1"));
     openHelp([](TFmAcionaHelp &help) {
@@ -78,6 +84,18 @@ TEST(HelpWindow, TheUserPageIsWrittenSavedAndShownAgain)
         QTest::keyClick(&window, Qt::Key_F1, Qt::ControlModifier);
     }
     QFile::remove(install.file(QStringLiteral("TConsultaLista.hpp")));
+
+    // F1 alone opens the help as Ctrl+F1 does.
+    {
+        test::DialogScript dialogs;
+        dialogs.expectWindow(QStringLiteral("TFmAcionaHelp"), [](QDialog &d) {
+            EXPECT_EQ(static_cast<TFmAcionaHelp &>(d).userPage()->toPlainText(),
+                      QStringLiteral("Digite o codigo da pauta {e} tecle Enter — ação"));
+            return 2;
+        });
+        QTest::keyClick(&window, Qt::Key_F1);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
 
     // A window that keeps its help as it is: the user page read only, titled "Informações".
     window.configuraAjuda = false;

@@ -5,6 +5,8 @@
 #include "comm/reply_records.h"
 #include "data/db/database.h"
 
+#include <QRegularExpression>
+
 namespace tivra::central {
 
 namespace {
@@ -25,6 +27,14 @@ QPair<QString, QString> productKey(const QString &coduc)
     if (dash < 0)
         return {};
     return {coduc.left(dash).trimmed().rightJustified(7, u'0'), coduc.mid(dash + 1).trimmed().rightJustified(3, u'0')};
+}
+
+// A payment condition's code is five digits ("00002"); sent without its leading zeros ("2"), by
+// an item or by the condition itself, it names the same condition, so the item still finds it.
+QString conditionCode(const QString &code)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    return digits.match(code).hasMatch() ? code.rightJustified(5, u'0') : code;
 }
 
 } // namespace
@@ -148,7 +158,7 @@ bool Agenda::import()
             }
             if (!items.add({f.key(2), agenda},
                            {coduc, key.first, key.second, f.key(4), f.number(6), f.number(7), f.key(8), f.key(9),
-                            f.text(10), f.number(11), f.key(12), f.number(14), f.has(15) ? f.number(15) : 0.0, coduc,
+                            f.text(10), f.number(11), conditionCode(f.key(12)), f.number(14), f.has(15) ? f.number(15) : 0.0, coduc,
                             marca}))
                 fault = items.error();
         } else if (type == QLatin1String("3")) {
@@ -156,7 +166,7 @@ bool Agenda::import()
                 && !quantities.put({f.key(4)}, {f.key(2), agenda, f.key(3), f.number(5), f.number(6)}))
                 fault = quantities.error();
         } else if (type == QLatin1String("4")) {
-            if (!conditions.put({f.key(2)}, {f.key(3), f.text(4), f.text(5), f.date(7), f.number(8), f.date(9)}))
+            if (!conditions.put({conditionCode(f.key(2))}, {f.key(3), f.text(4), f.text(5), f.date(7), f.number(8), f.date(9)}))
                 fault = conditions.error();
         } else if (type == QLatin1String("5")) {
             if (!classes.put({f.key(2)}, {f.number(3), f.text(4)}))

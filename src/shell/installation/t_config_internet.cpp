@@ -53,6 +53,8 @@ TConfigInternet::TConfigInternet(TApplication &app, QWidget *parent)
 
     ownServer_ = new QCheckBox(QStringLiteral("Testa no servidor próprio"), this);
     ownServer_->setObjectName(QStringLiteral("servidorProprio"));
+    ownServer_->setToolTip(QStringLiteral("Marcado: testa no servidor FTP da central (entrada \"TIV\" do arquivo de servidores).\r\n"
+                                          "Desmarcado: testa no servidor do TIVRA (entrada \"TIVRA\")."));
     steps_ = new QListWidget(this);
     steps_->setObjectName(QStringLiteral("etapas"));
 
@@ -103,6 +105,8 @@ bool TConfigInternet::Testa()
     test.server.port = ftpPort_->value();
     // The makers' server, or the central's own for this installation's central.
     MainForm *main = mainForm();
+    test.ownServer = ownServer_->isChecked();
+    test.entry = test.ownServer ? QStringLiteral("TIV") : QStringLiteral("TIVRA");
     if (const TLoginXPZ *servers = main ? main->oServers() : nullptr) {
         const std::optional<GHTSofts> entry =
             ownServer_->isChecked() ? servers->find(QStringLiteral("TIV"), main->cID, clock::today())

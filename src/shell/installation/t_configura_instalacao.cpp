@@ -20,6 +20,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 
 namespace tivra {
 
@@ -202,6 +205,29 @@ void TConfiguraInstalacao::Gravar()
         return;
     }
     done(1);
+}
+
+void TConfiguraInstalacao::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    // A fresh installation shows this before the main window is on the screen: centred on the
+    // screen, once its size is settled, not over where that window would be.
+    const QPointer<TConfiguraInstalacao> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+            if (!self)
+                return;
+            const QScreen *on = self->screen() ? self->screen() : QGuiApplication::primaryScreen();
+            if (!on)
+                return;
+            QRect frame = self->frameGeometry();
+            frame.moveCenter(on->availableGeometry().center());
+            self->move(frame.topLeft());
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tivra

@@ -36,7 +36,11 @@ public:
     // program is to be opened again to use it.
     static constexpr int kJoined = 3;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool centred_ = false;
     struct Row
     {
         qint64 recno = 0;

@@ -71,6 +71,18 @@ void TBrowse::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
     }
 }
 
+void TBrowse::commitAndMoveRow(QWidget *editor, int step)
+{
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = current.siblingAtRow(current.row() + step);
+    if (target.isValid()) {
+        setCurrentIndex(target);
+        scrollTo(target);
+    }
+}
+
 void TBrowse::AvancaColunaEdicao(bool &cancel)
 {
     if (OnAvancaColunaEdicao)

@@ -21,6 +21,9 @@ public:
     // Asked before moving on; setting the flag cancels the move.
     std::function<void(bool &cancel)> OnAvancaColunaEdicao;
     void AvancaColunaEdicao(bool &cancel);
+    // Keeps what the open editor holds and moves the cursor `step` rows in the same column,
+    // without moving on by itself.
+    void commitAndMoveRow(QWidget *editor, int step);
 
     // The layout file of the grid ("17;3:80:S;1:120:S;2:60:H"): saved whole, restored as far
     // as its entries fit the grid's columns.

@@ -71,6 +71,9 @@ TFmAcionaHelp::TFmAcionaHelp(QWidget &window, QWidget *parent)
     big.setBold(true);
     title->setFont(big);
     bandLayout->addWidget(title, 1);
+    saved_ = new QLabel(band);
+    saved_->setObjectName(QStringLiteral("lbGravado"));
+    bandLayout->addWidget(saved_);
     auto *leave = new QPushButton(QStringLiteral("Sa&ir"), band);
     leave->setObjectName(QStringLiteral("btnSair"));
     leave->setAutoDefault(false);
@@ -106,6 +109,10 @@ QWidget *TFmAcionaHelp::page(QTextEdit *&editor, const QString &file, bool userP
     } else if (QFile page(stored.filePath()); page.open(QIODevice::ReadOnly)) {
         readRtf(page.readAll(), editor->document());
     }
+    // An empty page says why it is empty rather than showing a blank.
+    editor->setPlaceholderText(userPage ? QStringLiteral("Você ainda não escreveu ajuda para esta janela.")
+                                        : QStringLiteral("Não há ajuda padrão para esta janela.\nEscreva a sua na aba "
+                                                         "\"Ajuda definida pelo Usuário\"."));
 
     auto *bar = new QHBoxLayout;
     QTextEdit *target = editor;
@@ -123,9 +130,13 @@ QWidget *TFmAcionaHelp::page(QTextEdit *&editor, const QString &file, bool userP
         bar->addWidget(b);
         return b;
     };
+    // Saving keeps the window open, to go on writing; the band says it was saved.
     button(QStringLiteral("&Salvar"), "btnSalvar", [this, target, file] {
-        if (save(*target, file))
-            done(1);
+        saved_->clear();
+        if (save(*target, file)) {
+            target->document()->setModified(false);
+            saved_->setText(QStringLiteral("Ajuda gravada."));
+        }
     });
     button(QStringLiteral("&Fonte"), "btnFonte", [target] {
         bool ok = false;

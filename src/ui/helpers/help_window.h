@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/form.h"
 
+class QLabel;
 class QTabWidget;
 class QTextEdit;
 
@@ -26,6 +27,7 @@ private:
     QString folder_;
     QString className_;
     QTabWidget *tabs_;
+    QLabel *saved_ = nullptr;
     QTextEdit *user_ = nullptr;
     QTextEdit *standard_ = nullptr;
 };

@@ -287,28 +287,32 @@ struct Binary : Expression::Node
         const Value b = right->eval(c);
         return combine(a, b);
     }
+    bool compareNumbers(double x, double y) const
+    {
+        switch (compareOp) {
+        case Compare::Equal:
+        case Compare::Exact:
+            return x == y;
+        case Compare::NotEqual:
+            return x != y;
+        case Compare::Less:
+            return x < y;
+        case Compare::LessEqual:
+            return x <= y;
+        case Compare::Greater:
+            return x > y;
+        case Compare::GreaterEqual:
+            return x >= y;
+        }
+        return false;
+    }
     [[gnu::always_inline]] Value combine(const Value &a, const Value &b) const
     {
         // Numbers are the common case of filters: compared and multiplied here directly.
         if (a.isNumber() && b.isNumber()) {
             const double x = a.toNumber(), y = b.toNumber();
-            if (op == Cmp) {
-                switch (compareOp) {
-                case Compare::Equal:
-                case Compare::Exact:
-                    return x == y;
-                case Compare::NotEqual:
-                    return x != y;
-                case Compare::Less:
-                    return x < y;
-                case Compare::LessEqual:
-                    return x <= y;
-                case Compare::Greater:
-                    return x > y;
-                case Compare::GreaterEqual:
-                    return x >= y;
-                }
-            }
+            if (op == Cmp)
+                return compareNumbers(x, y);
             switch (op) {
             case Mul:
                 return x * y;
@@ -490,25 +494,6 @@ struct ScriptBinary final : Binary
         if (right->number(c, y, dy, b))
             b = Value(y, dy);
         return compare(a, b, compareOp, position);
-    }
-    bool compareNumbers(double x, double y) const
-    {
-        switch (compareOp) {
-        case Compare::Equal:
-        case Compare::Exact:
-            return x == y;
-        case Compare::NotEqual:
-            return x != y;
-        case Compare::Less:
-            return x < y;
-        case Compare::LessEqual:
-            return x <= y;
-        case Compare::Greater:
-            return x > y;
-        case Compare::GreaterEqual:
-            return x >= y;
-        }
-        return false;
     }
     const Node *addedTo(int variable) const override
     {

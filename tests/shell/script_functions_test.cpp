@@ -1,4 +1,5 @@
 #include "case_name.h"
+#include "value_shown.h"
 #include "shell/program_registrations.h"
 #include "xbase/script_runner.h"
 
@@ -13,27 +14,7 @@ using namespace tivra::xbase;
 // them, each case a one-function script.
 namespace script_functions {
 
-QString shown(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Nil:
-        return QStringLiteral("NIL");
-    case Value::Type::Logical:
-        return v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    case Value::Type::Number:
-        return QString::number(v.toNumber(), 'g', 15);
-    case Value::Type::Text:
-        return u'\'' + v.toText() + u'\'';
-    case Value::Type::Array: {
-        QStringList items;
-        for (const Value &e : v.list())
-            items << shown(e);
-        return u'{' + items.join(QStringLiteral(", ")) + u'}';
-    }
-    default:
-        return QString(v.typeLetter());
-    }
-}
+using test::shown;
 
 struct FunctionCase
 {

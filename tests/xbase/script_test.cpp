@@ -9,6 +9,7 @@
 #include "base/text_functions.h"
 #include "base/value_text.h"
 #include "case_name.h"
+#include "value_shown.h"
 #include "data/data_functions.h"
 
 #include <QFile>
@@ -24,29 +25,6 @@ using namespace tivra::xbase;
 
 // Named, so the unity build never meets the expression tests' helpers of the same names.
 namespace script_cases {
-
-// A value as the cases write it: 12, 'text', .T., NIL, {1, 'a'}.
-QString show(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Nil:
-        return QStringLiteral("NIL");
-    case Value::Type::Logical:
-        return v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    case Value::Type::Number:
-        return QString::number(v.toNumber(), 'g', 15);
-    case Value::Type::Text:
-        return u'\'' + v.toText() + u'\'';
-    case Value::Type::Array: {
-        QStringList items;
-        for (const Value &e : v.list())
-            items << show(e);
-        return u'{' + items.join(QStringLiteral(", ")) + u'}';
-    }
-    default:
-        return QString(v.typeLetter());
-    }
-}
 
 // REC(x) records the order lines ran in; REC() answers the record so far and clears it.
 QStringList &record()
@@ -73,7 +51,7 @@ void registerTestFunctions()
             record().clear();
             return Value(out);
         }
-        record() << (a.at(0).isText() ? a.at(0).toText() : show(a.at(0)));
+        record() << (a.at(0).isText() ? a.at(0).toText() : test::shown(a.at(0)));
         return Value();
     });
     // A shared open that the operating system refuses, where a default is allowed.
@@ -91,7 +69,7 @@ struct ScriptCase
     const char *source;
     const char *entry;
     QList<Value> args;
-    const char *expected; // the result as show() writes it, or a part of the error text
+    const char *expected; // the result as test::shown() writes it, or a part of the error text
     int errorLine;        // 0: the run must succeed
 };
 
@@ -114,9 +92,9 @@ TEST_P(ScriptCases, RunsAsWritten)
     const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QString::fromUtf8(c.entry), c.args);
     if (c.errorLine == 0) {
         ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
-        EXPECT_EQ(show(out.result), QString::fromUtf8(c.expected));
+        EXPECT_EQ(test::shown(out.result), QString::fromUtf8(c.expected));
     } else {
-        ASSERT_FALSE(out.ok) << show(out.result).toStdString();
+        ASSERT_FALSE(out.ok) << test::shown(out.result).toStdString();
         EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.expected))) << out.error.toStdString();
         EXPECT_EQ(out.line, c.errorLine) << out.error.toStdString();
     }
@@ -494,10 +472,10 @@ TEST(ScriptLimits, AFlatSumIsNotNesting)
     ScriptRunner runner;
     ScriptOutcome out = runner.run(sum(301), QStringLiteral("f"));
     ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(show(out.result), QStringLiteral("302"));
+    EXPECT_EQ(test::shown(out.result), QStringLiteral("302"));
     out = runner.run(sum(998), QStringLiteral("f"));
     ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(show(out.result), QStringLiteral("999"));
+    EXPECT_EQ(test::shown(out.result), QStringLiteral("999"));
     out = runner.run(sum(5000), QStringLiteral("f"));
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.error.contains(QStringLiteral("longa demais"))) << out.error.toStdString();
@@ -553,7 +531,7 @@ TEST(ScriptStop, AnEndlessLoopStopsOnRequest)
     EXPECT_EQ(out.line, 2);
     const ScriptOutcome again = runner.run(QStringLiteral("FUNCTION f()\nRETURN 7\n"), QStringLiteral("f"));
     EXPECT_TRUE(again.ok) << again.error.toStdString();
-    EXPECT_EQ(show(again.result), QStringLiteral("7"));
+    EXPECT_EQ(test::shown(again.result), QStringLiteral("7"));
 }
 
 // RUNFSCRIPT runs the file's first function with the arguments through the script runner.
@@ -565,7 +543,7 @@ TEST(RunFScript, RunsAScriptFileWithItsArguments)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("FUNCTION Main(a, b)\r\nRETURN a + b\r\n");
     file.close();
-    EXPECT_EQ(show(RUNFSCRIPT(file.fileName(), {Value(2), Value(3)})), QStringLiteral("5"));
+    EXPECT_EQ(test::shown(RUNFSCRIPT(file.fileName(), {Value(2), Value(3)})), QStringLiteral("5"));
 }
 
 TEST(ScriptOutput, QoutLinesAreCollected)
@@ -582,8 +560,8 @@ TEST(ScriptPublics, ScriptWideVariablesLastUntilReset)
 {
     Script script;
     ASSERT_TRUE(script.compile(QStringLiteral("STATIC nConta := 10\nFUNCTION f()\nnConta++\nRETURN nConta\n")));
-    EXPECT_EQ(show(script.run(QStringLiteral("f"))), QStringLiteral("11"));
-    EXPECT_EQ(show(script.run(QStringLiteral("f"))), QStringLiteral("12"));
+    EXPECT_EQ(test::shown(script.run(QStringLiteral("f"))), QStringLiteral("11"));
+    EXPECT_EQ(test::shown(script.run(QStringLiteral("f"))), QStringLiteral("12"));
     script.reset();
     EXPECT_FALSE(script.isFunction(QStringLiteral("f")));
 }
@@ -663,7 +641,7 @@ TEST(ScriptClasses, AChildClassInheritsFromItsParent)
                                                         "c:nLimite := 5\nRETURN {c:Nome(), c:nLimite}\n"),
                                          QStringLiteral("f"));
     ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
-    EXPECT_EQ(show(out.result), QStringLiteral("{'Ana', 5}"));
+    EXPECT_EQ(test::shown(out.result), QStringLiteral("{'Ana', 5}"));
 }
 
 // ---- USES against a module table ------------------------------------------------------------
@@ -743,7 +721,7 @@ TEST_P(ScriptUses, LoadsModulesFromTheTable)
     ASSERT_TRUE(script.compile(QString::fromUtf8(c.source))) << script.errorReport().toStdString();
     const Value result = script.run();
     EXPECT_TRUE(script.cError.isEmpty()) << script.cError.toStdString();
-    EXPECT_EQ(show(result), QString::fromUtf8(c.expected));
+    EXPECT_EQ(test::shown(result), QString::fromUtf8(c.expected));
     if (*c.notice)
         EXPECT_TRUE(script.notices.join(u'|').contains(QString::fromUtf8(c.notice))) << script.notices.join(u'|').toStdString();
     else

@@ -104,19 +104,10 @@ TEST(WindowFitChild, OpensEveryWindow)
 TEST(WindowFit, EveryWindowShowsItsCaptionsWholeOnAnOrdinaryScreen)
 {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
     QProcess child;
-    child.setWorkingDirectory(QDir::tempPath());
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    test::startChild(child, QStringLiteral("WindowFitChild.OpensEveryWindow"),
-                     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config}});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(240000));
+    test::runOnOrdinaryScreen(child, QStringLiteral("WindowFitChild.OpensEveryWindow"), dir.path());
+    if (::testing::Test::HasFatalFailure())
+        return;
     const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();

@@ -1,6 +1,10 @@
 #include "caption_cuts.h"
+#include "child_test.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,6 +208,21 @@ QStringList cellCuts(QWidget &window, int rows)
         }
     }
     return cuts;
+}
+
+void runOnOrdinaryScreen(QProcess &child, const QString &childTest, const QString &folder)
+{
+    const QString config = QDir(folder).filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    child.setWorkingDirectory(QDir::tempPath());
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    startChild(child, childTest, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config}});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(240000));
 }
 
 } // namespace tivra::test

@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+class QProcess;
 class QWidget;
 
 namespace tivra::test {
@@ -13,5 +14,9 @@ QStringList captionCuts(QWidget &window);
 // part of the cell in sight, or has more lines than its row shows ("<class> <name> linha R coluna
 // \"header\" \"text\": N px de texto em M px").
 QStringList cellCuts(QWidget &window, int rows = 3);
+
+// Runs the child test `childTest` on an offscreen screen of 1366x768 (its description written in
+// `folder`) and waits for it to end.
+void runOnOrdinaryScreen(QProcess &child, const QString &childTest, const QString &folder);
 
 } // namespace tivra::test

@@ -1,4 +1,6 @@
 #include "shell/public_functions.h"
+
+#include "base/notice.h"
 #include "shell/public_window_helpers.h"
 
 #include "admin/update_server.h"
@@ -101,14 +103,7 @@ void registerPublicFunctions()
     });
     // The connection text, or nil with the reason told as the program tells it.
     r.add(QStringLiteral("STRINGODBC"), [](const Args &a) {
-        const std::optional<QString> text = STRINGODBC(argText(a, 0), [](const Notice &n) {
-            if (n.kind == Notice::Kind::Stop)
-                MsgStop(n.text, n.title);
-            else if (n.kind == Notice::Kind::Info)
-                MsgInfo(n.text, n.title);
-            else
-                MsgAlert(n.text, n.title);
-        });
+        const std::optional<QString> text = STRINGODBC(argText(a, 0), showNotice);
         return text ? Value(*text) : Value();
     });
     registerPublicWindowHelpers(r);

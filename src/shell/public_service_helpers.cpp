@@ -6,6 +6,7 @@
 #include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "base/function_registry.h"
+#include "base/notice.h"
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
@@ -32,14 +33,8 @@ QStringList texts(const Value &list)
 
 void tell(const Notice &n)
 {
-    if (n.text.isEmpty())
-        return;
-    if (n.kind == Notice::Kind::Stop)
-        MsgStop(n.text, n.title);
-    else if (n.kind == Notice::Kind::Info)
-        MsgInfo(n.text, n.title);
-    else
-        MsgAlert(n.text, n.title);
+    if (!n.text.isEmpty())
+        showNotice(n);
 }
 
 } // namespace

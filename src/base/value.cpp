@@ -14,17 +14,6 @@ bool Value::toBool() const
     return b && *b;
 }
 
-double Value::toNumber() const
-{
-    const Number *n = std::get_if<Number>(&data_);
-    return n ? n->value : 0.0;
-}
-
-int Value::decimals() const
-{
-    const Number *n = std::get_if<Number>(&data_);
-    return n ? n->decimals : -1;
-}
 
 QString Value::toText() const
 {
@@ -32,11 +21,10 @@ QString Value::toText() const
     return s ? *s : QString();
 }
 
-const QString &Value::textRef() const
+const QString &Value::emptyText()
 {
     static const QString empty;
-    const QString *s = std::get_if<QString>(&data_);
-    return s ? *s : empty;
+    return empty;
 }
 
 QDate Value::toDate() const
@@ -77,26 +65,6 @@ const ValueHash &Value::hash() const
     return h ? *h : empty;
 }
 
-ValueList *Value::mutableList() const
-{
-    const auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_);
-    return l ? l->get() : nullptr;
-}
-
-ValueHash *Value::mutableHash() const
-{
-    const auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_);
-    return h ? h->get() : nullptr;
-}
-
-qsizetype Value::size() const
-{
-    if (const ValueList *l = mutableList())
-        return l->size();
-    if (const ValueHash *h = mutableHash())
-        return h->size();
-    return toText().size();
-}
 
 Value Value::at(qsizetype index) const
 {

@@ -73,12 +73,33 @@ public:
 
     // Each accessor answers the empty value of its type when the value is of another type.
     bool toBool() const;
-    double toNumber() const;
+    // Read in every step of filters and scripts: inline.
+    double toNumber() const
+    {
+        const Number *n = std::get_if<Number>(&data_);
+        return n ? n->value : 0.0;
+    }
     // Decimals the number carries when written without a width; -1 when it carries none.
-    int decimals() const;
+    int decimals() const
+    {
+        const Number *n = std::get_if<Number>(&data_);
+        return n ? n->decimals : -1;
+    }
+    // Makes the value the number, in place when it holds a number already.
+    void setNumber(double n, int decimals = -1)
+    {
+        if (Number *held = std::get_if<Number>(&data_))
+            *held = Number{n, decimals};
+        else
+            data_.emplace<Number>(Number{n, decimals});
+    }
     QString toText() const;
     // The text without a copy; an empty text for any other type.
-    const QString &textRef() const;
+    const QString &textRef() const
+    {
+        const QString *s = std::get_if<QString>(&data_);
+        return s ? *s : emptyText();
+    }
     QDate toDate() const;
     QDateTime toTimestamp() const;
     std::shared_ptr<ValueObject> toObject() const;
@@ -87,9 +108,27 @@ public:
     const ValueList &list() const;
     const ValueHash &hash() const;
     // The shared storage, to change it in place; null for any other value.
-    ValueList *mutableList() const;
-    ValueHash *mutableHash() const;
-    qsizetype size() const; // elements of an array or hash, characters of a text, else 0
+    ValueList *mutableList() const
+    {
+        const auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_);
+        return l ? l->get() : nullptr;
+    }
+    ValueHash *mutableHash() const
+    {
+        const auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_);
+        return h ? h->get() : nullptr;
+    }
+    // Elements of an array or hash, characters of a text, else 0.
+    qsizetype size() const
+    {
+        if (const QString *s = std::get_if<QString>(&data_))
+            return s->size();
+        if (const ValueList *l = mutableList())
+            return l->size();
+        if (const ValueHash *h = mutableHash())
+            return h->size();
+        return 0;
+    }
     Value at(qsizetype index) const; // 0-based; nil when out of range or not an array
     Value hashValue(const QString &key) const;
 
@@ -100,6 +139,7 @@ public:
     bool operator==(const Value &other) const;
 
 private:
+    static const QString &emptyText();
     struct Number
     {
         double value;

@@ -453,6 +453,14 @@ struct ScriptBinary final : Binary
     {
         if (right->changesNothing())
             leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
+        if (op == Cmp) {
+            NumberProgram l, r;
+            if (left->emitNumber(l) && l.complete() && right->emitNumber(r) && r.complete() &&
+                (l.usable() || r.usable())) {
+                leftSide = std::make_unique<const NumberProgram>(std::move(l));
+                rightSide = std::make_unique<const NumberProgram>(std::move(r));
+            }
+        }
     }
     [[gnu::flatten]] Value eval(const ExpressionContext &c) const override
     {
@@ -476,15 +484,22 @@ struct ScriptBinary final : Binary
     {
         if (op != Cmp || program)
             return Node::truth(c);
+        double x = 0, y = 0;
+        int dx = -1, dy = -1;
+        // Both sides arithmetic of numbers (a[k] > 500, i % 3 == 0): run as steps; a side that is no
+        // number goes the long way below, which reads it again and raises what it must.
+        if (leftSide && leftSide->run(x, dx) && rightSide->run(y, dy))
+            return compareNumbers(x, y);
         if (leftVariable && right->onlyReads() && !leftVariable->rt->errorBlock.isBlock()) {
             const Value &a = leftVariable->rt->get(leftVariable->id);
             const Value &b = *right->peek(c);
             if (a.isNumber() && b.isNumber())
                 return compareNumbers(a.toNumber(), b.toNumber());
+            // Texts put in order here (= and <> keep their prefix rule in compare).
+            if (a.isText() && b.isText() && compareOp != Compare::Equal && compareOp != Compare::NotEqual)
+                return compareNumbers(textOrder(a.textRef(), b.textRef()), 0);
             return compare(a, b, compareOp, position);
         }
-        double x = 0, y = 0;
-        int dx = -1, dy = -1;
         Value a, b;
         if (left->number(c, x, dx, a)) {
             if (right->number(c, y, dy, b))
@@ -500,6 +515,8 @@ struct ScriptBinary final : Binary
         return op == Add && leftVariable && leftVariable->id == variable ? right.get() : nullptr;
     }
     const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
+    // A comparison's two sides as number steps, when both have them.
+    std::unique_ptr<const NumberProgram> leftSide, rightSide;
 };
 
 struct Logic : Expression::Node

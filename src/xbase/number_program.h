@@ -15,7 +15,7 @@ namespace tivra::xbase {
 class NumberProgram
 {
 public:
-    enum Kind : quint8 { Constant, Variable, Element, Add, Sub, Mul, Div, Mod };
+    enum Kind : quint8 { Constant, Variable, Element, Length, Add, Sub, Mul, Div, Mod };
     // Deeper right-hand nesting than this is left to the nodes.
     static constexpr int kMaxStack = 16;
 
@@ -24,6 +24,12 @@ public:
     {
         rt_ = runtime;
         push(Step{Variable, Stack, -1, id, 0});
+    }
+    // LEN of the variable: the characters of a text, the elements of an array or hash, else 0.
+    void length(Runtime *runtime, int id)
+    {
+        rt_ = runtime;
+        push(Step{Length, Stack, -1, id, 0});
     }
     // Pops the index, pushes the element of the variable's array.
     void element(Runtime *runtime, int id)
@@ -46,6 +52,8 @@ public:
     }
     // Whether the steps make a whole program that reads at least one variable.
     bool usable() const { return rt_ && depth_ == 1 && most_ <= kMaxStack; }
+    // Whether the steps make a whole program, constants alone included.
+    bool complete() const { return depth_ == 1 && most_ <= kMaxStack; }
 
     // False when some operand is no number or some read would fail.
     [[gnu::always_inline]] inline bool run(double &out, int &decimals) const;
@@ -77,8 +85,10 @@ private:
         d = v->decimals();
         return true;
     }
-    // An operator's right operand, popped from the stack or read by the step.
-    [[gnu::always_inline]] bool operand(const Step &s, double *x, int *d, int &top, double &y, int &dy) const
+    // An operator's operands: the right one read by the step, or the top of the stack with the
+    // left one popped below it into the top.
+    [[gnu::always_inline]] bool operand(const Step &s, const double *x, const int *d, int &top, double &acc,
+                                        int &accd, double &y, int &dy) const
     {
         switch (s.right) {
         case Immediate:
@@ -90,8 +100,10 @@ private:
         case Stack:
             break;
         }
-        y = x[top];
-        dy = d[top];
+        y = acc;
+        dy = accd;
+        acc = x[top];
+        accd = d[top];
         --top;
         return true;
     }
@@ -104,68 +116,85 @@ private:
 
 bool NumberProgram::run(double &out, int &decimals) const
 {
+    // The top of the stack is kept apart (acc, accd), the rest below it in x and d: most steps
+    // then touch no memory but the value they read.
     double x[kMaxStack];
     int d[kMaxStack];
     int top = -1;
+    double acc = 0;
+    int accd = -1;
     double y = 0;
     int dy = -1;
     for (const Step &s : steps_) {
         switch (s.kind) {
         case Constant:
-            x[++top] = s.value;
-            d[top] = s.decimals;
+            x[++top] = acc;
+            d[top] = accd;
+            acc = s.value;
+            accd = s.decimals;
             break;
         case Variable:
-            ++top;
-            if (!read(s.id, x[top], d[top]))
+            x[++top] = acc;
+            d[top] = accd;
+            if (!read(s.id, acc, accd))
                 return false;
             break;
+        case Length: {
+            x[++top] = acc;
+            d[top] = accd;
+            const Value *v = rt_->defined(s.id);
+            if (!v)
+                return false;
+            acc = double(v->size());
+            accd = -1;
+            break;
+        }
         case Element: {
             const Value *base = rt_->defined(s.id);
             const ValueList *list = base ? base->mutableList() : nullptr;
-            if (!list || !(x[top] >= 1 && x[top] <= double(list->size())))
+            if (!list || !(acc >= 1 && acc <= double(list->size())))
                 return false;
-            const Value &e = list->at(qsizetype(x[top]) - 1);
+            const Value &e = list->at(qsizetype(acc) - 1);
             if (!e.isNumber())
                 return false;
-            x[top] = e.toNumber();
-            d[top] = e.decimals();
+            acc = e.toNumber();
+            accd = e.decimals();
             break;
         }
         case Add:
-            if (!operand(s, x, d, top, y, dy))
+            if (!operand(s, x, d, top, acc, accd, y, dy))
                 return false;
-            x[top] += y;
-            d[top] = sumDecimals(d[top], dy);
+            acc += y;
+            accd = sumDecimals(accd, dy);
             break;
         case Sub:
-            if (!operand(s, x, d, top, y, dy))
+            if (!operand(s, x, d, top, acc, accd, y, dy))
                 return false;
-            x[top] -= y;
-            d[top] = sumDecimals(d[top], dy);
+            acc -= y;
+            accd = sumDecimals(accd, dy);
             break;
         case Mul:
-            if (!operand(s, x, d, top, y, dy))
+            if (!operand(s, x, d, top, acc, accd, y, dy))
                 return false;
-            x[top] *= y;
-            d[top] = -1;
+            acc *= y;
+            accd = -1;
             break;
         case Div:
-            if (!operand(s, x, d, top, y, dy))
+            if (!operand(s, x, d, top, acc, accd, y, dy))
                 return false;
-            d[top] = y == 0 ? -1 : kDivisionDecimals;
-            x[top] = y == 0 ? 0 : x[top] / y;
+            accd = y == 0 ? -1 : kDivisionDecimals;
+            acc = y == 0 ? 0 : acc / y;
             break;
         case Mod:
-            if (!operand(s, x, d, top, y, dy))
+            if (!operand(s, x, d, top, acc, accd, y, dy))
                 return false;
-            x[top] = numberModulo(x[top], y);
-            d[top] = -1;
+            acc = numberModulo(acc, y);
+            accd = -1;
             break;
         }
     }
-    out = x[0];
-    decimals = d[0];
+    out = acc;
+    decimals = accd;
     return true;
 }
 

@@ -1219,7 +1219,7 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                 if (v.isNumber()) {
                     // The counting loop: the variable and its bound compared as numbers.
                     const double now = v.toNumber() + step;
-                    rt.set(in->symbol, Value(now));
+                    rt.setNumber(in->symbol, now, -1);
                     bool more;
                     if (const Value *bound = in->bound.peek(c); bound && bound->isNumber()) {
                         more = step >= 0 ? now <= bound->toNumber() : now >= bound->toNumber();

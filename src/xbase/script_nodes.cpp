@@ -155,6 +155,14 @@ Assign::Assign(int p, Runtime *r, Op o, NodePtr t, NodePtr v)
         const auto *call = dynamic_cast<const TextCall *>(value.get());
         if (call && call->cutsVariable() == variable)
             cut = call;
+        if (call && call->kind != TextCall::Chr && call->kind != TextCall::Len && call->pureCounts &&
+            (added = call->args[0]->addedTo(variable))) {
+            cutSum = call;
+            addedAt = call->args[0]->position;
+        }
+        if (call && !cut && !cutSum && call->kind != TextCall::Chr && call->kind != TextCall::Len &&
+            call->pureCounts && call->reads[0])
+            part = call;
     } else if (op == Add && value->changesNothing()) {
         added = value.get();
         addedAt = position;
@@ -181,6 +189,27 @@ bool Assign::addInPlace(const ExpressionContext &c) const
         return true;
     // Not two texts: the sum as the operator makes it, from the right side already worked out.
     rt->set(variable, add(rt->get(variable), *right, addedAt));
+    return true;
+}
+
+bool Assign::cutSumInPlace(const ExpressionContext &c) const
+{
+    // An error block could see the variable while it holds the sum: the line runs as written.
+    if (rt->errorBlock.isBlock())
+        return false;
+    Value *old = rt->changeable(variable);
+    int a = 0, b = 0;
+    if (!old || !old->isText() || !cutSum->wholeCounts(c, a, b))
+        return false;
+    const bool reads = added->onlyReads();
+    const Value held = reads ? Value() : added->eval(c);
+    const Value *right = reads ? added->peek(c) : &held;
+    // e changes nothing: when the sum is no text addition, the line runs as written.
+    if (!right->isText() || right == old)
+        return false;
+    addText(*old, *right, addedAt);
+    QString &text = const_cast<QString &>(old->textRef());
+    cutHere(text, cutSum->spanFor(text.size(), a, b));
     return true;
 }
 
@@ -217,7 +246,9 @@ bool Assign::assignable(const Expression::Node &node)
     if (op == Set && variable >= 0) {
         if (program && program->run(x, decimals))
             rt->setNumber(variable, x, decimals);
-        else if ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)))
+        else if (cutSum ? cutSumInPlace(c)
+                        : ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)) ||
+                           (part && part->assignPart(variable, c))))
             return;
         else
             rt->set(variable, value->eval(c));
@@ -227,7 +258,7 @@ bool Assign::assignable(const Expression::Node &node)
         if (program && program->run(x, decimals)) {
             qsizetype at = 0;
             ValueList *list = element->slot(c, at);
-            (*list)[at] = Value(x, decimals);
+            (*list)[at].setNumber(x, decimals);
             return;
         }
         Value v = value->eval(c);
@@ -453,10 +484,14 @@ int TextCall::cutsVariable() const
 
 bool TextCall::wholeCounts(const ExpressionContext &c, int &a, int &b) const
 {
-    Value other;
     for (size_t i = 1; i < args.size(); ++i) {
         double x = 0;
         int decimals = -1;
+        if (fixed[i]) {
+            (i == 1 ? a : b) = counts[i];
+            continue;
+        }
+        Value other;
         if (programs[i]) {
             if (!programs[i]->run(x, decimals) && !args[i]->number(c, x, decimals, other))
                 return false;
@@ -499,14 +534,31 @@ bool TextCall::cutInPlace(int variable, const ExpressionContext &c) const
     // The counts change nothing, so the variable still holds the text read above; it is cut
     // where it lies in the variable.
     QString &s = const_cast<QString &>(text->textRef());
-    const TextSpan span = spanFor(s.size(), a, b);
-    s = cutTo(std::move(s), span);
+    cutHere(s, spanFor(s.size(), a, b));
+    return true;
+}
+
+bool TextCall::assignPart(int variable, const ExpressionContext &c) const
+{
+    if (rt->errorBlock.isBlock())
+        return false;
+    Value *target = rt->changeable(variable);
+    const Value *source = args[0]->peek(c);
+    int a = 0, b = 0;
+    if (!target || !target->isText() || !source->isText() || source == target || !wholeCounts(c, a, b))
+        return false;
+    const QString &text = source->textRef();
+    const_cast<QString &>(target->textRef()) = spanOf(text, spanFor(text.size(), a, b));
     return true;
 }
 
 [[gnu::flatten]] Value TextCall::eval(const ExpressionContext &c) const
 {
     if (kind == Chr) {
+        double x = 0;
+        int decimals = -1;
+        if (programs[0] && programs[0]->run(x, decimals))
+            return guarded(*rt, name, [&] { return chrOf(x); });
         const Value code = argument(0, c);
         return guarded(*rt, name, [&] { return chr(code); });
     }

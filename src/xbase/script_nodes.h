@@ -5,6 +5,7 @@
 #include "xbase/standard_functions.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 // The nodes of the script syntax: variables with dynamic scope, assignment, arrays, messages,
@@ -148,6 +149,12 @@ struct Assign : Expression::Node
     const Expression::Node *added = nullptr; // e of x := x + e or x += e, when e changes nothing
     int addedAt = 0; // the position an error of that sum names
     const TextCall *cut = nullptr; // x := SUBSTR(x, ...), LEFT(x, n), RIGHT(x, n)
+    // x := RIGHT(x + e, n) (LEFT, SUBSTR) whose e changes nothing: e added to x and the sum cut
+    // where it lies, without a text for the sum.
+    const TextCall *cutSum = nullptr;
+    // x := SUBSTR(y, ...) (LEFT, RIGHT) of a variable or constant y: the part put into x's text.
+    const TextCall *part = nullptr;
+    bool cutSumInPlace(const ExpressionContext &c) const;
 };
 
 // Stores a value where a target node points (a variable, an element, an object member).
@@ -212,6 +219,14 @@ struct TextCall : Expression::Node
         for (const NodePtr &arg : args) {
             programs.push_back(arg->numberProgram());
             reads.push_back(arg->onlyReads());
+            // A count written as a number (SUBSTR(t, 2), RIGHT(t, 20)) is read once, here.
+            NumberProgram steps;
+            double x = 0;
+            int decimals = -1;
+            const bool constant = arg->changesNothing() && arg->emitNumber(steps) && steps.complete() &&
+                                  !steps.usable() && steps.run(x, decimals) && x >= INT_MIN && x <= INT_MAX;
+            fixed.push_back(constant);
+            counts.push_back(constant ? int(x) : 0);
         }
         pureCounts = std::all_of(args.begin() + 1, args.end(), [](const NodePtr &a) { return a->changesNothing(); });
     }
@@ -223,6 +238,23 @@ struct TextCall : Expression::Node
         return std::all_of(args.begin(), args.end(), [](const NodePtr &a) { return a->changesNothing(); });
     }
     Value eval(const ExpressionContext &c) const override;
+    bool emitNumber(NumberProgram &program) const override
+    {
+        const auto *variable = kind == Len ? dynamic_cast<const MemvarRef *>(args[0].get()) : nullptr;
+        if (!variable)
+            return false;
+        program.length(variable->rt, variable->id);
+        return true;
+    }
+    // LEN counted without a value for its answer.
+    bool number(const ExpressionContext &c, double &out, int &decimals, Value &other) const override
+    {
+        if (kind != Len)
+            return Node::number(c, out, decimals, other);
+        out = double(reads[0] ? args[0]->peek(c)->size() : args[0]->eval(c).size());
+        decimals = -1;
+        return true;
+    }
     Value argument(size_t i, const ExpressionContext &c) const;
     // The variable whose text the call cuts, when it is one (x of SUBSTR(x, ...)) and the other
     // arguments change nothing; -1 otherwise.
@@ -230,6 +262,9 @@ struct TextCall : Expression::Node
     // x := SUBSTR(x, ...) (LEFT, RIGHT): the text taken out of the variable and cut where it
     // lies; false, with nothing changed, when the line must run as written.
     bool cutInPlace(int variable, const ExpressionContext &c) const;
+    // x := SUBSTR(y, ...) of a variable or constant y, x holding a text: the part replaces that
+    // text where it lies; false, with nothing changed, when the line must run as written.
+    bool assignPart(int variable, const ExpressionContext &c) const;
     Runtime *rt;
     QString name;
     Kind kind;
@@ -237,7 +272,8 @@ struct TextCall : Expression::Node
     std::vector<const NumberProgram *> programs; // each argument's, when it has one
     std::vector<bool> reads; // whether each argument only reads a value
     bool pureCounts = false; // whether the arguments after the text change nothing
-private:
+    std::vector<char> fixed; // whether each argument is a number constant
+    std::vector<int> counts; // that constant as a whole number
     // The counts after the text as whole numbers; false when one is no number or past an int.
     bool wholeCounts(const ExpressionContext &c, int &a, int &b) const;
     TextSpan spanFor(qsizetype size, int a, int b) const;

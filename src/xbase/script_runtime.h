@@ -124,7 +124,7 @@ public:
         if (!c.defined)
             bindPrivate(id, Value(n, decimals));
         else
-            c.value = Value(n, decimals);
+            c.value.setNumber(n, decimals);
     }
     void set(int id, Value &&value)
     {

@@ -334,6 +334,11 @@ const QHash<QString, TakingFunction> &takingTable()
 // program (copies of them count no owners): CHR runs in the inner loops of scripts.
 Value chr(const Value &code)
 {
+    return chrOf(code.isNumber() ? code.toNumber() : 0);
+}
+
+Value chrOf(double d)
+{
     // The program's texts are Windows-1252: CHR(128) is the euro sign, as OEMTOANSI and the
     // files read it.
     static const std::array<char16_t, 256> kCodes = [] {
@@ -349,7 +354,6 @@ Value chr(const Value &code)
         return out;
     }();
     // A code no character has is refused, never wrapped: templates come from outside.
-    const double d = code.isNumber() ? code.toNumber() : 0;
     if (!(d >= 0 && d < 65536))
         throw ScriptError(QStringLiteral("Erro de argumento"), QStringLiteral("CHR"), ScriptError::Other, 1104);
     const int n = int(d);
@@ -409,6 +413,18 @@ QString spanOf(const QString &text, TextSpan span)
 QString cutTo(QString &&text, TextSpan span)
 {
     return cut(std::move(text), span.from, span.end - span.from);
+}
+
+void cutHere(QString &text, TextSpan span)
+{
+    if (!text.isDetached()) {
+        text = cutTo(std::move(text), span);
+        return;
+    }
+    if (span.end < text.size())
+        text.truncate(span.end);
+    if (span.from > 0)
+        text.remove(0, span.from);
 }
 
 TakingFunction takingStandardFunction(const QString &upperName)

@@ -22,6 +22,8 @@ TakingFunction takingStandardFunction(const QString &upperName);
 // that call them without an argument list: the same answers and errors. The text is taken, so
 // one nobody else holds is cut in place.
 Value chr(const Value &code);
+// CHR of a number already read.
+Value chrOf(double code);
 Value left(QString text, const Value &count);
 Value right(QString text, const Value &count);
 Value substr(QString text, const Value &start, const Value &count);
@@ -39,5 +41,7 @@ TextSpan substrSpan(qsizetype size, int start, int count);
 QString spanOf(const QString &text, TextSpan span);
 // That part of a text taken from its holder: cut where it lies when nobody else holds it.
 QString cutTo(QString &&text, TextSpan span);
+// That part of a text, cut where it lies.
+void cutHere(QString &text, TextSpan span);
 
 } // namespace tivra::xbase

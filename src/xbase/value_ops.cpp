@@ -93,7 +93,10 @@ bool addText(Value &a, const Value &b, int position)
     QString &left = const_cast<QString &>(a.textRef());
     const QString &right = b.textRef();
     checkTextLength(left.size() + right.size(), position);
-    left.append(right);
+    if (right.size() == 1) // a character at a time, the common loop: Qt's shorter way
+        left.append(right.front());
+    else
+        left.append(right);
     return true;
 }
 
@@ -184,8 +187,7 @@ bool compare(const Value &a, const Value &b, Compare op, int position)
             const bool equal = x.startsWith(y);
             return op == Compare::Equal ? equal : !equal;
         }
-        order = x.compare(y);
-        order = order < 0 ? -1 : (order > 0 ? 1 : 0);
+        order = textOrder(x, y);
     } else if (isDateLike(a) && isDateLike(b)) {
         const QDate x = a.toDate(), y = b.toDate();
         // The empty date comes before every date.

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/value.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The xBase operators on values. Each throws ExpressionError at `position` when the operand
@@ -30,6 +31,21 @@ inline Value textValue(QString &&text)
     Value v{QString()};
     const_cast<QString &>(v.textRef()).swap(text);
     return v;
+}
+// Two texts in the order of their UTF-16 units, a shorter text first when it begins the longer
+// (QString::compare's): -1, 0 or 1.
+inline int textOrder(const QString &x, const QString &y)
+{
+    const qsizetype n = std::min(x.size(), y.size());
+    if (n > 16) { // long texts: Qt's vectorised comparison
+        const int order = x.compare(y);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    const QChar *p = x.constData(), *q = y.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return p[i].unicode() < q[i].unicode() ? -1 : 1;
+    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
 // The text of a text value, which then holds nil; an empty text for any other value.
 inline QString takeText(Value &v)

@@ -328,6 +328,39 @@ const ScriptCase kInnerLoops[] = {
      "IF LEN(r) >= 2\nr += '3'\nENDIF\nIF c = 'b'\nr += '4'\nENDIF\nRETURN r\n", "f", {}, "'1234'", 0},
     {"a condition comparing a number with a text is the operator's error",
      "FUNCTION f()\nLOCAL a := {5}, k := 1\nIF a[k] > 'x'\nRETURN 1\nENDIF\n", "f", {}, "Tipos incompatíveis", 3},
+    {"a sum cut where it lies leaves the copies others hold",
+     "FUNCTION f()\nLOCAL t := 'ab', u, v := 'x'\nu := t\nt := RIGHT(t + 'cd', 3)\nt := LEFT(t + t, 4)\n"
+     "t := SUBSTR(t + v, 2, 3)\nRETURN {t, u, v}\n",
+     "f", {}, "{'cdb', 'ab', 'x'}", 0},
+    {"a sum cut onto a variable that is no text, or of a number, runs as written",
+     "FUNCTION f()\nLOCAL n := 5, t := 'ab'\nn := RIGHT(n + 'a', 1)\n", "f", {}, "Tipos incompatíveis", 3},
+    {"a sum of a text and a number cut onto the variable is the operator's error",
+     "FUNCTION f()\nLOCAL t := 'ab'\nt := RIGHT(t + 5, 1)\n", "f", {}, "Tipos incompatíveis", 3},
+    {"a sum cut onto the variable with an error block",
+     "FUNCTION f()\nLOCAL t := 'ab', n := 1000000000000\nERRORBLOCK({|e| 'z'})\nt := RIGHT(t + CHR(n), 2)\nRETURN t\n",
+     "f", {}, "'bz'", 0},
+    {"a part put into a variable that held another type, nothing, or a shared text",
+     "FUNCTION f()\nLOCAL w := 'ABC', c := 5, k, m := 'xy'\nk := m\nc := SUBSTR(w, 2, 1)\nm := LEFT(w, 2)\n"
+     "d := RIGHT(w, 2)\nw := SUBSTR('pqr', 2)\nRETURN {c, k, m, d, w}\n",
+     "f", {}, "{'B', 'xy', 'AB', 'BC', 'qr'}", 0},
+    {"LEN in arithmetic and conditions of texts, arrays and other values",
+     "FUNCTION f()\nLOCAL t := 'abc', a := {1, 2}, n := 7, r := {}\nIF LEN(a) + 1 > 2\nAADD(r, LEN(t) * 2)\nENDIF\n"
+     "AADD(r, LEN(n) + LEN(a) % 2)\nRETURN r\n",
+     "f", {}, "{6, 0}", 0},
+    {"LEN of an unknown variable in a condition", "FUNCTION f()\nIF LEN(z) > 1\nRETURN 1\nENDIF\n", "f", {},
+     "Variável não existe: Z", 2},
+    {"texts put in order in conditions",
+     "FUNCTION f()\nLOCAL c := 'ab', l := 'abcdefghijklmnopqrstuvwxyz', r := ''\nIF c < 'abc'\nr += '1'\nENDIF\n"
+     "IF c > 'aa'\nr += '2'\nENDIF\nIF c >= 'ab'\nr += '3'\nENDIF\nIF c <= 'a'\nr += 'x'\nENDIF\n"
+     "IF c == 'ab'\nr += '4'\nENDIF\nIF c != 'a'\nr += 'y'\nENDIF\nIF l > 'abcdefghijklmnopqrstuvwxy'\nr += '5'\nENDIF\n"
+     "IF l < 'abcdefghijklmnopqrstuvwxz'\nr += '6'\nENDIF\nIF '' < c\nr += '7'\nENDIF\nRETURN r\n",
+     "f", {}, "'1234567'", 0},
+    {"a condition with arithmetic on both sides",
+     "FUNCTION f()\nLOCAL a := {5, 6}, k := 1, n := 3, r := ''\nIF a[k] + 1 >= n * 2\nr += '1'\nENDIF\n"
+     "IF a[k + 1] % 4 == 2\nr += '2'\nENDIF\nIF n / 2 > 1.5\nr += 'x'\nENDIF\nRETURN r\n",
+     "f", {}, "'12'", 0},
+    {"a condition with arithmetic on an element that is NIL",
+     "FUNCTION f()\nLOCAL a := ARRAY(2), k := 1\nIF a[k] + 1 > 2\nRETURN 1\nENDIF\n", "f", {}, "Tipos incompatíveis", 3},
 };
 INSTANTIATE_TEST_SUITE_P(InnerLoops, ScriptCases, ::testing::ValuesIn(kInnerLoops), scriptCaseName);
 

@@ -510,17 +510,6 @@ bool TextCall::wholeCounts(const ExpressionContext &c, int &a, int &b) const
     return true;
 }
 
-TextSpan TextCall::spanFor(qsizetype size, int a, int b) const
-{
-    switch (kind) {
-    case Left:
-        return leftSpan(size, a);
-    case Right:
-        return rightSpan(size, a);
-    default:
-        return substrSpan(size, a, args.size() > 2 ? qMax(0, b) : -1);
-    }
-}
 
 bool TextCall::cutInPlace(int variable, const ExpressionContext &c) const
 {

@@ -276,7 +276,17 @@ struct TextCall : Expression::Node
     std::vector<int> counts; // that constant as a whole number
     // The counts after the text as whole numbers; false when one is no number or past an int.
     bool wholeCounts(const ExpressionContext &c, int &a, int &b) const;
-    TextSpan spanFor(qsizetype size, int a, int b) const;
+    TextSpan spanFor(qsizetype size, int a, int b) const
+    {
+        switch (kind) {
+        case Left:
+            return leftSpan(size, a);
+        case Right:
+            return rightSpan(size, a);
+        default:
+            return substrSpan(size, a, args.size() > 2 ? qMax(0, b) : -1);
+        }
+    }
 };
 
 // A call of a function the script or its modules define, found by name when it runs;

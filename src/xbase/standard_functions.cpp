@@ -381,25 +381,6 @@ Value substr(QString text, const Value &start, const Value &count)
     return textValue(cut(std::move(text), first - 1, count.isNumber() ? qMax(0, whole(count, 0)) : -1));
 }
 
-TextSpan leftSpan(qsizetype size, int count)
-{
-    return {0, qMin(size, qsizetype(qMax(0, count)))};
-}
-
-TextSpan rightSpan(qsizetype size, int count)
-{
-    return {qBound(qsizetype(0), size - qMax(0, count), size), size};
-}
-
-TextSpan substrSpan(qsizetype size, int start, int count)
-{
-    qsizetype first = start < 0 ? size + start + 1 : start;
-    if (first < 1)
-        first = 1;
-    const qsizetype from = qMin(first - 1, size);
-    return {from, count < 0 ? size : qMin(size, from + count)};
-}
-
 QString spanOf(const QString &text, TextSpan span)
 {
     if (span.end - span.from == 1)

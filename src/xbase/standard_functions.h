@@ -34,9 +34,23 @@ struct TextSpan
 {
     qsizetype from, end;
 };
-TextSpan leftSpan(qsizetype size, int count);
-TextSpan rightSpan(qsizetype size, int count);
-TextSpan substrSpan(qsizetype size, int start, int count);
+// Inline: worked out for every cut in a script's inner loop.
+inline TextSpan leftSpan(qsizetype size, int count)
+{
+    return {0, qMin(size, qsizetype(qMax(0, count)))};
+}
+inline TextSpan rightSpan(qsizetype size, int count)
+{
+    return {qBound(qsizetype(0), size - qMax(0, count), size), size};
+}
+inline TextSpan substrSpan(qsizetype size, int start, int count)
+{
+    qsizetype first = start < 0 ? size + start + 1 : start;
+    if (first < 1)
+        first = 1;
+    const qsizetype from = qMin(first - 1, size);
+    return {from, count < 0 ? size : qMin(size, from + count)};
+}
 // That part of the text: one character below 256 and the whole text without an allocation.
 QString spanOf(const QString &text, TextSpan span);
 // That part of a text taken from its holder: cut where it lies when nobody else holds it.

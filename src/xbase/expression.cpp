@@ -498,8 +498,19 @@ struct ScriptBinary final : Binary
             // Texts put in order here (= and <> keep their prefix rule in compare).
             if (a.isText() && b.isText() && compareOp != Compare::Equal && compareOp != Compare::NotEqual)
                 return compareNumbers(textOrder(a.textRef(), b.textRef()), 0);
-            return compare(a, b, compareOp, position);
+            return compareValues(a, b);
         }
+        return anyTruth(c);
+    }
+    // The rest of the comparisons, apart so that the common ones stay small.
+    [[gnu::noinline]] bool compareValues(const Value &a, const Value &b) const
+    {
+        return compare(a, b, compareOp, position);
+    }
+    [[gnu::noinline]] int anyTruth(const ExpressionContext &c) const
+    {
+        double x = 0, y = 0;
+        int dx = -1, dy = -1;
         Value a, b;
         if (left->number(c, x, dx, a)) {
             if (right->number(c, y, dy, b))

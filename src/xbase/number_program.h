@@ -90,16 +90,13 @@ private:
     [[gnu::always_inline]] bool operand(const Step &s, const double *x, const int *d, int &top, double &acc,
                                         int &accd, double &y, int &dy) const
     {
-        switch (s.right) {
-        case Immediate:
+        if (s.right == Immediate) {
             y = s.value;
             dy = s.decimals;
             return true;
-        case FromVariable:
-            return read(s.id, y, dy);
-        case Stack:
-            break;
         }
+        if (s.right == FromVariable)
+            return read(s.id, y, dy);
         y = acc;
         dy = accd;
         acc = x[top];

@@ -240,20 +240,46 @@ bool Assign::assignable(const Expression::Node &node)
 [[gnu::flatten]] void Assign::exec(const ExpressionContext &c) const
 {
     // The common lines build nothing to answer: a variable or an element given a value, a number
-    // added to or taken from a number variable.
+    // added to or taken from a number variable. The rest runs apart, so these stay small.
     double x = 0;
     int decimals = -1;
     if (op == Set && variable >= 0) {
         if (program && program->run(x, decimals))
             rt->setNumber(variable, x, decimals);
-        else if (cutSum ? cutSumInPlace(c)
-                        : ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)) ||
-                           (part && part->assignPart(variable, c))))
-            return;
-        else
-            rt->set(variable, value->eval(c));
+        else if (!(cutSum ? cutSumInPlace(c)
+                          : ((added && addInPlace(c)) || (cut && cut->cutInPlace(variable, c)) ||
+                             (part && part->assignPart(variable, c)))))
+            setValue(c);
         return;
     }
+    if (op == Set && element && program && program->run(x, decimals)) {
+        qsizetype at = 0;
+        ValueList *list = element->slot(c, at);
+        (*list)[at].setNumber(x, decimals);
+        return;
+    }
+    if (variable >= 0 && (op == Add || op == Sub) && program) {
+        const Value *old = rt->defined(variable);
+        if (old && old->isNumber() && program->run(x, decimals)) {
+            const double was = old->toNumber();
+            const int wasDecimals = old->decimals();
+            rt->setNumber(variable, op == Add ? was + x : was - x,
+                          wasDecimals < 0 && decimals < 0 ? -1 : std::max(wasDecimals, decimals));
+            return;
+        }
+    }
+    execOther(c);
+}
+
+[[gnu::noinline]] void Assign::setValue(const ExpressionContext &c) const
+{
+    rt->set(variable, value->eval(c));
+}
+
+[[gnu::noinline]] void Assign::execOther(const ExpressionContext &c) const
+{
+    double x = 0;
+    int decimals = -1;
     if (op == Set && element) {
         if (program && program->run(x, decimals)) {
             qsizetype at = 0;
@@ -491,17 +517,15 @@ bool TextCall::wholeCounts(const ExpressionContext &c, int &a, int &b) const
             (i == 1 ? a : b) = counts[i];
             continue;
         }
-        Value other;
-        if (programs[i]) {
-            if (!programs[i]->run(x, decimals) && !args[i]->number(c, x, decimals, other))
-                return false;
-        } else if (reads[i]) {
+        if (reads[i]) {
             const Value *v = args[i]->peek(c);
             if (!v->isNumber())
                 return false;
             x = v->toNumber();
-        } else if (!args[i]->number(c, x, decimals, other)) {
-            return false;
+        } else if (!programs[i] || !programs[i]->run(x, decimals)) {
+            Value other;
+            if (!args[i]->number(c, x, decimals, other))
+                return false;
         }
         if (!(x >= INT_MIN && x <= INT_MAX))
             return false;

@@ -140,6 +140,9 @@ struct Assign : Expression::Node
     static bool assignable(const Expression::Node &node);
     // x := x + e, x += e: e added to x where it lies; false when the line must run as written.
     bool addInPlace(const ExpressionContext &c) const;
+    // The lines exec leaves to the general way.
+    void setValue(const ExpressionContext &c) const;
+    void execOther(const ExpressionContext &c) const;
     Runtime *rt;
     Op op;
     NodePtr target, value;

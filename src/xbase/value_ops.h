@@ -71,6 +71,12 @@ Value modulo(const Value &a, const Value &b, int position);
 inline double numberModulo(double x, double y)
 {
     constexpr double kExact = 9007199254740992.0; // 2^53
+    // Whole numbers of 32 bits, the loops' counters: divided as such, nothing else asked.
+    if (x >= -2147483648.0 && x <= 2147483647.0 && y >= -2147483648.0 && y <= 2147483647.0) {
+        const qint32 a = qint32(x), b = qint32(y);
+        if (double(a) == x && double(b) == y && b != 0 && b != -1)
+            return double(a % b);
+    }
     if (y == 0)
         return 0;
     if (std::fabs(x) < kExact && std::fabs(y) < kExact) {

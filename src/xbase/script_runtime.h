@@ -198,8 +198,11 @@ public:
     {
         if (stop_.load(std::memory_order_relaxed))
             throw ScriptError(QStringLiteral("Execução interrompida pelo usuário"), {}, ScriptError::Stopped);
-        if (yield && ++steps_ % yieldEvery == 0)
+        // Counted down rather than divided: a division per statement cost the console's runs.
+        if (yield && --untilYield_ <= 0) {
+            untilYield_ = yieldEvery;
             yield();
+        }
     }
     void requestStop() { stop_.store(true); }
     void clearStop() { stop_.store(false); }
@@ -260,7 +263,7 @@ private:
     std::vector<Saved> saved_;
     std::vector<Frame> frames_;
     std::atomic<bool> stop_{false};
-    quint64 steps_ = 0;
+    int untilYield_ = yieldEvery; // statements left before the next yield
     int nesting_ = 0;
     Place place_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -455,10 +455,14 @@ struct ScriptBinary final : Binary
             leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
         if (op == Cmp) {
             NumberProgram l, r;
-            if (left->emitNumber(l) && l.complete() && right->emitNumber(r) && r.complete() &&
-                (l.usable() || r.usable())) {
+            int decimals = -1;
+            if (left->emitNumber(l) && l.usable() && right->emitNumber(r) && r.complete()) {
                 leftSide = std::make_unique<const NumberProgram>(std::move(l));
-                rightSide = std::make_unique<const NumberProgram>(std::move(r));
+                // A right side of constants alone (a[k] > 500) is worked out here, once.
+                if (r.usable())
+                    rightSide = std::make_unique<const NumberProgram>(std::move(r));
+                else if (!r.run(rightConstant, decimals))
+                    leftSide.reset();
             }
         }
     }
@@ -488,8 +492,12 @@ struct ScriptBinary final : Binary
         int dx = -1, dy = -1;
         // Both sides arithmetic of numbers (a[k] > 500, i % 3 == 0): run as steps; a side that is no
         // number goes the long way below, which reads it again and raises what it must.
-        if (leftSide && leftSide->run(x, dx) && rightSide->run(y, dy))
-            return compareNumbers(x, y);
+        if (leftSide && leftSide->run(x, dx)) {
+            if (!rightSide)
+                return compareNumbers(x, rightConstant);
+            if (rightSide->run(y, dy))
+                return compareNumbers(x, y);
+        }
         if (leftVariable && right->onlyReads() && !leftVariable->rt->errorBlock.isBlock()) {
             const Value &a = leftVariable->rt->get(leftVariable->id);
             const Value &b = *right->peek(c);
@@ -528,6 +536,7 @@ struct ScriptBinary final : Binary
     const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
     // A comparison's two sides as number steps, when both have them.
     std::unique_ptr<const NumberProgram> leftSide, rightSide;
+    double rightConstant = 0; // the right side when it is constants alone (no rightSide)
 };
 
 struct Logic : Expression::Node

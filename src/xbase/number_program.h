@@ -36,6 +36,7 @@ public:
     {
         rt_ = runtime;
         steps_.push_back(Step{Element, Stack, -1, id, 0});
+        review();
     }
     // An operator on the two numbers on top; a right operand that is a constant or a variable
     // is read by the operator's own step (one step fewer to run).
@@ -49,6 +50,7 @@ public:
             steps_.push_back(Step{op, Stack, -1, -1, 0});
         }
         --depth_;
+        review();
     }
     // Whether the steps make a whole program that reads at least one variable.
     bool usable() const { return rt_ && depth_ == 1 && most_ <= kMaxStack; }
@@ -73,6 +75,14 @@ private:
     {
         steps_.push_back(s);
         most_ = std::max(most_, ++depth_);
+        review();
+    }
+    // A variable and then operators on constants alone (i % 26 + 1): run without the stack.
+    void review()
+    {
+        linear_ = steps_.size() >= 2 && steps_[0].kind == Variable &&
+                  std::all_of(steps_.begin() + 1, steps_.end(),
+                              [](const Step &s) { return s.kind >= Add && s.right == Immediate; });
     }
     static int sumDecimals(int a, int b) { return a < 0 && b < 0 ? -1 : std::max(a, b); }
     // The variable's number; false when it has none.
@@ -109,6 +119,7 @@ private:
     Runtime *rt_ = nullptr;
     int depth_ = 0;
     int most_ = 0;
+    bool linear_ = false;
 };
 
 bool NumberProgram::run(double &out, int &decimals) const
@@ -122,6 +133,41 @@ bool NumberProgram::run(double &out, int &decimals) const
     int accd = -1;
     double y = 0;
     int dy = -1;
+    if (linear_) {
+        const Step *s = steps_.data();
+        const Step *const end = s + steps_.size();
+        if (!read(s->id, acc, accd))
+            return false;
+        while (++s != end) {
+            switch (s->kind) {
+            case Add:
+                acc += s->value;
+                accd = sumDecimals(accd, s->decimals);
+                break;
+            case Sub:
+                acc -= s->value;
+                accd = sumDecimals(accd, s->decimals);
+                break;
+            case Mul:
+                acc *= s->value;
+                accd = -1;
+                break;
+            case Div:
+                accd = s->value == 0 ? -1 : kDivisionDecimals;
+                acc = s->value == 0 ? 0 : acc / s->value;
+                break;
+            case Mod:
+                acc = numberModulo(acc, s->value);
+                accd = -1;
+                break;
+            default:
+                break;
+            }
+        }
+        out = acc;
+        decimals = accd;
+        return true;
+    }
     for (const Step &s : steps_) {
         switch (s.kind) {
         case Constant:

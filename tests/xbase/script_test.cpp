@@ -359,6 +359,14 @@ const ScriptCase kInnerLoops[] = {
      "FUNCTION f()\nLOCAL a := {5, 6}, k := 1, n := 3, r := ''\nIF a[k] + 1 >= n * 2\nr += '1'\nENDIF\n"
      "IF a[k + 1] % 4 == 2\nr += '2'\nENDIF\nIF n / 2 > 1.5\nr += 'x'\nENDIF\nRETURN r\n",
      "f", {}, "'12'", 0},
+    {"a variable and operators on constants, in steps and as the operators make them",
+     "FUNCTION f()\nLOCAL x := 2.5, b := {|| x}\n"
+     "RETURN {{x * 2 + 0.25, EVAL(b) * 2 + 0.25}, {x - 1.5, EVAL(b) - 1.5}, {x / 0, EVAL(b) / 0}}\n",
+     "f", {}, "{{5.25, 5.25}, {1, 1}, {0, 0}}", 0},
+    {"more operators on constants, in steps and as the operators make them, and in conditions",
+     "FUNCTION f()\nLOCAL x := 2.5, b := {|| x}\n"
+     "RETURN {{x / 2 + 1, EVAL(b) / 2 + 1}, {x % 2 - 1, EVAL(b) % 2 - 1}, x * 2 > 4.5, x / 0 == 0, x - 1 < 1.5}\n",
+     "f", {}, "{{2.25, 2.25}, {-0.5, -0.5}, .T., .T., .F.}", 0},
     {"a condition with arithmetic on an element that is NIL",
      "FUNCTION f()\nLOCAL a := ARRAY(2), k := 1\nIF a[k] + 1 > 2\nRETURN 1\nENDIF\n", "f", {}, "Tipos incompatíveis", 3},
 };

@@ -13,9 +13,11 @@
 #include "data/database_tables.h"
 #include "data/incidents.h"
 #include "data/notice_board.h"
+#include "data/structure/first_use_table.h"
 #include "data/structure/installation_move.h"
 #include "data/structure/installation_version.h"
 #include "data/structure/pending_move.h"
+#include "data/structure/tw_struct.h"
 #include "dialog_script.h"
 #include "../data_server/server_fixture.h"
 #include "shell/installation/t_migra_servidor.h"
@@ -489,6 +491,33 @@ TEST_F(SharedInstallation, AKeptMoveSwitchesOnlyToTheServerThatMoveCompleted)
         EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(ini)));
         EXPECT_EQ(db::readServerSettings(firstIni()).isSet(), c.switched);
     }
+}
+
+// A move an older version began, into a version table without the move's name: finished, the
+// table gains the column with its row kept, and the finished move is named.
+TEST_F(SharedInstallation, AMoveAnOlderVersionBeganIsFinishedAndNamed)
+{
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(server));
+        TWStruct older(QStringLiteral("versaobd.dbf"));
+        older.AddFields({{QStringLiteral("AJUSTE"), u'N', 5, 0, {}, {}},
+                         {QStringLiteral("PROGRAMA"), u'C', 32, 0, {}, {}},
+                         {QStringLiteral("MOVENDO"), u'C', 200, 0, {}, {}}});
+        QString error;
+        ASSERT_TRUE(ensureTable(c, older, &error)) << error.toStdString();
+        ASSERT_TRUE(c.execScript(QStringLiteral("INSERT INTO versaobd (sr_recno, ajuste, programa, movendo) VALUES "
+                                                "(1, -1, '', 'tivra.db em outra')")));
+    }
+    IniFile ini = firstIni();
+    const InstallationMove moved =
+        moveToServer(file(), ini, server, {}, [](const QString &) { return InterruptedMove::Finish; });
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    db::Connection c;
+    ASSERT_TRUE(c.open(server));
+    EXPECT_FALSE(finishedMoveId(c).isEmpty());
+    EXPECT_EQ(readInstallationVersion(c).adjustment, 28);
+    EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(firstIni())));
 }
 
 TEST_F(SharedInstallation, TheMoveNamesTheRowItCannotCopy)

@@ -17,6 +17,8 @@
 #include "exchange/server_directory_refresh.h"
 #include "requests/agenda_printout.h"
 #include "requests/request_report.h"
+#include "base/main_form.h"
+#include "shell/menu_principal.h"
 #include "shell/unpacker_install.h"
 
 namespace tivra {
@@ -45,6 +47,8 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     r.add(QStringLiteral("DIRETORIOLOG"), [](const Args &) { return Value(DIRETORIOLOG()); });
     r.add(QStringLiteral("WINVIEWER"), [](const Args &) { return Value(WINVIEWER()); });
     r.add(QStringLiteral("PORTASERVIDOR"), [](const Args &) { return Value(int(PORTASERVIDOR())); });
+    r.add(QStringLiteral("LOGINXPZ"), [](const Args &) { return Value(LOGINXPZ()); });
+    r.add(QStringLiteral("OLDLOGINXPZ"), [](const Args &) { return Value(OLDLOGINXPZ()); });
     r.add(QStringLiteral("FAZBACKUPLOGIN"), [](const Args &) { FAZBACKUPLOGIN(); return Value(); });
     r.add(QStringLiteral("RESTAURABACKUPLOGIN"), [](const Args &) { RESTAURABACKUPLOGIN(); return Value(); });
     r.add(QStringLiteral("BQSDEFINICOES"), [](const Args &) { BQSDEFINICOES(); return Value(); });
@@ -52,6 +56,23 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     // The update server and the support server's lock and error-log upload.
     r.add(QStringLiteral("VERIFICAVERSAO"), [](const Args &a) {
         return Value(VERIFICAVERSAO(argText(a, 0), argBool(a, 1, true), argText(a, 2)));
+    });
+    // The main window's update check and live update, for scripts that ask for them.
+    r.add(QStringLiteral("VESEEOBRIGATORIOATUALIZAR"), [](const Args &a) {
+        auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
+        return Value(main ? main->VESEEOBRIGATORIOATUALIZAR(argText(a, 1), argBool(a, 2, true)) : 0);
+    });
+    // VESETEMATUALIZACAO(system): -1 without a system; the check of the program's own versions.
+    r.add(QStringLiteral("VESETEMATUALIZACAO"), [](const Args &a) {
+        auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
+        if (argText(a, 0).trimmed().isEmpty() || !main)
+            return Value(-1);
+        return Value(main->VeSeTemAtualizacao());
+    });
+    r.add(QStringLiteral("LIVEUPDATE"), [](const Args &) {
+        if (auto *main = dynamic_cast<TMenuPrincipal *>(mainForm()))
+            main->LiveUpdate();
+        return Value();
     });
     r.add(QStringLiteral("VASKTRAVA"), [](const Args &) {
         const Outcome outcome = VASKTRAVA();

@@ -125,6 +125,13 @@ QVariant RequestCounter::takeCounter(const QString &field, const QVariant &force
         const QString digits = forced.isValid() && forced.typeId() == QMetaType::QString
                                    ? forced.toString().trimmed()
                                    : QString::number(qint64(number));
+        // A counter holds digits only, and no more than its width: anything else is refused,
+        // never cut.
+        static const QRegularExpression onlyDigits(QStringLiteral("^[0-9]+$"));
+        if (!onlyDigits.match(digits).hasMatch() || (column.length > 0 && digits.size() > column.length)) {
+            error_ = QStringLiteral("O valor ") + digits + QStringLiteral(" não cabe no ponteiro ") + field;
+            return {};
+        }
         next = column.length > 0 ? digits.rightJustified(column.length, u'0') : digits;
     } else {
         next = number;

@@ -122,6 +122,8 @@ const PublicCase kCases[] = {
      "FUNCTION f()\nLOCAL a := CRIAPONT('sol')\nRETURN {a, CRIAPONT('SOL')}\n", "{'0000000001', '0000000002'}", ""},
     {"CRIAPONT with a forced value", "", "FUNCTION f()\nRETURN CRIAPONT('SOL', 41)\n", "'0000000041'",
      "O arquivo de ponteiros criou um novo ponteiro para PONT_"},
+    {"CRIAPONT refuses a forced value wider than the counter", "",
+     "FUNCTION f()\nRETURN CRIAPONT('SOL', 12345678901)\n", "0", "O valor 12345678901 não cabe no ponteiro CCDSOL"},
     {"CRIAPONT of a counter the table has not", "", "FUNCTION f()\nRETURN CRIAPONT('XYZ')\n", "0",
      "Erro na função ponteiro"},
     {"SOLPONTEIRO passes the requests already saved",
@@ -139,6 +141,17 @@ const PublicCase kCases[] = {
      "{'Coca', ''}", ""},
     {"CALCVAR in percent", "", "FUNCTION f()\nRETURN {CALCVAR(110, 100), CALCVAR(90, 120), CALCVAR(5, 0)}\n",
      "{10, -25, 0}", ""},
+    // Error objects.
+    {"_SCR_GETERROR of GERAERROR", "",
+     "FUNCTION f()\nRETURN {_SCR_GETERROR(GERAERROR(7, 'Falhou', 'Op')), "
+     "_SCR_GETERROR(GERAERROR(3, 'Cuidado', 'X', NIL, 'TIV', 1)), _SCR_GETERROR('x')}\n",
+     "{'Error BASE/7  Falhou: Op', 'Atention TIV/3  Cuidado: X', ''}", ""},
+    {"BQS_GENERROR names the message", "",
+     "FUNCTION f()\nLOCAL e := BQS_GENERROR(5, 'TFORM', 'FOO')\nRETURN {_SCR_GETERROR(e), e:subsystem, e:severity}\n",
+     "{'Error BASE/5  Message not found: TFORM:FOO', 'BASE', 2}", ""},
+    {"BQS_CLSSETERROR answers with the error block", "",
+     "FUNCTION f()\nERRORBLOCK({|e| e:description + '!'})\nRETURN BQS_CLSSETERROR(GERAERROR(1, 'Falhou', 'Op'))\n",
+     "'Falhou!'", ""},
     // Names and folders.
     {"GETHOSTBYNAME", "", "FUNCTION f()\nRETURN {GETHOSTBYNAME('localhost'), GETHOSTBYNAME('')}\n",
      "{'127.0.0.1', '0.0.0.0'}", ""},

@@ -7,6 +7,8 @@
 #include "base/error_handler.h"
 #include "base/function_registry.h"
 #include "base/notice.h"
+#include "base/public_object.h"
+#include "base/server_directory.h"
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
@@ -73,6 +75,26 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
         if (auto *main = dynamic_cast<TMenuPrincipal *>(mainForm()))
             main->LiveUpdate();
         return Value();
+    });
+    // GETVERSOES(index): the update server's entry as a value tree; its server's login and
+    // password stay out of scripts' reach.
+    r.add(QStringLiteral("GETVERSOES"), [](const Args &a) {
+        if (!currentApplication())
+            return Value();
+        const GHTSofts entry = GETVERSOES(argInt(a, 0, 1) == 2 ? 2 : 1);
+        auto server = TPublic::New();
+        server->Add(QStringLiteral("Codigo"), entry.Servidor->Codigo);
+        server->Add(QStringLiteral("Dns"), entry.Servidor->Dns);
+        server->Add(QStringLiteral("TipoSO"), entry.Servidor->TipoSO);
+        auto record = TPublic::New();
+        record->Add(QStringLiteral("Codigo"), entry.Codigo);
+        record->Add(QStringLiteral("NomeSoft"), entry.NomeSoft);
+        record->Add(QStringLiteral("DataIni"), entry.DataIni);
+        record->Add(QStringLiteral("codServ"), entry.codServ);
+        record->Add(QStringLiteral("Assoc"), entry.Assoc);
+        record->Add(QStringLiteral("Path"), entry.Path);
+        record->Add(QStringLiteral("Servidor"), Value(std::shared_ptr<ValueObject>(server)));
+        return Value(std::shared_ptr<ValueObject>(record));
     });
     r.add(QStringLiteral("VASKTRAVA"), [](const Args &) {
         const Outcome outcome = VASKTRAVA();

@@ -1,5 +1,6 @@
 #include "xbase/script_errors.h"
 
+#include "base/error_handler.h"
 #include "base/error_object.h"
 #include "base/function_registry.h"
 #include "xbase/script_runtime.h"
@@ -59,6 +60,23 @@ void registerScriptErrorFunctions(FunctionRegistry &registry)
         if (!e)
             return Value();
         throw ScriptError(e->description, e->operation, ScriptError::Other, e->subCode);
+    });
+    // The program's own handler for an error a script holds: the error log and the error form;
+    // the answer tells the caller to take the default.
+    registry.add(QStringLiteral("BQSXSERROR"), [](const Args &a) {
+        if (const ErrorValue *e = errorOf(arg(a, 0))) {
+            ErrorObject error;
+            error.subsystem = e->subsystem;
+            error.subCode = e->subCode;
+            error.severity = e->severity;
+            error.description = e->description;
+            error.operation = e->operation;
+            error.fileName = e->fileName;
+            error.osCode = e->osCode;
+            error.canDefault = e->canDefault;
+            BQSXSERROR(error);
+        }
+        return Value(false);
     });
     registry.add(QStringLiteral("_SCR_GETERROR"), [](const Args &a) {
         const ErrorValue *e = errorOf(arg(a, 0));

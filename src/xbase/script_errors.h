@@ -2,7 +2,8 @@
 #include <QString>
 
 // The program's error objects as scripts hold them: GERAERROR and BQS_GENERROR make one,
-// BQS_CLSSETERROR hands it to the running script's error block, _SCR_GETERROR writes its text.
+// BQS_CLSSETERROR hands it to the running script's error block, BQSXSERROR to the program's
+// handler, _SCR_GETERROR writes its text.
 namespace tivra {
 
 class FunctionRegistry;

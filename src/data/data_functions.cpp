@@ -3,7 +3,6 @@
 #include "data/data_source.h"
 #include "data/incidents.h"
 #include "data/locks/lock_functions.h"
-#include "data/record_counts.h"
 #include "data/record_debug.h"
 #include "data/scripting_switch.h"
 #include "data/sql/sql_params.h"
@@ -147,20 +146,6 @@ void registerDataFunctions()
         f.addOnText("CREATETEMP", CREATETEMP);
         f.add(QStringLiteral("CAMPOSNATABELA"),
               [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
-        // BUSCAULTIMOREGISTRO(table, field, unused, condition): the next value is the answer,
-        // nothing when the table could not be read.
-        f.add(QStringLiteral("BUSCAULTIMOREGISTRO"), [](const Args &a) {
-            return toValue(BUSCAULTIMOREGISTRO(text(a, 0), text(a, 1), text(a, 3)));
-        });
-        // EXISTEMREGISTROSEM({{table, condition, description}, ...}, show, unused, unused, all)
-        f.add(QStringLiteral("EXISTEMREGISTROSEM"), [](const Args &a) {
-            QList<RowCheck> checks;
-            for (const Value &row : arg(a, 0).list()) {
-                const ValueList &l = row.list();
-                checks << RowCheck{arg(l, 0).toText(), arg(l, 1).toText(), arg(l, 2).toText()};
-            }
-            return Value(EXISTEMREGISTROSEM(checks, argBool(a, 1, true), argBool(a, 4)));
-        });
         // The transaction log is kept only when the application's switch asks for it, which this
         // program never does: nothing is written and no begin id is given.
         f.add(QStringLiteral("GRAVATRANSACAO"), [](const Args &) { return Value(0); });

@@ -1,6 +1,5 @@
 #include "data/record_counts.h"
 
-#include "base/dialogs.h"
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
 
@@ -25,7 +24,7 @@ QString where(const QString &condition)
 } // namespace
 
 QVariant BUSCAULTIMOREGISTRO(const QString &table, const QString &field, const QString &condition,
-                             TBQSADSDataSource *ds)
+                             const NoticeSink &notice, TBQSADSDataSource *ds)
 {
     ds = ds ? ds : MDATASOURCE();
     const QString failure = QStringLiteral("Não foi possível abrir ") + table + QStringLiteral(" : ") + field;
@@ -38,7 +37,7 @@ QVariant BUSCAULTIMOREGISTRO(const QString &table, const QString &field, const Q
                            {}, &ok);
     }
     if (!ok || r.columns.isEmpty()) {
-        MsgAlert(failure, CNOMEUSU());
+        report(notice, Notice::Kind::Alert, failure);
         return {};
     }
     const sql::Column &column = r.columns.first();
@@ -50,7 +49,8 @@ QVariant BUSCAULTIMOREGISTRO(const QString &table, const QString &field, const Q
     return last.toDouble() + 1;
 }
 
-bool EXISTEMREGISTROSEM(const QList<RowCheck> &checks, bool show, bool countAll, TBQSADSDataSource *ds)
+bool EXISTEMREGISTROSEM(const QList<RowCheck> &checks, bool show, bool countAll, const NoticeSink &notice,
+                        TBQSADSDataSource *ds)
 {
     ds = ds ? ds : MDATASOURCE();
     QStringList lines;
@@ -63,7 +63,7 @@ bool EXISTEMREGISTROSEM(const QList<RowCheck> &checks, bool show, bool countAll,
                                {}, &ok);
         }
         if (!ok || r.rows.isEmpty()) {
-            MsgAlert(QStringLiteral("Aconteceu um erro grave ao ler tabelas"), CNOMEUSU());
+            report(notice, Notice::Kind::Alert, QStringLiteral("Aconteceu um erro grave ao ler tabelas"));
             return true;
         }
         const qint64 count = r.rows.first().value(0).toLongLong();
@@ -77,7 +77,7 @@ bool EXISTEMREGISTROSEM(const QList<RowCheck> &checks, bool show, bool countAll,
             break;
     }
     if (show && !lines.isEmpty())
-        MsgAlert(lines.join(QStringLiteral("\r\n")), CNOMEUSU());
+        report(notice, Notice::Kind::Alert, lines.join(QStringLiteral("\r\n")));
     return !lines.isEmpty();
 }
 

@@ -1,7 +1,5 @@
 #include "finance/finance_windows.h"
 
-#include <QApplication>
-
 #include "base/class_registry.h"
 #include "base/dialogs.h"
 #include "base/function_registry.h"

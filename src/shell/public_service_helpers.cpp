@@ -12,7 +12,9 @@
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
+#include "data/record_counts.h"
 #include "data/sql_helpers.h"
+#include "data/value_variant.h"
 #include "data/temporary_table.h"
 #include "domain/agenda_codes.h"
 #include "exchange/remote_support_package.h"
@@ -108,6 +110,20 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     });
     r.add(QStringLiteral("CSHOWERROR"), [](const Args &a) {
         return Value(CSHOWERROR(argText(a, 0), texts(arg(a, 1)), argText(a, 2)));
+    });
+    // BUSCAULTIMOREGISTRO(table, field, unused, condition): the next value is the answer,
+    // nothing when the table could not be read.
+    r.add(QStringLiteral("BUSCAULTIMOREGISTRO"), [](const Args &a) {
+        return toValue(BUSCAULTIMOREGISTRO(argText(a, 0), argText(a, 1), argText(a, 3), showNotice));
+    });
+    // EXISTEMREGISTROSEM({{table, condition, description}, ...}, show, unused, unused, all)
+    r.add(QStringLiteral("EXISTEMREGISTROSEM"), [](const Args &a) {
+        QList<RowCheck> checks;
+        for (const Value &row : arg(a, 0).list()) {
+            const ValueList &l = row.list();
+            checks << RowCheck{arg(l, 0).toText(), arg(l, 1).toText(), arg(l, 2).toText()};
+        }
+        return Value(EXISTEMREGISTROSEM(checks, argBool(a, 1, true), argBool(a, 4), showNotice));
     });
     // Temporary tables on the main data source.
     r.add(QStringLiteral("CREATETEMPORARYTABLE"), [](const Args &a) {

@@ -599,6 +599,40 @@ inline const std::vector<BackendCase> &backendCases()
              }
              ds.errorSink = {};
          }},
+        // A table made by hand in the console or a script with an INTEGER PRIMARY KEY numbers its
+        // rows by itself on both backends (SQLite's row number; the server's auto-increment), and
+        // a text that reads like such a declaration is stored as it is.
+        {"TablesMadeByHandNumberTheirRows", {},
+         [](TBQSADSDataSource &ds) {
+             db::Connection &c = ds.connection();
+             const char *creates[] = {
+                 "CREATE TABLE avulsa (id INTEGER PRIMARY KEY, nome TEXT)",
+                 "create table if not exists avulsa (nome TEXT NOT NULL, id integer not null primary key autoincrement)",
+                 "CREATE TABLE avulsa (id INTEGER, nome TEXT, PRIMARY KEY (id))",
+                 "CREATE TABLE avulsa (id INTEGER PRIMARY KEY ASC, nome VARCHAR(40) DEFAULT 'INTEGER PRIMARY KEY')",
+             };
+             for (const char *create : creates) {
+                 SCOPED_TRACE(create);
+                 ASSERT_TRUE(c.execScript(QStringLiteral("DROP TABLE IF EXISTS avulsa"))) << why(c);
+                 // As the console runs a command (and, for one, as a script runs its statements).
+                 if (QByteArray(create).startsWith("create"))
+                     ASSERT_TRUE(c.execScript(QString::fromLatin1(create) + u';')) << why(c);
+                 else
+                     ASSERT_TRUE(ds.Run(QString::fromLatin1(create))) << ds.GetError().toStdString();
+                 for (const char *name : {"um", "dois", "id INTEGER PRIMARY KEY"})
+                     ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO avulsa (nome) VALUES (?)"), {QString::fromLatin1(name)}))
+                         << ds.GetError().toStdString();
+                 EXPECT_EQ(column(c, QStringLiteral("SELECT id FROM avulsa ORDER BY id")),
+                           (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+                 EXPECT_EQ(scalar(c, QStringLiteral("SELECT nome FROM avulsa WHERE id = 3")).toString(),
+                           QStringLiteral("id INTEGER PRIMARY KEY"));
+             }
+             // Not SQLite's row number, so not numbered on either: the key must be given.
+             ASSERT_TRUE(c.execScript(QStringLiteral("DROP TABLE IF EXISTS avulsa"))) << why(c);
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE avulsa (id INT PRIMARY KEY, nome TEXT)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO avulsa (id, nome) VALUES (7, 'sete')")));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT id FROM avulsa")).toInt(), 7);
+         }},
         {"IncidentsKeepTheNewestInUpperCase",
          [](db::Connection &c) {
              QString error;

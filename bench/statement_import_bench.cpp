@@ -5,8 +5,9 @@
 //    same indexes, in one transaction: goal 2x;
 //  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
 //    items (and the requests, events, invoices, receivables and movements that go with them),
-//    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
-//    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
+//    made by the program's own import of 2,500,000 lines of the mix: on each, the import beside
+//    the raw loop of the rows it left on that same database, goal 2x; and the program's own share
+//    of the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
 //    up to the commit, whose syncs to disk cost both the same and vary from run to run, and by
 //    the thread's processor time, split by the import's own statements stepped bare into
 //    SQLite's work beyond the inserts and the program's code around its statements.
@@ -213,6 +214,8 @@ void FewLines(benchmark::State &state)
         state.SetIterationTime(history.import.ms / 1000);
         keepSide("empty", none);
         keepSide("history", history);
+        bench::rounds()["few import/raw on none"].push_back(none.import.ms / none.raw.ms);
+        bench::rounds()["few import/raw on the history"].push_back(history.import.ms / history.raw.ms);
         keepGrowth("few own growth", none, history, [](const Side &s) { return s.import.ms - s.raw.ms; });
         keepGrowth("few own growth before commit", none, history,
                    [](const Side &s) { return s.import.beforeCommit - s.raw.beforeCommit; });
@@ -253,6 +256,8 @@ int main(int argc, char **argv)
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
         bench::printGrowth("1,000 lines, best of each", best["few-history"], best["few-empty"], best["few-raw-history"],
                            best["few-raw-empty"], 1.2);
+        bench::printRounds("1,000 lines on none beside the raw loop on none", "few import/raw on none", 2.0);
+        bench::printRounds("1,000 lines on the history beside the raw loop on it", "few import/raw on the history", 2.0);
         printGrowthRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
         printGrowthRounds("the same up to the commit", "few own growth before commit", 1.2);
         printGrowthRounds("the same by the thread's processor time", "few own processor", 1.2);

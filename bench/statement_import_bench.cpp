@@ -153,6 +153,27 @@ void StatementImportMix(benchmark::State &state)
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
+// TIVRA_BENCH_PLANS=1: every text the import stepped on the history, how many times, and how
+// SQLite finds its rows (each look-up should be served by an index, none SCAN a table).
+void printPlans(const QString &database, const bench::StatementLog &log)
+{
+    if (qEnvironmentVariableIntValue("TIVRA_BENCH_PLANS") <= 0)
+        return;
+    std::vector<int> calls(log.sqls.size(), 0);
+    for (const bench::StatementCall &call : log.calls)
+        ++calls[size_t(call.sql)];
+    db::Connection c;
+    c.open(database);
+    for (size_t i = 0; i < log.sqls.size(); ++i) {
+        std::printf("%6d x %s\n", calls[i], log.sqls[i].c_str());
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(c.handle(), ("EXPLAIN QUERY PLAN " + log.sqls[i]).c_str(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            std::printf("         %s\n", reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
+}
+
 // One database's part of a round: the import of the 1,000 lines, the raw loop inserting the rows
 // it left, and the import's own statements stepped bare.
 struct Side
@@ -172,6 +193,7 @@ struct Side
     {
         if (log.calls.empty()) {
             importInto(base, fewLines(), copy, state, nullptr, &log);
+            printPlans(copy, log);
             if (log.unread > 0)
                 state.SkipWithError("a statement's bound values could not be read back");
         }

@@ -518,6 +518,14 @@ inline const std::vector<BackendCase> &backendCases()
              ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpl (codigo, nome) VALUES (?, ?), (?, ?)"),
                                 {QStringLiteral("0001"), QStringLiteral("Um"), QStringLiteral("0002"), QStringLiteral("Dois")}));
              const auto rows = [&] { return scalar(c, QStringLiteral("SELECT count(*) FROM tpl")).toInt(); };
+             // What a template reads is copied under its alias on either backend, again and again.
+             for (int time = 0; time < 2; ++time) {
+                 ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo, nome FROM tpl ORDER BY codigo"), QStringLiteral("MODELO"), &ds))
+                     << errors.join(u'\n').toStdString();
+                 auto area = ds.workAreas().find(QStringLiteral("modelo"));
+                 ASSERT_TRUE(area);
+                 EXPECT_EQ(area->FieldPos(QStringLiteral("NOME")), 2);
+             }
              sql::Result r;
              ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpl WHERE codigo = ?"), {QStringLiteral("0002")}, r));
              EXPECT_EQ(r.rows.first().first().toString().trimmed(), QStringLiteral("Dois"));

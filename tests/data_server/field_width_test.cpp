@@ -223,6 +223,49 @@ TEST_F(FieldWidths, TheSameValuesFitOrAreRefusedAlikeOnTheFileAndOnTheServer)
     }
 }
 
+// Statements typed in the administration console carry their values in the text: refused alike
+// on both, the value named; nothing of them kept.
+TEST_F(FieldWidths, TypedStatementsAreRefusedAlike)
+{
+    Backend file(false);
+    Backend server(true);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(server.ok());
+    struct Typed
+    {
+        const char *sql;
+        const char *refusal;
+    };
+    const Typed typed[] = {
+        {"UPDATE solicit SET nitems = 1000 WHERE codigo = 'A'",
+         "O valor 1000 não cabe no campo NITEMS (N 3) da tabela solicit: nada foi gravado."},
+        {"UPDATE solicit SET status = 1, nitems = -1000",
+         "O valor -1000 não cabe no campo NITEMS (N 3) da tabela solicit: nada foi gravado."},
+        {"INSERT INTO defcnd (codigo, partic) VALUES ('ABCDEFGHIJK', 1)",
+         "O valor \"ABCDEFGHIJK\" não cabe no campo CODIGO (C 10) da tabela defcnd: nada foi gravado."},
+        {"INSERT INTO defcnd (codigo, partic) VALUES ('A', 1), ('B', 123456.5)",
+         "O valor 123456.5 não cabe no campo PARTIC (N 8,3) da tabela defcnd: nada foi gravado."},
+    };
+    for (Backend *b : {&file, &server})
+        ASSERT_TRUE(b->c().execScript(QStringLiteral("INSERT INTO solicit (codigo, nitems) VALUES ('A', 5)")));
+    for (const Typed &t : typed) {
+        QStringList said;
+        for (Backend *b : {&file, &server}) {
+            EXPECT_FALSE(b->c().execScript(QString::fromUtf8(t.sql))) << t.sql;
+            said << b->c().lastError().message;
+            db::Statement kept(b->c(), QStringLiteral("SELECT COUNT(*) FROM defcnd"));
+            ASSERT_EQ(kept.step(), db::Statement::Step::Row);
+            EXPECT_EQ(kept.value(0).toInt(), 0) << t.sql;
+            db::Statement items(b->c(), QStringLiteral("SELECT nitems, status FROM solicit"));
+            ASSERT_EQ(items.step(), db::Statement::Step::Row);
+            EXPECT_EQ(items.value(0).toInt(), 5) << t.sql;
+            EXPECT_EQ(items.value(1).toInt(), 0) << t.sql;
+        }
+        EXPECT_EQ(said.value(0), QString::fromUtf8(t.refusal)) << "file";
+        EXPECT_EQ(said.value(1), QString::fromUtf8(t.refusal)) << "server";
+    }
+}
+
 // A row already wider than its field (kept from before the rule) does not stop changes to its
 // other fields; changing the wide field itself is judged.
 TEST_F(FieldWidths, AnUpdateIsJudgedOnTheFieldsItChanges)

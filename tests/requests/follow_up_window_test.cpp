@@ -404,12 +404,15 @@ TEST(ProductFollowUpVolume, AYearOfItemsMakesOnlyTheRowsShown)
 {
     test::FollowUpInstall db;
     test::fillRealisticVolume(db.c());
-    db.sql({"INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
-            "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 40000, 1, 1)",
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
-            "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, CCDTIV, CCDITIV) "
-            "SELECT 'Y000000001', printf('%05d', i), '', printf('%07d', 8000000 + i % 5000), '001', 1, 1, "
-            "(i / 5000) % 8, '300001', printf('%05d', i) FROM n"});
+    // One request wider than its fields hold, as a file from before the width rule may keep it.
+    test::writeAsOlderProgram(
+        db.c().path(),
+        QStringLiteral("INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
+                       "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 40000, 1, 1); "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                       "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, "
+                       "CCDTIV, CCDITIV) SELECT 'Y000000001', printf('%05d', i), '', printf('%07d', 8000000 + i % 5000), "
+                       "'001', 1, 1, (i / 5000) % 8, '300001', printf('%05d', i) FROM n"));
     NotingProductFollowUp w(db.c());
     w.show();
     settle();

@@ -25,15 +25,36 @@ bool isName(const sql::Token &t)
     return t.kind == sql::Token::Word || t.kind == sql::Token::Name || t.kind == sql::Token::DoubleText;
 }
 
-// The parameter (its "?" counted from the start, 0-based) that an expression is, or -1.
-int wholeParameter(const QList<sql::Token> &tokens, qsizetype from, qsizetype to)
+// What an expression is when it is one value: a parameter (its "?" counted from the start,
+// 0-based, in `mark`) or a literal (in `literal`). False for anything else.
+bool oneValue(const QList<sql::Token> &tokens, qsizetype from, qsizetype to, int &mark, QVariant &literal)
 {
-    if (to - from != 1 || tokens.at(from).kind != sql::Token::Param)
-        return -1;
-    int before = 0;
-    for (qsizetype i = 0; i < from; ++i)
-        before += tokens.at(i).kind == sql::Token::Param ? 1 : 0;
-    return before;
+    const bool negative = to - from == 2 && tokens.at(from).is(u'-') && tokens.at(from + 1).kind == sql::Token::Number;
+    if (to - from != 1 && !negative)
+        return false;
+    const sql::Token &t = tokens.at(to - 1);
+    switch (t.kind) {
+    case sql::Token::Param: {
+        if (negative)
+            return false;
+        int before = 0;
+        for (qsizetype i = 0; i < from; ++i)
+            before += tokens.at(i).kind == sql::Token::Param ? 1 : 0;
+        mark = before;
+        return true;
+    }
+    case sql::Token::Number: {
+        bool ok = false;
+        const double x = t.text.toDouble(&ok);
+        literal = negative ? -x : x;
+        return ok;
+    }
+    case sql::Token::Text:
+        literal = sql::literalValue(t);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The pieces of a parenthesised list at `open`, split at its top-level commas: [from, to) pairs.
@@ -59,9 +80,9 @@ QList<QPair<qsizetype, qsizetype>> listItems(const QList<sql::Token> &tokens, qs
     return out;
 }
 
-// The "?" that fills `column` in an INSERT ... (columns) VALUES (...) or an UPDATE ... SET, and
-// the table written; -1 when the column takes an expression.
-int columnParameter(const QString &sqlText, const QString &column, int row, QString &table)
+// The value that fills `column` in an INSERT ... (columns) VALUES (...) or an UPDATE ... SET (its
+// "?" in `mark`, or a literal), and the table written; false when the column takes an expression.
+bool columnValue(const QString &sqlText, const QString &column, int row, QString &table, int &mark, QVariant &literal)
 {
     QList<sql::Token> t;
     for (const sql::Token &k : sql::tokenize(sqlText))
@@ -76,10 +97,10 @@ int columnParameter(const QString &sqlText, const QString &column, int row, QStr
         if (word("INTO"))
             ++i;
         if (i >= t.size() || !isName(t.at(i)))
-            return -1;
+            return false;
         table = bareName(t.at(i++));
         if (i >= t.size() || !t.at(i).is(u'('))
-            return -1;
+            return false;
         const auto columns = listItems(t, i);
         int position = -1;
         for (qsizetype c = 0; c < columns.size(); ++c)
@@ -88,30 +109,29 @@ int columnParameter(const QString &sqlText, const QString &column, int row, QStr
                 position = int(c);
         i = sql::matchingParen(t, i) + 1;
         if (position < 0 || !(word("VALUES") || word("VALUE")))
-            return -1;
+            return false;
         ++i;
         // The row the server named, among the lists of values.
         for (int r = 1; i < t.size() && t.at(i).is(u'('); ++r) {
             const auto values = listItems(t, i);
             if (r == row)
                 return values.size() == columns.size()
-                           ? wholeParameter(t, values.at(position).first, values.at(position).second)
-                           : -1;
+                       && oneValue(t, values.at(position).first, values.at(position).second, mark, literal);
             i = sql::matchingParen(t, i) + 1;
             if (i < t.size() && t.at(i).is(u','))
                 ++i;
         }
-        return -1;
+        return false;
     }
     if (word("UPDATE")) {
         ++i;
         while (word("IGNORE") || word("LOW_PRIORITY"))
             ++i;
         if (i >= t.size() || !isName(t.at(i)))
-            return -1;
+            return false;
         table = bareName(t.at(i++));
         if (!word("SET"))
-            return -1;
+            return false;
         ++i;
         int depth = 0;
         qsizetype start = i;
@@ -130,13 +150,13 @@ int columnParameter(const QString &sqlText, const QString &column, int row, QStr
             // name = expression
             if (i - start >= 3 && t.at(start + 1).is(u'=')
                 && bareName(t.at(start)).compare(column, Qt::CaseInsensitive) == 0)
-                return wholeParameter(t, start + 2, i);
+                return oneValue(t, start + 2, i, mark, literal);
             if (i == t.size() || !t.at(i).is(u','))
                 break;
             start = i + 1;
         }
     }
-    return -1;
+    return false;
 }
 
 QString columnType(st_mysql *mysql, const QString &table, const QString &column)
@@ -181,14 +201,18 @@ QString fitRefusal(st_mysql *mysql, const ServerStatementText &text, const std::
     const QString column = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
     const int row = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
     QString table;
-    const int mark = columnParameter(text.sql, column, row, table);
+    int mark = -1;
+    QVariant literal;
+    const bool one = columnValue(text.sql, column, row, table, mark, literal);
     if (table.isEmpty())
         return {};
     const FieldFit fit = FieldFit::fromDeclaredType(columnType(mysql, table, column));
     if (fit.kind == FieldFit::Free)
         return {};
     QString value;
-    if (mark >= 0 && mark < text.marks.size()) {
+    if (one && mark < 0) {
+        value = refusedValueText(fit, literal);
+    } else if (one && mark < text.marks.size()) {
         const size_t parameter = size_t(text.marks.at(mark) - 1);
         if (parameter < params.size())
             value = refusedValueText(fit, params[parameter]);

@@ -4,6 +4,8 @@
 //    100,000 unless told) into a database with the store and its products, beside
 //    mysql_stmt_prepare/bind/execute inserting the very rows the import left (read back from its
 //    tables) into the same tables in one transaction: goal 2x;
+//    the same in rounds, each the import and right after it the raw loop, the verdict the median
+//    of the rounds' ratios;
 //  - the peak resident memory the import adds at 100,000 and at 500,000 lines: flat;
 //  - a description typed key by key into the item grid of a fresh request entry over an agenda
 //    of 200,000 items (TIVRA_BENCH_ITEMS), beside bare indexed look-ups of the text typed so far,
@@ -337,6 +339,24 @@ void ServerRawInsertSameRows(benchmark::State &state)
     state.counters["rows"] = double(count);
 }
 
+// Rounds: each imports the statement and right after it runs the raw loop on the rows the first
+// import left, so both meet the machine (and the server's buffers) in the same stretch; the
+// verdict is the median of the rounds' ratios. On a shared machine the two best times of the
+// benchmarks above can come from stretches of different speed.
+void ServerStatementImportRounds(benchmark::State &state)
+{
+    std::vector<RawRows> rows;
+    for (auto _ : state) {
+        const double ms = importLines(bigLines(), state);
+        if (rows.empty())
+            rows = addedRows();
+        const double raw = rawInsert(rows);
+        state.SetIterationTime(ms / 1000);
+        bench::rounds()["import/raw"].push_back(ms / raw);
+    }
+    state.counters["lines"] = bigLines();
+}
+
 // The peak resident memory the import adds: the same at 100,000 lines as at 500,000.
 void ServerImportMemory(benchmark::State &state)
 {
@@ -447,6 +467,7 @@ void ServerRequestEntryTypedSearch(benchmark::State &state)
 
 BENCHMARK(ServerStatementImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(ServerRawInsertSameRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(ServerStatementImportRounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ServerImportMemory)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(ServerBareTypedLookups)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ServerRequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -462,6 +483,8 @@ int main(int argc, char **argv)
     if (best.count("import") && best.count("raw"))
         bench::printRatio(qPrintable(QStringLiteral("server: statement import, %1 lines of the mix").arg(bigLines())),
                           best["import"], "raw mysql_stmt loop", best["raw"], 2.0);
+    bench::printRounds(qPrintable(QStringLiteral("server: statement import, %1 lines, beside the raw loop").arg(bigLines())),
+                       "import/raw", 2.0);
     if (best.count("entry-search") && best.count("bare-typed"))
         bench::printRatio("server: typed search in a fresh request entry", best["entry-search"], "look-up per key",
                           best["bare-typed"], 2.0);

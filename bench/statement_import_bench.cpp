@@ -5,8 +5,9 @@
 //    same indexes, in one transaction: goal 2x;
 //  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
 //    items (and the requests, events, invoices, receivables and movements that go with them),
-//    made by the program's own import of 2,500,000 lines of the mix: the program's own share of
-//    the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
+//    made by the program's own import of 2,500,000 lines of the mix: on each, the import beside
+//    the raw loop of the rows it left on that same database, goal 2x; and the program's own share
+//    of the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
 //    up to the commit, whose syncs to disk cost both the same and vary from run to run, and by
 //    the thread's processor time, split by the import's own statements stepped bare into
 //    SQLite's work beyond the inserts and the program's code around its statements.
@@ -152,6 +153,27 @@ void StatementImportMix(benchmark::State &state)
     state.counters["rows"] = double(bench::rowCount(rows));
 }
 
+// TIVRA_BENCH_PLANS=1: every text the import stepped on the history, how many times, and how
+// SQLite finds its rows (each look-up should be served by an index, none SCAN a table).
+void printPlans(const QString &database, const bench::StatementLog &log)
+{
+    if (qEnvironmentVariableIntValue("TIVRA_BENCH_PLANS") <= 0)
+        return;
+    std::vector<int> calls(log.sqls.size(), 0);
+    for (const bench::StatementCall &call : log.calls)
+        ++calls[size_t(call.sql)];
+    db::Connection c;
+    c.open(database);
+    for (size_t i = 0; i < log.sqls.size(); ++i) {
+        std::printf("%6d x %s\n", calls[i], log.sqls[i].c_str());
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(c.handle(), ("EXPLAIN QUERY PLAN " + log.sqls[i]).c_str(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            std::printf("         %s\n", reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
+}
+
 // One database's part of a round: the import of the 1,000 lines, the raw loop inserting the rows
 // it left, and the import's own statements stepped bare.
 struct Side
@@ -171,6 +193,7 @@ struct Side
     {
         if (log.calls.empty()) {
             importInto(base, fewLines(), copy, state, nullptr, &log);
+            printPlans(copy, log);
             if (log.unread > 0)
                 state.SkipWithError("a statement's bound values could not be read back");
         }
@@ -213,6 +236,8 @@ void FewLines(benchmark::State &state)
         state.SetIterationTime(history.import.ms / 1000);
         keepSide("empty", none);
         keepSide("history", history);
+        bench::rounds()["few import/raw on none"].push_back(none.import.ms / none.raw.ms);
+        bench::rounds()["few import/raw on the history"].push_back(history.import.ms / history.raw.ms);
         keepGrowth("few own growth", none, history, [](const Side &s) { return s.import.ms - s.raw.ms; });
         keepGrowth("few own growth before commit", none, history,
                    [](const Side &s) { return s.import.beforeCommit - s.raw.beforeCommit; });
@@ -253,6 +278,8 @@ int main(int argc, char **argv)
                     best["few-raw-history"], best["few-raw-empty"], best["few-raw-history"] / best["few-raw-empty"]);
         bench::printGrowth("1,000 lines, best of each", best["few-history"], best["few-empty"], best["few-raw-history"],
                            best["few-raw-empty"], 1.2);
+        bench::printRounds("1,000 lines on none beside the raw loop on none", "few import/raw on none", 2.0);
+        bench::printRounds("1,000 lines on the history beside the raw loop on it", "few import/raw on the history", 2.0);
         printGrowthRounds("1,000 lines, the program's own share, growth", "few own growth", 1.2);
         printGrowthRounds("the same up to the commit", "few own growth before commit", 1.2);
         printGrowthRounds("the same by the thread's processor time", "few own processor", 1.2);

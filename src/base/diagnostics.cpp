@@ -129,6 +129,14 @@ QString VERSAOATUAL()
     return app ? app->cVersion : QCoreApplication::applicationVersion();
 }
 
+int VERSAO() { return VERSAOATUAL().section(u'.', 0, 0).trimmed().toInt(); }
+
+int RRELEASE()
+{
+    const QStringList numbers = VERSAOATUAL().split(u'.');
+    return numbers.size() > 1 ? numbers.last().trimmed().toInt() : 0;
+}
+
 bool PERMITEALTERARFAST() { return true; }
 
 void BACKUP() { MsgAlert(QStringLiteral("BACKUP"), CNOMEUSU()); }
@@ -187,6 +195,8 @@ void registerDiagnosticsFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("PROGRAMAINSTALADO"),
                  [](const Args &a) { return Value(PROGRAMAINSTALADO(argText(a, 0))); });
     registry.add(QStringLiteral("VERSAOATUAL"), [](const Args &) { return Value(VERSAOATUAL()); }, open);
+    registry.add(QStringLiteral("VERSAO"), [](const Args &) { return Value(VERSAO()); }, open);
+    registry.add(QStringLiteral("RRELEASE"), [](const Args &) { return Value(RRELEASE()); }, open);
     registry.add(QStringLiteral("PERMITEALTERARFAST"),
                  [](const Args &) { return Value(PERMITEALTERARFAST()); }, open);
     registry.add(QStringLiteral("BACKUP"), [](const Args &) {

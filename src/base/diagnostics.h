@@ -52,6 +52,9 @@ bool CLIPBOARDASTEXT();
 
 // The program's version text, four numbers joined by points.
 QString VERSAOATUAL();
+// The version's first number and its last (the build), 0 where the text has none.
+int VERSAO();
+int RRELEASE();
 // Whether the user may open the report designer: always.
 bool PERMITEALTERARFAST();
 // The database tools' data backup is not offered: says "BACKUP" and does nothing else.

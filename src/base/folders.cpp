@@ -39,6 +39,14 @@ bool VESEEXISTEDIRETORIO(const QString &folder)
     return false;
 }
 
+bool XVESEEXISTEDIRETORIO(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    const QString path = localPath(folder);
+    return QFileInfo(path).isDir() || (QDir().mkpath(path) && QFileInfo(path).isDir());
+}
+
 QStringList CHECKDIR(const QStringList &folders)
 {
     for (const QString &f : folders)
@@ -110,6 +118,7 @@ void registerFolderFunctions(FunctionRegistry &r)
     r.add(QStringLiteral("CURPATH"), [](const Args &a) { return Value(CURPATH(argText(a, 0))); });
     r.add(QStringLiteral("PATHTIV"), [](const Args &a) { return Value(PATHTIV(argText(a, 0))); });
     r.addOnText("VESEEXISTEDIRETORIO", VESEEXISTEDIRETORIO);
+    r.addOnText("XVESEEXISTEDIRETORIO", XVESEEXISTEDIRETORIO);
     r.addOnText("LISDIR", LISDIR);
     r.addOnText("ISDIRECTORYX", ISDIRECTORYX);
     r.addOnText("RMVDIR", RMVDIR);

@@ -20,6 +20,9 @@ QString GETTEMPPATH();
 // True when the folder exists or could be made (its parent must exist); otherwise the message
 // "O diretório <folder> não foi criado..." and false.
 bool VESEEXISTEDIRETORIO(const QString &folder);
+// True when every level of the folder path exists or could be made, each missing one in turn;
+// nothing is said when one cannot.
+bool XVESEEXISTEDIRETORIO(const QString &folder);
 QStringList CHECKDIR(const QStringList &folders);
 bool LISDIR(const QString &folder);
 bool ISDIRECTORYX(const QString &folder);

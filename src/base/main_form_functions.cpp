@@ -5,6 +5,8 @@
 #include "base/function_registry.h"
 #include "base/main_form.h"
 
+#include <QtGlobal>
+
 #include <mutex>
 
 namespace tivra {
@@ -98,6 +100,19 @@ void registerMainFormFunctions()
         f.add(QStringLiteral("IMPORTATABELACESTNOVA"), [](const Args &) { return Value(); });
         f.add(QStringLiteral("TBQSMYSQLDATASOURCE"), [](const Args &) { return Value(); });
         f.add(QStringLiteral("TPGDBSTRUCTURE"), [](const Args &) { return Value(); });
+        // No PostgreSQL client is linked: its data source and record locks only say so.
+        f.add(QStringLiteral("TBQSPGDATASOURCE"), [](const Args &) {
+            qDebug("NÃO ESTÁ LINKADO");
+            return Value();
+        });
+        for (const char *name : {"BLOQUEIAPOSTGRE", "DESBLOQUEIAPOSTGRE"}) {
+            f.add(QString::fromLatin1(name), [](const Args &) {
+                qDebug("NÃO ESTÁ LINKADO");
+                return Value(false);
+            });
+        }
+        // There is no restore-backup window.
+        f.add(QStringLiteral("TFMRESTAURABACKUP"), [](const Args &) { return Value(); });
         f.add(QStringLiteral("ESGERENCIAL"), [](const Args &) { return Value(true); });
         f.add(QStringLiteral("IDEMPRESA"), [](const Args &) { return Value(0); });
         f.add(QStringLiteral("EDITASCRP"), [](const Args &) { return Value(0); });

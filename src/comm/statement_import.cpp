@@ -122,7 +122,8 @@ const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCD
                   &kEventByKey = fieldList({"CCDSOL", "CCDISOL", "CODIGO"}),
                   &kEventsOfItem = fieldList({"CCDSOL", "CCDISOL"}), &kInvoiceItemBySeq = fieldList({"CCDNF", "ITEMSEQ"}),
                   &kInvoiceItemByProduct = fieldList({"CCDNF", "CCDPROD", "CODUNID"}), &kByCcodig = fieldList({"CCODIG"}),
-                  &kBillLink = fieldList({"CCDAGRUP", "CCDAREC"}), &kProductKey = fieldList({"CCDPROD", "CODUNID"});
+                  &kBillLink = fieldList({"CCDAGRUP", "CCDAREC"}), &kProductKey = fieldList({"CCDPROD", "CODUNID"}),
+                  &kByItem = fieldList({"CCDISOL"});
 
 // Lines read and looked up together: the rows their look-ups find are read in a few statements.
 constexpr int kBlockLines = 1024;
@@ -431,18 +432,24 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 bool TStatementImport::ImportaItemAnalise()
 {
     const QString ccdsol = event_.FieldGet(eventAt_.request).toString(), ccdisol = event_.FieldGet(eventAt_.item).toString();
-    const QVariantList key{ccdsol, ccdisol, event_.FieldGet(eventAt_.code).toString()};
+    const QString code = event_.FieldGet(eventAt_.code).toString();
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QVariantList stored; // the event's type and delivery type, as stored
     const bool onlySince = !noEventsStoredFor_.isEmpty()
                            && tables_.keyOf(kItemana, kItemsOfRequest, {ccdsol}) == noEventsStoredFor_;
-    const QString since = onlySince ? tables_.keyOf(kItemana, kEventByKey, key) : QString();
-    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, key);
+    // A key is its fields' parts joined: the item's key and the event's are the request's
+    // (noEventsStoredFor_) with the next parts added.
+    QString itemKey, since;
+    if (onlySince) {
+        itemKey = noEventsStoredFor_ + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByItem, {ccdisol});
+        since = itemKey + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByCode, {code});
+    }
+    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, code});
     if (rec == 0) {
         rec = tables_.insertLine(kItemana, event_, savedFields(event_));
         if (onlySince) {
             eventsSince_.insert(since);
-            itemsWithEventsSince_.insert(tables_.keyOf(kItemana, kEventsOfItem, {ccdsol, ccdisol}));
+            itemsWithEventsSince_.insert(itemKey);
         }
         stored << tables_.asStored(kItemana, kind.at(0), event_.FieldGet(eventAt_.type))
                << tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery));
@@ -468,11 +475,14 @@ bool TStatementImport::ImportaItemAnalise()
 
 bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
 {
-    if (type.trimmed().toUpper() == u"PA" && tipoEnt != 0
-        && !tables_.update(kItemsol, item, {{QStringLiteral("TIPOENT"), tipoEnt}}))
+    // A file has a handful of event types: what each does is worked out once.
+    auto known = eventTypes_.find(type);
+    if (known == eventTypes_.end())
+        known = eventTypes_.emplace(type, EventType{type.trimmed().toUpper() == u"PA", eventItemStatus(type)}).first;
+    const EventType what = known->second;
+    if (what.purchaseOrder && tipoEnt != 0 && !tables_.update(kItemsol, item, {{QStringLiteral("TIPOENT"), tipoEnt}}))
         return false;
-    const int status = eventItemStatus(type);
-    return status == 0 || raiseItemStatus(item, status);
+    return what.status == 0 || raiseItemStatus(item, what.status);
 }
 
 bool TStatementImport::noteStoredEvents(const QString &ccdtiv)

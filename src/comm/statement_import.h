@@ -123,6 +123,12 @@ private:
     };
     // Events of this file that came before their item, by the central's request and item codes.
     QHash<QString, QList<PendingEvent>> pendingEvents_;
+    struct EventType
+    {
+        bool purchaseOrder = false; // a "PA": it brings the delivery type
+        int status = 0;             // the item status it brings, 0 for none
+    };
+    std::unordered_map<QString, EventType> eventTypes_;
     // Node-based: the tables tell the inserts of each layout apart by these fields' addresses.
     std::unordered_map<const TLineRead *, LineFields> savedFields_;
 };

@@ -29,6 +29,27 @@ QVariant cell(const TLineRead &layout, QStringView line, int at)
     return layout.FieldGet(at + 1);
 }
 
+// The usual dd/mm/yyyy of a valid date as SQLite is given a date, yyyy-mm-dd, written without
+// a QDate in between; false for anything else, which goes the usual way.
+bool isoDate(QStringView text, char16_t (&iso)[10])
+{
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+        return false;
+    int value[10] = {};
+    for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        value[i] = text[i].unicode() - u'0';
+    }
+    if (!QDate::isValid(value[6] * 1000 + value[7] * 100 + value[8] * 10 + value[9], value[3] * 10 + value[4],
+                        value[0] * 10 + value[1]))
+        return false;
+    const qsizetype from[10] = {6, 7, 8, 9, -1, 3, 4, -1, 0, 1};
+    for (int i = 0; i < 10; ++i)
+        iso[i] = from[i] < 0 ? u'-' : text[from[i]].unicode();
+    return true;
+}
+
 } // namespace
 
 LineFields LineFields::saved(const TLineRead &layout)
@@ -126,6 +147,11 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
                     const double rounded = storedNumber(f, *number, whole);
                     return st->bindNumber(column, rounded, whole);
                 }
+            if (f->type == u'D' && st->handle()) {
+                char16_t iso[10];
+                if (isoDate(text, iso))
+                    return st->bindText(column, QStringView(iso, 10));
+            }
         }
         return st->bind(column, value(i));
     };
@@ -141,7 +167,14 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         return -1;
     }
     const qint64 recno = conn_.lastInsertRowId();
-    raiseLargest(table, shape->insert, [&](qsizetype i) { return value(i).toString(); });
+    raiseLargest(table, shape->insert, [&](qsizetype i) {
+        // A text read from the line is cut in place, as bind() bound it.
+        const TWField *f = shape->insert.fields.at(i);
+        const int at = shape->positions.at(i);
+        if (f && f->type == u'C' && at >= 0 && laid.at(at).inLine && laid.at(at).type == u'C')
+            return storedText(f, QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width)).toString();
+        return value(i).toString();
+    });
     return recno;
 }
 

@@ -43,7 +43,7 @@ void appendKeyPart(QString &key, QStringView text, bool first)
     while (!text.isEmpty() && text.back() == u' ')
         text.chop(1);
     if (!first)
-        key += QChar(0x1f);
+        key += StatementTables::kKeySeparator;
     key += text;
 }
 
@@ -831,9 +831,15 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         row = &k->rows[recno];
         row->values.resize(k->fields.size());
     }
+    if (k->written.size() != columns.size() || k->written.constData() != columns.constData()) {
+        k->written = columns; // held, so another list never takes its place in memory
+        k->writtenAt.clear();
+        for (const QString &column : columns)
+            k->writtenAt << int(k->fields.indexOf(column));
+    }
     quint64 changed = 0;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const qsizetype at = k->fields.indexOf(columns.at(i));
+        const qsizetype at = k->writtenAt.at(i);
         if (at < 0)
             continue;
         changed |= quint64(1) << at;

@@ -74,7 +74,10 @@ public:
     // Several fields of a row, as stored, read at once; empty when there is no such row.
     QVariantList values(const QString &table, qint64 recno, const QStringList &fields);
     bool remove(const QString &table, qint64 recno);
-    // The values as find() compares them (stored, without trailing blanks), joined into one text.
+    // The values as find() compares them (stored, without trailing blanks), joined into one text
+    // by kKeySeparator: the key of more fields is the key of the first ones, the separator and
+    // the key of the rest.
+    static constexpr QChar kKeySeparator{0x1f};
     QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
     // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
@@ -209,6 +212,10 @@ private:
         QStringList fields; // every field kept, as declared
         std::unordered_map<qint64, KeptRow> rows;
         std::vector<KeptLookUp> lookUps;
+        // The columns of the last write and the place of each in `fields` (-1: not kept): the
+        // rows of one kind name one list, so it is matched once.
+        QStringList written;
+        QList<int> writtenAt;
     };
     KeptTable *kept(const QString &table);
     // The row kept under a record number, and its table; null when it is not kept.

@@ -11,6 +11,7 @@
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
 
+#include "base/diagnostics.h"
 #include "base/function_registry.h"
 #include "base/xbase_format.h"
 
@@ -145,6 +146,14 @@ void registerDataFunctions()
         f.addOnText("CREATETEMP", CREATETEMP);
         f.add(QStringLiteral("CAMPOSNATABELA"),
               [](const Args &a) { return Value(CAMPOSNATABELA(text(a, 0), text(a, 1))); });
+        // The transaction log is kept only when the application's switch asks for it, which this
+        // program never does: nothing is written and no begin id is given.
+        f.add(QStringLiteral("GRAVATRANSACAO"), [](const Args &) { return Value(0); });
+        f.add(QStringLiteral("INSERETRANSACAO"), [](const Args &) { return Value(0); });
+        // The structure version the declarations carry: the program's release number.
+        f.add(QStringLiteral("VERSAOBD"), [](const Args &) { return Value(RRELEASE()); });
+        // The store table's version callback: nothing to adjust.
+        f.add(QStringLiteral("AJUSTALOJAS"), [](const Args &) { return Value(); });
         f.add(QStringLiteral("INCIDENCIA"), [](const Args &a) {
             TBQSADSDataSource *ds = MDATASOURCE();
             return Value(ds && INCIDENCIA(ds->connection(), text(a, 0), argInt(a, 1, 10)));

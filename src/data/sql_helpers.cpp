@@ -38,21 +38,26 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-QString declaredType(const sql::Column &c)
+// The column of a copy made from a result, as each backend declares it.
+QString declaredType(const sql::Column &c, bool server)
 {
     if (c.isCharacter())
-        return QStringLiteral("CHAR(%1) COLLATE RTRIM").arg(qMax(1, c.length));
+        return server ? QStringLiteral("VARCHAR(%1)").arg(qMax(1, c.length))
+                      : QStringLiteral("CHAR(%1) COLLATE RTRIM").arg(qMax(1, c.length));
     if (c.type == QLatin1StringView("N"))
-        return QStringLiteral("NUMERIC(%1,%2)").arg(c.length).arg(c.decimals);
+        return QStringLiteral("%1(%2,%3)")
+            .arg(server ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
+            .arg(server ? qMax(c.length, c.decimals + 1) : c.length)
+            .arg(c.decimals);
     if (c.type == QLatin1StringView("D"))
         return QStringLiteral("DATE");
     if (c.type == QLatin1StringView("L"))
-        return QStringLiteral("LOGICAL");
+        return server ? QStringLiteral("TINYINT(1)") : QStringLiteral("LOGICAL");
     if (c.type == QLatin1StringView("I"))
-        return QStringLiteral("INTEGER");
+        return server ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
     if (c.type == QLatin1StringView("B"))
-        return QStringLiteral("REAL");
-    return QStringLiteral("TEXT");
+        return server ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
+    return server ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
 }
 
 } // namespace
@@ -198,7 +203,14 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
     if (!runTemplateQuery(*ds, sql, {}, r))
         return false;
     ds->workAreas().close(alias);
-    QStringList defs{QStringLiteral("sr_recno INTEGER PRIMARY KEY")}, names, marks;
+    db::Connection &conn = ds->connection();
+    // The copy is the session's own on either backend; the server numbers its rows only by
+    // AUTO_INCREMENT and names its session tables without a schema.
+    const bool server = conn.isServer();
+    const QString table = server ? alias : QStringLiteral("temp.") + alias;
+    QStringList defs{server ? QStringLiteral("sr_recno BIGINT PRIMARY KEY AUTO_INCREMENT")
+                            : QStringLiteral("sr_recno INTEGER PRIMARY KEY")},
+        names, marks;
     QList<int> kept;
     for (int i = 0; i < r.columns.size(); ++i) {
         const sql::Column &c = r.columns.at(i);
@@ -206,20 +218,21 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
             || c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) == 0)
             continue;
         const QString name = sql::quoteName(c.name);
-        defs << name + u' ' + declaredType(c);
+        defs << name + u' ' + declaredType(c, server);
         names << name;
         marks << QStringLiteral("?");
         kept << i;
     }
-    db::Connection &conn = ds->connection();
     {
         db::Transaction tx(conn);
-        if (!tx.ok() || !ds->RunDirect(QStringLiteral("DROP TABLE IF EXISTS temp.") + alias)
-            || !ds->RunDirect(QStringLiteral("CREATE TEMP TABLE ") + alias + QStringLiteral(" (")
-                              + defs.join(QStringLiteral(", ")) + u')'))
+        if (!tx.ok()
+            || !ds->RunDirect((server ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS "))
+                              + table)
+            || !ds->RunDirect((server ? QStringLiteral("CREATE TEMPORARY TABLE ") : QStringLiteral("CREATE TEMP TABLE ")) + alias
+                              + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')'))
             return false;
         if (!kept.isEmpty()) {
-            db::Statement insert(conn, QStringLiteral("INSERT INTO temp.") + alias + QStringLiteral(" (")
+            db::Statement insert(conn, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
                                            + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                                            + marks.join(QStringLiteral(", ")) + u')');
             for (const QVariantList &row : r.rows) {
@@ -236,7 +249,7 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
             return false;
     }
     QString opened = alias;
-    return ds->ExecuteQuery(QStringLiteral("SELECT * FROM temp.") + alias, &opened)
+    return ds->ExecuteQuery(QStringLiteral("SELECT * FROM ") + table, &opened)
            && ds->workAreas().isOpen(alias);
 }
 

@@ -311,6 +311,18 @@ bool isRequestCode(const QString &code)
 void registerAgendaCodeFunctions(FunctionRegistry &r)
 {
     using Reach = FunctionRegistry::Reach;
+    // VEMARCA(brands, code): the name of the {code, name} pair with that code; "" when none has it.
+    r.add(QStringLiteral("VEMARCA"), [](const Args &a) {
+        const QString code = argText(a, 1).trimmed();
+        for (const Value &pair : arg(a, 0).list()) {
+            if (arg(pair.list(), 0).toText().trimmed() == code)
+                return Value(arg(pair.list(), 1).toText());
+        }
+        return Value(QString());
+    });
+    // CALCVAR(price, previous price): the variation in percent, 0 without a previous price.
+    r.add(QStringLiteral("CALCVAR"),
+          [](const Args &a) { return Value(priceVariationPercent(argNumber(a, 0), argNumber(a, 1))); });
     r.add(QStringLiteral("PRD_COD_ABREV"),
           [](const Args &a) { return Value(PRD_COD_ABREV(argText(a, 0), argText(a, 1))); },
           Reach::Templates);

@@ -5,6 +5,7 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "base/ini_file.h"
+#include "comm/builtin_endpoints.h"
 #include "comm/http_download.h"
 #include "comm/http_fetch.h"
 #include "dialogs/desktop.h"
@@ -110,8 +111,25 @@ QString pageTime(TApplication &app)
     return fetch.ok() ? QString::fromLatin1(fetch.body.left(200)) : blank;
 }
 
+QString GETHOSTBYNAME(const QString &name)
+{
+    const QString host = name.trimmed();
+    // A DNS name has at most 253 characters: a longer text is no name to ask about.
+    if (!host.isEmpty() && host.size() <= 253) {
+        for (const QHostAddress &a : QHostInfo::fromName(host).addresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                return a.toString();
+        }
+    }
+    return QStringLiteral("0.0.0.0");
+}
+
+QString BQSIP() { return GETHOSTBYNAME(BQSDNS()); }
+
 void registerInternetFunctions(FunctionRegistry &registry)
 {
+    registry.add(QStringLiteral("GETHOSTBYNAME"), [](const Args &a) { return Value(GETHOSTBYNAME(argText(a, 0))); });
+    registry.add(QStringLiteral("BQSIP"), [](const Args &) { return Value(BQSIP()); });
     registry.add(QStringLiteral("SITEEMPRESA"), [](const Args &) { return Value(Application().siteAddress()); });
     registry.add(QStringLiteral("VISITEPAGINA"), [](const Args &a) { return Value(visitPage(argText(a, 0))); });
     registry.add(QStringLiteral("VISITENOSSOSITE"), [](const Args &) { return Value(visitPage()); });

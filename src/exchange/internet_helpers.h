@@ -25,6 +25,11 @@ int accessTypeOf(int setting);
 // Up to 200 bytes of the time page of the settings' time host; 200 blanks when anything fails.
 QString pageTime(TApplication &app);
 
+// The first IPv4 address of the name as "a.b.c.d"; "0.0.0.0" when it does not resolve.
+QString GETHOSTBYNAME(const QString &name);
+// The address of the maker's registration server (BQSDNS).
+QString BQSIP();
+
 void registerInternetFunctions(FunctionRegistry &registry);
 
 } // namespace tivra

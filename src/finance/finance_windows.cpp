@@ -18,6 +18,7 @@
 #include "finance/t_visualiza_nfs.h"
 #include "finance/text_masks.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QUrl>
 
@@ -90,6 +91,11 @@ void registerFinanceFunctions()
 {
     FunctionRegistry &registry = FunctionRegistry::instance();
     registerTextMaskFunctions(registry);
+    // VISUALIZAFATURA(code): the account's view, modal over the active window.
+    registry.add(QStringLiteral("VISUALIZAFATURA"), [](const Args &a) {
+        openFinanceWindow(QStringLiteral("TEditaFatura"), QApplication::activeWindow(), arg(a, 0).toText());
+        return Value();
+    });
     // XMLLOCATE(cXml, cName): the text of the first element of that name, nil when none (a
     // script holds no parsed nodes: the document comes as its text).
     registry.add(QStringLiteral("XMLLOCATE"), [](const Args &a) {

@@ -124,6 +124,7 @@ void FollowUpForm::Filtra()
 
 void FollowUpForm::FiltraItem()
 {
+    requestRows_.pin(requests_->current());
     const QString request = selectedRequest();
     itemRows_.clear();
     if (!request.isEmpty()) {

@@ -2,6 +2,11 @@
 
 #include "data/catalogue/key_match.h"
 #include "base/decimal_round.h"
+#include "base/function_registry.h"
+#include "base/picture.h"
+#include "data/data_source.h"
+#include "data/sql_helpers.h"
+#include "domain/agenda_codes.h"
 #include "requests/request_sql.h"
 
 #include "data/db/database.h"
@@ -12,6 +17,7 @@
 
 namespace tivra {
 
+using requests_sql::rows;
 using requests_sql::value;
 
 int preApprovedQuantity(db::Connection &c, const QString &item, const QString &store)
@@ -20,6 +26,41 @@ int preApprovedQuantity(db::Connection &c, const QString &item, const QString &s
                         + QStringLiteral("codlprom = ?1 AND ccdfic = ?2 ORDER BY sr_recno LIMIT 1"),
                  {item, store})
         .toInt();
+}
+
+QString PREAPROVADA(db::Connection &c, const QString &store, const QString &item)
+{
+    const QVariant quantity =
+        value(c, QStringLiteral("SELECT qtde FROM defcnd WHERE ") + keyMatch(c, "defcnd", {"codlprom", "ccdfic"}, {"?1", "?2"})
+                     + QStringLiteral("codlprom = ?1 AND ccdfic = ?2 ORDER BY sr_recno LIMIT 1"),
+              {item, store});
+    return quantity.isValid() ? transform(quantity.toDouble(), QStringLiteral("@E 9999999")) : QString(6, u' ');
+}
+
+double PRECOUNITARIO(db::Connection &c, const QString &item)
+{
+    const auto found = rows(c, QStringLiteral("SELECT preco, ccdprod, codunid FROM itemlst WHERE ")
+                                   + keyMatch(c, "itemlst", {"codigo"}, {"?1"}) + QStringLiteral("codigo = ?1 LIMIT 1"),
+                            {item});
+    if (found.isEmpty())
+        return 0;
+    const QVariant pack =
+        value(c, QStringLiteral("SELECT qtde FROM produto WHERE ") + keyMatch(c, "produto", {"ccdprod", "codunid"}, {"?1", "?2"})
+                     + QStringLiteral("ccdprod = ?1 AND codunid = ?2 LIMIT 1"),
+              {found.first().value(1), found.first().value(2)});
+    return pack.isValid() ? unitPrice(found.first().value(0).toDouble(), pack.toDouble()) : 0;
+}
+
+void registerRequestCheckFunctions(FunctionRegistry &registry)
+{
+    registry.add(QStringLiteral("PREAPROVADA"), [](const Args &a) {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        return Value(ds ? PREAPROVADA(ds->connection(), argText(a, 0), argText(a, 1)) : QString(6, u' '));
+    });
+    registry.add(QStringLiteral("PRECOUNITARIO"), [](const Args &a) {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        return Value(ds ? PRECOUNITARIO(ds->connection(), argText(a, 0)) : 0.0);
+    });
 }
 
 PreApproved preApprovedLookup(db::Connection &c)

@@ -13,6 +13,17 @@ namespace db {
 class Connection;
 }
 
+class FunctionRegistry;
+
+// The pre-approved quantity of a store for an agenda item as the quantity dialogs show it
+// ("@E 9999999"), six blanks when the store has none for the item.
+QString PREAPROVADA(db::Connection &c, const QString &store, const QString &item);
+// The agenda item's price per unit of its product's pack; 0 when the item or the product is
+// missing or the pack quantity is 0.
+double PRECOUNITARIO(db::Connection &c, const QString &item);
+// Both by name, on the main data source.
+void registerRequestCheckFunctions(FunctionRegistry &registry);
+
 // Pre-approved rows looked up by item code and store code.
 PreApproved preApprovedLookup(db::Connection &c);
 // The pre-approved quantity of a store for an item; 0 when none.

@@ -4,6 +4,9 @@
 #include "base/main_form_functions.h"
 #include "base/main_form.h"
 #include "data/sql_helpers.h"
+#include "base/function_registry.h"
+#include "requests/request_checks.h"
+#include "requests/request_counter.h"
 #include "requests/t_consulta_sol2.h"
 #include "data/data_source.h"
 #include "reports/t_imprime_produto.h"
@@ -38,6 +41,8 @@ void addDataWindow(const char *name, Make make)
 
 void registerRequestWindows()
 {
+    registerRequestCounterFunctions(FunctionRegistry::instance());
+    registerRequestCheckFunctions(FunctionRegistry::instance());
     addDataWindow("TSolicitacao", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TSolicitacao(ds, parent); });
     addDataWindow("TConsultaLista", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * { return new TConsultaLista(ds, parent); });
     addDataWindow("TCadastroProduto", [](TBQSADSDataSource &ds, QWidget *parent) -> QWidget * {

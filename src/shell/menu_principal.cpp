@@ -16,6 +16,7 @@
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
 #include "data/structure/installation_version.h"
+#include "data/structure/pending_move.h"
 #include "exchange/ftp_session_view.h"
 #include "pages/page_preview.h"
 #include "shell/error_context.h"
@@ -93,6 +94,13 @@ void TMenuPrincipal::FormCreate()
     // The data source comes before the table check: the check works on its connection.
     DS = std::make_unique<TBQSADSDataSource>();
     DS->cProcessName = QStringLiteral("TMENUPRINCIPAL");
+    // A move to a server cut off after the server was complete but before the settings named it.
+    if (const PendingMove pending = finishPendingMove(ini); !pending.message.isEmpty()) {
+        if (pending.switched)
+            MsgInfo(pending.message);
+        else
+            MsgAlert(pending.message);
+    }
     // A [BancoDeDados] section puts the tables on a server; without one they are the folder's file.
     if (const db::ServerSettings server = db::readServerSettings(ini); server.isSet())
         DS->Connect(server);

@@ -27,6 +27,7 @@
 #include "shell/system_functions.h"
 #include "trading/trading_windows.h"
 #include "ui/script_windows.h"
+#include "xbase/script_errors.h"
 #include "xbase/script_runner.h"
 
 #include <mutex>
@@ -64,6 +65,7 @@ void registerProgramFunctions()
         registerScriptWindows(FunctionRegistry::instance());
         registerPublicFunctions();
         registerScriptDataMessages();
+        xbase::registerScriptErrorFunctions(FunctionRegistry::instance());
         xbase::installScriptRunner();
     });
 }

@@ -7,16 +7,22 @@
 #include "base/error_handler.h"
 #include "base/function_registry.h"
 #include "base/notice.h"
+#include "base/public_object.h"
+#include "base/server_directory.h"
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "comm/vask_trava.h"
+#include "data/record_counts.h"
 #include "data/sql_helpers.h"
+#include "data/value_variant.h"
 #include "data/temporary_table.h"
 #include "domain/agenda_codes.h"
 #include "exchange/remote_support_package.h"
 #include "exchange/server_directory_refresh.h"
 #include "requests/agenda_printout.h"
 #include "requests/request_report.h"
+#include "base/main_form.h"
+#include "shell/menu_principal.h"
 #include "shell/unpacker_install.h"
 
 namespace tivra {
@@ -45,6 +51,8 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     r.add(QStringLiteral("DIRETORIOLOG"), [](const Args &) { return Value(DIRETORIOLOG()); });
     r.add(QStringLiteral("WINVIEWER"), [](const Args &) { return Value(WINVIEWER()); });
     r.add(QStringLiteral("PORTASERVIDOR"), [](const Args &) { return Value(int(PORTASERVIDOR())); });
+    r.add(QStringLiteral("LOGINXPZ"), [](const Args &) { return Value(LOGINXPZ()); });
+    r.add(QStringLiteral("OLDLOGINXPZ"), [](const Args &) { return Value(OLDLOGINXPZ()); });
     r.add(QStringLiteral("FAZBACKUPLOGIN"), [](const Args &) { FAZBACKUPLOGIN(); return Value(); });
     r.add(QStringLiteral("RESTAURABACKUPLOGIN"), [](const Args &) { RESTAURABACKUPLOGIN(); return Value(); });
     r.add(QStringLiteral("BQSDEFINICOES"), [](const Args &) { BQSDEFINICOES(); return Value(); });
@@ -52,6 +60,43 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     // The update server and the support server's lock and error-log upload.
     r.add(QStringLiteral("VERIFICAVERSAO"), [](const Args &a) {
         return Value(VERIFICAVERSAO(argText(a, 0), argBool(a, 1, true), argText(a, 2)));
+    });
+    // The main window's update check and live update, for scripts that ask for them.
+    r.add(QStringLiteral("VESEEOBRIGATORIOATUALIZAR"), [](const Args &a) {
+        auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
+        return Value(main ? main->VESEEOBRIGATORIOATUALIZAR(argText(a, 1), argBool(a, 2, true)) : 0);
+    });
+    // VESETEMATUALIZACAO(system): -1 without a system; the check of the program's own versions.
+    r.add(QStringLiteral("VESETEMATUALIZACAO"), [](const Args &a) {
+        auto *main = dynamic_cast<TMenuPrincipal *>(mainForm());
+        if (argText(a, 0).trimmed().isEmpty() || !main)
+            return Value(-1);
+        return Value(main->VeSeTemAtualizacao());
+    });
+    r.add(QStringLiteral("LIVEUPDATE"), [](const Args &) {
+        if (auto *main = dynamic_cast<TMenuPrincipal *>(mainForm()))
+            main->LiveUpdate();
+        return Value();
+    });
+    // GETVERSOES(index): the update server's entry as a value tree; its server's login and
+    // password stay out of scripts' reach.
+    r.add(QStringLiteral("GETVERSOES"), [](const Args &a) {
+        if (!currentApplication())
+            return Value();
+        const GHTSofts entry = GETVERSOES(argInt(a, 0, 1) == 2 ? 2 : 1);
+        auto server = TPublic::New();
+        server->Add(QStringLiteral("Codigo"), entry.Servidor->Codigo);
+        server->Add(QStringLiteral("Dns"), entry.Servidor->Dns);
+        server->Add(QStringLiteral("TipoSO"), entry.Servidor->TipoSO);
+        auto record = TPublic::New();
+        record->Add(QStringLiteral("Codigo"), entry.Codigo);
+        record->Add(QStringLiteral("NomeSoft"), entry.NomeSoft);
+        record->Add(QStringLiteral("DataIni"), entry.DataIni);
+        record->Add(QStringLiteral("codServ"), entry.codServ);
+        record->Add(QStringLiteral("Assoc"), entry.Assoc);
+        record->Add(QStringLiteral("Path"), entry.Path);
+        record->Add(QStringLiteral("Servidor"), Value(std::shared_ptr<ValueObject>(server)));
+        return Value(std::shared_ptr<ValueObject>(record));
     });
     r.add(QStringLiteral("VASKTRAVA"), [](const Args &) {
         const Outcome outcome = VASKTRAVA();
@@ -65,6 +110,20 @@ void registerPublicServiceHelpers(FunctionRegistry &r)
     });
     r.add(QStringLiteral("CSHOWERROR"), [](const Args &a) {
         return Value(CSHOWERROR(argText(a, 0), texts(arg(a, 1)), argText(a, 2)));
+    });
+    // BUSCAULTIMOREGISTRO(table, field, unused, condition): the next value is the answer,
+    // nothing when the table could not be read.
+    r.add(QStringLiteral("BUSCAULTIMOREGISTRO"), [](const Args &a) {
+        return toValue(BUSCAULTIMOREGISTRO(argText(a, 0), argText(a, 1), argText(a, 3), showNotice));
+    });
+    // EXISTEMREGISTROSEM({{table, condition, description}, ...}, show, unused, unused, all)
+    r.add(QStringLiteral("EXISTEMREGISTROSEM"), [](const Args &a) {
+        QList<RowCheck> checks;
+        for (const Value &row : arg(a, 0).list()) {
+            const ValueList &l = row.list();
+            checks << RowCheck{arg(l, 0).toText(), arg(l, 1).toText(), arg(l, 2).toText()};
+        }
+        return Value(EXISTEMREGISTROSEM(checks, argBool(a, 1, true), argBool(a, 4), showNotice));
     });
     // Temporary tables on the main data source.
     r.add(QStringLiteral("CREATETEMPORARYTABLE"), [](const Args &a) {

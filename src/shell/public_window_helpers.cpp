@@ -206,6 +206,14 @@ void registerPublicWindowHelpers(FunctionRegistry &r)
         }, argInt(a, 3, 2), argText(a, 4));
         return Value();
     });
+    // The live update's own copy of it, on a yellow pane.
+    r.add(QStringLiteral("MSGRUNX"), [](const Args &a) {
+        const Value block = arg(a, 2);
+        MSGRUN(argText(a, 0), argText(a, 1), [block](QDialog &window, QLabel &text, QLabel &heading) {
+            block.eval({adoptedScriptWindow(&window), adoptedScriptWindow(&text), adoptedScriptWindow(&heading)});
+        }, argInt(a, 3, 2), argText(a, 4), Qt::yellow);
+        return Value();
+    });
     r.add(QStringLiteral("MSGMETER"), [](const Args &a) {
         const Value block = arg(a, 0);
         return Value(MSGMETER([block](QProgressBar &, QLabel &label, QDialog &window, bool &, QPushButton &) {

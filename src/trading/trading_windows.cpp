@@ -1,6 +1,7 @@
 #include "trading/trading_windows.h"
 
 #include "base/class_registry.h"
+#include "base/function_registry.h"
 #include "base/main_form.h"
 #include "data/data_source.h"
 #include "trading/price_board/fm_cotacao_associado.h"
@@ -32,6 +33,10 @@ void addWindow(ClassRegistry &registry, const QString &name)
 
 void registerTradingWindows()
 {
+    // The quotation module's helpers never had more than these answers.
+    FunctionRegistry &functions = FunctionRegistry::instance();
+    functions.add(QStringLiteral("DESCRICAOPRODUTO"), [](const Args &) { return Value(QStringLiteral("descrição do produto")); });
+    functions.add(QStringLiteral("CONSULTAFICHA"), [](const Args &) { return Value(); });
     ClassRegistry &registry = ClassRegistry::instance();
     addWindow<TEstoque>(registry, QStringLiteral("TEstoque"));
     addWindow<TFmConsultaReservas>(registry, QStringLiteral("TFmConsultaReservas"));

@@ -4,11 +4,16 @@
 #include "base/dialogs.h"
 #include "base/function_registry.h"
 #include "data/data_set.h"
+#include "data/sql_helpers.h"
+#include "data/tsql_query.h"
+#include "data/value_variant.h"
 #include "ui/controls/t_scintilla.h"
 #include "ui/form.h"
 #include "ui/grid/data_set_adapter.h"
 #include "ui/grid/t_db_browse.h"
+#include "ui/helpers/mbrowse.h"
 #include "ui/helpers/zbrowse.h"
+#include "ui/splash_window.h"
 #include "ui/web_control.h"
 #include "xbase/script.h"
 #include "xbase/script_runtime.h"
@@ -21,6 +26,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <QRegularExpression>
+
+#include <climits>
 #include <mutex>
 
 namespace tivra {
@@ -307,6 +315,44 @@ bool CHKSCRIPT(const QString &text, QWidget *editor, bool confirm)
 
 void registerScriptWindows(FunctionRegistry &registry)
 {
+    // Quick looks at a dataset a script holds: read only, modal.
+    registry.add(QStringLiteral("ZBROWSE"), [](const Args &a) {
+        if (auto *data = dynamic_cast<TDataSet *>(arg(a, 0).toObject().get())) {
+            DataSetAdapter adapter(*data);
+            ZBROWSE(&adapter, argText(a, 1), argBool(a, 2));
+        }
+        return Value();
+    });
+    registry.add(QStringLiteral("MBROWSE"), [](const Args &a) {
+        if (auto *data = dynamic_cast<TDataSet *>(arg(a, 0).toObject().get())) {
+            DataSetAdapter adapter(*data);
+            MBROWSE(&adapter, argText(a, 1, QStringLiteral("mBrowse")));
+        }
+        return Value();
+    });
+    // MYBROWSE(statement or table name, parameters, unused, title): the query's rows in the quick
+    // look; a statement that fails was reported by the data source and shows nothing.
+    registry.add(QStringLiteral("MYBROWSE"), [](const Args &a) {
+        static const QRegularExpression bareName(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
+        QString sql = argText(a, 0);
+        if (bareName.match(sql).hasMatch())
+            sql = QStringLiteral("SELECT * FROM ") + sql.trimmed();
+        QVariantList params;
+        for (const Value &p : arg(a, 1).list())
+            params << toVariant(p);
+        const std::unique_ptr<TSQLQuery> query = MYQUERY(sql, params);
+        if (query->IsOpen()) {
+            DataSetAdapter adapter(*query);
+            ZBROWSE(&adapter, argText(a, 3));
+        }
+        return Value();
+    });
+    // SYSWAIT(seconds): waits while the windows go on painting and answering.
+    registry.add(QStringLiteral("SYSWAIT"), [](const Args &a) {
+        const double ms = qBound(0.0, argNumber(a, 0) * 1000, double(INT_MAX));
+        TSlashTVS::SYSWAIT(int(ms));
+        return Value();
+    });
     // Its class names keep the case scripts give them: the answer of ShowModal names them.
     for (const char *kind : {"TFMVirtual", "fmRelPlano", "fmDadMedica"}) {
         const QString name = QString::fromLatin1(kind);

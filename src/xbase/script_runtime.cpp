@@ -158,6 +158,12 @@ bool ErrorValue::send(Runtime &, const QString &message, ValueList &, Value &res
         result = subCode;
     else if (message == u"CANDEFAULT")
         result = canDefault;
+    else if (message == u"SEVERITY")
+        result = severity;
+    else if (message == u"OSCODE")
+        result = osCode;
+    else if (message == u"FILENAME")
+        result = fileName;
     else if (message == u"CARGO")
         result = cargo;
     else

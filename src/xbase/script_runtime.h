@@ -81,8 +81,8 @@ public:
     QString className() const override { return QStringLiteral("ERROR"); }
     bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) override;
     bool assign(Runtime &runtime, const QString &message, const Value &value) override;
-    QString description, operation, subsystem = QStringLiteral("BASE");
-    int genCode = 0, subCode = 0;
+    QString description, operation, subsystem = QStringLiteral("BASE"), fileName;
+    int genCode = 0, subCode = 0, severity = 2, osCode = 0;
     bool canDefault = true;
     Value cargo;
 };

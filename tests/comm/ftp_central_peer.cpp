@@ -30,6 +30,8 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
                              QStringLiteral("--ready-file"), ready,
                              QStringLiteral("--xpz"), file(QStringLiteral("login.xpz"))};
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its own folder, not the test's: an earlier test may have left the test in a folder it removed.
+    process_.setWorkingDirectory(root_.path());
     // A test that crashes must not leave the server running.
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(QStringLiteral(TIVRA_PYTHON), arguments + extraArguments);

@@ -518,6 +518,14 @@ inline const std::vector<BackendCase> &backendCases()
              ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpl (codigo, nome) VALUES (?, ?), (?, ?)"),
                                 {QStringLiteral("0001"), QStringLiteral("Um"), QStringLiteral("0002"), QStringLiteral("Dois")}));
              const auto rows = [&] { return scalar(c, QStringLiteral("SELECT count(*) FROM tpl")).toInt(); };
+             // What a template reads is copied under its alias on either backend, again and again.
+             for (int time = 0; time < 2; ++time) {
+                 ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo, nome FROM tpl ORDER BY codigo"), QStringLiteral("MODELO"), &ds))
+                     << errors.join(u'\n').toStdString();
+                 auto area = ds.workAreas().find(QStringLiteral("modelo"));
+                 ASSERT_TRUE(area);
+                 EXPECT_EQ(area->FieldPos(QStringLiteral("NOME")), 2);
+             }
              sql::Result r;
              ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpl WHERE codigo = ?"), {QStringLiteral("0002")}, r));
              EXPECT_EQ(r.rows.first().first().toString().trimmed(), QStringLiteral("Dois"));
@@ -590,6 +598,40 @@ inline const std::vector<BackendCase> &backendCases()
                  EXPECT_EQ(rows(), 2);
              }
              ds.errorSink = {};
+         }},
+        // A table made by hand in the console or a script with an INTEGER PRIMARY KEY numbers its
+        // rows by itself on both backends (SQLite's row number; the server's auto-increment), and
+        // a text that reads like such a declaration is stored as it is.
+        {"TablesMadeByHandNumberTheirRows", {},
+         [](TBQSADSDataSource &ds) {
+             db::Connection &c = ds.connection();
+             const char *creates[] = {
+                 "CREATE TABLE avulsa (id INTEGER PRIMARY KEY, nome TEXT)",
+                 "create table if not exists avulsa (nome TEXT NOT NULL, id integer not null primary key autoincrement)",
+                 "CREATE TABLE avulsa (id INTEGER, nome TEXT, PRIMARY KEY (id))",
+                 "CREATE TABLE avulsa (id INTEGER PRIMARY KEY ASC, nome VARCHAR(40) DEFAULT 'INTEGER PRIMARY KEY')",
+             };
+             for (const char *create : creates) {
+                 SCOPED_TRACE(create);
+                 ASSERT_TRUE(c.execScript(QStringLiteral("DROP TABLE IF EXISTS avulsa"))) << why(c);
+                 // As the console runs a command (and, for one, as a script runs its statements).
+                 if (QByteArray(create).startsWith("create"))
+                     ASSERT_TRUE(c.execScript(QString::fromLatin1(create) + u';')) << why(c);
+                 else
+                     ASSERT_TRUE(ds.Run(QString::fromLatin1(create))) << ds.GetError().toStdString();
+                 for (const char *name : {"um", "dois", "id INTEGER PRIMARY KEY"})
+                     ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO avulsa (nome) VALUES (?)"), {QString::fromLatin1(name)}))
+                         << ds.GetError().toStdString();
+                 EXPECT_EQ(column(c, QStringLiteral("SELECT id FROM avulsa ORDER BY id")),
+                           (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+                 EXPECT_EQ(scalar(c, QStringLiteral("SELECT nome FROM avulsa WHERE id = 3")).toString(),
+                           QStringLiteral("id INTEGER PRIMARY KEY"));
+             }
+             // Not SQLite's row number, so not numbered on either: the key must be given.
+             ASSERT_TRUE(c.execScript(QStringLiteral("DROP TABLE IF EXISTS avulsa"))) << why(c);
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE avulsa (id INT PRIMARY KEY, nome TEXT)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO avulsa (id, nome) VALUES (7, 'sete')")));
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT id FROM avulsa")).toInt(), 7);
          }},
         {"IncidentsKeepTheNewestInUpperCase",
          [](db::Connection &c) {

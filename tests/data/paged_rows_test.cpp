@@ -42,6 +42,28 @@ TEST_F(PagedRowsTest, EveryRowIsTheWholeReadsRowInAnyOrder)
     EXPECT_TRUE(paged.row(paged.size()).isEmpty());
 }
 
+// The current row keeps reading the request it showed while the grid scrolls through more pages
+// than are kept and another station adds a request at the top of the list meanwhile.
+TEST_F(PagedRowsTest, APinnedRowKeepsItsRequestWhenTheListChangesUnderIt)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO sol(codigo, data, loja) SELECT printf('T%05d', i), '2025-12-01', '000003' FROM n;"));
+    db::PagedRows paged;
+    ASSERT_TRUE(paged.open(ds.connection(), kList, {QStringLiteral("000003")}));
+    const qsizetype current = 3;
+    paged.pin(current);
+    const QVariantList shown = paged.row(current);
+    ASSERT_FALSE(shown.isEmpty());
+    exec(QStringLiteral("INSERT INTO sol(codigo, data, loja) VALUES ('NOVA01', '2026-12-31', '000003')"));
+    for (qsizetype page = 1; page <= db::PagedRows::kPagesKept + 2; ++page)
+        ASSERT_FALSE(paged.row(page * db::PagedRows::kPageRows).isEmpty());
+    EXPECT_EQ(paged.value(current, 0).toString(), shown.at(0).toString());
+    paged.pin(-1); // nothing current: the page may go, and a later read sees the list as it is now
+    for (qsizetype page = 1; page <= db::PagedRows::kPagesKept + 2; ++page)
+        paged.row(page * db::PagedRows::kPageRows);
+    EXPECT_EQ(paged.value(0, 0).toString(), QStringLiteral("NOVA01"));
+}
+
 TEST_F(PagedRowsTest, AFailingListHasNoRowsAndAnEmptyOneIsEmpty)
 {
     db::PagedRows paged;

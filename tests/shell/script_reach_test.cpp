@@ -106,6 +106,8 @@ TEST(ScriptReach, XmlFunctionsTakeTheDocumentText)
 // script that makes the control loads it.
 TEST(ScriptReach, StartUpLoadsNoWebEngine)
 {
+    if (webEngineLoaded())
+        GTEST_SKIP() << "an earlier test of this process made a web control; ctest runs this one alone";
     test::ShellInstall shell;
     shell.sql({test::centralRow(QStringLiteral("003")),
                test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO"), QStringLiteral("11222333000181"),

@@ -13,8 +13,11 @@
 #include "data/database_tables.h"
 #include "data/incidents.h"
 #include "data/notice_board.h"
+#include "data/structure/first_use_table.h"
 #include "data/structure/installation_move.h"
 #include "data/structure/installation_version.h"
+#include "data/structure/pending_move.h"
+#include "data/structure/tw_struct.h"
 #include "dialog_script.h"
 #include "../data_server/server_fixture.h"
 #include "shell/installation/t_migra_servidor.h"
@@ -22,6 +25,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -320,7 +324,8 @@ TEST(SharedInstallationStation, MoveKilledAtAPoint)
 class KilledMove : public SharedInstallation
 {
 protected:
-    void killAt(const QString &point)
+    // `complete`: the point comes after the server database was marked complete.
+    void killAt(const QString &point, bool complete = false)
     {
         TempInstall settings;
         settings.write(QStringLiteral("servidor.ini"), sharedSettingsText(server));
@@ -341,8 +346,10 @@ protected:
         db::Connection c;
         ASSERT_TRUE(c.open(server));
         const StationAdmission admitted = admitStation(c, programVersion());
-        EXPECT_FALSE(admitted.ok);
-        EXPECT_TRUE(admitted.message.contains(QStringLiteral("não foi concluída"))) << admitted.message.toStdString();
+        EXPECT_EQ(admitted.ok, complete) << admitted.message.toStdString();
+        if (!complete) {
+            EXPECT_TRUE(admitted.message.contains(QStringLiteral("não foi concluída"))) << admitted.message.toStdString();
+        }
     }
     void expectMovedWhole()
     {
@@ -401,6 +408,116 @@ TEST_F(KilledMove, ACutOffMoveIsLeftAloneUnlessTheUserSaysAndCanStartAgain)
         moveToServer(file(), ini, server, {}, [](const QString &) { return InterruptedMove::StartAgain; });
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     expectMovedWhole();
+}
+
+// Killed after the server database was marked complete, before the settings named it: the
+// station's next start finishes the move itself and says so.
+TEST_F(KilledMove, KilledOnceTheServerIsCompleteTheNextStartSwitchesTheSettings)
+{
+    killAt(QStringLiteral("concluida"), true);
+    const QString pending = pendingMoveFile(firstIni());
+    ASSERT_TRUE(QFileInfo::exists(pending));
+    EXPECT_FALSE(QFileInfo(pending).permissions().testAnyFlags(QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                               | QFile::WriteOther)); // it holds the password
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Info, QStringLiteral("passa a usar o servidor"));
+        TMenuPrincipal &w = first.open();
+        ASSERT_FALSE(w.startupEnded());
+        EXPECT_TRUE(w.DS->connection().isServer());
+        first.window.reset();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(sharedFileHash(file()), sourceHash);
+    expectMovedWhole();
+}
+
+// The same cut, and the user runs the move again: it finishes without copying or asking.
+TEST_F(KilledMove, KilledOnceTheServerIsCompleteTheRerunSwitchesTheSettings)
+{
+    killAt(QStringLiteral("concluida"), true);
+    IniFile ini = firstIni();
+    const InstallationMove moved = moveToServer(file(), ini, server, {}, [](const QString &) {
+        ADD_FAILURE() << "a finished move was taken for an interrupted one";
+        return InterruptedMove::Leave;
+    });
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    EXPECT_TRUE(moved.message.contains(QStringLiteral("gravadas agora"))) << moved.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(firstIni())));
+    expectMovedWhole();
+}
+
+// The file kept by a move switches the settings only for the server that very move completed,
+// and only while the database file is as the move left it; otherwise it goes and the station
+// stays on its file.
+TEST_F(SharedInstallation, AKeptMoveSwitchesOnlyToTheServerThatMoveCompleted)
+{
+    moveFirst();
+    QString completedBy;
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(server));
+        completedBy = finishedMoveId(c);
+    }
+    ASSERT_FALSE(completedBy.isEmpty());
+    const db::ServerSettings emptyServer = freshServerDatabase();
+    const struct
+    {
+        const char *name;
+        QString moveId;
+        const db::ServerSettings *target;
+        bool touchFile;
+        bool switched;
+        const char *said; // "" when nothing is said
+    } cases[] = {
+        {"this move", completedBy, &server, false, true, "passa a usar o servidor"},
+        {"another station's move", QStringLiteral("outra-mudanca"), &server, false, false, ""},
+        {"a database no move completed", completedBy, &emptyServer, false, false, ""},
+        {"the file used after the move", completedBy, &server, true, false, "foi alterado depois dela"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini = firstIni();
+        db::writeServerSettings(ini, {});
+        ASSERT_TRUE(ini.save());
+        QString error;
+        ASSERT_TRUE(writePendingMove(ini, c.moveId, *c.target, file(), &error)) << error.toStdString();
+        if (c.touchFile)
+            first.sql({QStringLiteral("UPDATE lojas SET fantasia = 'MERCADO DOIS' WHERE codigo = '000101'")});
+        const PendingMove pending = finishPendingMove(ini);
+        EXPECT_EQ(pending.switched, c.switched);
+        EXPECT_TRUE(pending.message.contains(QString::fromUtf8(c.said))) << pending.message.toStdString();
+        EXPECT_EQ(pending.message.isEmpty(), !*c.said) << pending.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(ini)));
+        EXPECT_EQ(db::readServerSettings(firstIni()).isSet(), c.switched);
+    }
+}
+
+// A move an older version began, into a version table without the move's name: finished, the
+// table gains the column with its row kept, and the finished move is named.
+TEST_F(SharedInstallation, AMoveAnOlderVersionBeganIsFinishedAndNamed)
+{
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(server));
+        TWStruct older(QStringLiteral("versaobd.dbf"));
+        older.AddFields({{QStringLiteral("AJUSTE"), u'N', 5, 0, {}, {}},
+                         {QStringLiteral("PROGRAMA"), u'C', 32, 0, {}, {}},
+                         {QStringLiteral("MOVENDO"), u'C', 200, 0, {}, {}}});
+        QString error;
+        ASSERT_TRUE(ensureTable(c, older, &error)) << error.toStdString();
+        ASSERT_TRUE(c.execScript(QStringLiteral("INSERT INTO versaobd (sr_recno, ajuste, programa, movendo) VALUES "
+                                                "(1, -1, '', 'tivra.db em outra')")));
+    }
+    IniFile ini = firstIni();
+    const InstallationMove moved =
+        moveToServer(file(), ini, server, {}, [](const QString &) { return InterruptedMove::Finish; });
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    db::Connection c;
+    ASSERT_TRUE(c.open(server));
+    EXPECT_FALSE(finishedMoveId(c).isEmpty());
+    EXPECT_EQ(readInstallationVersion(c).adjustment, 28);
+    EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(firstIni())));
 }
 
 TEST_F(SharedInstallation, TheMoveNamesTheRowItCannotCopy)

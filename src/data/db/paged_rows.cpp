@@ -25,6 +25,7 @@ void PagedRows::clear()
     sql_.clear();
     params_.clear();
     count_ = 0;
+    pinned_ = -1;
     pages_.clear();
 }
 
@@ -42,8 +43,12 @@ const QList<QVariantList> *PagedRows::page(qsizetype number) const
     // the statement holds.
     const QString sql = sql_ + QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPageRows).arg(number * kPageRows);
     pages_.emplace_front(number, bound_sql::rows(*c_, sql, params_));
-    if (pages_.size() > size_t(kPagesKept))
-        pages_.pop_back();
+    if (pages_.size() > size_t(kPagesKept)) {
+        auto oldest = std::prev(pages_.end());
+        if (oldest->first == pinned_)
+            --oldest;
+        pages_.erase(oldest);
+    }
     return &pages_.front().second;
 }
 
@@ -54,6 +59,13 @@ QVariantList PagedRows::row(qsizetype row) const
     const QList<QVariantList> *rows = page(row / kPageRows);
     const qsizetype at = row % kPageRows;
     return at < rows->size() ? rows->at(at) : QVariantList();
+}
+
+void PagedRows::pin(qsizetype row)
+{
+    pinned_ = row >= 0 && row < count_ ? row / kPageRows : -1;
+    if (pinned_ >= 0)
+        page(pinned_);
 }
 
 QVariant PagedRows::value(qsizetype row, int column) const

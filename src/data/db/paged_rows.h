@@ -30,6 +30,9 @@ public:
     // The row's columns; empty outside the rows or when its page no longer holds it.
     QVariantList row(qsizetype row) const;
     QVariant value(qsizetype row, int column) const;
+    // Keeps the row's page however far the grid scrolls, so that the current row reads the same
+    // until another is made current, even if another station changes the list meanwhile.
+    void pin(qsizetype row);
 
 private:
     const QList<QVariantList> *page(qsizetype number) const;
@@ -38,6 +41,7 @@ private:
     QString sql_;
     QVariantList params_;
     qsizetype count_ = 0;
+    qsizetype pinned_ = -1; // page number
     mutable std::deque<std::pair<qsizetype, QList<QVariantList>>> pages_; // newest first
 };
 

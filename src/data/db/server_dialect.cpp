@@ -59,7 +59,7 @@ struct Writer
 
     QString range(qsizetype from, qsizetype to)
     {
-        Writer inner{t, out, builtinsOnly, {}};
+        Writer inner{t, out, builtinsOnly, {}, edits};
         inner.write(from, to);
         return inner.text;
     }
@@ -135,6 +135,12 @@ struct Writer
     {
         for (qsizetype i = from; i < to; ++i) {
             const Token &k = t[i];
+            if (edits) {
+                if (const auto e = edits->constFind(i); e != edits->constEnd()) {
+                    text += *e;
+                    continue;
+                }
+            }
             if (k.kind == Token::Param) {
                 param(k);
                 continue;
@@ -197,7 +203,108 @@ struct Writer
     }
 
     QString text;
+    const QHash<qsizetype, QString> *edits = nullptr; // tokens written otherwise, by index
 };
+
+// The unquoted name a column definition starts with, in lower case.
+QString columnName(const Token &k)
+{
+    if (k.kind == Token::Word)
+        return k.text.toLower();
+    if (k.isLiteral())
+        return sql::literalValue(k).toLower();
+    return k.text.mid(1, k.text.size() - 2).toLower(); // [name] or `name`
+}
+
+// SQLite numbers a column declared INTEGER PRIMARY KEY by itself (it is the row's own number,
+// as the console's and the scripts' tables expect); the server numbers only an AUTO_INCREMENT
+// column. In a CREATE TABLE, such a column becomes a BIGINT (the range of SQLite's row number)
+// that the server numbers: the edits to the statement's tokens, none for any other statement.
+QHash<qsizetype, QString> rowNumberColumns(const QList<Token> &t, qsizetype end)
+{
+    QHash<qsizetype, QString> edits;
+    const auto solid = [&](qsizetype i) { return sql::nextSolid(t, i); };
+    qsizetype i = !t.isEmpty() && !t.first().isBlank() ? 0 : solid(0);
+    if (i >= end || !t[i].isWord(QLatin1StringView("CREATE")))
+        return edits;
+    i = solid(i);
+    if (i < end && (t[i].isWord(QLatin1StringView("TEMP")) || t[i].isWord(QLatin1StringView("TEMPORARY"))))
+        i = solid(i);
+    if (i >= end || !t[i].isWord(QLatin1StringView("TABLE")))
+        return edits;
+    qsizetype open = i;
+    while (open < end && !t[open].is(u'(')) {
+        if (t[open].isWord(QLatin1StringView("AS"))) // CREATE TABLE ... AS SELECT
+            return edits;
+        ++open;
+    }
+    const qsizetype close = open < end ? sql::matchingParen(t, open) : end;
+    if (close >= end)
+        return edits;
+    // Without a row number the key is an ordinary column (and the server refuses the clause anyway).
+    for (qsizetype w = solid(close); w < end; w = solid(w))
+        if (t[w].isWord(QLatin1StringView("ROWID")))
+            return edits;
+    struct Column
+    {
+        qsizetype type = -1; // the INTEGER token
+        qsizetype key = -1;  // the KEY token of its PRIMARY KEY, if it has one
+        bool numbered = false;
+    };
+    QHash<QString, Column> integers;
+    QString tableKey; // the one column of a PRIMARY KEY (...) clause
+    qsizetype from = open + 1;
+    int depth = 0;
+    for (qsizetype k = open + 1; k <= close; ++k) {
+        if (k < close && t[k].is(u'('))
+            ++depth;
+        else if (k < close && t[k].is(u')'))
+            --depth;
+        if (k < close && !(depth == 0 && t[k].is(u',')))
+            continue;
+        // A definition [from, k).
+        const qsizetype a = t[from].isBlank() ? solid(from) : from;
+        from = k + 1;
+        if (a >= k)
+            continue;
+        if (t[a].isWord(QLatin1StringView("PRIMARY"))) {
+            const qsizetype key = solid(a), paren = solid(key), name = solid(paren), shut = solid(name);
+            if (shut < k && t[paren].is(u'(') && t[shut].is(u')') && t[name].kind != Token::Punct)
+                tableKey = columnName(t[name]);
+            continue;
+        }
+        const qsizetype b = solid(a);
+        // Only the type INTEGER itself: "INTEGER(11)" or "INT" makes no row number in SQLite.
+        if (b >= k || !t[b].isWord(QLatin1StringView("INTEGER")) || t[a].kind == Token::Punct
+            || (solid(b) < k && t[solid(b)].is(u'(')))
+            continue;
+        Column c;
+        c.type = b;
+        for (qsizetype x = solid(b); x < k; x = solid(x)) {
+            if (t[x].isWord(QLatin1StringView("PRIMARY")) && solid(x) < k && t[solid(x)].isWord(QLatin1StringView("KEY")))
+                c.key = solid(x);
+            else if (t[x].isWord(QLatin1StringView("AUTO_INCREMENT")))
+                c.numbered = true;
+            else if (t[x].isWord(QLatin1StringView("AUTOINCREMENT")))
+                edits.insert(x, QString()); // SQLite's word; the server's is added below
+        }
+        if (c.key >= 0) {
+            const qsizetype order = solid(c.key);
+            if (order < k && t[order].isWord(QLatin1StringView("DESC"))) // not the row number in SQLite
+                continue;
+            if (order < k && t[order].isWord(QLatin1StringView("ASC")))
+                edits.insert(order, QString());
+        }
+        integers.insert(columnName(t[a]), c);
+    }
+    for (auto it = integers.cbegin(); it != integers.cend(); ++it) {
+        const Column &c = it.value();
+        if (c.key < 0 && it.key() != tableKey)
+            continue;
+        edits.insert(c.type, c.numbered ? QStringLiteral("BIGINT") : QStringLiteral("BIGINT AUTO_INCREMENT"));
+    }
+    return edits;
+}
 
 } // namespace
 
@@ -214,7 +321,8 @@ ServerStatementText translate(const QString &sqliteSql)
             break;
         }
     }
-    Writer w{tokens, out, false, {}};
+    const QHash<qsizetype, QString> edits = rowNumberColumns(tokens, end);
+    Writer w{tokens, out, false, {}, &edits};
     w.write(0, end);
     out.sql = w.text.trimmed();
     return out;

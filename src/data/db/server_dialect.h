@@ -27,6 +27,7 @@ struct ServerStatementText
 //   ROUND(x[,d])  -> ROUND of x's shortest text as a DECIMAL: half away from zero, as money is
 //   CAST(.. AS TEXT / INTEGER / REAL) -> CHAR / SIGNED / DOUBLE
 //   INSERT OR REPLACE / OR IGNORE -> REPLACE / INSERT IGNORE (the upserts)
+//   CREATE TABLE: a column INTEGER PRIMARY KEY (SQLite's row number) -> BIGINT AUTO_INCREMENT
 //   the xBase functions: PADR/PADL -> RPAD/LPAD, XLEFT/XRIGHT -> LEFT/RIGHT, ALLTRIM -> TRIM,
 //   REPLICATE -> REPEAT, DTOS(d) -> an expression, STR(n[,l[,d]]) -> XSTR(n,l,d), a stored routine
 namespace server {

@@ -9,11 +9,13 @@
 #include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
 #include "data/structure/installation_version.h"
+#include "data/structure/pending_move.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QUuid>
 
 namespace tivra {
 
@@ -81,6 +83,15 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
         return failed(QStringLiteral("Informe o servidor e o banco de dados."));
     if (!QFileInfo(databaseFile).isFile())
         return failed(QStringLiteral("O banco de dados %1 não existe.").arg(QDir::toNativeSeparators(databaseFile)));
+    // A move of this station's cut off after the server was marked complete ends here.
+    if (const PendingMove pending = finishPendingMove(ini); pending.switched) {
+        InstallationMove m;
+        m.ok = true;
+        m.message = pending.message.isEmpty()
+                        ? QStringLiteral("O programa já usa o servidor %1.").arg(db::readServerSettings(ini).where())
+                        : pending.message;
+        return m;
+    }
     db::Connection file, there;
     if (!file.open(databaseFile))
         return failed(QStringLiteral("Não foi possível abrir %1: %2")
@@ -106,7 +117,9 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
                           .arg(server.where()));
     }
     const QString source = QStringLiteral("%1 em %2").arg(QDir::toNativeSeparators(databaseFile), QSysInfo::machineHostName());
-    if (!markMoveInProgress(there, source, &error))
+    // The move's name: the station finishing it later tells this server from one another move filled.
+    const QString moveId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!markMoveInProgress(there, source, moveId, &error))
         return failed(error);
     InstallationMove m = copied(file, there, progress, resume);
     if (!m.copy.ok) {
@@ -118,21 +131,34 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
     const int adjustment = sourceAdjustment(file, ini, program);
     if (program.isEmpty() || compareProgramVersions(programVersion(), program) > 0)
         program = programVersion();
+    // Before the mark: once the server is complete, the settings must follow even if the program
+    // stops before it writes them; the next start finds this and writes them.
+    if (!writePendingMove(ini, moveId, server, databaseFile, &error)) {
+        m.message = QStringLiteral("As tabelas foram copiadas para %1, mas não foi possível gravar %2: %3. A cópia "
+                                   "fica incompleta; faça a mudança de novo para concluí-la.")
+                        .arg(server.where(), QDir::toNativeSeparators(pendingMoveFile(ini)), error);
+        return m;
+    }
     if (!markMoveFinished(there, adjustment, program, &error)) {
+        // The file stays: a mark the server made before the link was lost is found by the next start.
         m.message = error;
         return m;
     }
     moveStopPoint(QStringLiteral("concluida"));
+    const db::ServerSettings before = db::readServerSettings(ini);
     db::writeServerSettings(ini, server);
     if (!ini.save()) {
-        // The tables are on the server but nothing points at them: the file stays in use.
+        // The tables are on the server but nothing points at them yet: the next start writes the
+        // settings from the file kept beside them.
+        db::writeServerSettings(ini, before);
         m.ok = false;
         m.message = QStringLiteral("As tabelas foram copiadas para %1, mas não foi possível gravar %2; o programa "
-                                   "continua usando o arquivo %3.")
+                                   "continua usando o arquivo %3 até a próxima abertura, que tenta gravá-lo de novo.")
                         .arg(server.where(), QDir::toNativeSeparators(ini.path()),
                              QDir::toNativeSeparators(databaseFile));
         return m;
     }
+    removePendingMove(ini);
     m.ok = true;
     m.message = QStringLiteral("%1 tabela(s) e %2 registro(s) copiados para o servidor %3. O programa passa a usar o "
                                "servidor.")

@@ -26,7 +26,9 @@ using InterruptedMoveAnswer = std::function<InterruptedMove(const QString &sourc
 // server database is marked as a move under way before the first table (no station opens it
 // meanwhile) and the mark goes only with the last check. A move cut off (the program killed, the
 // link lost) is found by the next one, which asks `interrupted` whether to finish it or to empty
-// what it copied and start again; without an answer it leaves it. The file is only read.
+// what it copied and start again; without an answer it leaves it. The file is only read. Cut off
+// after the server was marked complete, the move is finished by the next start or move, which
+// write the settings from the file the move kept beside them (pending_move.h).
 InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const db::ServerSettings &server,
                               const CopyProgress &progress = {}, const InterruptedMoveAnswer &interrupted = {});
 

@@ -1,6 +1,7 @@
 #include "data/structure/installation_version.h"
 
 #include "data/db/database.h"
+#include "data/structure/chk_stru.h"
 #include "data/structure/first_use_table.h"
 #include "data/structure/tw_struct.h"
 
@@ -49,6 +50,13 @@ bool writeVersion(db::Connection &db, const QString &sql, const QVariantList &va
     return st.ok() && st.bindAll(values) && st.exec();
 }
 
+// Whether the table has the column naming the move that filled it (older tables lack it).
+bool hasMoveIdColumn(db::Connection &db)
+{
+    db::Statement st(db, QStringLiteral("SELECT mudanca FROM versaobd WHERE sr_recno = 1"));
+    return st.ok() && st.step() != db::Statement::Step::Error;
+}
+
 QString versionFailure(db::Connection &db, const QString &what)
 {
     return what + QStringLiteral(": ") + db.lastError().message;
@@ -62,7 +70,8 @@ TWStruct &versionTable()
         TWStruct t(QStringLiteral("versaobd.dbf"));
         t.AddFields({{QStringLiteral("AJUSTE"), u'N', 5, 0, {}, {}},
                      {QStringLiteral("PROGRAMA"), u'C', 32, 0, {}, {}},
-                     {QStringLiteral("MOVENDO"), u'C', 200, 0, {}, {}}});
+                     {QStringLiteral("MOVENDO"), u'C', 200, 0, {}, {}},
+                     {QStringLiteral("MUDANCA"), u'C', 40, 0, {}, {}}});
         return t;
     }();
     return table;
@@ -195,15 +204,32 @@ AdjustmentRun runAdjustments(db::Connection &db, int latest, const std::function
     }
 }
 
-bool markMoveInProgress(db::Connection &db, const QString &source, QString *error)
+bool markMoveInProgress(db::Connection &db, const QString &source, const QString &moveId, QString *error)
 {
     if (!ensureInstallationVersion(db, error))
         return false;
-    if (writeVersion(db, QStringLiteral("UPDATE versaobd SET movendo = ?1 WHERE sr_recno = 1"), {source.left(200)}))
+    // A table made before moves were named lacks the column: the check adds it, keeping the row.
+    if (!hasMoveIdColumn(db)) {
+        TChkStru check;
+        check.alert = [](const QString &, const QString &) {}; // the write below tells a failure
+        check.ChkStruct(db, versionTable());
+    }
+    if (writeVersion(db, QStringLiteral("UPDATE versaobd SET movendo = ?1, mudanca = ?2 WHERE sr_recno = 1"),
+                     {source.left(200), moveId.left(40)}))
         return true;
     if (error)
         *error = versionFailure(db, QStringLiteral("Não foi possível marcar a cópia em andamento"));
     return false;
+}
+
+QString finishedMoveId(db::Connection &db)
+{
+    if (!db.hasTable(QStringLiteral("versaobd")) || !hasMoveIdColumn(db))
+        return {};
+    db::Statement st(db, QStringLiteral("SELECT mudanca, movendo FROM versaobd WHERE sr_recno = 1"));
+    if (!st.ok() || st.step() != db::Statement::Step::Row || !st.value(1).toString().trimmed().isEmpty())
+        return {};
+    return st.value(0).toString().trimmed();
 }
 
 bool markMoveFinished(db::Connection &db, int adjustment, const QString &program, QString *error)

@@ -61,9 +61,12 @@ AdjustmentRun runAdjustments(db::Connection &db, int latest, const std::function
                              const std::function<bool(int from)> &adjust,
                              const std::function<bool(int attempt)> &keepWaiting);
 
-// Marks the database as the target of a move from `source` (empty: the move finished, the
-// adjustment and program version given are recorded with it).
-bool markMoveInProgress(db::Connection &db, const QString &source, QString *error);
+// Marks the database as the target of a move from `source`, named `moveId` (empty: the move
+// finished, the adjustment and program version given are recorded with it; the name stays).
+bool markMoveInProgress(db::Connection &db, const QString &source, const QString &moveId, QString *error);
 bool markMoveFinished(db::Connection &db, int adjustment, const QString &program, QString *error);
+// The name of the move that filled the database, once it finished; "" while a move is under
+// way, or when none named itself.
+QString finishedMoveId(db::Connection &db);
 
 } // namespace tivra

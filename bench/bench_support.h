@@ -4,6 +4,7 @@
 // sqlite3_prepare_v2/bind/step in one transaction) and the memory figures.
 #include "data/catalogue/local_catalogue.h"
 #include "data/db/database.h"
+#include "data/db/fit_guard.h"
 #include "data/db/page_cache_size.h"
 #include "data/structure/chk_stru.h"
 
@@ -422,6 +423,7 @@ inline double rawInsertInto(const QString &database, const std::vector<RawTable>
     copyDatabase(database, target);
     db::Connection c;
     c.open(target);
+    c.fitGuard()->detach(); // the floor is SQLite's own work: the width check is the program's
     const db::PageCacheSize cache(c, db::kImportCacheKb); // as the imports set theirs
     const RunClock clock(c.handle());
     rawInsert(c.handle(), rows);

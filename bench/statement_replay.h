@@ -214,6 +214,7 @@ inline double replayInto(const QString &database, const StatementLog &log, const
     copyDatabase(database, target);
     db::Connection c;
     c.open(target);
+    c.fitGuard()->detach(); // bare: the width check counts as the program's code
     const RunClock clock(c.handle());
     replayStatements(c.handle(), log);
     const Timing took = clock.stop();

@@ -143,6 +143,7 @@ ImportTable::Slot ImportTable::slot(const TWStruct *decl, const QString &name)
     out.field = decl->field(name);
     if (out.field) {
         out.column.name = out.field->name;
+        out.column.table = decl->tableName();
         out.column.type = QString(out.field->type);
         out.column.length = out.field->length;
         out.column.decimals = out.field->decimals;

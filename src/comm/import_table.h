@@ -16,7 +16,8 @@ class Statement;
 // One local table as the imports write it: a row is found by the fields of a tag's key (plus,
 // optionally, more fields), compared one by one, written in place when found and appended otherwise. The
 // match fields are written only on the append. Values are stored as the table declares them
-// (texts cut to width, numbers rounded); a number that does not fit is an error, not a cut.
+// (texts right-trimmed, numbers rounded); a value that does not fit its field is refused by
+// name, never cut.
 // GUI thread only; the caller holds the transaction.
 namespace tivra {
 

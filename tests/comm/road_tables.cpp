@@ -1,5 +1,6 @@
 #include "road_tables.h"
 #include "local_tables.h"
+#include "older_file.h"
 
 namespace tivra::test {
 
@@ -13,6 +14,11 @@ void LocalTablesTest::sql(const char *statement)
 {
     db::Statement st(c, QString::fromUtf8(statement));
     EXPECT_TRUE(st.ok() && st.exec()) << statement << ": " << c.lastError().message.toStdString();
+}
+
+void LocalTablesTest::olderSql(const char *statement)
+{
+    writeAsOlderProgram(c.path(), QString::fromUtf8(statement));
 }
 
 QString LocalTablesTest::value(const char *query)

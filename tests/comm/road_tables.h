@@ -12,6 +12,9 @@ class LocalTablesTest : public ::testing::Test
 protected:
     void SetUp() override;
     void sql(const char *statement);
+    // The same as a program before the one rule for field widths ran it: its values unjudged,
+    // as an older file may hold them.
+    void olderSql(const char *statement);
     // The first column of the first row; "<none>" without rows.
     QString value(const char *query);
     // Every row of the tables a statement writes, record numbers included, for comparing two

@@ -31,6 +31,7 @@ TEST_F(StatementTablesLargest, ALookUpFindsEveryRowWrittenBeforeIt)
         QStringList fields;
         const char *seed;
         QList<Step> steps;
+        bool older = false; // seeded as a file from before the width rule holds it
     };
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"), replacement = QString(QChar(0xFFFD));
     const QString seedSurrogates = QStringLiteral("INSERT INTO finarec (CCODIG) VALUES ('%1'), ('%2')").arg(emoji, replacement);
@@ -53,12 +54,13 @@ TEST_F(StatementTablesLargest, ALookUpFindsEveryRowWrittenBeforeIt)
           {'f', {QStringLiteral("   ")}, true},
           {'f', {QStringLiteral("0000001")}, false}}},
         {"texts whose order UTF-16 and UTF-8 disagree on", "finarec", {QStringLiteral("CCODIG")}, surrogates.constData(),
-         {{'f', {replacement}, true}, {'f', {emoji}, true}}},
+         {{'f', {replacement}, true}, {'f', {emoji}, true}},
+         true},
     };
     for (const Case &t : cases) {
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t.table)).toUtf8().constData());
         if (*t.seed)
-            sql(t.seed);
+            t.older ? olderSql(t.seed) : sql(t.seed);
         StatementTables tables(c);
         const QString table = QString::fromLatin1(t.table);
         qint64 last = 0;

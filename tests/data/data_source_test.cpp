@@ -116,7 +116,7 @@ TEST_F(DataSourceTest, QueriesGetTheirOwnAreasAndRunLeavesNone)
 
 TEST_F(DataSourceTest, ValuesAreBoundNeverPasted)
 {
-    const QString nasty = QStringLiteral("x'); DROP TABLE produto; --\"?");
+    const QString nasty = QStringLiteral("');DROP TABLE a;--\"?"); // within the field's 20
     ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO produto(ccdprod, descri, dtcad) VALUES (?, ?, ?)"),
                        {QStringLiteral("000009"), nasty, QDate()}));
     EXPECT_EQ(ds.InsertID(), 3);

@@ -128,7 +128,8 @@ TEST_F(RecordsTest, WriteBackTouchesOnlyTheBaseTableAndOneRow)
     ASSERT_TRUE(r->GoTop());
     r->FieldPut(QStringLiteral("preco"), 123456.0);
     EXPECT_FALSE(r->Update());
-    EXPECT_TRUE(errors.last().text.contains(QStringLiteral("não cabe no campo preco")));
+    EXPECT_TRUE(errors.last().text.contains(QStringLiteral("O valor 123456 não cabe no campo PRECO (N 7,2) da tabela produto")))
+        << errors.last().text.toStdString();
     r->Cancel();
 
     auto noKey = open(QStringLiteral("SELECT descri FROM produto"));

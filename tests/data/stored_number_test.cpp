@@ -9,7 +9,8 @@ namespace tivra::sql {
 namespace {
 
 // A number column takes every value its digits can write, however its double rounds, and
-// refuses what needs one more digit or is no number at all.
+// refuses what needs one more digit or is no number at all. Its digits are those a server's
+// DECIMAL(w,d) gives it: w - d whole digits, sign and point not counted.
 TEST(StoredNumber, AColumnTakesTheLargestValueItsDigitsWrite)
 {
     struct Case
@@ -25,15 +26,19 @@ TEST(StoredNumber, AColumnTakesTheLargestValueItsDigitsWrite)
     const Case cases[] = {
         {"fifteen nines and three places, 1e15 as a double", 19, 3, 999999999999999.999, true},
         {"the same, negative", 19, 3, -999999999999999.999, true},
-        {"sixteen whole digits", 19, 3, 1000000000000001.0, false},
-        {"price at its limit", 12, 2, 999999999.99, true},
-        {"one cent more", 12, 2, 1000000000.00, false},
-        {"rounds up past the limit", 5, 2, 99.995, false},
-        {"rounds down to the limit", 5, 2, 99.994, true},
-        {"share with three places", 8, 3, 9999.999, true},
+        {"sixteen whole digits", 19, 3, 1000000000000001.0, true},
+        {"seventeen whole digits", 19, 3, 10000000000000002.0, false},
+        {"price at its limit", 12, 2, 9999999999.99, true},
+        {"one cent more", 12, 2, 10000000000.00, false},
+        {"rounds up past the limit", 5, 2, 999.995, false},
+        {"rounds down to the limit", 5, 2, 999.994, true},
+        {"negative at the limit", 5, 2, -999.99, true},
+        {"negative one cent more", 5, 2, -1000.00, false},
+        {"share with three places", 8, 3, 99999.999, true},
         {"whole number at its limit", 2, 0, 99, true},
         {"whole number one more", 2, 0, 100, false},
-        {"nineteen whole digits", 19, 0, 9999999999999999999.0, true},
+        {"nineteen whole digits", 19, 0, 9.5e18, true},
+        {"twenty whole digits", 19, 0, 1e19, false},
         {"no number", 19, 2, nan, false},
         {"infinite", 19, 2, inf, false},
         {"minus infinite", 19, 2, -inf, false},

@@ -3,6 +3,7 @@
 #include "data/structure/chk_stru.h"
 #include "data/structure/installation_copy.h"
 #include "data/structure/tw_struct.h"
+#include "older_file.h"
 #include "server_fixture.h"
 #include "temp_install.h"
 
@@ -91,15 +92,16 @@ TEST_F(InstallationCopyTest, MovedToTheServerAndBackEveryTableIsEqual)
 
 TEST_F(InstallationCopyTest, FailureOnTheWayLeavesTheServerAsItWas)
 {
-    // SQLite keeps a text longer than its declared width; the server refuses it.
+    // A file written by an older program may hold a text longer than its declared width; the
+    // server refuses it.
     const TWStruct &last = *chk.aControls().back();
     const TWField *text = nullptr;
     for (const TWField &f : last.aFields)
         if (!text && f.type == u'C')
             text = &f;
     ASSERT_NE(text, nullptr);
-    db::Statement st(local, QStringLiteral("UPDATE %1 SET %2 = ?1").arg(last.tableName(), text->name));
-    ASSERT_TRUE(st.ok() && st.bind(1, QString(text->length + 5, u'x')) && st.exec());
+    writeAsOlderProgram(local.path(), QStringLiteral("UPDATE %1 SET %2 = '%3'")
+                                          .arg(last.tableName(), text->name, QString(text->length + 5, u'x')));
 
     TChkStru there;
     declareLocalTables(there);

@@ -3,6 +3,7 @@
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "follow_up_fixture.h"
+#include "older_file.h"
 #include "realistic_volume.h"
 #include "data/db/bound_sql.h"
 #include "requests/follow_up.h"
@@ -363,11 +364,16 @@ TEST(RequestViewVolume, ALargeRequestMakesOnlyTheRowsShown)
 {
     test::FollowUpInstall db;
     test::fillRealisticVolume(db.c());
-    db.sql({"INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
-            "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 20000, 1, 1)",
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-            "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, CCDTIV, CCDITIV) "
-            "SELECT 'Y000000001', printf('%05d', i), '', '0000001', '001', 2, 3, i % 10, '300001', printf('%05d', i) FROM n"});
+    // Wider than its fields hold (a request keeps at most 999 items): as a file from before the
+    // one rule for field widths may hold it, written past the program's check.
+    test::writeAsOlderProgram(
+        db.c().path(),
+        QStringLiteral("INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
+                       "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 20000, 1, 1); "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, "
+                       "CCDTIV, CCDITIV) SELECT 'Y000000001', printf('%05d', i), '', '0000001', '001', 2, 3, i % 10, "
+                       "'300001', printf('%05d', i) FROM n"));
     NotingRequestView view(db.c(), QStringLiteral("Y000000001"));
     view.show();
     settle();
@@ -398,12 +404,15 @@ TEST(ProductFollowUpVolume, AYearOfItemsMakesOnlyTheRowsShown)
 {
     test::FollowUpInstall db;
     test::fillRealisticVolume(db.c());
-    db.sql({"INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
-            "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 40000, 1, 1)",
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
-            "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, CCDTIV, CCDITIV) "
-            "SELECT 'Y000000001', printf('%05d', i), '', printf('%07d', 8000000 + i % 5000), '001', 1, 1, "
-            "(i / 5000) % 8, '300001', printf('%05d', i) FROM n"});
+    // One request wider than its fields hold, as a file from before the width rule may keep it.
+    test::writeAsOlderProgram(
+        db.c().path(),
+        QStringLiteral("INSERT INTO solicit (CODIGO, CCDFIC, CCDLIS, TOTAL, DATA, CCDTIV, NITEMS, STATUS, ORIGEM) "
+                       "VALUES ('Y000000001', '000001', 'OLD0001', 1, '2025-06-01', '300001', 40000, 1, 1); "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                       "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, CCDPROD, CODUNID, QTDEPED, PRECO, STATUS, "
+                       "CCDTIV, CCDITIV) SELECT 'Y000000001', printf('%05d', i), '', printf('%07d', 8000000 + i % 5000), "
+                       "'001', 1, 1, (i / 5000) % 8, '300001', printf('%05d', i) FROM n"));
     NotingProductFollowUp w(db.c());
     w.show();
     settle();

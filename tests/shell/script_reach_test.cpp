@@ -110,7 +110,7 @@ TEST(ScriptReach, StartUpLoadsNoWebEngine)
         GTEST_SKIP() << "an earlier test of this process made a web control; ctest runs this one alone";
     test::ShellInstall shell;
     shell.sql({test::centralRow(QStringLiteral("003")),
-               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO"), QStringLiteral("11.222.333/0001-81"),
+               test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO"), QStringLiteral("11222333000181"),
                               QStringLiteral("'2026-12-01'"))});
     registerProgramFunctions();
     // Whatever the start asks is answered "Não": only the libraries loaded count here.

@@ -44,9 +44,9 @@ TEST(WindowFitChild, OpensEveryWindow)
     // Names as long as stores and products have them, and the agenda in force.
     shell.sql({test::centralRow(QStringLiteral("003"), QStringLiteral("REDE EXEMPLO")),
                test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO SÃO JOÃO DA BOA VISTA"),
-                              QStringLiteral("11.222.333/0001-81"), QStringLiteral("'2026-12-01'")),
+                              QStringLiteral("11222333000181"), QStringLiteral("'2026-12-01'")),
                test::storeRow(QStringLiteral("000102"), QStringLiteral("SUPERMERCADO SEGUNDA LOJA"),
-                              QStringLiteral("11.222.333/0002-62"), QStringLiteral("'2026-12-01'")),
+                              QStringLiteral("11222333000262"), QStringLiteral("'2026-12-01'")),
                QStringLiteral("INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000002', "
                               "'PAUTA DE DEZEMBRO', '2026-12-01', '2026-12-31')"),
                QStringLiteral("INSERT INTO marcas (codigo, descri) VALUES ('0001', 'UNIÃO'), ('0002', 'DA BARRA')"),

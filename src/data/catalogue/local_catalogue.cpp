@@ -225,7 +225,8 @@ void declareRequests(TChkStru &chk)
                    {"CCDPROD", u'C', 7, 0, "Código do Produto"},
                    {"CODUNID", u'C', 3, 0, "Unidade Pedida"},
                    {"CODUC", u'C', 11, 0, "Unidade Pedida"},
-                   {"DESCRI", u'C', 80, 0, {}}});
+                   // The product's description whole: the entry takes it from Produto's 100.
+                   {"DESCRI", u'C', 100, 0, {}}});
     for (int i = 1; i <= 10; ++i)
         tmp.AddField({QStringLiteral("QTDE%1").arg(i), u'N', 12, 0, QStringLiteral("Quantidade Pedida")});
     tmp.AddFields({{"QTDETT", u'N', 12, 0, "Quantidade Pedida"},

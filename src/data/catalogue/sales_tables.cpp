@@ -91,7 +91,8 @@ TWStruct &DBF_INFS(TChkStru &checker)
                  {"IPI", u'N', 19, 4, "IPI"},
                  {"Icms", u'N', 7, 3, "ICMS"},
                  {"Reducao", u'N', 7, 3, "REDUCAO"},
-                 {"Situa", u'C', 2, 0, "Situação Tributária"},
+                 // The tax situation as the central sends it: origin and code, three digits.
+                 {"Situa", u'C', 3, 0, "Situação Tributária"},
                  {"Recup", u'N', 19, 4, "Recuperações de Custo"},
                  {"Verba", u'N', 19, 2, "Verba"}});
     t.AddIndex("ItemNFS.cdx", {tag("001", "CCDNF+ITEMSEQ"), tag("002", "CCDNF+CCDPROD+CODUNID"),

@@ -1,5 +1,6 @@
 #include "data/db/connection.h"
 
+#include "data/db/fit_guard.h"
 #include "data/db/server_link.h"
 #include "data/db/statement.h"
 #include "data/db/statement_cache.h"
@@ -166,6 +167,7 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    fits_ = std::make_unique<FitGuard>(db_);
     // Rollback journal (WAL needs shared memory on one host) and full syncs: a cut in power
     // must not lose a saved request.
     if (!registerXBaseFunctions(db_))
@@ -223,6 +225,8 @@ void Connection::close()
         openConnections().remove(std::exchange(serial_, 0));
     }
     server_.reset();
+    fits_.reset();
+    refusal_.clear();
     if (db_) {
         {
             QMutexLocker lock(&tallyMutex());
@@ -262,7 +266,26 @@ bool Connection::execScript(const QString &sql)
         tail = next;
         if (!stmt) // blanks or a comment
             continue;
+        const bool writes = !sqlite3_stmt_readonly(stmt);
+        if (writes)
+            fits_->beforeWrite();
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        QString refused;
+        if (writes && fits_->takeRefusal(refused)) {
+            refuseWrite(refused);
+            keepScans(stmt);
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        if (writes && FitGuard::changesSchema(sqlite3_sql(stmt)))
+            fits_->schemaChanged();
+        if (rc == SQLITE_CONSTRAINT_COMMITHOOK && !refusal_.isEmpty()) {
+            // A commit of a transaction holding a refused value: rolled back instead.
+            setError(rc, refusal_);
+            keepScans(stmt);
+            sqlite3_finalize(stmt);
+            return false;
         }
         if (rc != SQLITE_DONE) {
             setErrorFromHandle(rc);
@@ -288,6 +311,13 @@ int Connection::changes() const
     if (server_)
         return int(server_->affectedRows);
     return db_ ? sqlite3_changes(db_) : 0;
+}
+
+void Connection::refuseWrite(const QString &message)
+{
+    refusal_ = message;
+    refusedDepth_ = depth_;
+    setError(SQLITE_CONSTRAINT, message);
 }
 
 void Connection::setError(int code, const QString &message)
@@ -381,9 +411,14 @@ bool Connection::rollback()
     bool ok;
     if (server_) {
         const QString name = savepointName(depth_ - 1);
-        ok = depth_ == 1 ? serverTransaction(QStringLiteral("ROLLBACK"))
-                         : serverTransaction(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name)
-                               && serverTransaction(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        if (depth_ == 1) {
+            ok = serverTransaction(QStringLiteral("ROLLBACK"));
+        } else {
+            ok = serverTransaction(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            if (ok && server_->refusalHeld() && refusedDepth_ >= depth_)
+                server_->forgetRefusal(); // the refused row went with the savepoint
+            ok = ok && serverTransaction(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        }
         depth_ = std::max(0, depth_ - 1);
         return ok;
     }
@@ -393,6 +428,8 @@ bool Connection::rollback()
         const QString name = savepointName(depth_ - 1);
         ok = execScript(QStringLiteral("ROLLBACK TO ") + name + QStringLiteral("; RELEASE ")
                         + name);
+        if (ok && fits_ && !fits_->blocking().isEmpty() && refusedDepth_ >= depth_)
+            fits_->rolledBack(); // the refused row went with the savepoint
     }
     --depth_;
     return ok;

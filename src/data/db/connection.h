@@ -31,6 +31,7 @@ enum class TxMode { Deferred, Immediate, Exclusive, ReadOnly };
 
 class StatementCache;
 class ServerLink;
+class FitGuard;
 
 // What SQLite's own counters say one statement did besides following an index: rows stepped
 // through in a whole-table (or whole-index) scan, rows put into an index built for the run.
@@ -103,11 +104,22 @@ public:
     // the connection closes.
     StatementCache &statements();
 
+    // The check of every row written to the file against its columns' widths; null on a server
+    // (which checks them itself) or when closed.
+    FitGuard *fitGuard() const { return fits_.get(); }
+    // A statement refused because a value does not fit its field: the refusal becomes the error,
+    // and the transaction cannot commit until it is rolled back past it.
+    void refuseWrite(const QString &message);
+    const QString &lastRefusal() const { return refusal_; }
+
 private:
     bool serverTransaction(const QString &sql);
 
     std::unique_ptr<StatementCache> statements_;
     std::unique_ptr<ServerLink> server_;
+    std::unique_ptr<FitGuard> fits_;
+    QString refusal_;     // the last value refused for its width, for a commit it stops
+    int refusedDepth_ = 0; // the transaction level it was written at
     sqlite3 *db_ = nullptr;
     QString path_;
     Error error_;

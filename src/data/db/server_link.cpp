@@ -1,6 +1,7 @@
 #include "data/db/server_link.h"
 
 #include "data/db/connection.h"
+#include "data/db/server_fit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,6 +41,7 @@ QString userText(const ServerSettings &s, int code, const QString &said)
             .arg(where, said, s.origin);
     case ER_WARN_DATA_OUT_OF_RANGE:
     case ER_DATA_TOO_LONG:
+    case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
         return QStringLiteral("Um valor não cabe no seu campo no banco de dados %1: nada foi gravado (%2).")
             .arg(where, said);
     case ER_LOCK_WAIT_TIMEOUT:
@@ -171,34 +173,64 @@ void ServerLink::takeError(Error &error)
 
 void ServerLink::noteFailure(int code)
 {
-    if (inTransaction_ && code == ER_LOCK_DEADLOCK)
+    if (inTransaction_ && code == ER_LOCK_DEADLOCK) {
         lost_ = true;
+        refused_.clear();
+    }
+}
+
+void ServerLink::noteRefusal(const Error &error)
+{
+    // The server refused one statement; the rest of the transaction must not be kept without it.
+    if (inTransaction_ && !lost_) {
+        lost_ = true;
+        refused_ = error.message;
+        refusedCode_ = error.code;
+    }
 }
 
 void ServerLink::refuseLost(Error &error) const
 {
     fill(error, settings_, ER_LOCK_DEADLOCK, "Deadlock found when trying to get lock; the transaction was rolled back");
+    if (!refused_.isEmpty()) {
+        error.code = refusedCode_;
+        error.message = refused_;
+    }
 }
 
 bool ServerLink::run(const QString &nativeSql, Error &error)
 {
     const QString verb = nativeSql.trimmed().toUpper();
     const bool ends = verb == QLatin1String("COMMIT") || verb == QLatin1String("ROLLBACK");
-    if (lost_ && verb != QLatin1String("ROLLBACK")) {
+    if (lost_ && verb != QLatin1String("ROLLBACK")
+        && !(!refused_.isEmpty() && verb.startsWith(QLatin1String("ROLLBACK TO ")))) {
         refuseLost(error);
         return false;
     }
     const QByteArray utf8 = nativeSql.toUtf8();
     if (mysql_real_query(mysql_, utf8.constData(), utf8.size()) != 0) {
         takeError(error);
-        if (ends)
+        if (server::isFitError(error.code)) {
+            // A statement typed in the console: its values are in the text, the field is named.
+            ServerStatementText text;
+            text.sql = nativeSql;
+            const QString refusal = server::fitRefusal(mysql_, text, {}, QString::fromUtf8(mysql_error(mysql_)));
+            if (!refusal.isEmpty())
+                error.message = refusal;
+            noteRefusal(error);
+        }
+        if (ends) {
             inTransaction_ = lost_ = false;
+            refused_.clear();
+        }
         return false;
     }
     if (verb == QLatin1String("START TRANSACTION"))
         inTransaction_ = true;
     else if (ends)
         inTransaction_ = lost_ = false;
+    if (!lost_)
+        refused_.clear();
     if (MYSQL_RES *rows = mysql_store_result(mysql_))
         mysql_free_result(rows);
     else if (mysql_field_count(mysql_) != 0) {
@@ -341,8 +373,16 @@ bool ServerStatement::execute(Error &error)
         }
     }
     if ((marks > 0 && mysql_stmt_bind_param(stmt_, binds.data())) || mysql_stmt_execute(stmt_)) {
-        link_.noteFailure(int(mysql_stmt_errno(stmt_)));
-        fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+        const int code = int(mysql_stmt_errno(stmt_));
+        link_.noteFailure(code);
+        fill(error, link_.settings(), code, mysql_stmt_error(stmt_));
+        if (server::isFitError(code)) {
+            const QString refusal =
+                server::fitRefusal(link_.handle(), text_, params_, QString::fromUtf8(mysql_stmt_error(stmt_)));
+            if (!refusal.isEmpty())
+                error.message = refusal;
+            link_.noteRefusal(error);
+        }
         return false;
     }
     link_.affectedRows = qint64(mysql_stmt_affected_rows(stmt_));

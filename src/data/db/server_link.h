@@ -42,6 +42,16 @@ public:
     // the rollback, so nothing of the broken transaction is written on its own.
     bool transactionLost() const { return lost_; }
     void noteFailure(int code);
+    // A value the server refused for its field: the transaction may only be rolled back (to a
+    // savepoint at or before the refused row, or whole), and a commit is refused with the refusal.
+    void noteRefusal(const Error &error);
+    void forgetRefusal()
+    {
+        if (!refused_.isEmpty())
+            lost_ = false;
+        refused_.clear();
+    }
+    bool refusalHeld() const { return !refused_.isEmpty(); }
     void refuseLost(Error &error) const;
 
     qint64 insertId = 0;
@@ -55,6 +65,8 @@ private:
     ServerSettings settings_;
     bool inTransaction_ = false;
     bool lost_ = false;
+    QString refused_; // why lost_: a refused value rather than a deadlock
+    int refusedCode_ = 0;
 };
 
 // One prepared statement on the server. Every row of a result is fetched to the client when the

@@ -1,6 +1,8 @@
 #include "data/db/statement.h"
 
 #include "data/db/connection.h"
+#include "data/db/fit_guard.h"
+#include "data/db/server_fit.h"
 #include "data/db/server_link.h"
 
 #include <QDate>
@@ -50,8 +52,11 @@ Statement::Statement(Connection &connection, const QString &sql) : conn_(&connec
             stmt_ = nullptr;
             connection.setError(SQLITE_MISUSE,
                                 QStringLiteral("Mais de um comando SQL no mesmo texto"));
+            return;
         }
     }
+    writes_ = !sqlite3_stmt_readonly(stmt_);
+    changesSchema_ = writes_ && FitGuard::changesSchema(sqlite3_sql(stmt_));
 }
 
 Statement::~Statement()
@@ -62,7 +67,7 @@ Statement::~Statement()
 
 Statement::Statement(Statement &&other) noexcept
     : conn_(other.conn_), stmt_(other.stmt_), server_(std::move(other.server_)), sql_(std::move(other.sql_)),
-      kept_(std::move(other.kept_))
+      kept_(std::move(other.kept_)), writes_(other.writes_), changesSchema_(other.changesSchema_)
 {
     other.stmt_ = nullptr;
 }
@@ -300,6 +305,8 @@ Statement::Step Statement::serverStep()
     Error error;
     const ServerStatement::Step s = server_->step(error);
     if (s == ServerStatement::Step::Error) {
+        if (server::isFitError(error.code))
+            conn_->refuseWrite(error.message);
         conn_->setError(error);
         return Step::Error;
     }
@@ -310,11 +317,30 @@ Statement::Step Statement::step()
 {
     if (!stmt_)
         return serverStep();
+    FitGuard *fits = writes_ ? conn_->fitGuard() : nullptr;
+    if (fits)
+        fits->beforeWrite();
     const int rc = sqlite3_step(stmt_);
+    if (fits) {
+        QString refused;
+        if (fits->takeRefusal(refused)) {
+            sqlite3_reset(stmt_);
+            conn_->refuseWrite(refused);
+            return Step::Error;
+        }
+        if (changesSchema_ && rc == SQLITE_DONE)
+            fits->schemaChanged();
+    }
     if (rc == SQLITE_ROW)
         return Step::Row;
     if (rc == SQLITE_DONE)
         return Step::Done;
+    if (rc == SQLITE_CONSTRAINT_COMMITHOOK && conn_->fitGuard()) {
+        // A COMMIT of a transaction holding a refused value: rolled back instead.
+        conn_->refuseWrite(conn_->lastRefusal());
+        sqlite3_reset(stmt_);
+        return Step::Error;
+    }
     conn_->setErrorFromHandle(rc);
     sqlite3_reset(stmt_); // leaves no read lock behind
     return Step::Error;

@@ -77,6 +77,8 @@ private:
     std::unique_ptr<ServerStatement> server_; // on a server connection, in place of stmt_
     QString sql_;
     std::vector<std::string> kept_;
+    bool writes_ = false;        // may change the file: its rows are checked for width
+    bool changesSchema_ = false; // CREATE, DROP, ALTER
 };
 
 // Binds a value to one parameter of a raw statement; shared with code that steps sqlite3 itself.

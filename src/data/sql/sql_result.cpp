@@ -1,6 +1,7 @@
 #include "data/sql/sql_result.h"
 
 #include "base/decimal_round.h"
+#include "data/db/field_fit.h"
 #include "data/db/huge_pages.h"
 #include "data/db/statement.h"
 
@@ -182,47 +183,39 @@ static QDate toDate(const QVariant &v)
     return d;
 }
 
+bool fitsNumberColumn(double value, int length, int decimals)
+{
+    return db::FieldFit::number(length, decimals).fitsNumber(value);
+}
+
 namespace {
 
-// The largest text an N column holds ("999.99"), read as a double.
-double largestNumber(int length, int decimals)
+QString refusal(const Column &c, const db::FieldFit &fit, const QVariant &value)
 {
-    const int places = qMax(0, decimals);
-    const int whole = qMax(0, length - (places > 0 ? places + 1 : 0));
-    QByteArray text(whole > 0 ? whole : 1, whole > 0 ? '9' : '0');
-    if (places > 0)
-        text += '.' + QByteArray(places, '9');
-    return text.toDouble();
+    return db::fieldRefusal(c.table, c.origin.isEmpty() ? c.name : c.origin, fit, db::refusedValueText(fit, value));
 }
 
 } // namespace
-
-bool fitsNumberColumn(double value, int length, int decimals)
-{
-    if (std::isnan(value))
-        return false;
-    // Compared with the largest value the column holds, as a double: a value written with every
-    // digit the column has is not refused because its double rounded up (999999999999999.999
-    // is 1e15 as a double). Rows are written by the thousand: the limits are kept.
-    constexpr int lengths = 40, places = 20;
-    if (length < 0 || length >= lengths || decimals < 0 || decimals >= places)
-        return std::fabs(value) <= largestNumber(length, decimals);
-    thread_local double known[lengths][places] = {};
-    double &largest = known[length][decimals];
-    if (largest == 0)
-        largest = largestNumber(length, decimals);
-    return std::fabs(value) <= largest;
-}
 
 bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why)
 {
     const char16_t letter = typeLetter(c);
     if (c.isCharacter()) {
         QString s = v.toString();
-        qsizetype n = letter == u'C' && c.length > 0 ? qMin(s.size(), qsizetype(c.length)) : s.size();
+        qsizetype n = s.size();
         while (n > 0 && s.at(n - 1) == u' ')
             --n;
         s.truncate(n); // one copy at most, for a text shared with its reader
+        if (c.length > 0) {
+            db::FieldFit fit;
+            fit.kind = db::FieldFit::Text;
+            fit.width = c.length;
+            fit.windows1252 = letter == u'C';
+            if (!fit.fitsText(s)) {
+                why = refusal(c, fit, s);
+                return false;
+            }
+        }
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
     } else if (letter == u'M') {
         const QString s = v.toString();
@@ -230,12 +223,9 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
     } else if (letter == u'N') {
         double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
         x = roundHalfAway(x, c.decimals);
-        if (!fitsNumberColumn(x, c.length, c.decimals)) {
-            why = QStringLiteral("O valor %1 não cabe no campo %2 (%3,%4)")
-                      .arg(x)
-                      .arg(c.name)
-                      .arg(c.length)
-                      .arg(c.decimals);
+        const db::FieldFit fit = db::FieldFit::number(c.length, c.decimals);
+        if (!fit.fitsNumber(x)) {
+            why = refusal(c, fit, x);
             return false;
         }
         // Nineteen digits may pass the largest integer: such a value stays a double.

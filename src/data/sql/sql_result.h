@@ -144,11 +144,11 @@ RawCell captureCell(sqlite3_stmt *statement, int column, const Column &c, QByteA
 RawCell captureValue(const QVariant &stored, const Column &c, QByteArray &bytes);
 QVariant loadCell(const Column &c, const RawCell &cell, const char *bytes, bool padded = true);
 
-// The value of a buffer as the column stores it: C cut to its width and right-trimmed, N
-// rounded to its decimals, dates ISO (the empty date NULL), logicals 1/0. False, with the reason
-// in Portuguese, when a number does not fit the column.
+// The value of a buffer as the column stores it: C right-trimmed, N rounded to its decimals,
+// dates ISO (the empty date NULL), logicals 1/0. False, with the refusal both backends give
+// (field_fit.h), when a text or a number does not fit the column: nothing is cut.
 bool storedValue(const Column &column, const QVariant &value, QVariant &stored, QString &why);
-// Whether a number (already rounded to `decimals`) fits an N column of `length` and `decimals`.
+// Whether a number fits an N column of `length` and `decimals`, as the server's DECIMAL holds it.
 bool fitsNumberColumn(double value, int length, int decimals);
 
 // Reads every row of a prepared statement that has been bound but not stepped. False when a

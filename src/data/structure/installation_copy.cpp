@@ -260,6 +260,7 @@ InstallationCopy copyInstallation(db::Connection &from, db::Connection &to, TChk
         db::Transaction tx(to);
         if (!tx.ok() || !copyTableRows(from, to, t, rows, failedRow) || !tx.commit()) {
             const QString why = to.lastError().message.isEmpty() ? from.lastError().message : to.lastError().message;
+            tx.rollback(); // before the tables made go: a refused row leaves its transaction to be undone
             return fail(QStringLiteral("cópia das linhas"), t,
                         failedRow.isEmpty() ? why : QStringLiteral("%1: %2").arg(failedRow, why));
         }

@@ -147,8 +147,12 @@ void FitGuard::check(int op, const char *database, const char *name)
         switch (sqlite3_value_type(v)) {
         case SQLITE_TEXT:
             // A text in a number field is the server's to judge (and the record layer's to avoid).
-            fits = fit.kind != FieldFit::Text
-                   || fit.fitsUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+            // Read as the bytes they are: the text interface would first copy a value that lies
+            // unterminated inside the row, for every text of every row.
+            if (fit.kind == FieldFit::Text) {
+                const int bytes = sqlite3_value_bytes(v);
+                fits = bytes == 0 || fit.fitsUtf8(static_cast<const char *>(sqlite3_value_blob(v)), bytes);
+            }
             break;
         case SQLITE_INTEGER:
             fits = fit.kind != FieldFit::Number || fit.fitsInteger(sqlite3_value_int64(v));

@@ -132,6 +132,11 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         return stored(shape->insert.fields.at(i), at >= 0 ? cell(layout, line, at) : extra.values.at(shape->extraAt.at(i)));
     };
     db::Statement *st = shape->insert.statement;
+    bool refused = false;
+    const auto refuse = [&refused](bool fitting) {
+        refused = !fitting;
+        return fitting;
+    };
     // Texts and numbers whose column has the field's type are bound from the line: as stored()
     // makes them, texts cut to the column without trailing blanks, numbers rounded.
     const auto bind = [&](int column, qsizetype i) {
@@ -139,13 +144,17 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         const int at = shape->positions.at(i);
         if (at >= 0 && laid.at(at).inLine && laid.at(at).type == f->type) {
             const QStringView text = QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width);
-            if (f->type == u'C')
-                return st->bindText(column, storedText(f, text));
+            if (f->type == u'C') {
+                const QStringView cut = storedText(f, text);
+                if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(cut))
+                    return refuse(fits(shape->insert, i, cut.toString()));
+                return st->bindText(column, cut);
+            }
             if (f->type == u'N')
                 if (const auto number = receivedNumber(text)) {
                     bool whole = false;
                     const double rounded = storedNumber(f, *number, whole);
-                    return st->bindNumber(column, rounded, whole);
+                    return refuse(fitsNumber(shape->insert, i, rounded)) && st->bindNumber(column, rounded, whole);
                 }
             if (f->type == u'D' && st->handle()) {
                 char16_t iso[10];
@@ -153,13 +162,15 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
                     return st->bindText(column, QStringView(iso, 10));
             }
         }
-        return st->bind(column, value(i));
+        const QVariant v = value(i);
+        return refuse(fits(shape->insert, i, v)) && st->bind(column, v);
     };
     st->reset();
     int column = 0;
     for (qsizetype i = 0; i < shape->positions.size(); ++i)
         if (shape->insert.kept.at(i) && !bind(++column, i)) {
-            fail();
+            if (!refused) // a refusal of fits() is the error as it stands
+                fail();
             return -1;
         }
     if (!st->exec()) {

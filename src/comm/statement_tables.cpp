@@ -370,6 +370,8 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
         if (!shape.kept.at(i))
             continue;
         const QVariant value = stored(shape.fields.at(i), row.values.at(i));
+        if (!fits(shape, i, value))
+            return -1;
         if (!st->bind(++column, value)) {
             fail();
             return -1;
@@ -417,7 +419,45 @@ bool StatementTables::makeInsertShape(const QString &table, const QStringList &n
     shape.columns = columns;
     shape.statement = st;
     shape.serial = ++insertSerials_;
+    if (!conn_.isServer() && declared) {
+        shape.table = table;
+        for (const TWField *f : std::as_const(shape.fields)) {
+            db::FieldFit fit;
+            if (f && f->type == u'N') {
+                fit = db::FieldFit::number(f->length, f->decimals);
+            } else if (f && f->type == u'C') {
+                fit.kind = db::FieldFit::Text;
+                fit.width = f->length;
+                fit.windows1252 = true;
+            }
+            shape.fits.push_back(fit);
+        }
+    }
+    st->setWidthsChecked(!shape.fits.empty());
     return true;
+}
+
+bool StatementTables::fits(const InsertShape &shape, qsizetype i, const QVariant &value)
+{
+    if (shape.fits.empty() || value.isNull())
+        return true;
+    const db::FieldFit &fit = shape.fits[size_t(i)];
+    bool ok = true;
+    if (fit.kind == db::FieldFit::Number)
+        ok = value.typeId() == QMetaType::LongLong ? fit.fitsInteger(value.toLongLong()) : fit.fitsNumber(value.toDouble());
+    else if (fit.kind == db::FieldFit::Text)
+        ok = value.typeId() == QMetaType::QString ? fit.fitsText(*static_cast<const QString *>(value.constData()))
+                                                  : fit.fitsText(value.toString());
+    if (!ok)
+        error_ = db::fieldRefusal(shape.table, shape.fields.at(i)->name, fit, db::refusedValueText(fit, value));
+    return ok;
+}
+
+bool StatementTables::fitsNumber(const InsertShape &shape, qsizetype i, double value)
+{
+    if (shape.fits.empty() || shape.fits[size_t(i)].fitsNumber(value))
+        return true;
+    return fits(shape, i, value);
 }
 
 bool StatementTables::update(const QString &table, qint64 recno, const QVariantMap &fields)

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "comm/line_read.h"
+#include "data/db/field_fit.h"
 #include "data/structure/tw_struct.h"
 
 #include <functional>
@@ -151,7 +152,14 @@ private:
         QStringList columns;             // the columns written, as declared
         db::Statement *statement = nullptr;
         int serial = 0;                  // new for each shape made
+        // On the file, where every field is declared: each field's width, checked here as a
+        // value is bound (the file's check of each row is left out for the statement).
+        QString table;
+        std::vector<db::FieldFit> fits;
     };
+    // False, with the refusal as the error, when the value does not fit field i of the shape.
+    bool fits(const InsertShape &shape, qsizetype i, const QVariant &value);
+    bool fitsNumber(const InsertShape &shape, qsizetype i, double value);
     static bool sameShape(const InsertShape &shape, const QStringList &names);
     // Prepares the insert of rows of these names; false (no statement) when none is a column.
     bool makeInsertShape(const QString &table, const QStringList &names, InsertShape &shape);

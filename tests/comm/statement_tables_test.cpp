@@ -193,5 +193,44 @@ TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
     }
 }
 
+// A value its field cannot hold is refused by name, from the line and from the values alike,
+// before the row is written; the same rule the database file and the server keep.
+TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)
+{
+    const auto count = [this] {
+        db::Statement st(c, QStringLiteral("SELECT count(*) FROM itemana"));
+        return st.step() == db::Statement::Step::Row ? st.value(0).toLongLong() : -1;
+    };
+    struct Case
+    {
+        const char *name;
+        QString quantity;
+        TableRow extra;
+        const char *field; // the one the refusal names
+    };
+    const Case cases[] = {
+        {"a quantity of more whole digits than its field", QStringLiteral("9999999999999999"), {}, "QTDE"},
+        {"a text outside the code page", QStringLiteral("1"), TableRow{{QStringLiteral("CDOCUM")}, {QStringLiteral("caf\u00e9 \u2615")}},
+         "CDOCUM"},
+    };
+    for (const Case &t : cases) {
+        TLineRead layout;
+        layout.Add(QStringLiteral("CODIGO"), 7);
+        layout.Add(QStringLiteral("QTDE"), 20);
+        layout.setBuffer(QStringLiteral("0000011") + t.quantity.rightJustified(20));
+        const LineFields fields = LineFields::saved(layout);
+        const qint64 before = count();
+        StatementTables tables(c);
+        EXPECT_EQ(tables.insertLine(QStringLiteral("itemana"), layout, fields, t.extra), -1) << t.name;
+        EXPECT_TRUE(tables.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.field))))
+            << t.name << ": " << tables.error().toStdString();
+        StatementTables again(c);
+        EXPECT_EQ(again.insertRow(QStringLiteral("itemana"), fields.row(layout, t.extra)), -1) << t.name;
+        EXPECT_TRUE(again.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.field))))
+            << t.name << ": " << again.error().toStdString();
+        EXPECT_EQ(count(), before) << t.name;
+    }
+}
+
 } // namespace
 } // namespace tivra

@@ -30,6 +30,16 @@ void FitGuard::detach()
     sqlite3_rollback_hook(db_, nullptr, nullptr);
 }
 
+void FitGuard::pause()
+{
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
+}
+
+void FitGuard::resume()
+{
+    sqlite3_preupdate_hook(db_, &FitGuard::preUpdate, this);
+}
+
 bool FitGuard::changesSchema(const char *sql)
 {
     if (!sql)

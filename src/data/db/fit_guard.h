@@ -27,6 +27,10 @@ public:
 
     // Stops checking for good: for a benchmark's floor, SQLite with nothing of ours on its rows.
     void detach();
+    // Around one statement whose values its caller checked against these same rules as it
+    // bound them: SQLite hands the hook no row while it is off.
+    void pause();
+    void resume();
 
     // CREATE, DROP or ALTER: the tables' columns may have changed.
     static bool changesSchema(const char *sql);

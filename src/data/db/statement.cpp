@@ -67,7 +67,8 @@ Statement::~Statement()
 
 Statement::Statement(Statement &&other) noexcept
     : conn_(other.conn_), stmt_(other.stmt_), server_(std::move(other.server_)), sql_(std::move(other.sql_)),
-      kept_(std::move(other.kept_)), writes_(other.writes_), changesSchema_(other.changesSchema_)
+      kept_(std::move(other.kept_)), writes_(other.writes_), changesSchema_(other.changesSchema_),
+      widthsChecked_(other.widthsChecked_)
 {
     other.stmt_ = nullptr;
 }
@@ -320,7 +321,11 @@ Statement::Step Statement::step()
     FitGuard *fits = writes_ ? conn_->fitGuard() : nullptr;
     if (fits)
         fits->beforeWrite();
+    if (fits && widthsChecked_)
+        fits->pause();
     const int rc = sqlite3_step(stmt_);
+    if (fits && widthsChecked_)
+        fits->resume();
     if (fits) {
         QString refused;
         if (fits->takeRefusal(refused)) {

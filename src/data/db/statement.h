@@ -48,6 +48,9 @@ public:
     // A number as an INTEGER (`whole`, in range of one) or a REAL, as bind() binds them.
     bool bindNumber(int index1, double value, bool whole);
     void reset(); // to run again; bindings are kept
+    // The caller checks every value it binds against its column's width, by the one rule of
+    // field_fit.h, before it steps: the file's own check of each row is left out for it.
+    void setWidthsChecked(bool checked) { widthsChecked_ = checked; }
 
     Step step();
     // Steps to the end, for statements without rows; false on error.
@@ -79,6 +82,7 @@ private:
     std::vector<std::string> kept_;
     bool writes_ = false;        // may change the file: its rows are checked for width
     bool changesSchema_ = false; // CREATE, DROP, ALTER
+    bool widthsChecked_ = false; // see setWidthsChecked()
 };
 
 // Binds a value to one parameter of a raw statement; shared with code that steps sqlite3 itself.

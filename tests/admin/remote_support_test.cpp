@@ -259,8 +259,10 @@ TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
         greeting += session->readAll();
     EXPECT_TRUE(greeting.startsWith("RFB ")) << greeting.toStdString();
     session->close();
+    // Killed outright: asked to end, x11vnc tidies up over its display connection and, with the
+    // display going at the same moment, can wait for ever holding the test's output open.
     if (pid > 0)
-        ::kill(pid_t(pid), SIGTERM);
+        ::kill(pid_t(pid), SIGKILL);
     display.terminate();
     display.waitForFinished(5000);
 }

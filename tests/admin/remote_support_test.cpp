@@ -26,6 +26,23 @@
 namespace tivra {
 namespace {
 
+// The VNC server and a display of its own to serve, as tools/setup installs them.
+bool vncToolsInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("x11vnc")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+// A virtual display on the first free number, which it names once it is ready; empty when it
+// does not start.
+QString startDisplay(QProcess &display)
+{
+    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    return display.waitForReadyRead(20000) ? QString::fromLatin1(display.readLine()).trimmed() : QString();
+}
+
 // A tool that writes the arguments it was started with beside itself, padded past the size
 // under which a tool file counts as a broken download.
 QByteArray recordingTool(qint64 size = 40000)
@@ -235,16 +252,11 @@ TEST(SupportWindow, MissingToolIsAskedAboutBeforeItIsFetched)
 // the protocol's greeting.
 TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("x11vnc")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (!vncToolsInstalled())
         GTEST_SKIP() << "x11vnc or Xvfb is not installed (tools/setup installs both)";
     QProcess display;
-    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
-    ASSERT_TRUE(display.waitForReadyRead(20000));
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    ASSERT_FALSE(number.isEmpty());
+    const QString number = startDisplay(display);
+    ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
 
     QTcpServer viewer;
     ASSERT_TRUE(viewer.listen(QHostAddress::LocalHost));
@@ -272,16 +284,11 @@ TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
 // server directory: opening the window says nothing.
 TEST(SupportWindow, ExecutaSaysWhetherTheAttendantWasReached)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("x11vnc")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (!vncToolsInstalled())
         GTEST_SKIP() << "x11vnc or Xvfb is not installed (tools/setup installs both)";
     QProcess display;
-    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
-    ASSERT_TRUE(display.waitForReadyRead(20000));
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    ASSERT_FALSE(number.isEmpty());
+    const QString number = startDisplay(display);
+    ASSERT_FALSE(number.isEmpty()) << "Xvfb did not start";
     const QByteArray previousDisplay = qgetenv("DISPLAY");
     qputenv("DISPLAY", QByteArray(":") + number.toLatin1());
     for (const bool listening : {true, false}) {

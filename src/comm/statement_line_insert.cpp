@@ -178,13 +178,14 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         return -1;
     }
     const qint64 recno = conn_.lastInsertRowId();
-    raiseLargest(table, shape->insert, [&](qsizetype i) {
+    raiseLargest(table, shape->insert, [&](qsizetype i, QString &scratch) -> QStringView {
         // A text read from the line is cut in place, as bind() bound it.
         const TWField *f = shape->insert.fields.at(i);
         const int at = shape->positions.at(i);
         if (f && f->type == u'C' && at >= 0 && laid.at(at).inLine && laid.at(at).type == u'C')
-            return storedText(f, QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width)).toString();
-        return value(i).toString();
+            return storedText(f, QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width));
+        scratch = value(i).toString();
+        return scratch;
     });
     return recno;
 }

@@ -358,18 +358,21 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
     InsertShape &shape = shapes_[table];
     if (!sameShape(shape, row.names) && !makeInsertShape(table, row.names, shape))
         return -1;
-    // Each value bound as it is made; a list of them only for a table whose rows are kept.
+    // Each value bound as it is made, and kept for what the row does to the largest keys; a
+    // list of them only for a table whose rows are kept.
     const bool keeping = kept(table) != nullptr;
     QVariantList values;
     if (keeping)
         values.reserve(row.values.size());
+    QVarLengthArray<QVariant, 16> bound(row.values.size());
     db::Statement *st = shape.statement;
     st->reset();
     int column = 0;
     for (qsizetype i = 0; i < row.values.size(); ++i) {
         if (!shape.kept.at(i))
             continue;
-        const QVariant value = stored(shape.fields.at(i), row.values.at(i));
+        bound[i] = stored(shape.fields.at(i), row.values.at(i));
+        const QVariant &value = bound[i];
         if (!fits(shape, i, value))
             return -1;
         if (!st->bind(++column, value)) {
@@ -386,7 +389,12 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
     const qint64 recno = conn_.lastInsertRowId();
     if (keeping)
         keepWritten(table, recno, shape.columns, values, true);
-    raiseLargest(table, shape, [&](qsizetype i) { return stored(shape.fields.at(i), row.values.at(i)).toString(); });
+    raiseLargest(table, shape, [&](qsizetype i, QString &scratch) -> QStringView {
+        if (bound[i].typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(bound[i].constData());
+        scratch = bound[i].toString();
+        return scratch;
+    });
     return recno;
 }
 
@@ -671,8 +679,9 @@ bool StatementTables::readLargest(FindShape &shape)
 }
 
 void StatementTables::raiseLargest(const QString &table, const InsertShape &insert,
-                                   const std::function<QString(qsizetype value)> &storedText)
+                                   const std::function<QStringView(qsizetype value, QString &scratch)> &storedText)
 {
+    QString scratch;
     for (FindShape &f : finds_) {
         if (f.largestState != FindShape::Largest::Known || f.table != table)
             continue;
@@ -687,20 +696,21 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
             continue;
         }
         // A stored text has no trailing blanks: the value of a one-field look-up as its column
-        // compares it, or a part of a key as PADR pads it.
-        QString key;
-        key.reserve(32);
+        // compares it, or a part of a key as PADR pads it. Made in a buffer kept from row to row:
+        // the keys of new rows mostly grow, and then the buffer and the largest change places.
+        QString &key = largestKey_;
+        key.resize(0);
         for (qsizetype i = 0; i < f.insertAt.size(); ++i) {
-            const QString text = storedText(f.insertAt.at(i));
+            const QStringView text = storedText(f.insertAt.at(i), scratch);
             if (f.keyWidths.isEmpty())
-                key = text;
+                key.append(text);
             else
                 ddl::appendPadded(key, text, f.keyWidths.at(i));
         }
         if (hasSurrogate(key))
             f.largestState = FindShape::Largest::Unusable;
         else if (!f.anyRow || key > f.largest) {
-            f.largest = key;
+            std::swap(f.largest, key);
             f.anyRow = true;
         }
     }

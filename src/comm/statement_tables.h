@@ -186,10 +186,11 @@ private:
     };
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
-    // What a row this object inserted (the texts of its values as stored) or updated does to
-    // the largest keys of its table.
+    // What a row this object inserted (the texts of its values as stored, each a view of itself
+    // or of `scratch`) does to the largest keys of its table.
     void raiseLargest(const QString &table, const InsertShape &insert,
-                      const std::function<QString(qsizetype value)> &storedText);
+                      const std::function<QStringView(qsizetype value, QString &scratch)> &storedText);
+    QString largestKey_;
     void largestChanged(const QString &table, const QStringList &columns);
     int insertSerials_ = 0;
     std::vector<FindShape> finds_;

@@ -87,7 +87,7 @@ StatementTables::LineShape *StatementTables::lineShape(const QString &table, con
                                                         const TableRow &extra)
 {
     for (LineShape &known : lineShapes_)
-        if (known.fields == &fields && known.table == table && known.extraNames == extra.names)
+        if (known.fields == &fields && sameName(known.table, table) && known.extraNames == extra.names)
             return &known;
     LineShape made;
     made.table = table;

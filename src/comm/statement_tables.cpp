@@ -37,6 +37,42 @@ bool hasSurrogate(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
+} // namespace
+
+// Names are compared many times a line, most often with copies of the same text: those are
+// told equal without comparing their characters. A copy shares its characters, which therefore
+// cannot change or be freed while it lives: the same characters are the same text.
+bool StatementTables::sameName(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+namespace {
+
+template <typename List>
+bool identical(const List &a, const List &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The shape of this table and fields: first among those holding copies of these very lists, as
+// the import's constant lists are, then by comparing them.
+template <typename Shape>
+Shape *shapeOf(std::vector<Shape> &shapes, const QString &table, const QStringList &fields)
+{
+    for (Shape &known : shapes)
+        if (identical(known.fields, fields) && identical(known.table, table))
+            return &known;
+    for (Shape &known : shapes)
+        if (known.table == table && known.fields == fields)
+            return &known;
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+
 // Appends a text without its trailing blanks, after a separator unless it is the first.
 void appendKeyPart(QString &key, QStringView text, bool first)
 {
@@ -93,7 +129,7 @@ bool StatementTables::fail()
 
 const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 {
-    if (lastFields_ && table == lastTable_)
+    if (lastFields_ && sameName(table, lastTable_))
         return *lastFields_;
     auto found = fields_.find(table);
     if (found == fields_.end()) {
@@ -185,6 +221,124 @@ bool StatementTables::columns(const QString &table, const TableRow &row, QString
 
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
+    // Texts, the usual key, are looked up as views of themselves.
+    QVarLengthArray<QStringView, 4> texts;
+    for (const QVariant &value : values)
+        if (value.typeId() == QMetaType::QString)
+            texts.append(*static_cast<const QString *>(value.constData()));
+    if (texts.size() == values.size() && values.size() == fields.size())
+        return findText(table, fields, texts);
+    return findValues(table, fields, values);
+}
+
+qint64 StatementTables::findText(const QString &table, const QStringList &fields, std::span<const QStringView> texts)
+{
+    const QList<const TWField *> &declared = declaredOf(table, fields);
+    if (texts.size() != size_t(fields.size())
+        || !std::all_of(declared.cbegin(), declared.cend(), [](const TWField *f) { return f && f->type == u'C'; })) {
+        QVariantList values;
+        for (const QStringView text : texts)
+            values << text.toString();
+        return findValues(table, fields, values);
+    }
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    // Made in buffers kept from one look-up to the next.
+    QString &key = findKey_;
+    if (l) {
+        key.resize(0);
+        key.reserve(64);
+        for (size_t i = 0; i < texts.size(); ++i)
+            appendKeyPart(key, texts[i].left(declared.at(qsizetype(i))->length), i == 0);
+        const auto found = l->byKey.find(key);
+        if (found != l->byKey.end())
+            return found->second.empty() ? 0 : found->second.front();
+    }
+    FindShape *shape = findShape(table, fields);
+    if (!shape)
+        return -1;
+    QVarLengthArray<QStringView, 4> asStored;
+    QString &padded = findPadded_; // the key as PADR(field, width) || ... makes it
+    padded.resize(0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        asStored.append(storedText(declared.at(qsizetype(i)), texts[i]));
+        if (!shape->keyWidths.isEmpty())
+            ddl::appendPadded(padded, asStored.back(), shape->keyWidths.at(qsizetype(i)));
+    }
+    const auto noRow = [&] {
+        if (l) // no row has the key: the rows written under it from now on are all it has
+            l->byKey.emplace(key, std::vector<qint64>{});
+        return 0;
+    };
+    if (shape->largestState != FindShape::Largest::NotTracked) {
+        if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
+            return -1;
+        const QStringView wanted = shape->keyWidths.isEmpty() ? asStored.front() : QStringView(padded);
+        if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
+            && (!shape->anyRow || wanted > QStringView(shape->largest)))
+            return noRow();
+    }
+    db::Statement *st = shape->statement;
+    st->reset();
+    for (qsizetype i = 0; i < asStored.size(); ++i)
+        st->bindText(int(i + 1), asStored.at(i));
+    if (!shape->keyWidths.isEmpty())
+        st->bindText(int(asStored.size() + 1), padded);
+    return stepFind(*st, noRow);
+}
+
+qint64 StatementTables::stepFind(db::Statement &st, const std::function<qint64()> &noRow)
+{
+    switch (st.step()) {
+    case db::Statement::Step::Row: {
+        const qint64 recno = st.value(0).toLongLong();
+        st.reset(); // no read left open between lines
+        return recno;
+    }
+    case db::Statement::Step::Done:
+        return noRow();
+    default:
+        fail();
+        return -1;
+    }
+}
+
+StatementTables::FindShape *StatementTables::findShape(const QString &table, const QStringList &fields)
+{
+    // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
+    // no field look-up by name.
+    if (FindShape *known = shapeOf(finds_, table, fields))
+        return known;
+    FindShape made{table, fields, {}, nullptr, {}};
+    for (const QString &name : fields)
+        made.declared << field(table, name);
+    const TWStruct *decl = declarations().Find(table);
+    QString keySql, where;
+    if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
+        where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+    } else {
+        where = lookUpSql(table, fields, 1);
+    }
+    const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
+                        + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+    made.statement = prepared(sql);
+    if (!made.statement)
+        return nullptr;
+    const bool texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
+                                   [](const TWField *f) { return f && f->type == u'C'; });
+    if (!conn_.isServer() && texts && (fields.size() == 1 || !made.keyWidths.isEmpty())) {
+        made.largestState = FindShape::Largest::Unknown;
+        made.largestSql = QStringLiteral("SELECT max(") + (made.keyWidths.isEmpty() ? fields.first() : keySql)
+                          + QStringLiteral(") FROM ") + table;
+    }
+    finds_.push_back(std::move(made));
+    return &finds_.back();
+}
+
+qint64 StatementTables::findValues(const QString &table, const QStringList &fields, const QVariantList &values)
+{
     KeptTable *k = kept(table);
     KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
     QString key;
@@ -194,61 +348,28 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         if (found != l->byKey.end())
             return found->second.empty() ? 0 : found->second.front();
     }
-    // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
-    // no field look-up by name.
-    FindShape *shape = nullptr;
-    for (FindShape &known : finds_)
-        if (known.table == table && known.fields == fields) {
-            shape = &known;
-            break;
-        }
-    if (!shape) {
-        FindShape made{table, fields, {}, nullptr, {}};
-        for (const QString &name : fields)
-            made.declared << field(table, name);
-        const TWStruct *decl = declarations().Find(table);
-        QString keySql, where;
-        if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
-            where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
-            for (qsizetype i = 0; i < fields.size(); ++i)
-                where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-        } else {
-            where = lookUpSql(table, fields, 1);
-        }
-        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
-                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
-        made.statement = prepared(sql);
-        if (!made.statement)
-            return -1;
-        const bool texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
-                                       [](const TWField *f) { return f && f->type == u'C'; });
-        if (!conn_.isServer() && texts && (fields.size() == 1 || !made.keyWidths.isEmpty())) {
-            made.largestState = FindShape::Largest::Unknown;
-            made.largestSql = QStringLiteral("SELECT max(") + (made.keyWidths.isEmpty() ? fields.first() : keySql)
-                              + QStringLiteral(") FROM ") + table;
-        }
-        finds_.push_back(std::move(made));
-        shape = &finds_.back();
-    }
+    FindShape *shape = findShape(table, fields);
+    if (!shape)
+        return -1;
     QVarLengthArray<QVariant, 4> asStored;
     QString padded; // the key as PADR(field, width) || ... makes it
-    if (!shape->keyWidths.isEmpty()) // made in one piece, not grown field by field
-        padded.reserve(std::accumulate(shape->keyWidths.cbegin(), shape->keyWidths.cend(), 0));
     for (qsizetype i = 0; i < fields.size(); ++i) {
         asStored.append(stored(shape->declared.at(i), values.at(i)));
         if (!shape->keyWidths.isEmpty())
             ddl::appendPadded(padded, asStored.back().toString(), shape->keyWidths.at(i));
     }
+    const auto noRow = [&] {
+        if (l) // no row has the key: the rows written under it from now on are all it has
+            l->byKey.emplace(std::move(key), std::vector<qint64>{});
+        return 0;
+    };
     if (shape->largestState != FindShape::Largest::NotTracked) {
         if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
             return -1;
         const QString wanted = shape->keyWidths.isEmpty() ? asStored.front().toString() : padded;
         if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
-            && (!shape->anyRow || wanted > shape->largest)) {
-            if (l)
-                l->byKey.emplace(std::move(key), std::vector<qint64>{});
-            return 0;
-        }
+            && (!shape->anyRow || wanted > shape->largest))
+            return noRow();
     }
     db::Statement *st = shape->statement;
     st->reset();
@@ -256,20 +377,7 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         st->bind(int(i + 1), asStored.at(i));
     if (!shape->keyWidths.isEmpty())
         st->bind(int(fields.size() + 1), padded);
-    switch (st->step()) {
-    case db::Statement::Step::Row: {
-        const qint64 recno = st->value(0).toLongLong();
-        st->reset(); // no read left open between lines
-        return recno;
-    }
-    case db::Statement::Step::Done:
-        if (l) // no row has the key: the rows written under it from now on are all it has
-            l->byKey.emplace(std::move(key), std::vector<qint64>{});
-        return 0;
-    default:
-        fail();
-        return -1;
-    }
+    return stepFind(*st, noRow);
 }
 
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
@@ -293,7 +401,9 @@ const StatementTables::KeptRow *StatementTables::keptRow(const QString &table, q
 
 const QVariant *StatementTables::keptField(const KeptTable &k, const KeptRow &row, const QString &field)
 {
-    const qsizetype at = k.fields.indexOf(field);
+    qsizetype at = k.fields.size();
+    while (--at >= 0 && !sameName(k.fields.at(at), field)) {
+    }
     return at >= 0 && (row.known & (quint64(1) << at)) ? &row.values.at(at) : nullptr;
 }
 
@@ -314,11 +424,8 @@ QVariantList StatementTables::values(const QString &table, qint64 recno, const Q
     }
     // Each kind of read keeps its statement, found without building its text again.
     db::Statement *st = nullptr;
-    for (const ReadShape &known : reads_)
-        if (known.table == table && known.fields == fields) {
-            st = known.statement;
-            break;
-        }
+    if (const ReadShape *known = shapeOf(reads_, table, fields))
+        st = known->statement;
     if (!st) {
         st = prepared(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + table
                       + QStringLiteral(" WHERE sr_recno = ?1"));
@@ -563,6 +670,9 @@ QString StatementTables::keyPrefixSql(const QString &table, const QStringList &f
 StatementTables::KeptTable *StatementTables::kept(const QString &table)
 {
     for (KeptTable &k : kept_)
+        if (identical(k.table, table))
+            return &k;
+    for (KeptTable &k : kept_)
         if (k.table == table)
             return &k;
     return nullptr;
@@ -571,6 +681,9 @@ StatementTables::KeptTable *StatementTables::kept(const QString &table)
 StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QStringList &fields)
 {
     for (KeptLookUp &l : table.lookUps)
+        if (identical(l.fields, fields))
+            return &l;
+    for (KeptLookUp &l : table.lookUps)
         if (l.fields == fields)
             return &l;
     return nullptr;
@@ -578,9 +691,8 @@ StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QSt
 
 const QList<const TWField *> &StatementTables::declaredOf(const QString &table, const QStringList &fields)
 {
-    for (const KeyShape &known : keyShapes_)
-        if (known.table == table && known.fields == fields)
-            return known.declared;
+    if (const KeyShape *known = shapeOf(keyShapes_, table, fields))
+        return known->declared;
     KeyShape made{table, fields, {}};
     for (const QString &name : fields)
         made.declared << field(table, name);
@@ -683,7 +795,7 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
 {
     QString scratch;
     for (FindShape &f : finds_) {
-        if (f.largestState != FindShape::Largest::Known || f.table != table)
+        if (f.largestState != FindShape::Largest::Known || !sameName(f.table, table))
             continue;
         if (f.insertSerial != insert.serial) { // where the insert has each field of the key
             f.insertAt.clear();
@@ -719,7 +831,7 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
 void StatementTables::largestChanged(const QString &table, const QStringList &columns)
 {
     for (FindShape &f : finds_) {
-        if (f.largestState == FindShape::Largest::NotTracked || f.table != table)
+        if (f.largestState == FindShape::Largest::NotTracked || !sameName(f.table, table))
             continue;
         for (const TWField *d : std::as_const(f.declared))
             if (columns.contains(d->name))

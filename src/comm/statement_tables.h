@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
     // Plain comparisons of the stored values: the look-up index of a tag of these text fields
     // (or a field's own index) serves them.
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The same for texts, read where they lie.
+    qint64 findText(const QString &table, const QStringList &fields, std::span<const QStringView> texts);
+    qint64 findText(const QString &table, const QStringList &fields, std::initializer_list<QStringView> texts)
+    {
+        return findText(table, fields, std::span<const QStringView>(texts.begin(), texts.size()));
+    }
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // A value as a field of the table stores it (texts right-trimmed and cut, numbers rounded).
@@ -109,6 +116,7 @@ public:
     db::Connection &connection() { return conn_; }
 
 private:
+    static bool sameName(const QString &a, const QString &b);
     // The statement kept under `key`, made from `sql()` (or the key itself) the first time.
     db::Statement *prepared(const QString &key, const std::function<QString()> &sql = {});
     // Names and statements are looked up several times a line: a plain FNV-1a hash costs far
@@ -184,6 +192,11 @@ private:
         int insertSerial = -1;  // the insert shape insertAt is for
         QList<int> insertAt;    // each field's place among that insert's values
     };
+    FindShape *findShape(const QString &table, const QStringList &fields);
+    qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The record number a look-up's statement answers, or what noRow() says when it has none.
+    qint64 stepFind(db::Statement &st, const std::function<qint64()> &noRow);
+    QString findKey_, findPadded_;
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
     // What a row this object inserted (the texts of its values as stored, each a view of itself

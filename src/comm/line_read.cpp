@@ -87,6 +87,14 @@ QVariant TLineRead::FieldGet(int position) const
     return convert(field, text.toString());
 }
 
+QStringView TLineRead::view(int position) const
+{
+    if (position < 1 || position > fields_.size() || !fields_.at(position - 1).inLine)
+        return {};
+    const Field &field = fields_.at(position - 1);
+    return QStringView(buffer_).mid(field.start - 1, field.width);
+}
+
 QString TLineRead::numberFault() const
 {
     for (const Field &field : fields_) {

@@ -42,6 +42,9 @@ public:
     // for position 0. Columns beyond the end of a short line read as blanks; a number's text
     // that is no number reads as 0 (see numberFault()).
     QVariant FieldGet(int position) const;
+    // The columns of a field in the current line as they lie (shorter at a short line's end),
+    // without a value made of them; empty for a field outside the line.
+    QStringView view(int position) const;
     // Writes the value in the field's columns, right-aligned in its exact width, or in the
     // field's own slot. False, with error(), when it does not fit: nothing is cut.
     bool FieldPut(int position, const QVariant &value);

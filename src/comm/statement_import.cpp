@@ -431,20 +431,30 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 
 bool TStatementImport::ImportaItemAnalise()
 {
-    const QString ccdsol = event_.FieldGet(eventAt_.request).toString(), ccdisol = event_.FieldGet(eventAt_.item).toString();
-    const QString code = event_.FieldGet(eventAt_.code).toString();
+    // The codes are read where they lie in the line.
+    const QStringView ccdsol = event_.view(eventAt_.request), ccdisol = event_.view(eventAt_.item),
+                      code = event_.view(eventAt_.code);
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QVariantList stored; // the event's type and delivery type, as stored
-    const bool onlySince = !noEventsStoredFor_.isEmpty()
-                           && tables_.keyOf(kItemana, kItemsOfRequest, {ccdsol}) == noEventsStoredFor_;
     // A key is its fields' parts joined: the item's key and the event's are the request's
     // (noEventsStoredFor_) with the next parts added.
+    QString &key = eventKeys_;
+    key.resize(0);
+    bool onlySince = false;
+    if (!noEventsStoredFor_.isEmpty()) {
+        tables_.appendKey(key, kItemana, kItemsOfRequest, {ccdsol});
+        onlySince = key == noEventsStoredFor_;
+    }
     QString itemKey, since;
     if (onlySince) {
-        itemKey = noEventsStoredFor_ + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByItem, {ccdisol});
-        since = itemKey + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByCode, {code});
+        key += StatementTables::kKeySeparator;
+        tables_.appendKey(key, kItemana, kByItem, {ccdisol});
+        itemKey = key;
+        key += StatementTables::kKeySeparator;
+        tables_.appendKey(key, kItemana, kByCode, {code});
+        since = key;
     }
-    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, code});
+    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.findText(kItemana, kEventByKey, {ccdsol, ccdisol, code});
     if (rec == 0) {
         rec = tables_.insertLine(kItemana, event_, savedFields(event_));
         if (onlySince) {
@@ -462,12 +472,12 @@ bool TStatementImport::ImportaItemAnalise()
         stored = tables_.values(kItemana, rec, kind);
     const QString type = stored.value(0).toString();
     const int tipoEnt = stored.value(1).toInt();
-    const qint64 item = tables_.find(kItemsol, kItemByCentral, {ccdsol, ccdisol});
+    const qint64 item = tables_.findText(kItemsol, kItemByCentral, {ccdsol, ccdisol});
     if (item < 0)
         return false;
     if (item == 0) {
         // Its item may come later in this file, and then gets it, as a second import would.
-        pendingEvents_[eventKey(ccdsol, ccdisol)].append({type, tipoEnt});
+        pendingEvents_[eventKey(ccdsol.toString(), ccdisol.toString())].append({type, tipoEnt});
         return true;
     }
     return applyEvent(item, type, tipoEnt);

@@ -101,6 +101,7 @@ private:
     // looked up.
     QString noEventsStoredFor_;
     QSet<QString> eventsSince_, itemsWithEventsSince_;
+    QString eventKeys_; // an event's keys are made here, line after line
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     // Where the fields read of every event and invoice item lie, found once rather than by name
     // each time.

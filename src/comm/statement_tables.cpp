@@ -719,6 +719,21 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
     return key;
 }
 
+void StatementTables::appendKey(QString &key, const QString &table, const QStringList &fields,
+                                std::initializer_list<QStringView> texts)
+{
+    const QList<const TWField *> &declared = declaredOf(table, fields);
+    qsizetype i = 0;
+    for (const QStringView text : texts) {
+        const TWField *f = declared.value(i);
+        if (f && f->type == u'C')
+            appendKeyPart(key, text.left(f->length), i == 0);
+        else
+            appendKeyPart(key, stored(f, text.toString()).toString(), i == 0);
+        ++i;
+    }
+}
+
 QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known)
 {
     QString key;

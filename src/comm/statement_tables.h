@@ -87,6 +87,8 @@ public:
     // the key of the rest.
     static constexpr QChar kKeySeparator{0x1f};
     QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The key of texts, read where they lie, appended to `key`.
+    void appendKey(QString &key, const QString &table, const QStringList &fields, std::initializer_list<QStringView> texts);
     // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).

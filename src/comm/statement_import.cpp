@@ -27,8 +27,10 @@ namespace tivra {
 namespace {
 
 QString col(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+// The same where it lies.
+QStringView colView(const QString &line, int from, int to) { return QStringView(line).mid(from - 1, to - from + 1); }
 // Numbers are checked by statement::numberFault before the line is read.
-double num(const QString &line, int from, int to) { return receivedNumber(col(line, from, to)).value_or(0.0); }
+double num(const QString &line, int from, int to) { return receivedNumber(colView(line, from, to)).value_or(0.0); }
 QDate date(const QString &line, int from, int to)
 {
     // The usual dd/mm/yyyy read in place; anything else as the format reads it.
@@ -44,14 +46,24 @@ QDate date(const QString &line, int from, int to)
 }
 qint64 cents(double value) { return roundedUnits(value, 2); }
 
+// The text zero-filled on the left to `width`, as rightJustified() fills it.
+QString zeroFilled(QStringView text, qsizetype width)
+{
+    if (text.size() >= width)
+        return text.toString();
+    QString out(width - text.size(), u'0');
+    out += text;
+    return out;
+}
+
 // "<code>-<unit>" into the zero-filled product code and unit; false without a dash.
-bool splitProduct(const QString &key, QString &product, QString &unit)
+bool splitProduct(QStringView key, QString &product, QString &unit)
 {
     const qsizetype dash = key.indexOf(u'-');
     if (dash < 0)
         return false;
-    product = key.left(dash).trimmed().rightJustified(7, u'0');
-    unit = key.mid(dash + 1).trimmed().rightJustified(3, u'0');
+    product = zeroFilled(key.left(dash).trimmed(), 7);
+    unit = zeroFilled(key.mid(dash + 1).trimmed(), 3);
     return true;
 }
 
@@ -88,9 +100,9 @@ QString untrailed(const QVariant &value)
 }
 
 // The central's request and item codes of an event, as the item table compares them.
-QString eventKey(const QString &ccdsol, const QString &ccdisol)
+QString eventKey(QStringView ccdsol, QStringView ccdisol)
 {
-    const auto rtrim = [](QString text) {
+    const auto rtrim = [](QStringView text) {
         while (text.endsWith(u' '))
             text.chop(1);
         return text;
@@ -369,12 +381,13 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 {
     if (skipping_)
         return true;
-    const QString ccdtiv = col(line, 3, 8).trimmed(), ccditiv = col(line, 9, 11);
-    const QString reference = col(line, 55, 61);
-    const int status = col(line, 54, 54).toInt();
+    // Read where they lie in the line.
+    const QStringView ccdtiv = colView(line, 3, 8).trimmed(), ccditiv = colView(line, 9, 11),
+                      reference = colView(line, 55, 61);
+    const int status = colView(line, 54, 54).toInt();
     // Our items are found by the reference the central echoes.
     const QString prefix = ownItemPrefix(reference, currentDate_);
-    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
+    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.findText(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
         // The first of the request's items whose sequence and item number begin with it: the
         // request's items from the first sequence that may match, in key order.
@@ -406,7 +419,9 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return false;
     if (rec > 0) {
         const bool unlinked = tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty();
-        if (unlinked && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
+        if (unlinked
+            && !tables_.update(kItemsol, rec,
+                               {{QStringLiteral("CCDTIV"), ccdtiv.toString()}, {QStringLiteral("CCDITIV"), ccditiv.toString()}}))
             return false;
         return raiseItemStatus(rec, status) && (!unlinked || applyKnownEvents(rec, ccdtiv, ccditiv));
     }
@@ -414,16 +429,17 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return true; // an item of no request
     // Without the central's code an item is known by its reference alone: one its reference would
     // not find again is not added, or each import would add it once more.
-    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.leftJustified(7).startsWith(prefix)))
+    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.toString().leftJustified(7).startsWith(prefix)))
         return true;
     QString product, unit;
-    splitProduct(col(line, 12, 21), product, unit);
+    splitProduct(colView(line, 12, 21), product, unit);
     static const QStringList itemFields = {
         QStringLiteral("CCDSOL"),  QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM"), QStringLiteral("CCDTIV"),
         QStringLiteral("CCDITIV"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID"), QStringLiteral("QTDEPED"),
         QStringLiteral("PRECO"),   QStringLiteral("PRAZO"),   QStringLiteral("STATUS")};
     rec = tables_.insertRow(kItemsol, TableRow{itemFields,
-                                            {currentRequest_, reference.left(3), reference.mid(3, 4), ccdtiv, ccditiv,
+                                            {currentRequest_, reference.left(3).toString(), reference.mid(3, 4).toString(),
+                                             ccdtiv.toString(), ccditiv.toString(),
                                              product, unit, num(line, 22, 31), num(line, 32, 50), num(line, 51, 53),
                                              status}});
     return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
@@ -477,7 +493,7 @@ bool TStatementImport::ImportaItemAnalise()
         return false;
     if (item == 0) {
         // Its item may come later in this file, and then gets it, as a second import would.
-        pendingEvents_[eventKey(ccdsol.toString(), ccdisol.toString())].append({type, tipoEnt});
+        pendingEvents_[eventKey(ccdsol, ccdisol)].append({type, tipoEnt});
         return true;
     }
     return applyEvent(item, type, tipoEnt);
@@ -510,26 +526,32 @@ bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
     return true;
 }
 
-bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv)
+bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv)
 {
     if (ccdtiv.trimmed().isEmpty())
         return true;
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
-    if (ccdtiv.trimmed() == noEventsStoredFor_
-        && !itemsWithEventsSince_.contains(tables_.keyOf(kItemana, kEventsOfItem, {ccdtiv, ccditiv}))) {
+    QString &key = eventKeys_;
+    key.resize(0);
+    const bool noneStored = ccdtiv.trimmed() == noEventsStoredFor_;
+    if (noneStored)
+        tables_.appendKey(key, kItemana, kEventsOfItem, {ccdtiv, ccditiv});
+    if (noneStored && !itemsWithEventsSince_.contains(key)) {
         // none stored before its request's line, none since
-    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
+    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv.toString(), ccditiv.toString()},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
                          [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
-    } else if (!tables_.select(eventsOfItemSql_, {ccdtiv, ccditiv}, events)) {
+    } else if (!tables_.select(eventsOfItemSql_, {ccdtiv.toString(), ccditiv.toString()}, events)) {
         return false;
     }
     for (const QVariantList &event : std::as_const(events))
         if (!applyEvent(item, event.value(2).toString(), event.value(3).toInt()))
             return false;
+    if (pendingEvents_.isEmpty())
+        return true;
     for (const PendingEvent &event : pendingEvents_.take(eventKey(ccdtiv, ccditiv)))
         if (!applyEvent(item, event.type, event.tipoEnt))
             return false;

@@ -82,7 +82,7 @@ private:
     // What an analysis event does to its item: the status it brings, the delivery type of a "PA".
     bool applyEvent(qint64 item, const QString &type, int tipoEnt);
     // An item that has just taken the central's codes gets the events already known for them.
-    bool applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv);
+    bool applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv);
     // Notes whether events are stored for the central's request whose line this is.
     bool noteStoredEvents(const QString &ccdtiv);
     QString newRequestCode(const QString &ccdtiv);

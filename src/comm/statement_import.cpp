@@ -576,18 +576,23 @@ bool TStatementImport::importInvoice()
     return true;
 }
 
-TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
+QString TStatementImport::putInvoiceItemProduct()
 {
     const InvoiceItemFields &at = invoiceItemAt_;
     QString product, unit;
-    if (splitProduct(invoiceItem_.FieldGet(at.product).toString(), product, unit)) {
+    if (splitProduct(invoiceItem_.view(at.product), product, unit)) {
         invoiceItem_.FieldPut(at.productCode, product);
         invoiceItem_.FieldPut(at.unit, unit);
     }
-    QString seq = invoiceItem_.FieldGet(at.seq).toString().trimmed();
-    if (seq.size() == 2)
-        seq = seq.rightJustified(3, u'0');
-    const QString invoice = invoiceItem_.FieldGet(at.invoice).toString();
+    const QStringView seq = invoiceItem_.view(at.seq).trimmed();
+    return seq.size() == 2 ? u'0' + seq : seq.toString();
+}
+
+TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
+{
+    const InvoiceItemFields &at = invoiceItemAt_;
+    const QString seq = putInvoiceItemProduct();
+    const QString invoice = invoiceItem_.view(at.invoice).toString();
     if (seq.isEmpty())
         return {kInvoiceItemByProduct,
                 {invoice, invoiceItem_.FieldGet(at.productCode).toString(), invoiceItem_.FieldGet(at.unit).toString()},
@@ -597,13 +602,18 @@ TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
 
 bool TStatementImport::ImportaItemNFS()
 {
-    const InvoiceItemKey key = invoiceItemKey();
-    const qint64 rec = tables_.find(kItemnfs, key.fields, key.values);
+    const InvoiceItemFields &at = invoiceItemAt_;
+    const QString seq = putInvoiceItemProduct();
+    const QStringView invoice = invoiceItem_.view(at.invoice);
+    const qint64 rec = seq.isEmpty() ? tables_.findText(kItemnfs, kInvoiceItemByProduct,
+                                                        {invoice, invoiceItem_.FieldGet(at.productCode).toString(),
+                                                         invoiceItem_.FieldGet(at.unit).toString()})
+                                     : tables_.findText(kItemnfs, kInvoiceItemBySeq, {invoice, seq});
     if (rec != 0)
         return rec > 0;
     static const QStringList seqName{QStringLiteral("ITEMSEQ")};
-    const TableRow seq{seqName, {key.seq}};
-    return tables_.insertLine(kItemnfs, invoiceItem_, savedFields(invoiceItem_), seq) > 0;
+    const TableRow seqGiven{seqName, {seq}};
+    return tables_.insertLine(kItemnfs, invoiceItem_, savedFields(invoiceItem_), seqGiven) > 0;
 }
 
 bool TStatementImport::importReceivable()

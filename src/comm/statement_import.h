@@ -76,6 +76,9 @@ private:
         QString seq;
     };
     InvoiceItemKey invoiceItemKey();
+    // Puts the product code and unit of the invoice item's line in their fields; its sequence,
+    // as stored.
+    QString putInvoiceItemProduct();
     // Reads ahead the rows the look-ups of a block of lines ask for.
     void readAhead(const QList<QByteArray> &lines);
     bool raiseItemStatus(qint64 item, int status);

@@ -109,10 +109,22 @@ StatementTables::~StatementTables() = default;
 
 db::Statement *StatementTables::prepared(const QString &key, const std::function<QString()> &sql)
 {
-    auto found = cache_.find(key);
-    if (found == cache_.end())
-        found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
-    db::Statement *st = found->second.get();
+    // The texts of our own look-ups are long and asked line after line: a copy of the very text
+    // asked is found without hashing it.
+    db::Statement *st = nullptr;
+    for (const auto &[text, known] : byText_)
+        if (text.constData() == key.constData() && text.size() == key.size()) {
+            st = known;
+            break;
+        }
+    if (!st) {
+        auto found = cache_.find(key);
+        if (found == cache_.end())
+            found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
+        st = found->second.get();
+        if (byText_.size() < 32)
+            byText_.emplace_back(found->first, st);
+    }
     if (!st->ok()) {
         fail();
         return nullptr;

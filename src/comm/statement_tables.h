@@ -266,6 +266,8 @@ private:
 
     db::Connection &conn_;
     std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;
+    // The first statements made, by a copy of their text (see prepared()).
+    std::vector<std::pair<QString, db::Statement *>> byText_;
     std::unordered_map<QString, InsertShape, NameHash> shapes_;
     // The inserts of layouts' lines: which value each column binds.
     struct LineShape

@@ -477,12 +477,8 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
     InsertShape &shape = shapes_[table];
     if (!sameShape(shape, row.names) && !makeInsertShape(table, row.names, shape))
         return -1;
-    // Each value bound as it is made, and kept for what the row does to the largest keys; a
-    // list of them only for a table whose rows are kept.
-    const bool keeping = kept(table) != nullptr;
-    QVariantList values;
-    if (keeping)
-        values.reserve(row.values.size());
+    // Each value bound as it is made, and kept for the rows kept and for what the row does to
+    // the largest keys.
     QVarLengthArray<QVariant, 16> bound(row.values.size());
     db::Statement *st = shape.statement;
     st->reset();
@@ -498,16 +494,23 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
             fail();
             return -1;
         }
-        if (keeping)
-            values << value;
     }
     if (!st->exec()) {
         fail();
         return -1;
     }
     const qint64 recno = conn_.lastInsertRowId();
-    if (keeping)
-        keepWritten(table, recno, shape.columns, values, true);
+    if (kept(table)) {
+        if (column == bound.size()) {
+            keepWritten(table, recno, shape.columns, bound, true);
+        } else { // the values of the columns written, in their order
+            QVarLengthArray<QVariant, 16> written;
+            for (qsizetype i = 0; i < bound.size(); ++i)
+                if (shape.kept.at(i))
+                    written.append(bound[i]);
+            keepWritten(table, recno, shape.columns, written, true);
+        }
+    }
     raiseLargest(table, shape, [&](qsizetype i, QString &scratch) -> QStringView {
         if (bound[i].typeId() == QMetaType::QString)
             return *static_cast<const QString *>(bound[i].constData());
@@ -750,6 +753,12 @@ QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, boo
 {
     QString key;
     key.reserve(32);
+    appendKeyOf(key, row, lookUp, known);
+    return key;
+}
+
+void StatementTables::appendKeyOf(QString &key, const KeptRow &row, const KeptLookUp &lookUp, bool &known)
+{
     known = true;
     for (qsizetype i = 0; i < lookUp.at.size(); ++i) {
         const int at = lookUp.at.at(i);
@@ -760,7 +769,6 @@ QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, boo
         else
             appendKeyPart(key, value.toString(), i == 0);
     }
-    return key;
 }
 
 void StatementTables::keep(const QString &table, const QList<QStringList> &lookUps, const QStringList &read)
@@ -1002,18 +1010,20 @@ bool StatementTables::keptRows(const QString &table, const QStringList &fields, 
 }
 
 void StatementTables::keepWritten(const QString &table, qint64 recno, const QStringList &columns,
-                                  const QVariantList &values, bool inserted)
+                                  std::span<const QVariant> values, bool inserted)
 {
     KeptTable *k = kept(table);
     if (!k)
         return;
     const auto known = k->rows.find(recno);
     KeptRow *row = known == k->rows.end() ? nullptr : &known->second;
-    // The keys the row had.
+    // The keys the row had, when it was kept.
     std::vector<std::pair<QString, bool>> before;
     for (const KeptLookUp &l : k->lookUps) {
+        if (!row)
+            break;
         bool whole = false;
-        before.emplace_back(row ? keyOf(*row, l, whole) : QString(), false);
+        before.emplace_back(keyOf(*row, l, whole), false);
         before.back().second = whole;
     }
     if (!row && inserted) {
@@ -1034,7 +1044,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         changed |= quint64(1) << at;
         if (!row)
             continue;
-        const QVariant &value = values.at(i);
+        const QVariant &value = values[size_t(i)];
         // A date never written reads back as no value at all.
         row->values[at] = value.typeId() == QMetaType::QDate && !value.toDate().isValid() ? QVariant() : value;
         row->known |= quint64(1) << at;
@@ -1046,7 +1056,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
             touched = touched || (changed & (quint64(1) << at));
         if (!touched)
             continue;
-        if (!inserted && !before[i].second) {
+        if (!inserted && (before.empty() || !before[i].second)) {
             l.byKey.clear(); // where the row was is not known: nothing of this look-up is
             continue;
         }
@@ -1056,7 +1066,9 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
                 old->second.erase(std::remove(old->second.begin(), old->second.end(), recno), old->second.end());
         }
         bool whole = false;
-        const QString key = keyOf(*row, l, whole);
+        QString &key = keptKey_;
+        key.resize(0);
+        appendKeyOf(key, *row, l, whole);
         if (!whole) {
             l.byKey.clear();
             continue;

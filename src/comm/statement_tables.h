@@ -257,9 +257,11 @@ private:
     std::vector<KeyShape> keyShapes_;
     const QList<const TWField *> &declaredOf(const QString &table, const QStringList &fields);
     static QString keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known);
+    static void appendKeyOf(QString &key, const KeptRow &row, const KeptLookUp &lookUp, bool &known);
+    QString keptKey_;
     QString lookUpSql(const QString &table, const QStringList &fields, int firstParameter);
     // What a write of these columns did to the kept rows.
-    void keepWritten(const QString &table, qint64 recno, const QStringList &columns, const QVariantList &values,
+    void keepWritten(const QString &table, qint64 recno, const QStringList &columns, std::span<const QVariant> values,
                      bool inserted);
     void keepRemoved(const QString &table, qint64 recno);
     std::vector<KeptTable> kept_;

@@ -358,15 +358,18 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     if (currentRequest_.isEmpty())
         return false;
     currentDate_ = date(line, 9, 18);
+    // One list of names for each kind of row, so the rows of a kind share their insert.
     static const QStringList requestFields = {
         QStringLiteral("CODIGO"), QStringLiteral("CCDTIV"),   QStringLiteral("DATA"),     QStringLiteral("CCDLIS"),
         QStringLiteral("ORIGEM"), QStringLiteral("DTIMPORT"), QStringLiteral("HORIMPOR"), QStringLiteral("NITEMS"),
         QStringLiteral("NITEMSA"), QStringLiteral("TOTAL"),   QStringLiteral("CCDFIC"),   QStringLiteral("STATUS")};
-    TableRow row{requestFields,
+    static const QStringList withSituation = requestFields + QStringList{QStringLiteral("SITUACAO")};
+    const bool situation = line.size() > 82;
+    TableRow row{situation ? withSituation : requestFields,
                  {currentRequest_, ccdtiv, currentDate_, col(line, 19, 28), origem, date(line, 40, 49), col(line, 50, 57),
                   num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
-    if (line.size() > 82)
-        row.set(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
+    if (situation)
+        row.values << colView(line, 83, 83).toInt();
     return tables_.insertRow(kSolicit, row) > 0 && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
 }
 

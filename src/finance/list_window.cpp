@@ -3,6 +3,8 @@
 #include "base/picture.h"
 #include "data/data_source.h"
 #include "finance/finance_grid.h"
+#include "finance/payable_filter.h"
+#include "ui/grid/array_data_set.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,6 +60,14 @@ void ListWindow::start()
     fillStores(bar_.store, bar_.storeCaption, ds_.connection());
     connect(bar_.store, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
     Filtra();
+}
+
+void ListWindow::showRows(ArrayDataSet *rows, const QList<QVariantList> &found, const QList<SummaryLine> &lines,
+                          const PayableSummary &summary)
+{
+    showSummary(labels_, lines, summary);
+    rows->setRows(found);
+    rows->setCurrentRow(found.isEmpty() ? -1 : 0);
 }
 
 void ListWindow::Filtra()

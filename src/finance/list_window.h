@@ -15,6 +15,7 @@ class QVBoxLayout;
 // filter and finds its rows. GUI thread only.
 namespace tivra {
 
+class ArrayDataSet;
 class TBQSADSDataSource;
 
 namespace db {
@@ -45,6 +46,9 @@ protected:
     void addStamp(QHBoxLayout *row);
     // Once the controls are built: the stores, a list again on each change of store, the first list.
     void start();
+    // `found` in `rows` with the first one current, and their summary in the labels of `lines`.
+    void showRows(ArrayDataSet *rows, const QList<QVariantList> &found, const QList<finance_ui::SummaryLine> &lines,
+                  const PayableSummary &summary);
 
     // Whether "FILTRAR" may run the window's filter (FilterPage::accepts).
     virtual bool filterAccepted() = 0;
@@ -56,6 +60,8 @@ protected:
     finance_ui::ListBar bar_;
     QStackedWidget *pages_ = nullptr;
     FilterPage *filterPage_ = nullptr;
+    // The window's labels by object name, the summary's among them.
+    QHash<QString, QLabel *> labels_;
 
 private:
     QLineEdit *clearedText_ = nullptr;

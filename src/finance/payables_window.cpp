@@ -239,9 +239,7 @@ void PayablesWindow::findRows(db::Connection &c, const QString &store)
             summary.add(r.at(0).toDate(), r.at(1).toDouble(), today);
         }
     }
-    showSummary(labels_, summaryLines(), summary);
-    rows_->setRows(found);
-    rows_->setCurrentRow(found.isEmpty() ? -1 : 0);
+    showRows(rows_, found, summaryLines(), summary);
     rowMoved();
 }
 

@@ -52,7 +52,6 @@ private:
     ArrayDataSet *rows_ = nullptr;
     ArrayDataSet *payments_ = nullptr;
     TDBBrowse *grid_ = nullptr;
-    QHash<QString, QLabel *> labels_;
 };
 
 class TContasPagar : public PayablesWindow

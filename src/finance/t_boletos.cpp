@@ -199,9 +199,7 @@ void TBoletos::findRows(db::Connection &c, const QString &store)
                              status};
         summary.add(due, r.at(3).toDouble(), today);
     }
-    showSummary(labels_, summaryLines(), summary);
-    bills_->setRows(rows);
-    bills_->setCurrentRow(rows.isEmpty() ? -1 : 0);
+    showRows(bills_, rows, summaryLines(), summary);
     billMoved();
 }
 

@@ -54,7 +54,6 @@ private:
     ArrayDataSet *accounts_ = nullptr;
     ArrayDataSet *payments_ = nullptr;
     TDBBrowse *grid_ = nullptr;
-    QHash<QString, QLabel *> labels_;
 };
 
 // "ATENÇÃO": the bills the central cancelled that the user has not yet acknowledged.

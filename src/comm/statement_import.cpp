@@ -90,13 +90,35 @@ const DeletionKey *deletionKey(const QString &tag)
     return found == keys.cend() ? nullptr : &found.value();
 }
 
-// A text as the columns compare it: without its trailing blanks.
-QString untrailed(const QVariant &value)
+// A text as the columns compare it: without its trailing blanks. A view of the value's own
+// text, or of `held` for a value of another kind.
+QStringView untrailed(const QVariant &value, QString &held)
 {
-    QString text = value.toString();
+    QStringView text;
+    if (value.typeId() == QMetaType::QString) {
+        text = *static_cast<const QString *>(value.constData());
+    } else {
+        held = value.toString();
+        text = held;
+    }
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
+}
+
+int compareUntrailed(const QVariant &a, const QVariant &b)
+{
+    QString heldA, heldB;
+    return untrailed(a, heldA).compare(untrailed(b, heldB));
+}
+
+// A text of a field padded with blanks to its width, after `key`.
+void appendPadded(QString &key, const QVariant &value, qsizetype width)
+{
+    const qsizetype at = key.size();
+    key += value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
+    if (key.size() - at < width)
+        key.resize(at + width, u' ');
 }
 
 // The central's request and item codes of an event, as the item table compares them.
@@ -398,23 +420,29 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString from = prefix.left(3);
         while (from.endsWith(u' '))
             from.chop(1);
-        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_},
-                             {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")}, found)) {
-            found.removeIf([&](const QVariantList &item) { return untrailed(item.at(1)) < from; });
+        static const QStringList sequence = {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")};
+        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
+            found.removeIf([&](const QVariantList &item) {
+                QString held;
+                return untrailed(item.at(1), held) < QStringView(from);
+            });
             std::stable_sort(found.begin(), found.end(), [](const QVariantList &a, const QVariantList &b) {
-                const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
-                return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
+                const int seq = compareUntrailed(a.at(1), b.at(1));
+                return seq != 0 ? seq < 0 : compareUntrailed(a.at(2), b.at(2)) < 0;
             });
         } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
             return false;
         }
+        QString key;
         for (const QVariantList &item : std::as_const(found)) {
-            const QString key = item.at(1).toString().leftJustified(3) + item.at(2).toString().leftJustified(4);
+            key.resize(0);
+            appendPadded(key, item.at(1), 3);
+            appendPadded(key, item.at(2), 4);
             if (key.startsWith(prefix)) {
                 rec = item.at(0).toLongLong();
                 break;
             }
-            if (key.left(prefix.size()) > prefix)
+            if (QStringView(key).left(prefix.size()) > QStringView(prefix))
                 break;
         }
     }
@@ -546,7 +574,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
     } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv.toString(), ccditiv.toString()},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
-                         [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
+                         [](const QVariantList &a, const QVariantList &b) { return compareUntrailed(a.at(1), b.at(1)) < 0; });
     } else if (!tables_.select(eventsOfItemSql_, {ccdtiv.toString(), ccditiv.toString()}, events)) {
         return false;
     }

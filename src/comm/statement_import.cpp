@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -163,32 +164,36 @@ const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCD
 constexpr int kBlockLines = 1024;
 
 // The next lines of a file, at most `count`, without their line ends; false at its end. Only
-// what they need stays in memory, however long the file.
-bool nextLines(QFile &file, QByteArray &pending, int count, QList<QByteArray> &lines)
+// what they need stays in memory, however long the file. The lines are views of `held`, which
+// holds their bytes until the next call: one copy a block, not one a line.
+bool nextLines(QFile &file, QByteArray &pending, QByteArray &held, int count, QList<QByteArray> &lines)
 {
     lines.clear();
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, kBlockLines> spans; // of pending
     qsizetype from = 0;
-    while (lines.size() < count) {
+    while (spans.size() < count) {
         qsizetype end = pending.indexOf('\n', from);
         if (end < 0) {
-            pending.remove(0, from);
-            from = 0;
             const QByteArray more = file.read(1 << 20);
             if (!more.isEmpty()) {
                 pending += more;
                 continue;
             }
-            if (pending.isEmpty())
+            if (from >= pending.size())
                 break;
             end = pending.size(); // the last line, without its end
         }
         qsizetype stop = end;
         while (stop > from && (pending.at(stop - 1) == '\n' || pending.at(stop - 1) == '\r'))
             --stop;
-        lines << pending.mid(from, stop - from);
+        spans.append({from, stop});
         from = std::min(end + 1, pending.size());
     }
+    held = pending.left(from);
     pending.remove(0, from);
+    lines.reserve(spans.size());
+    for (const auto &[start, stop] : spans)
+        lines << QByteArray::fromRawData(held.constData() + start, stop - start);
     return !lines.isEmpty();
 }
 
@@ -841,11 +846,11 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
         return false;
     }
     int done = 0;
-    QByteArray pending;
+    QByteArray pending, held;
     QList<QByteArray> block;
     // What was kept for a block goes with it, also when the file stops halfway.
     const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
-    while (nextLines(file, pending, kBlockLines, block)) {
+    while (nextLines(file, pending, held, kBlockLines, block)) {
         if (readAhead_)
             readAhead(block);
         if (!currentRequest_.isEmpty()) // a request whose items go on in this block

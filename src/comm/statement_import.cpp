@@ -114,7 +114,7 @@ int compareUntrailed(const QVariant &a, const QVariant &b)
 }
 
 // A text of a field padded with blanks to its width, after `key`.
-void appendPadded(QString &key, const QVariant &value, qsizetype width)
+void appendLeftJustified(QString &key, const QVariant &value, qsizetype width)
 {
     const qsizetype at = key.size();
     key += value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
@@ -441,8 +441,8 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString key;
         for (const QVariantList &item : std::as_const(found)) {
             key.resize(0);
-            appendPadded(key, item.at(1), 3);
-            appendPadded(key, item.at(2), 4);
+            appendLeftJustified(key, item.at(1), 3);
+            appendLeftJustified(key, item.at(2), 4);
             if (key.startsWith(prefix)) {
                 rec = item.at(0).toLongLong();
                 break;

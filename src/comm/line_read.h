@@ -59,10 +59,12 @@ public:
 
     // The current line.
     QString Buffer() const { return buffer_; }
-    void setBuffer(const QString &line) { buffer_ = line; }
+    void setBuffer(const QString &line);
     // A line as read from a file: Windows-1252, its line end dropped.
     void setBufferBytes(QByteArrayView line);
     QByteArray bufferBytes() const;
+    // Whether the line is all plain ASCII, as most lines are: a text cut from it fits any code page.
+    bool ascii() const { return ascii_; }
 
     // The message naming the first number field of the line whose text is no number; empty
     // when every one is a number or blank.
@@ -92,6 +94,7 @@ private:
 
     QList<Field> fields_;
     QList<QVariant> slots_;
+    bool ascii_ = true; // of buffer_
     QString buffer_;
     int nIni_ = 1;
     QString error_;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -90,13 +91,35 @@ const DeletionKey *deletionKey(const QString &tag)
     return found == keys.cend() ? nullptr : &found.value();
 }
 
-// A text as the columns compare it: without its trailing blanks.
-QString untrailed(const QVariant &value)
+// A text as the columns compare it: without its trailing blanks. A view of the value's own
+// text, or of `held` for a value of another kind.
+QStringView untrailed(const QVariant &value, QString &held)
 {
-    QString text = value.toString();
+    QStringView text;
+    if (value.typeId() == QMetaType::QString) {
+        text = *static_cast<const QString *>(value.constData());
+    } else {
+        held = value.toString();
+        text = held;
+    }
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
+}
+
+int compareUntrailed(const QVariant &a, const QVariant &b)
+{
+    QString heldA, heldB;
+    return untrailed(a, heldA).compare(untrailed(b, heldB));
+}
+
+// A text of a field padded with blanks to its width, after `key`.
+void appendLeftJustified(QString &key, const QVariant &value, qsizetype width)
+{
+    const qsizetype at = key.size();
+    key += value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
+    if (key.size() - at < width)
+        key.resize(at + width, u' ');
 }
 
 // The central's request and item codes of an event, as the item table compares them.
@@ -141,32 +164,36 @@ const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCD
 constexpr int kBlockLines = 1024;
 
 // The next lines of a file, at most `count`, without their line ends; false at its end. Only
-// what they need stays in memory, however long the file.
-bool nextLines(QFile &file, QByteArray &pending, int count, QList<QByteArray> &lines)
+// what they need stays in memory, however long the file. The lines are views of `held`, which
+// holds their bytes until the next call: one copy a block, not one a line.
+bool nextLines(QFile &file, QByteArray &pending, QByteArray &held, int count, QList<QByteArray> &lines)
 {
     lines.clear();
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, kBlockLines> spans; // of pending
     qsizetype from = 0;
-    while (lines.size() < count) {
+    while (spans.size() < count) {
         qsizetype end = pending.indexOf('\n', from);
         if (end < 0) {
-            pending.remove(0, from);
-            from = 0;
             const QByteArray more = file.read(1 << 20);
             if (!more.isEmpty()) {
                 pending += more;
                 continue;
             }
-            if (pending.isEmpty())
+            if (from >= pending.size())
                 break;
             end = pending.size(); // the last line, without its end
         }
         qsizetype stop = end;
         while (stop > from && (pending.at(stop - 1) == '\n' || pending.at(stop - 1) == '\r'))
             --stop;
-        lines << pending.mid(from, stop - from);
+        spans.append({from, stop});
         from = std::min(end + 1, pending.size());
     }
+    held = pending.left(from);
     pending.remove(0, from);
+    lines.reserve(spans.size());
+    for (const auto &[start, stop] : spans)
+        lines << QByteArray::fromRawData(held.constData() + start, stop - start);
     return !lines.isEmpty();
 }
 
@@ -398,23 +425,29 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString from = prefix.left(3);
         while (from.endsWith(u' '))
             from.chop(1);
-        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_},
-                             {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")}, found)) {
-            found.removeIf([&](const QVariantList &item) { return untrailed(item.at(1)) < from; });
+        static const QStringList sequence = {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")};
+        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
+            found.removeIf([&](const QVariantList &item) {
+                QString held;
+                return untrailed(item.at(1), held) < QStringView(from);
+            });
             std::stable_sort(found.begin(), found.end(), [](const QVariantList &a, const QVariantList &b) {
-                const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
-                return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
+                const int seq = compareUntrailed(a.at(1), b.at(1));
+                return seq != 0 ? seq < 0 : compareUntrailed(a.at(2), b.at(2)) < 0;
             });
         } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
             return false;
         }
+        QString key;
         for (const QVariantList &item : std::as_const(found)) {
-            const QString key = item.at(1).toString().leftJustified(3) + item.at(2).toString().leftJustified(4);
+            key.resize(0);
+            appendLeftJustified(key, item.at(1), 3);
+            appendLeftJustified(key, item.at(2), 4);
             if (key.startsWith(prefix)) {
                 rec = item.at(0).toLongLong();
                 break;
             }
-            if (key.left(prefix.size()) > prefix)
+            if (QStringView(key).left(prefix.size()) > QStringView(prefix))
                 break;
         }
     }
@@ -546,7 +579,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
     } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv.toString(), ccditiv.toString()},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
-                         [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
+                         [](const QVariantList &a, const QVariantList &b) { return compareUntrailed(a.at(1), b.at(1)) < 0; });
     } else if (!tables_.select(eventsOfItemSql_, {ccdtiv.toString(), ccditiv.toString()}, events)) {
         return false;
     }
@@ -813,11 +846,11 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
         return false;
     }
     int done = 0;
-    QByteArray pending;
+    QByteArray pending, held;
     QList<QByteArray> block;
     // What was kept for a block goes with it, also when the file stops halfway.
     const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
-    while (nextLines(file, pending, kBlockLines, block)) {
+    while (nextLines(file, pending, held, kBlockLines, block)) {
         if (readAhead_)
             readAhead(block);
         if (!currentRequest_.isEmpty()) // a request whose items go on in this block

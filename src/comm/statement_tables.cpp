@@ -262,10 +262,9 @@ qint64 StatementTables::findText(const QString &table, const QStringList &fields
         key.reserve(64);
         for (size_t i = 0; i < texts.size(); ++i)
             appendKeyPart(key, texts[i].left(declared.at(qsizetype(i))->length), i == 0);
-        const auto found = l->byKey.find(key);
-        if (found != l->byKey.end())
-            return found->second.empty() ? 0 : found->second.front();
     }
+    if (const std::optional<qint64> known = keptAnswer(l, key))
+        return *known;
     FindShape *shape = findShape(table, fields);
     if (!shape)
         return -1;
@@ -277,34 +276,60 @@ qint64 StatementTables::findText(const QString &table, const QStringList &fields
         if (!shape->keyWidths.isEmpty())
             ddl::appendPadded(padded, asStored.back(), shape->keyWidths.at(qsizetype(i)));
     }
-    const auto noRow = [&] {
-        if (l) // no row has the key: the rows written under it from now on are all it has
-            l->byKey.emplace(key, std::vector<qint64>{});
-        return 0;
-    };
-    if (shape->largestState != FindShape::Largest::NotTracked) {
-        if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
-            return -1;
-        const QStringView wanted = shape->keyWidths.isEmpty() ? asStored.front() : QStringView(padded);
-        if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
-            && (!shape->anyRow || wanted > QStringView(shape->largest)))
-            return noRow();
-    }
-    db::Statement *st = shape->statement;
-    st->reset();
-    for (qsizetype i = 0; i < asStored.size(); ++i)
-        st->bindText(int(i + 1), asStored.at(i));
-    if (!shape->keyWidths.isEmpty())
-        st->bindText(int(asStored.size() + 1), padded);
-    return stepFind(*st, noRow);
+    return answer(*shape, shape->keyWidths.isEmpty() ? asStored.front() : QStringView(padded), l, key,
+                  [&](db::Statement &st) {
+                      for (qsizetype i = 0; i < asStored.size(); ++i)
+                          st.bindText(int(i + 1), asStored.at(i));
+                  });
 }
 
-qint64 StatementTables::stepFind(db::Statement &st, const std::function<qint64()> &noRow)
+std::optional<qint64> StatementTables::keptAnswer(const KeptLookUp *keptLookUp, const QString &key)
 {
-    switch (st.step()) {
+    if (!keptLookUp)
+        return std::nullopt;
+    const auto found = keptLookUp->byKey.find(key);
+    if (found == keptLookUp->byKey.end())
+        return std::nullopt;
+    return found->second.empty() ? 0 : found->second.front();
+}
+
+StatementTables::Past StatementTables::pastLargest(FindShape &shape, QStringView key)
+{
+    if (shape.largestState == FindShape::Largest::NotTracked)
+        return Past::No;
+    if (shape.largestState == FindShape::Largest::Unknown && !readLargest(shape))
+        return Past::Error;
+    return shape.largestState == FindShape::Largest::Known && !hasSurrogate(key)
+                   && (!shape.anyRow || key > QStringView(shape.largest))
+               ? Past::Yes
+               : Past::No;
+}
+
+qint64 StatementTables::answer(FindShape &shape, QStringView stored, KeptLookUp *keptLookUp, const QString &key,
+                               const std::function<void(db::Statement &st)> &bindValues)
+{
+    const auto noRow = [&] {
+        if (keptLookUp) // no row has the key: the rows written under it from now on are all it has
+            keptLookUp->byKey.emplace(key, std::vector<qint64>{});
+        return 0;
+    };
+    switch (pastLargest(shape, stored)) {
+    case Past::Error:
+        return -1;
+    case Past::Yes:
+        return noRow();
+    case Past::No:
+        break;
+    }
+    db::Statement *st = shape.statement;
+    st->reset();
+    bindValues(*st);
+    if (!shape.keyWidths.isEmpty())
+        st->bindText(int(shape.fields.size() + 1), findPadded_);
+    switch (st->step()) {
     case db::Statement::Step::Row: {
-        const qint64 recno = st.value(0).toLongLong();
-        st.reset(); // no read left open between lines
+        const qint64 recno = st->value(0).toLongLong();
+        st->reset(); // no read left open between lines
         return recno;
     }
     case db::Statement::Step::Done:
@@ -353,43 +378,26 @@ qint64 StatementTables::findValues(const QString &table, const QStringList &fiel
 {
     KeptTable *k = kept(table);
     KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
-    QString key;
-    if (l) {
-        key = keyOf(table, fields, values);
-        const auto found = l->byKey.find(key);
-        if (found != l->byKey.end())
-            return found->second.empty() ? 0 : found->second.front();
-    }
+    const QString key = l ? keyOf(table, fields, values) : QString();
+    if (const std::optional<qint64> known = keptAnswer(l, key))
+        return *known;
     FindShape *shape = findShape(table, fields);
     if (!shape)
         return -1;
     QVarLengthArray<QVariant, 4> asStored;
-    QString padded; // the key as PADR(field, width) || ... makes it
+    QString &padded = findPadded_; // the key as PADR(field, width) || ... makes it
+    padded.resize(0);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         asStored.append(stored(shape->declared.at(i), values.at(i)));
         if (!shape->keyWidths.isEmpty())
             ddl::appendPadded(padded, asStored.back().toString(), shape->keyWidths.at(i));
     }
-    const auto noRow = [&] {
-        if (l) // no row has the key: the rows written under it from now on are all it has
-            l->byKey.emplace(std::move(key), std::vector<qint64>{});
-        return 0;
-    };
-    if (shape->largestState != FindShape::Largest::NotTracked) {
-        if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
-            return -1;
-        const QString wanted = shape->keyWidths.isEmpty() ? asStored.front().toString() : padded;
-        if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
-            && (!shape->anyRow || wanted > shape->largest))
-            return noRow();
-    }
-    db::Statement *st = shape->statement;
-    st->reset();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), asStored.at(i));
-    if (!shape->keyWidths.isEmpty())
-        st->bind(int(fields.size() + 1), padded);
-    return stepFind(*st, noRow);
+    const QString first = asStored.front().toString();
+    return answer(*shape, shape->keyWidths.isEmpty() ? QStringView(first) : QStringView(padded), l, key,
+                  [&](db::Statement &st) {
+                      for (qsizetype i = 0; i < asStored.size(); ++i)
+                          st.bind(int(i + 1), asStored.at(i));
+                  });
 }
 
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -196,9 +197,19 @@ private:
     };
     FindShape *findShape(const QString &table, const QStringList &fields);
     qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);
-    // The record number a look-up's statement answers, or what noRow() says when it has none.
-    qint64 stepFind(db::Statement &st, const std::function<qint64()> &noRow);
+    struct KeptLookUp;
+    // What the rows kept for a block say of a key: its first row, 0 for none, nothing when the
+    // key is not known (or no look-up is kept).
+    static std::optional<qint64> keptAnswer(const KeptLookUp *keptLookUp, const QString &key);
+    // The record number of the first row of a key (0 for none, -1 on error): none when the key
+    // lies past the largest, else the look-up's statement's, its values bound by bindValues(),
+    // the padded key from findPadded_. A key no row has is known from then on in keptLookUp.
+    qint64 answer(FindShape &shape, QStringView stored, KeptLookUp *keptLookUp, const QString &key,
+                  const std::function<void(db::Statement &st)> &bindValues);
     QString findKey_, findPadded_;
+    // Whether a key lies past the largest its look-up's table holds, so no row has it.
+    enum class Past { No, Yes, Error };
+    Past pastLargest(FindShape &shape, QStringView key);
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
     // What a row this object inserted (the texts of its values as stored, each a view of itself

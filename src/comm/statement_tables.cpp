@@ -78,9 +78,13 @@ void appendKeyPart(QString &key, QStringView text, bool first)
 {
     while (!text.isEmpty() && text.back() == u' ')
         text.chop(1);
+    // Grown once and written in place: keys are made several times a line.
+    const qsizetype at = key.size();
+    key.resize(at + text.size() + (first ? 0 : 1));
+    QChar *to = key.data() + at;
     if (!first)
-        key += StatementTables::kKeySeparator;
-    key += text;
+        *to++ = StatementTables::kKeySeparator;
+    std::copy(text.begin(), text.end(), to);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "base/xbase_format.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -95,8 +97,36 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_double(ctx, roundHalfAway(sqlite3_value_double(argv[0]), decimals));
 }
 
+// DTOS of a stored date, yyyy-mm-dd, read and written byte by byte, as the keys of indexes ask
+// for it with each row written; false for anything else.
+bool dtosIso(sqlite3_context *ctx, sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT || sqlite3_value_bytes(value) < 10)
+        return false;
+    const unsigned char *t = sqlite3_value_text(value);
+    int digits[8];
+    int at = 0;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        digits[at++] = t[i] - '0';
+    }
+    if (t[4] != '-' || t[7] != '-')
+        return false;
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    if (!QDate::isValid(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]))
+        return false;
+    char out[8];
+    for (int i = 0; i < 8; ++i)
+        out[i] = char('0' + digits[i]);
+    sqlite3_result_text(ctx, out, 8, SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnDtos(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    if (dtosIso(ctx, argv[0]))
+        return;
     const QDate d = argDate(argv[0]);
     resultText(ctx, d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(8, u' '));
 }
@@ -195,9 +225,54 @@ void fnReplicate(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, text.repeated(times));
 }
 
+// Plain ASCII: a character is a byte.
+bool isAscii(const unsigned char *text, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= text[i];
+    return any < 0x80;
+}
+
+// PADR and PADL of plain ASCII byte by byte, as the keys of every index ask for them with each
+// row written; false for any other text, which is padded by its characters.
+template<bool Left>
+bool padAscii(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    char fill = ' ';
+    if (argc > 2 && !isNull(argv[2])) {
+        const auto *f = sqlite3_value_text(argv[2]);
+        const int size = sqlite3_value_bytes(argv[2]);
+        if (size > 0) {
+            if (f[0] >= 0x80)
+                return false;
+            fill = char(f[0]);
+        }
+    }
+    const unsigned char *text = isNull(argv[0]) ? nullptr : sqlite3_value_text(argv[0]);
+    const int size = text ? sqlite3_value_bytes(argv[0]) : 0;
+    if (!isAscii(text, size))
+        return false;
+    const int n = qBound(0, sqlite3_value_int(argv[1]), kMaxRepeat);
+    const int kept = qMin(size, n);
+    QVarLengthArray<char, 64> out(n);
+    char *to = out.data();
+    if (Left) { // the last n characters, filled on the left
+        std::fill(to, to + (n - kept), fill);
+        std::copy(text + (size - kept), text + size, to + (n - kept));
+    } else { // the first n characters, filled on the right
+        std::copy(text, text + kept, to);
+        std::fill(to + kept, to + n, fill);
+    }
+    sqlite3_result_text(ctx, n ? out.constData() : "", n, SQLITE_TRANSIENT);
+    return true;
+}
+
 template<bool Left>
 void fnPad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (padAscii<Left>(ctx, argc, argv))
+        return;
     const QString text = isNull(argv[0]) ? QString() : argText(argv[0]);
     const int n = qBound(0, sqlite3_value_int(argv[1]), kMaxRepeat);
     QChar fill = u' ';

@@ -18,10 +18,24 @@ QChar charAt(QLatin1StringView text, qsizetype i) { return QChar(text.at(i)); }
 // significant digits and 22 places is its digits over a power of ten, both exact in a double, so
 // the one division gives the nearest double; any other is copied to a small buffer as ASCII and
 // converted by std::from_chars (nearest double, no allocation).
+// The text without the blanks around it, as trimmed() leaves it; the blanks that pad a column
+// are passed over without a call.
+template <typename View>
+View withoutBlanks(View text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && charAt(text, from) == u' ')
+        ++from;
+    while (to > from && charAt(text, to - 1) == u' ')
+        --to;
+    const View t = text.sliced(from, to - from);
+    return !t.isEmpty() && (charAt(t, 0).isSpace() || charAt(t, t.size() - 1).isSpace()) ? t.trimmed() : t;
+}
+
 template <typename View>
 std::optional<double> parse(View text, QChar decimalSign, int *wholeDigits)
 {
-    const View t = text.trimmed();
+    const View t = withoutBlanks(text);
     if (wholeDigits)
         *wholeDigits = 0;
     if (t.isEmpty())

@@ -220,7 +220,12 @@ void TDBBrowse::goToRow(int row, bool scroll)
 
 TDBBrowse::Placed TDBBrowse::placedNow(const QModelIndex &cell) const
 {
-    return {cell.row(), cell.column(), horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->size()};
+    return {cell.row(),
+            cell.column(),
+            horizontalScrollBar()->value(),
+            verticalScrollBar()->value(),
+            QRect(horizontalHeader()->sectionPosition(cell.column()), 0, columnWidth(cell.column()), rowHeight(cell.row())),
+            viewport()->size()};
 }
 
 // The rows read before the first one go above it, and the rows on screen stay where they were.

@@ -105,6 +105,7 @@ private:
     struct Placed
     {
         int row = -1, column = -1, across = -1, down = -1;
+        QRect cell; // the column's place and the cell's size, which the scroll depends on
         QSize size;
         bool operator==(const Placed &) const = default;
     };

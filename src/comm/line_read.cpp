@@ -5,9 +5,19 @@
 #include "base/xbase_format.h"
 #include "comm/received_number.h"
 
+#include <cstring>
+
 namespace tivra {
 
 namespace {
+
+bool isAscii(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
 
 QString dateText(const QDate &date, TLineRead::DateForm form)
 {
@@ -87,6 +97,14 @@ QVariant TLineRead::FieldGet(int position) const
     return convert(field, text.toString());
 }
 
+QStringView TLineRead::view(int position) const
+{
+    if (position < 1 || position > fields_.size() || !fields_.at(position - 1).inLine)
+        return {};
+    const Field &field = fields_.at(position - 1);
+    return QStringView(buffer_).mid(field.start - 1, field.width);
+}
+
 QString TLineRead::numberFault() const
 {
     for (const Field &field : fields_) {
@@ -142,6 +160,7 @@ bool TLineRead::FieldPut(int position, const QVariant &value)
     if (buffer_.size() < end)
         buffer_ = buffer_.leftJustified(end, u' ');
     buffer_.replace(field.start - 1, field.width, text.rightJustified(field.width, u' '));
+    ascii_ = ascii_ && isAscii(text);
     return true;
 }
 
@@ -167,6 +186,24 @@ void TLineRead::setBufferBytes(QByteArrayView line)
     while (size > 0 && (line[size - 1] == '\n' || line[size - 1] == '\r'))
         --size;
     buffer_ = cp1252::toUnicode(line.data(), size);
+    // Eight bytes at a time.
+    const char *data = line.data();
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    ascii_ = (any & 0x8080808080808080ull) == 0;
+}
+
+void TLineRead::setBuffer(const QString &line)
+{
+    buffer_ = line;
+    ascii_ = isAscii(buffer_);
 }
 
 QByteArray TLineRead::bufferBytes() const

@@ -42,6 +42,9 @@ public:
     // for position 0. Columns beyond the end of a short line read as blanks; a number's text
     // that is no number reads as 0 (see numberFault()).
     QVariant FieldGet(int position) const;
+    // The columns of a field in the current line as they lie (shorter at a short line's end),
+    // without a value made of them; empty for a field outside the line.
+    QStringView view(int position) const;
     // Writes the value in the field's columns, right-aligned in its exact width, or in the
     // field's own slot. False, with error(), when it does not fit: nothing is cut.
     bool FieldPut(int position, const QVariant &value);
@@ -56,10 +59,12 @@ public:
 
     // The current line.
     QString Buffer() const { return buffer_; }
-    void setBuffer(const QString &line) { buffer_ = line; }
+    void setBuffer(const QString &line);
     // A line as read from a file: Windows-1252, its line end dropped.
     void setBufferBytes(QByteArrayView line);
     QByteArray bufferBytes() const;
+    // Whether the line is all plain ASCII, as most lines are: a text cut from it fits any code page.
+    bool ascii() const { return ascii_; }
 
     // The message naming the first number field of the line whose text is no number; empty
     // when every one is a number or blank.
@@ -89,6 +94,7 @@ private:
 
     QList<Field> fields_;
     QList<QVariant> slots_;
+    bool ascii_ = true; // of buffer_
     QString buffer_;
     int nIni_ = 1;
     QString error_;

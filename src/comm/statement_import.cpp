@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,10 @@ namespace tivra {
 namespace {
 
 QString col(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+// The same where it lies.
+QStringView colView(const QString &line, int from, int to) { return QStringView(line).mid(from - 1, to - from + 1); }
 // Numbers are checked by statement::numberFault before the line is read.
-double num(const QString &line, int from, int to) { return receivedNumber(col(line, from, to)).value_or(0.0); }
+double num(const QString &line, int from, int to) { return receivedNumber(colView(line, from, to)).value_or(0.0); }
 QDate date(const QString &line, int from, int to)
 {
     // The usual dd/mm/yyyy read in place; anything else as the format reads it.
@@ -44,14 +47,24 @@ QDate date(const QString &line, int from, int to)
 }
 qint64 cents(double value) { return roundedUnits(value, 2); }
 
+// The text zero-filled on the left to `width`, as rightJustified() fills it.
+QString zeroFilled(QStringView text, qsizetype width)
+{
+    if (text.size() >= width)
+        return text.toString();
+    QString out(width - text.size(), u'0');
+    out += text;
+    return out;
+}
+
 // "<code>-<unit>" into the zero-filled product code and unit; false without a dash.
-bool splitProduct(const QString &key, QString &product, QString &unit)
+bool splitProduct(QStringView key, QString &product, QString &unit)
 {
     const qsizetype dash = key.indexOf(u'-');
     if (dash < 0)
         return false;
-    product = key.left(dash).trimmed().rightJustified(7, u'0');
-    unit = key.mid(dash + 1).trimmed().rightJustified(3, u'0');
+    product = zeroFilled(key.left(dash).trimmed(), 7);
+    unit = zeroFilled(key.mid(dash + 1).trimmed(), 3);
     return true;
 }
 
@@ -78,19 +91,41 @@ const DeletionKey *deletionKey(const QString &tag)
     return found == keys.cend() ? nullptr : &found.value();
 }
 
-// A text as the columns compare it: without its trailing blanks.
-QString untrailed(const QVariant &value)
+// A text as the columns compare it: without its trailing blanks. A view of the value's own
+// text, or of `held` for a value of another kind.
+QStringView untrailed(const QVariant &value, QString &held)
 {
-    QString text = value.toString();
+    QStringView text;
+    if (value.typeId() == QMetaType::QString) {
+        text = *static_cast<const QString *>(value.constData());
+    } else {
+        held = value.toString();
+        text = held;
+    }
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
 }
 
-// The central's request and item codes of an event, as the item table compares them.
-QString eventKey(const QString &ccdsol, const QString &ccdisol)
+int compareUntrailed(const QVariant &a, const QVariant &b)
 {
-    const auto rtrim = [](QString text) {
+    QString heldA, heldB;
+    return untrailed(a, heldA).compare(untrailed(b, heldB));
+}
+
+// A text of a field padded with blanks to its width, after `key`.
+void appendLeftJustified(QString &key, const QVariant &value, qsizetype width)
+{
+    const qsizetype at = key.size();
+    key += value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
+    if (key.size() - at < width)
+        key.resize(at + width, u' ');
+}
+
+// The central's request and item codes of an event, as the item table compares them.
+QString eventKey(QStringView ccdsol, QStringView ccdisol)
+{
+    const auto rtrim = [](QStringView text) {
         while (text.endsWith(u' '))
             text.chop(1);
         return text;
@@ -129,32 +164,36 @@ const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCD
 constexpr int kBlockLines = 1024;
 
 // The next lines of a file, at most `count`, without their line ends; false at its end. Only
-// what they need stays in memory, however long the file.
-bool nextLines(QFile &file, QByteArray &pending, int count, QList<QByteArray> &lines)
+// what they need stays in memory, however long the file. The lines are views of `held`, which
+// holds their bytes until the next call: one copy a block, not one a line.
+bool nextLines(QFile &file, QByteArray &pending, QByteArray &held, int count, QList<QByteArray> &lines)
 {
     lines.clear();
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, kBlockLines> spans; // of pending
     qsizetype from = 0;
-    while (lines.size() < count) {
+    while (spans.size() < count) {
         qsizetype end = pending.indexOf('\n', from);
         if (end < 0) {
-            pending.remove(0, from);
-            from = 0;
             const QByteArray more = file.read(1 << 20);
             if (!more.isEmpty()) {
                 pending += more;
                 continue;
             }
-            if (pending.isEmpty())
+            if (from >= pending.size())
                 break;
             end = pending.size(); // the last line, without its end
         }
         qsizetype stop = end;
         while (stop > from && (pending.at(stop - 1) == '\n' || pending.at(stop - 1) == '\r'))
             --stop;
-        lines << pending.mid(from, stop - from);
+        spans.append({from, stop});
         from = std::min(end + 1, pending.size());
     }
+    held = pending.left(from);
     pending.remove(0, from);
+    lines.reserve(spans.size());
+    for (const auto &[start, stop] : spans)
+        lines << QByteArray::fromRawData(held.constData() + start, stop - start);
     return !lines.isEmpty();
 }
 
@@ -346,15 +385,18 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     if (currentRequest_.isEmpty())
         return false;
     currentDate_ = date(line, 9, 18);
+    // One list of names for each kind of row, so the rows of a kind share their insert.
     static const QStringList requestFields = {
         QStringLiteral("CODIGO"), QStringLiteral("CCDTIV"),   QStringLiteral("DATA"),     QStringLiteral("CCDLIS"),
         QStringLiteral("ORIGEM"), QStringLiteral("DTIMPORT"), QStringLiteral("HORIMPOR"), QStringLiteral("NITEMS"),
         QStringLiteral("NITEMSA"), QStringLiteral("TOTAL"),   QStringLiteral("CCDFIC"),   QStringLiteral("STATUS")};
-    TableRow row{requestFields,
+    static const QStringList withSituation = requestFields + QStringList{QStringLiteral("SITUACAO")};
+    const bool situation = line.size() > 82;
+    TableRow row{situation ? withSituation : requestFields,
                  {currentRequest_, ccdtiv, currentDate_, col(line, 19, 28), origem, date(line, 40, 49), col(line, 50, 57),
                   num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
-    if (line.size() > 82)
-        row.set(QStringLiteral("SITUACAO"), col(line, 83, 83).toInt());
+    if (situation)
+        row.values << colView(line, 83, 83).toInt();
     return tables_.insertRow(kSolicit, row) > 0 && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
 }
 
@@ -369,12 +411,13 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 {
     if (skipping_)
         return true;
-    const QString ccdtiv = col(line, 3, 8).trimmed(), ccditiv = col(line, 9, 11);
-    const QString reference = col(line, 55, 61);
-    const int status = col(line, 54, 54).toInt();
+    // Read where they lie in the line.
+    const QStringView ccdtiv = colView(line, 3, 8).trimmed(), ccditiv = colView(line, 9, 11),
+                      reference = colView(line, 55, 61);
+    const int status = colView(line, 54, 54).toInt();
     // Our items are found by the reference the central echoes.
     const QString prefix = ownItemPrefix(reference, currentDate_);
-    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
+    qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.findText(kItemsol, kItemByCentral, {ccdtiv, ccditiv});
     if (rec == 0 && !prefix.isEmpty() && !currentRequest_.isEmpty()) {
         // The first of the request's items whose sequence and item number begin with it: the
         // request's items from the first sequence that may match, in key order.
@@ -382,23 +425,29 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         QString from = prefix.left(3);
         while (from.endsWith(u' '))
             from.chop(1);
-        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_},
-                             {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")}, found)) {
-            found.removeIf([&](const QVariantList &item) { return untrailed(item.at(1)) < from; });
+        static const QStringList sequence = {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")};
+        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
+            found.removeIf([&](const QVariantList &item) {
+                QString held;
+                return untrailed(item.at(1), held) < QStringView(from);
+            });
             std::stable_sort(found.begin(), found.end(), [](const QVariantList &a, const QVariantList &b) {
-                const int seq = untrailed(a.at(1)).compare(untrailed(b.at(1)));
-                return seq != 0 ? seq < 0 : untrailed(a.at(2)) < untrailed(b.at(2));
+                const int seq = compareUntrailed(a.at(1), b.at(1));
+                return seq != 0 ? seq < 0 : compareUntrailed(a.at(2), b.at(2)) < 0;
             });
         } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
             return false;
         }
+        QString key;
         for (const QVariantList &item : std::as_const(found)) {
-            const QString key = item.at(1).toString().leftJustified(3) + item.at(2).toString().leftJustified(4);
+            key.resize(0);
+            appendLeftJustified(key, item.at(1), 3);
+            appendLeftJustified(key, item.at(2), 4);
             if (key.startsWith(prefix)) {
                 rec = item.at(0).toLongLong();
                 break;
             }
-            if (key.left(prefix.size()) > prefix)
+            if (QStringView(key).left(prefix.size()) > QStringView(prefix))
                 break;
         }
     }
@@ -406,7 +455,9 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return false;
     if (rec > 0) {
         const bool unlinked = tables_.value(kItemsol, rec, QStringLiteral("CCDTIV")).toString().trimmed().isEmpty();
-        if (unlinked && !tables_.update(kItemsol, rec, {{QStringLiteral("CCDTIV"), ccdtiv}, {QStringLiteral("CCDITIV"), ccditiv}}))
+        if (unlinked
+            && !tables_.update(kItemsol, rec,
+                               {{QStringLiteral("CCDTIV"), ccdtiv.toString()}, {QStringLiteral("CCDITIV"), ccditiv.toString()}}))
             return false;
         return raiseItemStatus(rec, status) && (!unlinked || applyKnownEvents(rec, ccdtiv, ccditiv));
     }
@@ -414,16 +465,17 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return true; // an item of no request
     // Without the central's code an item is known by its reference alone: one its reference would
     // not find again is not added, or each import would add it once more.
-    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.leftJustified(7).startsWith(prefix)))
+    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.toString().leftJustified(7).startsWith(prefix)))
         return true;
     QString product, unit;
-    splitProduct(col(line, 12, 21), product, unit);
+    splitProduct(colView(line, 12, 21), product, unit);
     static const QStringList itemFields = {
         QStringLiteral("CCDSOL"),  QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM"), QStringLiteral("CCDTIV"),
         QStringLiteral("CCDITIV"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID"), QStringLiteral("QTDEPED"),
         QStringLiteral("PRECO"),   QStringLiteral("PRAZO"),   QStringLiteral("STATUS")};
     rec = tables_.insertRow(kItemsol, TableRow{itemFields,
-                                            {currentRequest_, reference.left(3), reference.mid(3, 4), ccdtiv, ccditiv,
+                                            {currentRequest_, reference.left(3).toString(), reference.mid(3, 4).toString(),
+                                             ccdtiv.toString(), ccditiv.toString(),
                                              product, unit, num(line, 22, 31), num(line, 32, 50), num(line, 51, 53),
                                              status}});
     return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
@@ -431,20 +483,30 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
 
 bool TStatementImport::ImportaItemAnalise()
 {
-    const QString ccdsol = event_.FieldGet(eventAt_.request).toString(), ccdisol = event_.FieldGet(eventAt_.item).toString();
-    const QString code = event_.FieldGet(eventAt_.code).toString();
+    // The codes are read where they lie in the line.
+    const QStringView ccdsol = event_.view(eventAt_.request), ccdisol = event_.view(eventAt_.item),
+                      code = event_.view(eventAt_.code);
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QVariantList stored; // the event's type and delivery type, as stored
-    const bool onlySince = !noEventsStoredFor_.isEmpty()
-                           && tables_.keyOf(kItemana, kItemsOfRequest, {ccdsol}) == noEventsStoredFor_;
     // A key is its fields' parts joined: the item's key and the event's are the request's
     // (noEventsStoredFor_) with the next parts added.
+    QString &key = eventKeys_;
+    key.resize(0);
+    bool onlySince = false;
+    if (!noEventsStoredFor_.isEmpty()) {
+        tables_.appendKey(key, kItemana, kItemsOfRequest, {ccdsol});
+        onlySince = key == noEventsStoredFor_;
+    }
     QString itemKey, since;
     if (onlySince) {
-        itemKey = noEventsStoredFor_ + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByItem, {ccdisol});
-        since = itemKey + StatementTables::kKeySeparator + tables_.keyOf(kItemana, kByCode, {code});
+        key += StatementTables::kKeySeparator;
+        tables_.appendKey(key, kItemana, kByItem, {ccdisol});
+        itemKey = key;
+        key += StatementTables::kKeySeparator;
+        tables_.appendKey(key, kItemana, kByCode, {code});
+        since = key;
     }
-    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.find(kItemana, kEventByKey, {ccdsol, ccdisol, code});
+    qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.findText(kItemana, kEventByKey, {ccdsol, ccdisol, code});
     if (rec == 0) {
         rec = tables_.insertLine(kItemana, event_, savedFields(event_));
         if (onlySince) {
@@ -462,7 +524,7 @@ bool TStatementImport::ImportaItemAnalise()
         stored = tables_.values(kItemana, rec, kind);
     const QString type = stored.value(0).toString();
     const int tipoEnt = stored.value(1).toInt();
-    const qint64 item = tables_.find(kItemsol, kItemByCentral, {ccdsol, ccdisol});
+    const qint64 item = tables_.findText(kItemsol, kItemByCentral, {ccdsol, ccdisol});
     if (item < 0)
         return false;
     if (item == 0) {
@@ -500,26 +562,32 @@ bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
     return true;
 }
 
-bool TStatementImport::applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv)
+bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv)
 {
     if (ccdtiv.trimmed().isEmpty())
         return true;
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
-    if (ccdtiv.trimmed() == noEventsStoredFor_
-        && !itemsWithEventsSince_.contains(tables_.keyOf(kItemana, kEventsOfItem, {ccdtiv, ccditiv}))) {
+    QString &key = eventKeys_;
+    key.resize(0);
+    const bool noneStored = ccdtiv.trimmed() == noEventsStoredFor_;
+    if (noneStored)
+        tables_.appendKey(key, kItemana, kEventsOfItem, {ccdtiv, ccditiv});
+    if (noneStored && !itemsWithEventsSince_.contains(key)) {
         // none stored before its request's line, none since
-    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv, ccditiv},
+    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv.toString(), ccditiv.toString()},
                          {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
         std::stable_sort(events.begin(), events.end(),
-                         [](const QVariantList &a, const QVariantList &b) { return untrailed(a.at(1)) < untrailed(b.at(1)); });
-    } else if (!tables_.select(eventsOfItemSql_, {ccdtiv, ccditiv}, events)) {
+                         [](const QVariantList &a, const QVariantList &b) { return compareUntrailed(a.at(1), b.at(1)) < 0; });
+    } else if (!tables_.select(eventsOfItemSql_, {ccdtiv.toString(), ccditiv.toString()}, events)) {
         return false;
     }
     for (const QVariantList &event : std::as_const(events))
         if (!applyEvent(item, event.value(2).toString(), event.value(3).toInt()))
             return false;
+    if (pendingEvents_.isEmpty())
+        return true;
     for (const PendingEvent &event : pendingEvents_.take(eventKey(ccdtiv, ccditiv)))
         if (!applyEvent(item, event.type, event.tipoEnt))
             return false;
@@ -544,18 +612,23 @@ bool TStatementImport::importInvoice()
     return true;
 }
 
-TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
+QString TStatementImport::putInvoiceItemProduct()
 {
     const InvoiceItemFields &at = invoiceItemAt_;
     QString product, unit;
-    if (splitProduct(invoiceItem_.FieldGet(at.product).toString(), product, unit)) {
+    if (splitProduct(invoiceItem_.view(at.product), product, unit)) {
         invoiceItem_.FieldPut(at.productCode, product);
         invoiceItem_.FieldPut(at.unit, unit);
     }
-    QString seq = invoiceItem_.FieldGet(at.seq).toString().trimmed();
-    if (seq.size() == 2)
-        seq = seq.rightJustified(3, u'0');
-    const QString invoice = invoiceItem_.FieldGet(at.invoice).toString();
+    const QStringView seq = invoiceItem_.view(at.seq).trimmed();
+    return seq.size() == 2 ? u'0' + seq : seq.toString();
+}
+
+TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
+{
+    const InvoiceItemFields &at = invoiceItemAt_;
+    const QString seq = putInvoiceItemProduct();
+    const QString invoice = invoiceItem_.view(at.invoice).toString();
     if (seq.isEmpty())
         return {kInvoiceItemByProduct,
                 {invoice, invoiceItem_.FieldGet(at.productCode).toString(), invoiceItem_.FieldGet(at.unit).toString()},
@@ -565,13 +638,18 @@ TStatementImport::InvoiceItemKey TStatementImport::invoiceItemKey()
 
 bool TStatementImport::ImportaItemNFS()
 {
-    const InvoiceItemKey key = invoiceItemKey();
-    const qint64 rec = tables_.find(kItemnfs, key.fields, key.values);
+    const InvoiceItemFields &at = invoiceItemAt_;
+    const QString seq = putInvoiceItemProduct();
+    const QStringView invoice = invoiceItem_.view(at.invoice);
+    const qint64 rec = seq.isEmpty() ? tables_.findText(kItemnfs, kInvoiceItemByProduct,
+                                                        {invoice, invoiceItem_.FieldGet(at.productCode).toString(),
+                                                         invoiceItem_.FieldGet(at.unit).toString()})
+                                     : tables_.findText(kItemnfs, kInvoiceItemBySeq, {invoice, seq});
     if (rec != 0)
         return rec > 0;
     static const QStringList seqName{QStringLiteral("ITEMSEQ")};
-    const TableRow seq{seqName, {key.seq}};
-    return tables_.insertLine(kItemnfs, invoiceItem_, savedFields(invoiceItem_), seq) > 0;
+    const TableRow seqGiven{seqName, {seq}};
+    return tables_.insertLine(kItemnfs, invoiceItem_, savedFields(invoiceItem_), seqGiven) > 0;
 }
 
 bool TStatementImport::importReceivable()
@@ -768,11 +846,11 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
         return false;
     }
     int done = 0;
-    QByteArray pending;
+    QByteArray pending, held;
     QList<QByteArray> block;
     // What was kept for a block goes with it, also when the file stops halfway.
     const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
-    while (nextLines(file, pending, kBlockLines, block)) {
+    while (nextLines(file, pending, held, kBlockLines, block)) {
         if (readAhead_)
             readAhead(block);
         if (!currentRequest_.isEmpty()) // a request whose items go on in this block

@@ -76,13 +76,16 @@ private:
         QString seq;
     };
     InvoiceItemKey invoiceItemKey();
+    // Puts the product code and unit of the invoice item's line in their fields; its sequence,
+    // as stored.
+    QString putInvoiceItemProduct();
     // Reads ahead the rows the look-ups of a block of lines ask for.
     void readAhead(const QList<QByteArray> &lines);
     bool raiseItemStatus(qint64 item, int status);
     // What an analysis event does to its item: the status it brings, the delivery type of a "PA".
     bool applyEvent(qint64 item, const QString &type, int tipoEnt);
     // An item that has just taken the central's codes gets the events already known for them.
-    bool applyKnownEvents(qint64 item, const QString &ccdtiv, const QString &ccditiv);
+    bool applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv);
     // Notes whether events are stored for the central's request whose line this is.
     bool noteStoredEvents(const QString &ccdtiv);
     QString newRequestCode(const QString &ccdtiv);
@@ -101,6 +104,7 @@ private:
     // looked up.
     QString noEventsStoredFor_;
     QSet<QString> eventsSince_, itemsWithEventsSince_;
+    QString eventKeys_; // an event's keys are made here, line after line
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     // Where the fields read of every event and invoice item lie, found once rather than by name
     // each time.

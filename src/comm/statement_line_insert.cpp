@@ -87,7 +87,7 @@ StatementTables::LineShape *StatementTables::lineShape(const QString &table, con
                                                         const TableRow &extra)
 {
     for (LineShape &known : lineShapes_)
-        if (known.fields == &fields && known.table == table && known.extraNames == extra.names)
+        if (known.fields == &fields && sameName(known.table, table) && known.extraNames == extra.names)
             return &known;
     LineShape made;
     made.table = table;
@@ -146,7 +146,8 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
             const QStringView text = QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width);
             if (f->type == u'C') {
                 const QStringView cut = storedText(f, text);
-                if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(cut))
+                // A text of a plain ASCII line, cut to its column, fits it.
+                if (!shape->insert.fits.empty() && !layout.ascii() && !shape->insert.fits[size_t(i)].fitsText(cut))
                     return refuse(fits(shape->insert, i, cut.toString()));
                 return st->bindText(column, cut);
             }

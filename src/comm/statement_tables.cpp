@@ -37,14 +37,54 @@ bool hasSurrogate(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
+} // namespace
+
+// Names are compared many times a line, most often with copies of the same text: those are
+// told equal without comparing their characters. A copy shares its characters, which therefore
+// cannot change or be freed while it lives: the same characters are the same text.
+bool StatementTables::sameName(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+namespace {
+
+template <typename List>
+bool identical(const List &a, const List &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// The shape of this table and fields: first among those holding copies of these very lists, as
+// the import's constant lists are, then by comparing them.
+template <typename Shape>
+Shape *shapeOf(std::vector<Shape> &shapes, const QString &table, const QStringList &fields)
+{
+    for (Shape &known : shapes)
+        if (identical(known.fields, fields) && identical(known.table, table))
+            return &known;
+    for (Shape &known : shapes)
+        if (known.table == table && known.fields == fields)
+            return &known;
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+
 // Appends a text without its trailing blanks, after a separator unless it is the first.
 void appendKeyPart(QString &key, QStringView text, bool first)
 {
     while (!text.isEmpty() && text.back() == u' ')
         text.chop(1);
+    // Grown once and written in place: keys are made several times a line.
+    const qsizetype at = key.size();
+    key.resize(at + text.size() + (first ? 0 : 1));
+    QChar *to = key.data() + at;
     if (!first)
-        key += StatementTables::kKeySeparator;
-    key += text;
+        *to++ = StatementTables::kKeySeparator;
+    std::copy(text.begin(), text.end(), to);
 }
 
 } // namespace
@@ -73,10 +113,22 @@ StatementTables::~StatementTables() = default;
 
 db::Statement *StatementTables::prepared(const QString &key, const std::function<QString()> &sql)
 {
-    auto found = cache_.find(key);
-    if (found == cache_.end())
-        found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
-    db::Statement *st = found->second.get();
+    // The texts of our own look-ups are long and asked line after line: a copy of the very text
+    // asked is found without hashing it.
+    db::Statement *st = nullptr;
+    for (const auto &[text, known] : byText_)
+        if (text.constData() == key.constData() && text.size() == key.size()) {
+            st = known;
+            break;
+        }
+    if (!st) {
+        auto found = cache_.find(key);
+        if (found == cache_.end())
+            found = cache_.emplace(key, std::make_shared<db::Statement>(conn_, sql ? sql() : key)).first;
+        st = found->second.get();
+        if (byText_.size() < 32)
+            byText_.emplace_back(found->first, st);
+    }
     if (!st->ok()) {
         fail();
         return nullptr;
@@ -93,7 +145,7 @@ bool StatementTables::fail()
 
 const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 {
-    if (lastFields_ && table == lastTable_)
+    if (lastFields_ && sameName(table, lastTable_))
         return *lastFields_;
     auto found = fields_.find(table);
     if (found == fields_.end()) {
@@ -185,77 +237,99 @@ bool StatementTables::columns(const QString &table, const TableRow &row, QString
 
 qint64 StatementTables::find(const QString &table, const QStringList &fields, const QVariantList &values)
 {
+    // Texts, the usual key, are looked up as views of themselves.
+    QVarLengthArray<QStringView, 4> texts;
+    for (const QVariant &value : values)
+        if (value.typeId() == QMetaType::QString)
+            texts.append(*static_cast<const QString *>(value.constData()));
+    if (texts.size() == values.size() && values.size() == fields.size())
+        return findText(table, fields, texts);
+    return findValues(table, fields, values);
+}
+
+qint64 StatementTables::findText(const QString &table, const QStringList &fields, std::span<const QStringView> texts)
+{
+    const QList<const TWField *> &declared = declaredOf(table, fields);
+    if (texts.size() != size_t(fields.size())
+        || !std::all_of(declared.cbegin(), declared.cend(), [](const TWField *f) { return f && f->type == u'C'; })) {
+        QVariantList values;
+        for (const QStringView text : texts)
+            values << text.toString();
+        return findValues(table, fields, values);
+    }
     KeptTable *k = kept(table);
     KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
-    QString key;
+    // Made in buffers kept from one look-up to the next.
+    QString &key = findKey_;
     if (l) {
-        key = keyOf(table, fields, values);
-        const auto found = l->byKey.find(key);
-        if (found != l->byKey.end())
-            return found->second.empty() ? 0 : found->second.front();
+        key.resize(0);
+        key.reserve(64);
+        for (size_t i = 0; i < texts.size(); ++i)
+            appendKeyPart(key, texts[i].left(declared.at(qsizetype(i))->length), i == 0);
     }
-    // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
-    // no field look-up by name.
-    FindShape *shape = nullptr;
-    for (FindShape &known : finds_)
-        if (known.table == table && known.fields == fields) {
-            shape = &known;
-            break;
-        }
-    if (!shape) {
-        FindShape made{table, fields, {}, nullptr, {}};
-        for (const QString &name : fields)
-            made.declared << field(table, name);
-        const TWStruct *decl = declarations().Find(table);
-        QString keySql, where;
-        if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
-            where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
-            for (qsizetype i = 0; i < fields.size(); ++i)
-                where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-        } else {
-            where = lookUpSql(table, fields, 1);
-        }
-        const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
-                            + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
-        made.statement = prepared(sql);
-        if (!made.statement)
-            return -1;
-        const bool texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
-                                       [](const TWField *f) { return f && f->type == u'C'; });
-        if (!conn_.isServer() && texts && (fields.size() == 1 || !made.keyWidths.isEmpty())) {
-            made.largestState = FindShape::Largest::Unknown;
-            made.largestSql = QStringLiteral("SELECT max(") + (made.keyWidths.isEmpty() ? fields.first() : keySql)
-                              + QStringLiteral(") FROM ") + table;
-        }
-        finds_.push_back(std::move(made));
-        shape = &finds_.back();
-    }
-    QVarLengthArray<QVariant, 4> asStored;
-    QString padded; // the key as PADR(field, width) || ... makes it
-    if (!shape->keyWidths.isEmpty()) // made in one piece, not grown field by field
-        padded.reserve(std::accumulate(shape->keyWidths.cbegin(), shape->keyWidths.cend(), 0));
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        asStored.append(stored(shape->declared.at(i), values.at(i)));
+    if (const std::optional<qint64> known = keptAnswer(l, key))
+        return *known;
+    FindShape *shape = findShape(table, fields);
+    if (!shape)
+        return -1;
+    QVarLengthArray<QStringView, 4> asStored;
+    QString &padded = findPadded_; // the key as PADR(field, width) || ... makes it
+    padded.resize(0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        asStored.append(storedText(declared.at(qsizetype(i)), texts[i]));
         if (!shape->keyWidths.isEmpty())
-            ddl::appendPadded(padded, asStored.back().toString(), shape->keyWidths.at(i));
+            ddl::appendPadded(padded, asStored.back(), shape->keyWidths.at(qsizetype(i)));
     }
-    if (shape->largestState != FindShape::Largest::NotTracked) {
-        if (shape->largestState == FindShape::Largest::Unknown && !readLargest(*shape))
-            return -1;
-        const QString wanted = shape->keyWidths.isEmpty() ? asStored.front().toString() : padded;
-        if (shape->largestState == FindShape::Largest::Known && !hasSurrogate(wanted)
-            && (!shape->anyRow || wanted > shape->largest)) {
-            if (l)
-                l->byKey.emplace(std::move(key), std::vector<qint64>{});
-            return 0;
-        }
+    return answer(*shape, shape->keyWidths.isEmpty() ? asStored.front() : QStringView(padded), l, key,
+                  [&](db::Statement &st) {
+                      for (qsizetype i = 0; i < asStored.size(); ++i)
+                          st.bindText(int(i + 1), asStored.at(i));
+                  });
+}
+
+std::optional<qint64> StatementTables::keptAnswer(const KeptLookUp *keptLookUp, const QString &key)
+{
+    if (!keptLookUp)
+        return std::nullopt;
+    const auto found = keptLookUp->byKey.find(key);
+    if (found == keptLookUp->byKey.end())
+        return std::nullopt;
+    return found->second.empty() ? 0 : found->second.front();
+}
+
+StatementTables::Past StatementTables::pastLargest(FindShape &shape, QStringView key)
+{
+    if (shape.largestState == FindShape::Largest::NotTracked)
+        return Past::No;
+    if (shape.largestState == FindShape::Largest::Unknown && !readLargest(shape))
+        return Past::Error;
+    return shape.largestState == FindShape::Largest::Known && !hasSurrogate(key)
+                   && (!shape.anyRow || key > QStringView(shape.largest))
+               ? Past::Yes
+               : Past::No;
+}
+
+qint64 StatementTables::answer(FindShape &shape, QStringView stored, KeptLookUp *keptLookUp, const QString &key,
+                               const std::function<void(db::Statement &st)> &bindValues)
+{
+    const auto noRow = [&] {
+        if (keptLookUp) // no row has the key: the rows written under it from now on are all it has
+            keptLookUp->byKey.emplace(key, std::vector<qint64>{});
+        return 0;
+    };
+    switch (pastLargest(shape, stored)) {
+    case Past::Error:
+        return -1;
+    case Past::Yes:
+        return noRow();
+    case Past::No:
+        break;
     }
-    db::Statement *st = shape->statement;
+    db::Statement *st = shape.statement;
     st->reset();
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        st->bind(int(i + 1), asStored.at(i));
-    if (!shape->keyWidths.isEmpty())
-        st->bind(int(fields.size() + 1), padded);
+    bindValues(*st);
+    if (!shape.keyWidths.isEmpty())
+        st->bindText(int(shape.fields.size() + 1), findPadded_);
     switch (st->step()) {
     case db::Statement::Step::Row: {
         const qint64 recno = st->value(0).toLongLong();
@@ -263,13 +337,71 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
         return recno;
     }
     case db::Statement::Step::Done:
-        if (l) // no row has the key: the rows written under it from now on are all it has
-            l->byKey.emplace(std::move(key), std::vector<qint64>{});
-        return 0;
+        return noRow();
     default:
         fail();
         return -1;
     }
+}
+
+StatementTables::FindShape *StatementTables::findShape(const QString &table, const QStringList &fields)
+{
+    // Each kind of look-up keeps its statement and declared fields: a line costs no key text,
+    // no field look-up by name.
+    if (FindShape *known = shapeOf(finds_, table, fields))
+        return known;
+    FindShape made{table, fields, {}, nullptr, {}};
+    for (const QString &name : fields)
+        made.declared << field(table, name);
+    const TWStruct *decl = declarations().Find(table);
+    QString keySql, where;
+    if (!conn_.isServer() && decl && ddl::keyOfFields(*decl, fields, keySql, made.keyWidths)) {
+        where = keySql + QStringLiteral(" = ?") + QString::number(fields.size() + 1);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            where += QStringLiteral(" AND ") + fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+    } else {
+        where = lookUpSql(table, fields, 1);
+    }
+    const QString sql = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ") + where
+                        + QStringLiteral(" ORDER BY sr_recno LIMIT 1");
+    made.statement = prepared(sql);
+    if (!made.statement)
+        return nullptr;
+    const bool texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
+                                   [](const TWField *f) { return f && f->type == u'C'; });
+    if (!conn_.isServer() && texts && (fields.size() == 1 || !made.keyWidths.isEmpty())) {
+        made.largestState = FindShape::Largest::Unknown;
+        made.largestSql = QStringLiteral("SELECT max(") + (made.keyWidths.isEmpty() ? fields.first() : keySql)
+                          + QStringLiteral(") FROM ") + table;
+    }
+    finds_.push_back(std::move(made));
+    return &finds_.back();
+}
+
+qint64 StatementTables::findValues(const QString &table, const QStringList &fields, const QVariantList &values)
+{
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    const QString key = l ? keyOf(table, fields, values) : QString();
+    if (const std::optional<qint64> known = keptAnswer(l, key))
+        return *known;
+    FindShape *shape = findShape(table, fields);
+    if (!shape)
+        return -1;
+    QVarLengthArray<QVariant, 4> asStored;
+    QString &padded = findPadded_; // the key as PADR(field, width) || ... makes it
+    padded.resize(0);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        asStored.append(stored(shape->declared.at(i), values.at(i)));
+        if (!shape->keyWidths.isEmpty())
+            ddl::appendPadded(padded, asStored.back().toString(), shape->keyWidths.at(i));
+    }
+    const QString first = asStored.front().toString();
+    return answer(*shape, shape->keyWidths.isEmpty() ? QStringView(first) : QStringView(padded), l, key,
+                  [&](db::Statement &st) {
+                      for (qsizetype i = 0; i < asStored.size(); ++i)
+                          st.bind(int(i + 1), asStored.at(i));
+                  });
 }
 
 QVariant StatementTables::value(const QString &table, qint64 recno, const QString &field)
@@ -293,7 +425,9 @@ const StatementTables::KeptRow *StatementTables::keptRow(const QString &table, q
 
 const QVariant *StatementTables::keptField(const KeptTable &k, const KeptRow &row, const QString &field)
 {
-    const qsizetype at = k.fields.indexOf(field);
+    qsizetype at = k.fields.size();
+    while (--at >= 0 && !sameName(k.fields.at(at), field)) {
+    }
     return at >= 0 && (row.known & (quint64(1) << at)) ? &row.values.at(at) : nullptr;
 }
 
@@ -314,11 +448,8 @@ QVariantList StatementTables::values(const QString &table, qint64 recno, const Q
     }
     // Each kind of read keeps its statement, found without building its text again.
     db::Statement *st = nullptr;
-    for (const ReadShape &known : reads_)
-        if (known.table == table && known.fields == fields) {
-            st = known.statement;
-            break;
-        }
+    if (const ReadShape *known = shapeOf(reads_, table, fields))
+        st = known->statement;
     if (!st) {
         st = prepared(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + table
                       + QStringLiteral(" WHERE sr_recno = ?1"));
@@ -358,12 +489,8 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
     InsertShape &shape = shapes_[table];
     if (!sameShape(shape, row.names) && !makeInsertShape(table, row.names, shape))
         return -1;
-    // Each value bound as it is made, and kept for what the row does to the largest keys; a
-    // list of them only for a table whose rows are kept.
-    const bool keeping = kept(table) != nullptr;
-    QVariantList values;
-    if (keeping)
-        values.reserve(row.values.size());
+    // Each value bound as it is made, and kept for the rows kept and for what the row does to
+    // the largest keys.
     QVarLengthArray<QVariant, 16> bound(row.values.size());
     db::Statement *st = shape.statement;
     st->reset();
@@ -379,16 +506,23 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
             fail();
             return -1;
         }
-        if (keeping)
-            values << value;
     }
     if (!st->exec()) {
         fail();
         return -1;
     }
     const qint64 recno = conn_.lastInsertRowId();
-    if (keeping)
-        keepWritten(table, recno, shape.columns, values, true);
+    if (kept(table)) {
+        if (column == bound.size()) {
+            keepWritten(table, recno, shape.columns, bound, true);
+        } else { // the values of the columns written, in their order
+            QVarLengthArray<QVariant, 16> written;
+            for (qsizetype i = 0; i < bound.size(); ++i)
+                if (shape.kept.at(i))
+                    written.append(bound[i]);
+            keepWritten(table, recno, shape.columns, written, true);
+        }
+    }
     raiseLargest(table, shape, [&](qsizetype i, QString &scratch) -> QStringView {
         if (bound[i].typeId() == QMetaType::QString)
             return *static_cast<const QString *>(bound[i].constData());
@@ -563,6 +697,9 @@ QString StatementTables::keyPrefixSql(const QString &table, const QStringList &f
 StatementTables::KeptTable *StatementTables::kept(const QString &table)
 {
     for (KeptTable &k : kept_)
+        if (identical(k.table, table))
+            return &k;
+    for (KeptTable &k : kept_)
         if (k.table == table)
             return &k;
     return nullptr;
@@ -571,6 +708,9 @@ StatementTables::KeptTable *StatementTables::kept(const QString &table)
 StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QStringList &fields)
 {
     for (KeptLookUp &l : table.lookUps)
+        if (identical(l.fields, fields))
+            return &l;
+    for (KeptLookUp &l : table.lookUps)
         if (l.fields == fields)
             return &l;
     return nullptr;
@@ -578,9 +718,8 @@ StatementTables::KeptLookUp *StatementTables::lookUp(KeptTable &table, const QSt
 
 const QList<const TWField *> &StatementTables::declaredOf(const QString &table, const QStringList &fields)
 {
-    for (const KeyShape &known : keyShapes_)
-        if (known.table == table && known.fields == fields)
-            return known.declared;
+    if (const KeyShape *known = shapeOf(keyShapes_, table, fields))
+        return known->declared;
     KeyShape made{table, fields, {}};
     for (const QString &name : fields)
         made.declared << field(table, name);
@@ -607,10 +746,31 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
     return key;
 }
 
+void StatementTables::appendKey(QString &key, const QString &table, const QStringList &fields,
+                                std::initializer_list<QStringView> texts)
+{
+    const QList<const TWField *> &declared = declaredOf(table, fields);
+    qsizetype i = 0;
+    for (const QStringView text : texts) {
+        const TWField *f = declared.value(i);
+        if (f && f->type == u'C')
+            appendKeyPart(key, text.left(f->length), i == 0);
+        else
+            appendKeyPart(key, stored(f, text.toString()).toString(), i == 0);
+        ++i;
+    }
+}
+
 QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known)
 {
     QString key;
     key.reserve(32);
+    appendKeyOf(key, row, lookUp, known);
+    return key;
+}
+
+void StatementTables::appendKeyOf(QString &key, const KeptRow &row, const KeptLookUp &lookUp, bool &known)
+{
     known = true;
     for (qsizetype i = 0; i < lookUp.at.size(); ++i) {
         const int at = lookUp.at.at(i);
@@ -621,7 +781,6 @@ QString StatementTables::keyOf(const KeptRow &row, const KeptLookUp &lookUp, boo
         else
             appendKeyPart(key, value.toString(), i == 0);
     }
-    return key;
 }
 
 void StatementTables::keep(const QString &table, const QList<QStringList> &lookUps, const QStringList &read)
@@ -683,7 +842,7 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
 {
     QString scratch;
     for (FindShape &f : finds_) {
-        if (f.largestState != FindShape::Largest::Known || f.table != table)
+        if (f.largestState != FindShape::Largest::Known || !sameName(f.table, table))
             continue;
         if (f.insertSerial != insert.serial) { // where the insert has each field of the key
             f.insertAt.clear();
@@ -719,7 +878,7 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
 void StatementTables::largestChanged(const QString &table, const QStringList &columns)
 {
     for (FindShape &f : finds_) {
-        if (f.largestState == FindShape::Largest::NotTracked || f.table != table)
+        if (f.largestState == FindShape::Largest::NotTracked || !sameName(f.table, table))
             continue;
         for (const TWField *d : std::as_const(f.declared))
             if (columns.contains(d->name))
@@ -863,18 +1022,20 @@ bool StatementTables::keptRows(const QString &table, const QStringList &fields, 
 }
 
 void StatementTables::keepWritten(const QString &table, qint64 recno, const QStringList &columns,
-                                  const QVariantList &values, bool inserted)
+                                  std::span<const QVariant> values, bool inserted)
 {
     KeptTable *k = kept(table);
     if (!k)
         return;
     const auto known = k->rows.find(recno);
     KeptRow *row = known == k->rows.end() ? nullptr : &known->second;
-    // The keys the row had.
+    // The keys the row had, when it was kept.
     std::vector<std::pair<QString, bool>> before;
     for (const KeptLookUp &l : k->lookUps) {
+        if (!row)
+            break;
         bool whole = false;
-        before.emplace_back(row ? keyOf(*row, l, whole) : QString(), false);
+        before.emplace_back(keyOf(*row, l, whole), false);
         before.back().second = whole;
     }
     if (!row && inserted) {
@@ -895,7 +1056,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         changed |= quint64(1) << at;
         if (!row)
             continue;
-        const QVariant &value = values.at(i);
+        const QVariant &value = values[size_t(i)];
         // A date never written reads back as no value at all.
         row->values[at] = value.typeId() == QMetaType::QDate && !value.toDate().isValid() ? QVariant() : value;
         row->known |= quint64(1) << at;
@@ -907,7 +1068,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
             touched = touched || (changed & (quint64(1) << at));
         if (!touched)
             continue;
-        if (!inserted && !before[i].second) {
+        if (!inserted && (before.empty() || !before[i].second)) {
             l.byKey.clear(); // where the row was is not known: nothing of this look-up is
             continue;
         }
@@ -917,7 +1078,9 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
                 old->second.erase(std::remove(old->second.begin(), old->second.end(), recno), old->second.end());
         }
         bool whole = false;
-        const QString key = keyOf(*row, l, whole);
+        QString &key = keptKey_;
+        key.resize(0);
+        appendKeyOf(key, *row, l, whole);
         if (!whole) {
             l.byKey.clear();
             continue;

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +61,12 @@ public:
     // Plain comparisons of the stored values: the look-up index of a tag of these text fields
     // (or a field's own index) serves them.
     qint64 find(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The same for texts, read where they lie.
+    qint64 findText(const QString &table, const QStringList &fields, std::span<const QStringView> texts);
+    qint64 findText(const QString &table, const QStringList &fields, std::initializer_list<QStringView> texts)
+    {
+        return findText(table, fields, std::span<const QStringView>(texts.begin(), texts.size()));
+    }
     // A field of a row, as stored.
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // A value as a field of the table stores it (texts right-trimmed and cut, numbers rounded).
@@ -80,6 +88,8 @@ public:
     // the key of the rest.
     static constexpr QChar kKeySeparator{0x1f};
     QString keyOf(const QString &table, const QStringList &fields, const QVariantList &values);
+    // The key of texts, read where they lie, appended to `key`.
+    void appendKey(QString &key, const QString &table, const QStringList &fields, std::initializer_list<QStringView> texts);
     // For a look-up of the first fields of a key by parameters ?1, ?2, ...: on SQLite, the
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
@@ -109,6 +119,7 @@ public:
     db::Connection &connection() { return conn_; }
 
 private:
+    static bool sameName(const QString &a, const QString &b);
     // The statement kept under `key`, made from `sql()` (or the key itself) the first time.
     db::Statement *prepared(const QString &key, const std::function<QString()> &sql = {});
     // Names and statements are looked up several times a line: a plain FNV-1a hash costs far
@@ -184,6 +195,21 @@ private:
         int insertSerial = -1;  // the insert shape insertAt is for
         QList<int> insertAt;    // each field's place among that insert's values
     };
+    FindShape *findShape(const QString &table, const QStringList &fields);
+    qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);
+    struct KeptLookUp;
+    // What the rows kept for a block say of a key: its first row, 0 for none, nothing when the
+    // key is not known (or no look-up is kept).
+    static std::optional<qint64> keptAnswer(const KeptLookUp *keptLookUp, const QString &key);
+    // The record number of the first row of a key (0 for none, -1 on error): none when the key
+    // lies past the largest, else the look-up's statement's, its values bound by bindValues(),
+    // the padded key from findPadded_. A key no row has is known from then on in keptLookUp.
+    qint64 answer(FindShape &shape, QStringView stored, KeptLookUp *keptLookUp, const QString &key,
+                  const std::function<void(db::Statement &st)> &bindValues);
+    QString findKey_, findPadded_;
+    // Whether a key lies past the largest its look-up's table holds, so no row has it.
+    enum class Past { No, Yes, Error };
+    Past pastLargest(FindShape &shape, QStringView key);
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
     // What a row this object inserted (the texts of its values as stored, each a view of itself
@@ -242,15 +268,19 @@ private:
     std::vector<KeyShape> keyShapes_;
     const QList<const TWField *> &declaredOf(const QString &table, const QStringList &fields);
     static QString keyOf(const KeptRow &row, const KeptLookUp &lookUp, bool &known);
+    static void appendKeyOf(QString &key, const KeptRow &row, const KeptLookUp &lookUp, bool &known);
+    QString keptKey_;
     QString lookUpSql(const QString &table, const QStringList &fields, int firstParameter);
     // What a write of these columns did to the kept rows.
-    void keepWritten(const QString &table, qint64 recno, const QStringList &columns, const QVariantList &values,
+    void keepWritten(const QString &table, qint64 recno, const QStringList &columns, std::span<const QVariant> values,
                      bool inserted);
     void keepRemoved(const QString &table, qint64 recno);
     std::vector<KeptTable> kept_;
 
     db::Connection &conn_;
     std::unordered_map<QString, std::shared_ptr<db::Statement>, NameHash> cache_;
+    // The first statements made, by a copy of their text (see prepared()).
+    std::vector<std::pair<QString, db::Statement *>> byText_;
     std::unordered_map<QString, InsertShape, NameHash> shapes_;
     // The inserts of layouts' lines: which value each column binds.
     struct LineShape

@@ -40,15 +40,11 @@ QString dateText(const QDate &d)
 } // namespace
 
 PayablesWindow::PayablesWindow(const QString &className, PayableList list, TBQSADSDataSource &ds, QWidget *parent)
-    : TForm(className, parent), list_(list), ds_(ds)
+    : ListWindow(className, ds, parent), list_(list)
 {
     setWindowTitle(list == PayableList::Open ? QStringLiteral("Contas a Pagar") : QStringLiteral("Contas Pagas"));
     buildControls();
-    AutoSave = true;
-    AddGrid(QStringLiteral("oBrw"));
-    fillStores(cbLoja_, lbLoja_, ds_.connection());
-    connect(cbLoja_, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
-    Filtra();
+    start();
 }
 
 QList<SummaryLine> PayablesWindow::summaryLines() const
@@ -66,20 +62,11 @@ void PayablesWindow::buildControls()
                                 list_ == PayableList::PaidByDue ? QStringLiteral("Consulta por Data de Vencimento")
                                                                 : QStringLiteral("Consulta pela data de Pagamento"),
                                 this));
-    const ListBar bar = listBar(this);
-    btVisualiza_ = bar.visualiza;
-    btImprimir_ = bar.imprimir;
-    btFiltrar_ = bar.filtrar;
-    btFiltrar_->setToolTip(QStringLiteral("Filtra "));
-    cbLoja_ = bar.store;
-    lbLoja_ = bar.storeCaption;
-    layout->addLayout(bar.layout);
-
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-    pages_->addWidget(buildListPage());
-    pages_->addWidget(buildFilterPage());
-    layout->addWidget(pages_, 1);
+    addBar(layout);
+    bar_.filtrar->setToolTip(QStringLiteral("Filtra "));
+    QWidget *listPage = buildListPage();
+    FilterPage *filterPage = buildFilterPage();
+    addPages(layout, listPage, filterPage, edTexto_);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(buildDetails(), 2);
@@ -89,19 +76,14 @@ void PayablesWindow::buildControls()
     bottom->addWidget(summary_, 1);
     layout->addLayout(bottom);
     auto *stamp = new QHBoxLayout;
-    stamp->addStretch();
-    stamp->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
-    lbExtrato_ = label("lbExtrato", QString(), this);
-    stamp->addWidget(lbExtrato_);
+    addStamp(stamp);
     layout->addLayout(stamp);
 
-    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
-    connect(btVisualiza_, &QPushButton::clicked, this, [this] { openAccount(); });
-    connect(btImprimir_, &QPushButton::clicked, this, [this] { print(); });
-    connect(bar.retorna, &QPushButton::clicked, this, [this] { done(1); });
+    connect(bar_.visualiza, &QPushButton::clicked, this, [this] { openAccount(); });
+    connect(bar_.imprimir, &QPushButton::clicked, this, [this] { print(); });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { openAccount(); });
     connect(rows_, &BoundDataSet::currentRowChanged, this, [this] { rowMoved(); });
-    filterPage_->setList(pages_, grid_, {btFiltrar_, details_, summary_, billBox_}, {btVisualiza_, btImprimir_});
+    filterPage_->setList(pages_, grid_, {bar_.filtrar, details_, summary_, billBox_}, {bar_.visualiza, bar_.imprimir});
     updateFilterButtons();
 }
 
@@ -128,26 +110,23 @@ QWidget *PayablesWindow::buildListPage()
     return listPage;
 }
 
-QWidget *PayablesWindow::buildFilterPage()
+FilterPage *PayablesWindow::buildFilterPage()
 {
     const bool byPayment = list_ == PayableList::PaidByPayment;
-    filterPage_ = new FilterPage(byPayment ? QStringLiteral("Pagas de") : QStringLiteral("Vencidas entre"),
+    auto *page = new FilterPage(byPayment ? QStringLiteral("Pagas de") : QStringLiteral("Vencidas entre"),
                                  byPayment ? QList<FilterPage::TextBox>()
                                            : QList<FilterPage::TextBox>{{"edTexto", QStringLiteral("Contendo o texto:")}},
                                  pages_);
-    filterPage_->heading()->setStyleSheet(QStringLiteral("background: red; color: yellow; font-weight: bold"));
+    page->heading()->setStyleSheet(QStringLiteral("background: red; color: yellow; font-weight: bold"));
     if (byPayment) {
         // Payments have no text to look for: the box stays, out of sight.
-        edTexto_ = new QLineEdit(filterPage_);
+        edTexto_ = new QLineEdit(page);
         edTexto_->setObjectName(QStringLiteral("edTexto"));
         edTexto_->hide();
     } else {
-        edTexto_ = filterPage_->textEdit(0);
+        edTexto_ = page->textEdit(0);
     }
-    connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
-    connect(filterPage_, &FilterPage::clearClicked, this, [this] { clearFilter(); });
-    connect(filterPage_, &FilterPage::edited, this, [this] { updateFilterButtons(); });
-    return filterPage_;
+    return page;
 }
 
 QWidget *PayablesWindow::buildDetails()
@@ -217,19 +196,19 @@ PayableFilter PayablesWindow::filter() const
     return f;
 }
 
+bool PayablesWindow::filterAccepted()
+{
+    return filterPage_->accepts(filter());
+}
+
 void PayablesWindow::updateFilterButtons()
 {
     const bool set = filter().anySet(list_ != PayableList::PaidByPayment);
     filterPage_->setButtons(set, set);
 }
 
-void PayablesWindow::Filtra()
+void PayablesWindow::findRows(db::Connection &c, const QString &store)
 {
-    if (NaoFiltra)
-        return;
-    db::Connection &c = ds_.connection();
-    const QString store = cbLoja_->currentData().toString();
-    lbExtrato_->setText(statementStamp(c, store));
     PayableFilter f = filter();
     if (!f.anySet(list_ != PayableList::PaidByPayment))
         f = PayableFilter();
@@ -260,9 +239,7 @@ void PayablesWindow::Filtra()
             summary.add(r.at(0).toDate(), r.at(1).toDouble(), today);
         }
     }
-    showSummary(labels_, summaryLines(), summary);
-    rows_->setRows(found);
-    rows_->setCurrentRow(found.isEmpty() ? -1 : 0);
+    showRows(rows_, found, summaryLines(), summary);
     rowMoved();
 }
 
@@ -314,34 +291,6 @@ void PayablesWindow::showAccount(const QString &code)
     labels_.value(QStringLiteral("lbBolValor"))->setText(transform(bill.amount, QStringLiteral("@E 999,999,999.99")));
 }
 
-void PayablesWindow::showFilterPage()
-{
-    filterPage_->showPage();
-    updateFilterButtons();
-}
-
-void PayablesWindow::showListPage()
-{
-    filterPage_->showList();
-}
-
-void PayablesWindow::applyFilter()
-{
-    if (!filterPage_->accepts(filter()))
-        return;
-    Filtra();
-    showListPage();
-}
-
-void PayablesWindow::clearFilter()
-{
-    filterPage_->clearRanges();
-    edTexto_->clear();
-    Filtra();
-    showListPage();
-}
-
-
 bool PayablesWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid_ && event->type() == QEvent::KeyPress && list_ != PayableList::Open) {
@@ -351,7 +300,7 @@ bool PayablesWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TForm::eventFilter(watched, event);
+    return ListWindow::eventFilter(watched, event);
 }
 
 void PayablesWindow::openAccount()
@@ -363,7 +312,7 @@ void PayablesWindow::openAccount()
 void PayablesWindow::print()
 {
     openFinanceWindow(list_ == PayableList::Open ? QStringLiteral("TImprimeAPAG") : QStringLiteral("TImprimePagas"), this,
-                      cbLoja_->currentData().toString());
+                      bar_.store->currentData().toString());
 }
 
 TContasPagar::TContasPagar(TBQSADSDataSource &ds, QWidget *parent)

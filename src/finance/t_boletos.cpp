@@ -38,15 +38,11 @@ enum BillField { bCodigo, bVencto, bNosso, bValor, bImpresso, bSituacao, bStatus
 
 } // namespace
 
-TBoletos::TBoletos(TBQSADSDataSource &ds, QWidget *parent) : TForm(QStringLiteral("TBoletos"), parent), ds_(ds)
+TBoletos::TBoletos(TBQSADSDataSource &ds, QWidget *parent) : ListWindow(QStringLiteral("TBoletos"), ds, parent)
 {
     setWindowTitle(QStringLiteral("Consulta"));
     buildControls();
-    AutoSave = true;
-    AddGrid(QStringLiteral("oBrw"));
-    fillStores(cbLoja_, lbLoja_, ds_.connection());
-    connect(cbLoja_, &QComboBox::currentIndexChanged, this, [this] { Filtra(); });
-    Filtra();
+    start();
 }
 
 const QList<SummaryLine> &TBoletos::summaryLines()
@@ -60,39 +56,26 @@ void TBoletos::buildControls()
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Boletos Bancários"), this));
-    const ListBar bar = listBar(this);
-    btVisualiza_ = bar.visualiza;
-    btVisualiza_->setToolTip(QStringLiteral("Visualiza a conta relacionada"));
-    btImprimir_ = bar.imprimir;
-    btFiltrar_ = bar.filtrar;
-    btFiltrar_->setToolTip(QStringLiteral("Filtra"));
-    cbLoja_ = bar.store;
-    cbLoja_->setToolTip(QStringLiteral("Filtrar Associado"));
-    lbLoja_ = bar.storeCaption;
-    layout->addLayout(bar.layout);
-
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-    pages_->addWidget(buildListPage());
-    pages_->addWidget(buildFilterPage());
-    layout->addWidget(pages_, 1);
+    addBar(layout);
+    bar_.visualiza->setToolTip(QStringLiteral("Visualiza a conta relacionada"));
+    bar_.filtrar->setToolTip(QStringLiteral("Filtra"));
+    bar_.store->setToolTip(QStringLiteral("Filtrar Associado"));
+    QWidget *listPage = buildListPage();
+    FilterPage *filterPage = buildFilterPage();
+    // "Limpa o Filltro" empties the number; the invoice text stays.
+    addPages(layout, listPage, filterPage, texto);
 
     summary_ = summaryBox(QStringLiteral("Resumo (Boletos)"), summaryLines(), labels_, this);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(summary_);
-    bottom->addStretch();
-    bottom->addWidget(new QLabel(QStringLiteral("Informações geradas em"), this));
-    lbExtrato_ = label("lbExtrato", QString(), this);
-    bottom->addWidget(lbExtrato_);
+    addStamp(bottom);
     layout->addLayout(bottom);
 
-    connect(btFiltrar_, &QPushButton::clicked, this, [this] { showFilterPage(); });
-    connect(bar.retorna, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btVisualiza_, &QPushButton::clicked, this, [this] { Zoom(); });
-    connect(btImprimir_, &QPushButton::clicked, this, [this] { popupPrint(); });
+    connect(bar_.visualiza, &QPushButton::clicked, this, [this] { Zoom(); });
+    connect(bar_.imprimir, &QPushButton::clicked, this, [this] { popupPrint(); });
     connect(bills_, &BoundDataSet::currentRowChanged, this, [this] { billMoved(); });
     connect(accounts_, &BoundDataSet::currentRowChanged, this, [this] { accountMoved(); });
-    filterPage_->setList(pages_, grid_, {btFiltrar_, summary_}, {btVisualiza_, btImprimir_});
+    filterPage_->setList(pages_, grid_, {bar_.filtrar, summary_}, {bar_.visualiza, bar_.imprimir});
     updateFilterButtons();
 }
 
@@ -150,22 +133,14 @@ QLayout *TBoletos::buildAccounts(QWidget *listPage)
     return below;
 }
 
-QWidget *TBoletos::buildFilterPage()
+FilterPage *TBoletos::buildFilterPage()
 {
-    filterPage_ = new FilterPage(QStringLiteral("Vencimento de"),
-                                 {{"edNosso", QStringLiteral("Nosso Número")}, {"edNota", QStringLiteral("Nota Fiscal")}},
-                                 pages_);
-    texto = filterPage_->textEdit(0);
-    edNota_ = filterPage_->textEdit(1);
-    connect(filterPage_, &FilterPage::applyClicked, this, [this] { applyFilter(); });
-    connect(filterPage_, &FilterPage::clearClicked, this, [this] {
-        filterPage_->clearRanges();
-        texto->clear();
-        Filtra();
-        showListPage();
-    });
-    connect(filterPage_, &FilterPage::edited, this, [this] { updateFilterButtons(); });
-    return filterPage_;
+    auto *page = new FilterPage(QStringLiteral("Vencimento de"),
+                                {{"edNosso", QStringLiteral("Nosso Número")}, {"edNota", QStringLiteral("Nota Fiscal")}},
+                                pages_);
+    texto = page->textEdit(0);
+    edNota_ = page->textEdit(1);
+    return page;
 }
 
 void TBoletos::OnStarting()
@@ -175,10 +150,10 @@ void TBoletos::OnStarting()
     const QString number = property("codigo").toString();
     if (!number.isEmpty()) {
         const QString store = parentWidget() ? parentWidget()->property("tbLoja").toString() : QString();
-        const int index = cbLoja_->findData(store);
+        const int index = bar_.store->findData(store);
         NaoFiltra = true;
         if (index >= 0)
-            cbLoja_->setCurrentIndex(index);
+            bar_.store->setCurrentIndex(index);
         texto->setText(number);
         NaoFiltra = false;
         Filtra();
@@ -192,19 +167,19 @@ BillFilter TBoletos::filter() const
             edNota_->text()};
 }
 
+bool TBoletos::filterAccepted()
+{
+    return filterPage_->accepts(filter());
+}
+
 void TBoletos::updateFilterButtons()
 {
     const BillFilter f = filter();
     filterPage_->setButtons(f.anySet(), f.start.isValid() || f.minimum > 0 || !f.number.isEmpty());
 }
 
-void TBoletos::Filtra()
+void TBoletos::findRows(db::Connection &c, const QString &store)
 {
-    if (NaoFiltra)
-        return;
-    db::Connection &c = ds_.connection();
-    const QString store = cbLoja_->currentData().toString();
-    lbExtrato_->setText(statementStamp(c, store));
     const BoundCondition query = billQuery(store, filter());
     const QStringList statuses = GETASTATUSBOLETO();
     QList<QVariantList> rows;
@@ -224,9 +199,7 @@ void TBoletos::Filtra()
                              status};
         summary.add(due, r.at(3).toDouble(), today);
     }
-    showSummary(labels_, summaryLines(), summary);
-    bills_->setRows(rows);
-    bills_->setCurrentRow(rows.isEmpty() ? -1 : 0);
+    showRows(bills_, rows, summaryLines(), summary);
     billMoved();
 }
 
@@ -302,14 +275,14 @@ void TBoletos::BuscaBoleto()
     const int row = bills_->currentRow();
     if (row < 0 || row >= bills_->rowCount() || bills_->value(row, bStatusNumber).toInt() == 2)
         return;
-    if (fetchBillDocument(this, ds_, cbLoja_->currentData().toString(), currentBill()))
+    if (fetchBillDocument(this, ds_, bar_.store->currentData().toString(), currentBill()))
         bills_->ArrayDataSet::setValue(row, bImpresso, QStringLiteral("\u2713"));
 }
 
 void TBoletos::popupPrint()
 {
     QMenu *menu = printMenu();
-    menu->exec(btImprimir_->mapToGlobal(QPoint(0, btImprimir_->height())));
+    menu->exec(bar_.imprimir->mapToGlobal(QPoint(0, bar_.imprimir->height())));
     menu->deleteLater();
 }
 
@@ -323,27 +296,8 @@ QMenu *TBoletos::printMenu()
     else
         menu->addAction(QStringLiteral("Boleto"), this, [this] { BuscaBoleto(); });
     menu->addAction(QStringLiteral("Relatório"), this,
-                    [this] { openFinanceWindow(QStringLiteral("TImprimeBoletos"), this, cbLoja_->currentData().toString()); });
+                    [this] { openFinanceWindow(QStringLiteral("TImprimeBoletos"), this, bar_.store->currentData().toString()); });
     return menu;
-}
-
-void TBoletos::applyFilter()
-{
-    if (!filterPage_->accepts(filter()))
-        return;
-    Filtra();
-    showListPage();
-}
-
-void TBoletos::showFilterPage()
-{
-    filterPage_->showPage();
-    updateFilterButtons();
-}
-
-void TBoletos::showListPage()
-{
-    filterPage_->showList();
 }
 
 

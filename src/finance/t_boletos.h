@@ -1,16 +1,11 @@
 #pragma once
 #include "finance/bill_query.h"
-#include "finance/filter_page.h"
-#include "finance/list_frame.h"
-#include "ui/form.h"
+#include "finance/list_window.h"
 
-class QComboBox;
 class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
-class QStackedWidget;
 
 // The store's bank bills: the list with its filter page and summary, the accounts each bill
 // groups with their payments, the bill document from the central and the bill report.
@@ -20,19 +15,14 @@ class ArrayDataSet;
 class TBQSADSDataSource;
 class TDBBrowse;
 
-class TBoletos : public TForm
+class TBoletos : public ListWindow
 {
     Q_OBJECT
 public:
     explicit TBoletos(TBQSADSDataSource &ds, QWidget *parent = nullptr);
 
-    bool NaoFiltra = false;
     QLineEdit *texto = nullptr; // "Nosso Número"
-    void Filtra();
     BillFilter filter() const;
-    void applyFilter();
-    void showFilterPage();
-    void showListPage();
     QString currentBill() const;   // CODIGO
     QString currentAccount() const; // CCDAREC of the selected related account
     void Zoom();
@@ -44,34 +34,26 @@ public:
 
 protected:
     void OnStarting() override;
+    bool filterAccepted() override;
+    void updateFilterButtons() override;
+    void findRows(db::Connection &c, const QString &store) override;
 
 private:
     void buildControls();
     QWidget *buildListPage();
     QLayout *buildAccounts(QWidget *listPage);
-    QWidget *buildFilterPage();
+    FilterPage *buildFilterPage();
     static const QList<finance_ui::SummaryLine> &summaryLines();
     void billMoved();
     void accountMoved();
-    void updateFilterButtons();
     void popupPrint();
 
-    TBQSADSDataSource &ds_;
-    QComboBox *cbLoja_ = nullptr;
-    QLabel *lbLoja_ = nullptr;
-    QLabel *lbExtrato_ = nullptr;
-    QStackedWidget *pages_ = nullptr;
     QWidget *summary_ = nullptr;
-    QPushButton *btVisualiza_ = nullptr;
-    QPushButton *btImprimir_ = nullptr;
-    QPushButton *btFiltrar_ = nullptr;
-    FilterPage *filterPage_ = nullptr;
     QLineEdit *edNota_ = nullptr;
     ArrayDataSet *bills_ = nullptr;
     ArrayDataSet *accounts_ = nullptr;
     ArrayDataSet *payments_ = nullptr;
     TDBBrowse *grid_ = nullptr;
-    QHash<QString, QLabel *> labels_;
 };
 
 // "ATENÇÃO": the bills the central cancelled that the user has not yet acknowledged.

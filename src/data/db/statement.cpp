@@ -57,6 +57,8 @@ Statement::Statement(Connection &connection, const QString &sql) : conn_(&connec
     }
     writes_ = !sqlite3_stmt_readonly(stmt_);
     changesSchema_ = writes_ && FitGuard::changesSchema(sqlite3_sql(stmt_));
+    // A buffer for every parameter, made once: a buffer SQLite reads in place never moves.
+    kept_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
 }
 
 Statement::~Statement()
@@ -166,9 +168,9 @@ int bindValue(sqlite3_stmt *stmt, int index1, const QVariant &value)
 bool Statement::bindKept(int index1, const QVariant &value, int &rc)
 {
     const int type = value.typeId();
-    if ((type != QMetaType::QString && type != QMetaType::QDate) || index1 < 1 || index1 > parameterCount())
+    if ((type != QMetaType::QString && type != QMetaType::QDate) || index1 < 1 || size_t(index1) > kept_.size())
         return false;
-    std::string &text = keptBuffer(index1);
+    std::string &text = kept_[size_t(index1 - 1)];
     if (type == QMetaType::QDate) {
         const QDate d = *static_cast<const QDate *>(value.constData());
         if (!d.isValid() || d.year() < 1 || d.year() > 9999)
@@ -188,26 +190,19 @@ bool Statement::bindKept(int index1, const QVariant &value, int &rc)
     return true;
 }
 
-std::string &Statement::keptBuffer(int index1)
-{
-    // Made once for every parameter: a buffer SQLite reads in place never moves.
-    if (kept_.empty())
-        kept_.resize(size_t(parameterCount()));
-    return kept_[size_t(index1 - 1)];
-}
-
 void Statement::keepText(std::string &kept, QStringView text)
 {
-    const QChar *from = text.data();
-    qsizetype n = 0;
-    while (n < text.size() && from[n].unicode() < 0x80)
-        ++n;
-    if (n == text.size()) { // plain ASCII, the usual text: written over the buffer's last text
-        kept.resize(size_t(n));
-        char *to = kept.data();
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = char(from[i].unicode());
-    } else {
+    // Plain ASCII, the usual text, is written over the buffer's last text as it is read.
+    const qsizetype n = text.size();
+    kept.resize(size_t(n));
+    const char16_t *from = text.utf16();
+    char *to = kept.data();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        any |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (any >= 0x80) {
         const QByteArray utf8 = text.toUtf8();
         kept.assign(utf8.constData(), size_t(utf8.size()));
     }
@@ -227,9 +222,9 @@ bool Statement::bindNumber(int index1, double value, bool whole)
 
 bool Statement::bindText(int index1, QStringView text)
 {
-    if (!stmt_ || index1 < 1 || index1 > parameterCount())
+    if (!stmt_ || index1 < 1 || size_t(index1) > kept_.size())
         return bind(index1, text.toString()); // a server's value, or the range error as bind() gives it
-    std::string &kept = keptBuffer(index1);
+    std::string &kept = kept_[size_t(index1 - 1)];
     keepText(kept, text);
     const int rc = sqlite3_bind_text(stmt_, index1, kept.c_str(), int(kept.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) {

@@ -71,7 +71,6 @@ private:
     // reads them in place instead of copying each into memory of its own; a buffer changes only
     // when its parameter is bound again. False: a value of another kind, bound by copy.
     bool bindKept(int index1, const QVariant &value, int &rc);
-    std::string &keptBuffer(int index1);
     static void keepText(std::string &kept, QStringView text);
     Step serverStep();
 

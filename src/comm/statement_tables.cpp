@@ -351,6 +351,7 @@ StatementTables::FindShape *StatementTables::findShape(const QString &table, con
     if (FindShape *known = shapeOf(finds_, table, fields))
         return known;
     FindShape made{table, fields, {}, nullptr, {}};
+    made.tableHash = NameHash{}(table);
     for (const QString &name : fields)
         made.declared << field(table, name);
     const TWStruct *decl = declarations().Find(table);
@@ -841,8 +842,9 @@ void StatementTables::raiseLargest(const QString &table, const InsertShape &inse
                                    const std::function<QStringView(qsizetype value, QString &scratch)> &storedText)
 {
     QString scratch;
+    const size_t tableHash = NameHash{}(table);
     for (FindShape &f : finds_) {
-        if (f.largestState != FindShape::Largest::Known || !sameName(f.table, table))
+        if (f.largestState != FindShape::Largest::Known || f.tableHash != tableHash || !sameName(f.table, table))
             continue;
         if (f.insertSerial != insert.serial) { // where the insert has each field of the key
             f.insertAt.clear();

@@ -194,6 +194,7 @@ private:
         bool anyRow = false;
         int insertSerial = -1;  // the insert shape insertAt is for
         QList<int> insertAt;    // each field's place among that insert's values
+        size_t tableHash = 0;   // of table: the look-ups of other tables are passed over by it
     };
     FindShape *findShape(const QString &table, const QStringList &fields);
     qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);

@@ -8,6 +8,7 @@
 #include "data/db/page_cache_size.h"
 #include "data/structure/chk_stru.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -147,7 +148,8 @@ inline void copyDatabase(const QString &from, const QString &to)
 inline QString emptyDatabase()
 {
     static const QString path = [] {
-        const QString fresh = dataFile(QStringLiteral("empty-new.db"));
+        // Named for this process: two benchmarks started together each make their own.
+        const QString fresh = dataFile(QStringLiteral("empty-new-%1.db").arg(QCoreApplication::applicationPid()));
         removeDatabase(fresh);
         QByteArray schema;
         {
@@ -162,8 +164,12 @@ inline QString emptyDatabase()
         }
         const QString digest = QString::fromLatin1(QCryptographicHash::hash(schema, QCryptographicHash::Md5).toHex().left(10));
         const QString named = dataFile(QStringLiteral("empty-%1.db").arg(digest));
-        copyDatabase(fresh, named);
+        if (QFileInfo(named).size() == 0) {
+            removeDatabase(named); // none, or an empty file a failed copy left
+            QFile::rename(fresh, named); // refused when another run's came first
+        }
         removeDatabase(fresh);
+        syncToDisk(named);
         return named;
     }();
     return path;
@@ -176,9 +182,9 @@ inline QString databaseMadeOnce(const QString &name, const QString &base,
 {
     const QString digest = emptyDatabase().section(u'-', -1).section(u'.', 0, 0);
     const QString path = dataFile(name + u'-' + digest + QStringLiteral(".db"));
-    if (QFile::exists(path))
+    if (QFileInfo(path).size() > 0)
         return path;
-    const QString making = path + QStringLiteral(".new");
+    const QString making = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
     copyDatabase(base, making);
     {
         db::Connection c;
@@ -190,7 +196,10 @@ inline QString databaseMadeOnce(const QString &name, const QString &base,
             std::fprintf(stderr, "making %s: %s\n", qPrintable(name), qPrintable(error));
         std::fprintf(stderr, "made %s in %.1f s\n", qPrintable(path), t.elapsed() / 1000.0);
     }
-    QFile::rename(making, path);
+    if (QFileInfo(path).size() == 0)
+        removeDatabase(path);
+    if (!QFile::rename(making, path)) // another run made it meanwhile
+        removeDatabase(making);
     syncToDisk(path);
     return path;
 }

@@ -4,7 +4,8 @@
 //    column of every row read: goal 2x;
 //  - a description typed key by key into the item grid of a freshly opened request entry,
 //    jumping to a row near the end, beside bare indexed look-ups of the text typed so far, one
-//    per key: goal 2x; the first search of each fresh window is the one timed;
+//    per key: goal 2x; the first search of each fresh window is the one timed; beside it, the
+//    same look-ups timed the same way, once right after a fresh window opened;
 //  - the same search made at once on a fresh data grid over the product table, beside one bare
 //    indexed look-up; the same with the repaint of the grid that follows it, and the bare look-up
 //    made the same way right after a fresh grid painted itself, for comparison;
@@ -137,10 +138,32 @@ void BareLookup(benchmark::State &state)
 
 void BareTypedLookups(benchmark::State &state)
 {
+    sqlite3 *handle = install().ds.connection().handle();
+    int misses = 0, highest = 0;
     for (auto _ : state) {
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
         bench::timeIteration(state, "bare-typed", [&] {
             benchmark::DoNotOptimize(bareTypedLookups(farDescription()));
         });
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        state.counters["pages read"] = misses; // the last round's
+    }
+}
+
+// The look-ups per key timed as the entry's search is: once, right after a fresh request entry
+// opened (the caches no warmer than the entry's), beside the same look-ups repeated warm.
+void BareTypedLookupsAfterOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto w = openEntry();
+        sqlite3 *handle = install().ds.connection().handle();
+        int misses = 0, highest = 0;
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        bench::timeIteration(state, "bare-typed-after-open", [&] {
+            benchmark::DoNotOptimize(bareTypedLookups(farDescription()));
+        });
+        sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        state.counters["pages read"] = misses;
     }
 }
 
@@ -294,6 +317,7 @@ BENCHMARK(RequestEntryOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 BENCHMARK(BareLookup)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BareTypedLookups)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 BENCHMARK(RequestEntryTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BareTypedLookupsAfterOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CatalogueGridTypedSearch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridTypedKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(CatalogueGridTypedKeysAndPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -319,6 +343,9 @@ int main(int argc, char **argv)
                           best["bare-typed"], 2.0);
         std::printf("  typed \"%s\", the grid stopped on \"%s\"\n", farDescription().constData(), foundRow.c_str());
     }
+    if (best.count("entry-search") && best.count("bare-typed-after-open"))
+        bench::printRatio("  the same beside the look-ups timed the same way", best["entry-search"],
+                          "look-ups after opening", best["bare-typed-after-open"], 2.0);
     if (best.count("grid-search") && best.count("bare-lookup"))
         bench::printRatio("typed search in a fresh data grid", best["grid-search"], "bare indexed look-up",
                           best["bare-lookup"], 2.0);

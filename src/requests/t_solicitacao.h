@@ -8,6 +8,7 @@
 #include "ui/form.h"
 
 #include <QColor>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -94,6 +95,7 @@ private:
     PreApproved preApprovedLookup_;
     ItemQuery listed_;                // the query items_ came from
     QPair<qint64, qint64> listedMark_; // and the database's change mark when it ran
+    QHash<int, QString> classNames_;   // the quotation classes' names, read with the list
     bool listedValid_ = false;    QSet<QString> inRequest_;  // item codes of the request in progress
     ItemFilter filter_;
     QString refusal_; // why the window cannot open; empty when it can

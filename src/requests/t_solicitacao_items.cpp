@@ -4,7 +4,6 @@
 #include "base/decimal_round.h"
 #include "base/dialogs.h"
 #include "data/data_source.h"
-#include "data/db/statement_cache.h"
 #include "requests/request_checks.h"
 #include "requests/request_sql.h"
 #include "ui/grid/flat_data_set.h"
@@ -19,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tivra {
 
@@ -30,14 +30,19 @@ const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
 
 QString money(double value) { return kBrazil.toString(roundHalfAway(value, 2), 'f', 2); }
 
-// The name of an item's quotation class, looked up at every move of the selection (each key of a
-// typed search): through the connection's kept statements rather than prepared each time.
-QString quotationClassName(db::Connection &c, int classif)
+// The quotation classes' names by their number, the first row of each number: a handful of rows,
+// read with the item list so that a move of the selection (each key of a typed search) shows its
+// item's class without a statement.
+QHash<int, QString> quotationClassNames(db::Connection &c)
 {
-    const db::StatementCache::Lease st = c.statements().get(c, QStringLiteral("SELECT descri FROM cotclas WHERE codident = ?"));
-    if (!st->ok() || !st->bindAll({classif}) || st->step() != db::Statement::Step::Row)
-        return {};
-    return st->value(0).toString().trimmed();
+    QHash<int, QString> names;
+    for (const QVariantList &r : rows(c, QStringLiteral("SELECT codident, descri FROM cotclas ORDER BY sr_recno"))) {
+        bool ok = false;
+        const double number = r.at(0).toDouble(&ok);
+        if (ok && number == std::trunc(number) && !names.contains(int(number)))
+            names.insert(int(number), r.at(1).toString().trimmed());
+    }
+    return names;
 }
 
 void fillCombo(QComboBox *combo, const QList<QPair<QString, QString>> &entries)
@@ -109,6 +114,7 @@ void TSolicitacao::FiltraItems()
         return;
     }
     bool ok = false;
+    classNames_ = quotationClassNames(ds_.connection()); // as current as the rows read with them
     fillItemGrid(std::make_shared<const db::FlatRows>(flatRows(ds_.connection(), query.sql, query.params, &ok)));
     listed_ = query;
     listedMark_ = mark;
@@ -127,7 +133,7 @@ void TSolicitacao::showItemDetail()
     lbEntrega_->setText(none ? QString() : item(row, IcEntrega).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     lbFrete_->setText(text(IcFrete));
     lbLote_->setText(text(IcLote));
-    lbTipo_->setText(none ? QString() : quotationClassName(ds_.connection(), item(row, IcClassif).toInt()));
+    lbTipo_->setText(none ? QString() : classNames_.value(item(row, IcClassif).toInt()));
 }
 
 void TSolicitacao::searchTyped(QLineEdit *box)

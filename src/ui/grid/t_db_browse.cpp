@@ -36,7 +36,13 @@ TDBBrowse::TDBBrowse(QWidget *parent)
     // Rows read again around a jump keep the layout, unless a cell is being edited; the current
     // cell then follows the dataset as after a reset, without moving the dataset back.
     model_->setKeepLayout([this] { return state() != EditingState; });
+    const auto forgetPlace = [this] { placed_ = {}; };
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, forgetPlace);
+    connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetPlace);
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, forgetPlace);
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetPlace);
     connect(model_, &BrowseModel::rowsAboutToBeReread, this, [this] {
+        placed_ = {};
         rereadWasSelfMove_ = selfMove_;
         selfMove_ = true;
     });
@@ -182,6 +188,8 @@ void TDBBrowse::goToRow(int row, bool scroll)
         selfMove_ = wasSearching;
         return;
     }
+    if (target == currentIndex() && placedNow(target) == placed_ && selectionModel()->isSelected(target))
+        return; // the grid shows the cell where its last move put it: the move would change nothing
     // Every row is repainted after the move: the rows on screen are not scrolled in place first
     // (a copy painted over at once), and the grid scrolls once, to where the row is wanted,
     // instead of first to the nearest place that shows it (and the frozen columns with it).
@@ -207,6 +215,17 @@ void TDBBrowse::goToRow(int row, bool scroll)
             views[i]->viewport()->setUpdatesEnabled(true);
         views[i]->viewport()->update();
     }
+    placed_ = placedNow(target);
+}
+
+TDBBrowse::Placed TDBBrowse::placedNow(const QModelIndex &cell) const
+{
+    return {cell.row(),
+            cell.column(),
+            horizontalScrollBar()->value(),
+            verticalScrollBar()->value(),
+            QRect(horizontalHeader()->sectionPosition(cell.column()), 0, columnWidth(cell.column()), rowHeight(cell.row())),
+            viewport()->size()};
 }
 
 // The rows read before the first one go above it, and the rows on screen stay where they were.

@@ -100,6 +100,17 @@ private:
     bool rereadWasSelfMove_ = false;
     bool seeking_ = false;       // inside Seek: it goes to the dataset's row when done
     bool followPending_ = false; // rows were read again meanwhile
+    // Where the last move left the grid; cleared when the rows change under it. A move to the
+    // same cell with the grid still there changes nothing (keys typed on to the same match).
+    struct Placed
+    {
+        int row = -1, column = -1, across = -1, down = -1;
+        QRect cell; // the column's place and the cell's size, which the scroll depends on
+        QSize size;
+        bool operator==(const Placed &) const = default;
+    };
+    Placed placed_;
+    Placed placedNow(const QModelIndex &cell) const;
     int sortColumn_ = -1;
     int lastColumn_ = -1;
     bool sortDescending_ = false;

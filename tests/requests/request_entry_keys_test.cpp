@@ -9,6 +9,7 @@
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_edita_qtde_simples.h"
 #include "requests/t_solicitacao.h"
+#include "ui/grid/frozen_columns.h"
 #include "ui/grid/t_db_browse.h"
 #include "dialog_script.h"
 #include "request_fixture.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -226,6 +228,41 @@ TEST(RequestEntryKeys, DescriptionSearchIgnoresCaseAndAccents)
         ASSERT_EQ(items->model()->rowCount(), 1);
         EXPECT_EQ(items->browseModel()->cellText(0, 1).trimmed().toStdString(), "9-1");
     }
+}
+
+// Typing a description into the item list's description column, one of the columns that stay
+// in place, moves to the item without scrolling the other columns sideways: the prices beside
+// it stay in sight.
+TEST(RequestEntryKeys, TypingInTheDescriptionColumnLeavesThePricesInSight)
+{
+    test::RequestInstall db;
+    FixedClock fixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    test::DialogScript dialogs;
+    auto entry = openEntry(db);
+    entry->showNormal();
+    entry->setGeometry(0, 0, 800, 600); // too narrow for every column
+    auto *items = entry->findChild<TDBBrowse *>(QStringLiteral("oBrwItems"));
+    items->setColumnWidth(2, 400); // the description widened by its user
+    settle();
+    auto *frozen = items->findChild<FrozenColumns *>();
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    ASSERT_GT(items->horizontalScrollBar()->maximum(), 0);
+    const int descriptionColumn = 2, firstMovingColumn = 5; // "Descrição do Produto", "R$ NF"
+    ASSERT_EQ(items->model()->headerData(firstMovingColumn, Qt::Horizontal).toString(), QStringLiteral("R$ NF"));
+    items->setFocus();
+    items->setCurrentIndex(items->model()->index(0, descriptionColumn));
+    settle();
+    ASSERT_EQ(focusName(), "oBrwItems");
+    const int across = items->horizontalScrollBar()->value();
+
+    typeKeys(QStringLiteral("FE"));
+    settle();
+    EXPECT_EQ(items->browseModel()->cellText(items->currentIndex().row(), 1).trimmed().toStdString(), "2-1");
+    EXPECT_EQ(items->currentIndex().column(), descriptionColumn);
+    EXPECT_EQ(items->horizontalScrollBar()->value(), across);
+    // "R$ NF" starts where the columns that stay in place end.
+    EXPECT_EQ(items->columnViewportPosition(firstMovingColumn), frozen->width());
 }
 
 // The brand filter offers the brands of the agenda's products, once each, by name.

@@ -469,6 +469,41 @@ TEST_F(BrowseTest, FrozenColumnsStayWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
+// The columns that stay in place are always in sight: a move into one scrolls only the rows,
+// and the others stay where the user scrolled them. A move into another column still brings
+// it into sight.
+TEST_F(BrowseTest, MovesIntoFrozenColumnsLeaveTheOtherColumnsWhereTheyWere)
+{
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        grid.setColumnWidth(c, 200);
+    grid.setFrozenColumns(2); // Nome, Preco
+    QCoreApplication::processEvents();
+    QScrollBar *across = grid.horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    const auto inSight = [&](int column) {
+        const int left = grid.columnViewportPosition(column);
+        return left >= 400 && left + grid.columnWidth(column) <= grid.viewport()->width();
+    };
+    ASSERT_TRUE(inSight(Qtde));
+
+    grid.setFocus();
+    selectColumn(Preco);
+    type(QStringLiteral("8")); // Óleo D'Ouro, 8.50
+    QCoreApplication::processEvents();
+    EXPECT_EQ(currentName(), QStringLiteral("Óleo D'Ouro"));
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_TRUE(inSight(Qtde));
+
+    selectColumn(Ativo);
+    EXPECT_TRUE(inSight(Ativo));
+    const int scrolled = across->value();
+    EXPECT_GT(scrolled, 0);
+    selectColumn(Nome);
+    grid.scrollTo(grid.currentIndex(), QAbstractItemView::PositionAtCenter);
+    EXPECT_EQ(across->value(), scrolled);
+    EXPECT_TRUE(inSight(Ativo));
+}
+
 TEST_F(BrowseTest, CtrlKeysMoveAcrossColumnsAndSortWithAutoOrder)
 {
     grid.hideColumn(Ativo);

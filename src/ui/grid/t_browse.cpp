@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace tivra {
 
@@ -52,6 +54,23 @@ void TBrowse::setFrozenColumns(int columns)
 int TBrowse::frozenColumns() const
 {
     return frozen_ ? frozen_->count() : 0;
+}
+
+void TBrowse::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const bool inFrozen = frozen_ && !frozen_->isHidden() && index.isValid()
+                          && horizontalHeader()->visualIndex(index.column()) < frozen_->count();
+    if (!inFrozen) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // Qt would scroll the grid under the frozen columns to that column too, pushing the
+    // others sideways out of sight: the sideways place is kept, silently, as it was.
+    QScrollBar *across = horizontalScrollBar();
+    const QSignalBlocker quiet(across);
+    const int kept = across->value();
+    QTableView::scrollTo(index, hint);
+    across->setValue(kept);
 }
 
 void TBrowse::updateGeometries()

@@ -33,6 +33,8 @@ public:
     // The first columns (in display order) stay in place while the others scroll sideways.
     void setFrozenColumns(int columns);
     int frozenColumns() const;
+    // A cell of a column that stays in place is always in sight sideways: only the rows scroll.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     bool event(QEvent *event) override;

@@ -199,10 +199,51 @@ int keyEnd(QByteArrayView type)
     return ends.value(typeCode(type), 0);
 }
 
+namespace {
+
+// The usual field, known good byte by byte: blanks, a sign, digits with at most one point,
+// blanks; its whole part within the columns left of its decimals, and few enough digits that a
+// double keeps every one. Stricter than receivedNumberFault(), which judges any other.
+bool plainField(const char *text, qsizetype size, int width, int decimals)
+{
+    qsizetype from = 0, to = size;
+    while (from < to && text[from] == ' ')
+        ++from;
+    while (to > from && text[to - 1] == ' ')
+        --to;
+    if (from == to)
+        return true;
+    if (to - from > 22)
+        return false;
+    if (text[from] == '-' || text[from] == '+')
+        ++from;
+    bool point = false, digit = false;
+    int whole = 0, significant = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            if (!point && (whole > 0 || c != '0'))
+                ++whole;
+            if (significant > 0 || c != '0')
+                ++significant;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit && whole <= width - (decimals > 0 ? decimals + 1 : 0) && significant <= 15;
+}
+
+} // namespace
+
 QString numberFault(const QByteArray &line)
 {
     for (const NumberColumns &n : numberColumns(recordType(line))) {
         const QLatin1StringView text = QLatin1StringView(line.constData(), line.size()).mid(n.start - 1, n.width);
+        if (plainField(text.data(), text.size(), n.width, n.decimals))
+            continue;
         const QString fault = receivedNumberFault(n.name, text, n.width, n.decimals);
         if (!fault.isEmpty())
             return fault;

@@ -249,16 +249,18 @@ qint64 StatementTables::find(const QString &table, const QStringList &fields, co
 
 qint64 StatementTables::findText(const QString &table, const QStringList &fields, std::span<const QStringView> texts)
 {
-    const QList<const TWField *> &declared = declaredOf(table, fields);
-    if (texts.size() != size_t(fields.size())
-        || !std::all_of(declared.cbegin(), declared.cend(), [](const TWField *f) { return f && f->type == u'C'; })) {
+    const TextSite *site = textSite(table, fields);
+    if (!site)
+        return -1;
+    if (!site->texts || texts.size() != size_t(fields.size())) {
         QVariantList values;
         for (const QStringView text : texts)
             values << text.toString();
         return findValues(table, fields, values);
     }
-    KeptTable *k = kept(table);
-    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    const QList<const TWField *> &declared = site->declared;
+    KeptLookUp *l = site->keptTable < 0 ? nullptr : &kept_[size_t(site->keptTable)].lookUps[size_t(site->keptLookUp)];
+    FindShape *shape = &finds_[size_t(site->shape)];
     // Made in buffers kept from one look-up to the next.
     QString &key = findKey_;
     if (l) {
@@ -269,9 +271,6 @@ qint64 StatementTables::findText(const QString &table, const QStringList &fields
     }
     if (const std::optional<qint64> known = keptAnswer(l, key))
         return *known;
-    FindShape *shape = findShape(table, fields);
-    if (!shape)
-        return -1;
     QVarLengthArray<QStringView, 4> asStored;
     QString &padded = findPadded_; // the key as PADR(field, width) || ... makes it
     padded.resize(0);
@@ -342,6 +341,28 @@ qint64 StatementTables::answer(FindShape &shape, QStringView stored, KeptLookUp 
         fail();
         return -1;
     }
+}
+
+const StatementTables::TextSite *StatementTables::textSite(const QString &table, const QStringList &fields)
+{
+    for (const TextSite &known : textSites_)
+        if (identical(known.fields, fields) && identical(known.table, table))
+            return &known;
+    TextSite made{table, fields};
+    made.declared = declaredOf(table, fields);
+    made.texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
+                             [](const TWField *f) { return f && f->type == u'C'; });
+    const FindShape *shape = findShape(table, fields);
+    if (!shape)
+        return nullptr;
+    made.shape = int(shape - finds_.data());
+    if (KeptTable *k = kept(table))
+        if (const KeptLookUp *l = lookUp(*k, fields)) {
+            made.keptTable = int(k - kept_.data());
+            made.keptLookUp = int(l - k->lookUps.data());
+        }
+    textSites_.push_back(std::move(made));
+    return &textSites_.back();
 }
 
 StatementTables::FindShape *StatementTables::findShape(const QString &table, const QStringList &fields)
@@ -805,6 +826,7 @@ void StatementTables::keep(const QString &table, const QList<QStringList> &lookU
     for (const QString &name : read)
         add(name);
     Q_ASSERT(made.fields.size() <= 64);
+    textSites_.clear(); // they hold the places of the look-ups kept
     if (KeptTable *known = kept(table))
         *known = std::move(made);
     else

@@ -197,6 +197,21 @@ private:
         size_t tableHash = 0;   // of table: the look-ups of other tables are passed over by it
     };
     FindShape *findShape(const QString &table, const QStringList &fields);
+    // What a look-up of texts by these fields resolves to, worked out once and found again by the
+    // very lists asked (the entry holds copies of them, so their characters stay theirs): the
+    // declared fields, whether all are texts, its shape and its look-up kept, as places in
+    // finds_ and kept_. Null when its statement cannot be prepared.
+    struct TextSite
+    {
+        QString table;
+        QStringList fields;
+        QList<const TWField *> declared;
+        bool texts = false;
+        int shape = -1;
+        int keptTable = -1, keptLookUp = -1; // -1: not kept
+    };
+    const TextSite *textSite(const QString &table, const QStringList &fields);
+    std::vector<TextSite> textSites_;
     qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);
     struct KeptLookUp;
     // What the rows kept for a block say of a key: its first row, 0 for none, nothing when the

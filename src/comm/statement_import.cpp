@@ -766,24 +766,31 @@ bool TStatementImport::dispatch(const QByteArray &bytes)
         layout.setBufferBytes(bytes);
         return true;
     };
-    if (type == "01")
+    using statement::typeCode;
+    switch (typeCode(type)) {
+    case typeCode("01"):
         return ImportaSolicitacao(cp1252::toUnicode(bytes));
-    if (type == "02")
+    case typeCode("02"):
         return ImportaItemSolicitacao(cp1252::toUnicode(bytes));
-    if (type == "03")
+    case typeCode("03"):
         return load(event_) && ImportaItemAnalise();
-    if (type == "06")
+    case typeCode("06"):
         return load(invoice_) && importInvoice();
-    if (type == "04")
+    case typeCode("04"):
         return load(invoiceItem_) && ImportaItemNFS();
-    if (type == "10")
+    case typeCode("10"):
         return load(receivable_) && importReceivable();
-    if (type == "15")
+    case typeCode("15"):
         return load(movement_) && importMovement();
-    if (type == "16" || type == "17")
+    case typeCode("16"):
+    case typeCode("17"):
         return ImportaExclusoes(cp1252::toUnicode(bytes));
-    if (type == "50" || type == "19")
+    case typeCode("50"):
+    case typeCode("19"):
         return ImportaProduto(cp1252::toUnicode(bytes));
+    default:
+        break;
+    }
     return true; // other records are not ours
 }
 

@@ -138,12 +138,6 @@ TLineRead movementLayout()
 
 namespace {
 
-// A record type of two characters as a number; -1 for any other text, which is no type.
-int typeCode(QByteArrayView type)
-{
-    return type.size() == 2 ? uchar(type.at(0)) << 8 | uchar(type.at(1)) : -1;
-}
-
 } // namespace
 
 const QList<NumberColumns> &numberColumns(QByteArrayView type)

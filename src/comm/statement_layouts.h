@@ -32,6 +32,11 @@ const QList<NumberColumns> &numberColumns(QByteArrayView type);
 int keyEnd(QByteArrayView type);
 // The record type of a line: its first two characters, fewer on a shorter line.
 inline QByteArrayView recordType(QByteArrayView line) { return line.first(std::min<qsizetype>(2, line.size())); }
+// A record type of two characters as a number, to switch on; -1 for any other text.
+constexpr int typeCode(QByteArrayView type)
+{
+    return type.size() == 2 ? int(uchar(type[0])) << 8 | int(uchar(type[1])) : -1;
+}
 // Empty when every number field of the line is a number its columns hold; otherwise the
 // message naming the first one that is not.
 QString numberFault(const QByteArray &line);

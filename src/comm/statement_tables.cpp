@@ -603,15 +603,24 @@ bool StatementTables::makeInsertShape(const QString &table, const QStringList &n
 
 bool StatementTables::fits(const InsertShape &shape, qsizetype i, const QVariant &value)
 {
-    if (shape.fits.empty() || value.isNull())
+    if (shape.fits.empty())
         return true;
     const db::FieldFit &fit = shape.fits[size_t(i)];
+    const int type = value.typeId();
     bool ok = true;
-    if (fit.kind == db::FieldFit::Number)
-        ok = value.typeId() == QMetaType::LongLong ? fit.fitsInteger(value.toLongLong()) : fit.fitsNumber(value.toDouble());
+    // The usual values are told apart by their type; a null of any kind fits.
+    if (fit.kind == db::FieldFit::Number && type == QMetaType::LongLong)
+        ok = fit.fitsInteger(*static_cast<const qint64 *>(value.constData()));
+    else if (fit.kind == db::FieldFit::Number && type == QMetaType::Double)
+        ok = fit.fitsNumber(*static_cast<const double *>(value.constData()));
+    else if (fit.kind == db::FieldFit::Text && type == QMetaType::QString)
+        ok = fit.fitsText(*static_cast<const QString *>(value.constData())); // a null text is empty
+    else if (fit.kind == db::FieldFit::Free || value.isNull())
+        return true;
+    else if (fit.kind == db::FieldFit::Number)
+        ok = fit.fitsNumber(value.toDouble());
     else if (fit.kind == db::FieldFit::Text)
-        ok = value.typeId() == QMetaType::QString ? fit.fitsText(*static_cast<const QString *>(value.constData()))
-                                                  : fit.fitsText(value.toString());
+        ok = fit.fitsText(value.toString());
     if (!ok)
         error_ = db::fieldRefusal(shape.table, shape.fields.at(i)->name, fit, db::refusedValueText(fit, value));
     return ok;

@@ -487,7 +487,10 @@ bool TStatementImport::ImportaItemAnalise()
     const QStringView ccdsol = event_.view(eventAt_.request), ccdisol = event_.view(eventAt_.item),
                       code = event_.view(eventAt_.code);
     static const QStringList kind = {QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
-    QVariantList stored; // the event's type and delivery type, as stored
+    // The event's type and delivery type, as stored.
+    QString type;
+    int tipoEnt = 0;
+    bool read = false;
     // A key is its fields' parts joined: the item's key and the event's are the request's
     // (noEventsStoredFor_) with the next parts added.
     QString &key = eventKeys_;
@@ -513,17 +516,19 @@ bool TStatementImport::ImportaItemAnalise()
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(itemKey);
         }
-        stored << tables_.asStored(kItemana, kind.at(0), event_.FieldGet(eventAt_.type))
-               << tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery));
+        type = tables_.asStoredText(kItemana, kind.at(0), event_.view(eventAt_.type)).toString();
+        tipoEnt = tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery)).toInt();
+        read = true;
     }
     if (rec < 0)
         return false;
     if (ccdsol.trimmed().isEmpty())
         return true; // of no request of the central: our unlinked items are not its items
-    if (stored.isEmpty())
-        stored = tables_.values(kItemana, rec, kind);
-    const QString type = stored.value(0).toString();
-    const int tipoEnt = stored.value(1).toInt();
+    if (!read) {
+        const QVariantList stored = tables_.values(kItemana, rec, kind);
+        type = stored.value(0).toString();
+        tipoEnt = stored.value(1).toInt();
+    }
     const qint64 item = tables_.findText(kItemsol, kItemByCentral, {ccdsol, ccdisol});
     if (item < 0)
         return false;

@@ -71,6 +71,12 @@ public:
     QVariant value(const QString &table, qint64 recno, const QString &field);
     // A value as a field of the table stores it (texts right-trimmed and cut, numbers rounded).
     QVariant asStored(const QString &table, const QString &name, const QVariant &value) { return stored(field(table, name), value); }
+    // A text as a text field stores it, cut where it lies.
+    QStringView asStoredText(const QString &table, const QString &name, QStringView text)
+    {
+        const TWField *f = field(table, name);
+        return f && f->type == u'C' ? storedText(f, text) : text;
+    }
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);

@@ -1043,13 +1043,34 @@ bool StatementTables::keptRows(const QString &table, const QStringList &fields, 
     const auto found = l->byKey.find(keyOf(table, fields, values));
     if (found == l->byKey.end())
         return false;
-    for (const qint64 recno : found->second) {
-        const QVariantList row = this->values(table, recno, read);
-        if (row.size() != read.size()) {
-            rows.clear();
-            return false;
+    // Each field read found once among those kept, not once a row.
+    QVarLengthArray<qsizetype, 8> at;
+    for (const QString &name : read) {
+        qsizetype place = k->fields.size();
+        while (--place >= 0 && !sameName(k->fields.at(place), name)) {
         }
-        rows << (QVariantList{recno} + row);
+        at.append(place);
+    }
+    rows.reserve(qsizetype(found->second.size()));
+    for (const qint64 recno : found->second) {
+        QVariantList row;
+        row.reserve(read.size() + 1);
+        row << recno;
+        const auto kept = k->rows.find(recno);
+        for (qsizetype i = 0; kept != k->rows.end() && i < at.size(); ++i) {
+            if (at[i] < 0 || !(kept->second.known & (quint64(1) << at[i])))
+                break;
+            row << kept->second.values.at(at[i]);
+        }
+        if (row.size() != read.size() + 1) { // not all kept: read as stored
+            const QVariantList stored = this->values(table, recno, read);
+            if (stored.size() != read.size()) {
+                rows.clear();
+                return false;
+            }
+            row = QVariantList{recno} + stored;
+        }
+        rows << std::move(row);
     }
     return true;
 }

@@ -858,6 +858,7 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
         return false;
     }
     int done = 0;
+    const int progressStep = std::max(1, total / 1000);
     QByteArray pending, held;
     QList<QByteArray> block;
     // What was kept for a block goes with it, also when the file stops halfway.
@@ -899,7 +900,9 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
                             .arg(tables_.error());
                 return false; // the transaction rolls back: nothing of this file stays
             }
-            if (lineProgress)
+            // Told as a bar shows it, a thousandth of the file at a time and at its end: a bar
+            // told of every line took as long as the import.
+            if (lineProgress && (done % progressStep == 0 || done == total))
                 lineProgress(done, total);
             if (keepGoing && done % kLinesBetweenChecks == 0 && !keepGoing()) {
                 cancelled = true;

@@ -31,7 +31,8 @@ public:
 
     // Statement files are kept after the import in development mode.
     std::function<bool()> developmentMode;
-    // Lines done and lines of the current file; files done and files.
+    // Lines done and lines of the current file, each thousandth of it and at its end; files
+    // done and files.
     std::function<void(int done, int total)> lineProgress;
     std::function<void(int done, int total)> fileProgress;
     std::function<void(const QString &title)> pageTitle;

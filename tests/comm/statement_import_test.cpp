@@ -372,6 +372,34 @@ TEST_F(StatementImport, EveryRecordTypeLeavesTheSameTables)
         << tables.toStdString();
 }
 
+// The progress of a long statement is told a thousandth at a time, up to its last line: told of
+// every line, the bars of the download window took as long as the import itself.
+TEST_F(StatementImport, ProgressIsToldAThousandthAtATimeUpToTheLastLine)
+{
+    const struct
+    {
+        int lines;
+        int calls;
+    } cases[] = {{12, 12}, {5003, 1001}};
+    for (const auto &k : cases) {
+        QFile file(install.file(QStringLiteral("000101.TXT")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < k.lines; ++i)
+            file.write("99 A LINE THAT IS NOT OURS\r\n");
+        file.close();
+        TStatementImport importer(c, install.path());
+        QList<QPair<int, int>> told;
+        importer.lineProgress = [&told](int done, int total) { told.append({done, total}); };
+        ASSERT_TRUE(importer.importText(file.fileName(), QStringLiteral("000101"), QDate(2026, 3, 10),
+                                        QStringLiteral("10:31:00")))
+            << importer.error.toStdString();
+        ASSERT_EQ(told.size(), k.calls) << k.lines;
+        EXPECT_EQ(told.last(), qMakePair(k.lines, k.lines));
+        for (qsizetype i = 1; i < told.size(); ++i)
+            EXPECT_LT(told.at(i - 1).first, told.at(i).first);
+    }
+}
+
 // Runs in a process of its own, so that the peak resident memory it reports is the import's: a
 // statement of 64 MB, lines of a record type that is not ours (which cost nothing to import);
 // the growth of the peak over a one-line import goes to standard output.

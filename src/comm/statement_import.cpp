@@ -68,6 +68,32 @@ bool splitProduct(QStringView key, QString &product, QString &unit)
     return true;
 }
 
+// Room for a code zero-filled where it lies: no text of its own.
+using ZeroFilled = QVarLengthArray<QChar, 16>;
+
+// The same as views: the text itself when it is that wide, else made in `buffer`.
+QStringView zeroFilled(QStringView text, qsizetype width, ZeroFilled &buffer)
+{
+    if (text.size() >= width)
+        return text;
+    buffer.resize(width);
+    const qsizetype zeros = width - text.size();
+    std::fill_n(buffer.data(), zeros, QChar(u'0'));
+    std::copy(text.begin(), text.end(), buffer.data() + zeros);
+    return QStringView(buffer.data(), width);
+}
+
+bool splitProduct(QStringView key, QStringView &product, QStringView &unit, ZeroFilled &productBuffer,
+                  ZeroFilled &unitBuffer)
+{
+    const qsizetype dash = key.indexOf(u'-');
+    if (dash < 0)
+        return false;
+    product = zeroFilled(key.left(dash).trimmed(), 7, productBuffer);
+    unit = zeroFilled(key.mid(dash + 1).trimmed(), 3, unitBuffer);
+    return true;
+}
+
 struct DeletionKey
 {
     const char *table;
@@ -392,12 +418,16 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
         QStringLiteral("NITEMSA"), QStringLiteral("TOTAL"),   QStringLiteral("CCDFIC"),   QStringLiteral("STATUS")};
     static const QStringList withSituation = requestFields + QStringList{QStringLiteral("SITUACAO")};
     const bool situation = line.size() > 82;
-    TableRow row{situation ? withSituation : requestFields,
-                 {currentRequest_, ccdtiv, currentDate_, col(line, 19, 28), origem, date(line, 40, 49), col(line, 50, 57),
-                  num(line, 58, 60), num(line, 61, 63), total, store_, int(RequestImported)}};
-    if (situation)
-        row.values << colView(line, 83, 83).toInt();
-    return tables_.insertRow(kSolicit, row) > 0 && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
+    const FieldValue values[] = {currentRequest_,     ccdtiv,
+                                 currentDate_,        colView(line, 19, 28),
+                                 origem,              date(line, 40, 49),
+                                 colView(line, 50, 57), num(line, 58, 60),
+                                 num(line, 61, 63),   total,
+                                 store_,              int(RequestImported),
+                                 situation ? colView(line, 83, 83).toInt() : 0};
+    const QStringList &fields = situation ? withSituation : requestFields;
+    return tables_.insertValues(kSolicit, fields, std::span(values, size_t(fields.size()))) > 0
+           && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
 }
 
 bool TStatementImport::raiseItemStatus(qint64 item, int status)
@@ -467,17 +497,16 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     // not find again is not added, or each import would add it once more.
     if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.toString().leftJustified(7).startsWith(prefix)))
         return true;
-    QString product, unit;
-    splitProduct(colView(line, 12, 21), product, unit);
+    QStringView product, unit;
+    ZeroFilled productFilled, unitFilled;
+    splitProduct(colView(line, 12, 21), product, unit, productFilled, unitFilled);
     static const QStringList itemFields = {
         QStringLiteral("CCDSOL"),  QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM"), QStringLiteral("CCDTIV"),
         QStringLiteral("CCDITIV"), QStringLiteral("CCDPROD"), QStringLiteral("CODUNID"), QStringLiteral("QTDEPED"),
         QStringLiteral("PRECO"),   QStringLiteral("PRAZO"),   QStringLiteral("STATUS")};
-    rec = tables_.insertRow(kItemsol, TableRow{itemFields,
-                                            {currentRequest_, reference.left(3).toString(), reference.mid(3, 4).toString(),
-                                             ccdtiv.toString(), ccditiv.toString(),
-                                             product, unit, num(line, 22, 31), num(line, 32, 50), num(line, 51, 53),
-                                             status}});
+    rec = tables_.insertValues(kItemsol, itemFields,
+                               {currentRequest_, reference.left(3), reference.mid(3, 4), ccdtiv, ccditiv, product, unit,
+                                num(line, 22, 31), num(line, 32, 50), num(line, 51, 53), status});
     return rec > 0 && applyKnownEvents(rec, ccdtiv, ccditiv);
 }
 

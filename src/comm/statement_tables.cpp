@@ -1096,15 +1096,10 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         row = &k->rows[recno];
         row->values.resize(k->fields.size());
     }
-    if (k->written.size() != columns.size() || k->written.constData() != columns.constData()) {
-        k->written = columns; // held, so another list never takes its place in memory
-        k->writtenAt.clear();
-        for (const QString &column : columns)
-            k->writtenAt << int(k->fields.indexOf(column));
-    }
+    const QList<int> &writtenAt = this->writtenAt(*k, columns);
     quint64 changed = 0;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const qsizetype at = k->writtenAt.at(i);
+        const qsizetype at = writtenAt.at(i);
         if (at < 0)
             continue;
         changed |= quint64(1) << at;
@@ -1112,7 +1107,10 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
             continue;
         const QVariant &value = values[size_t(i)];
         // A date never written reads back as no value at all.
-        row->values[at] = value.typeId() == QMetaType::QDate && !value.toDate().isValid() ? QVariant() : value;
+        if (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+            row->values[at] = QVariant();
+        else
+            row->values[at] = value;
         row->known |= quint64(1) << at;
     }
     for (size_t i = 0; i < k->lookUps.size(); ++i) {
@@ -1143,6 +1141,24 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         if (now != l.byKey.end())
             now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
     }
+}
+
+const QList<int> &StatementTables::writtenAt(KeptTable &k, const QStringList &columns)
+{
+    for (const auto &[names, at] : k.written)
+        if (identical(names, columns))
+            return at;
+    for (const auto &[names, at] : k.written)
+        if (names == columns)
+            return at;
+    if (k.written.size() >= 16) // an update names the fields it changes: a few kinds a file
+        k.written.erase(k.written.begin());
+    QList<int> at;
+    for (const QString &column : columns)
+        at << int(k.fields.indexOf(column));
+    // The list is held, so another list never takes its place in memory.
+    k.written.emplace_back(columns, std::move(at));
+    return k.written.back().second;
 }
 
 void StatementTables::keepRemoved(const QString &table, qint64 recno)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,26 @@ struct TableRow
 
     // Replaces the value of a name already there, else adds it.
     void set(const QString &name, const QVariant &value);
+};
+
+// A value of a row where the caller holds it: a text (a view, read until the insert returns), a
+// number or a date. A row of these is stored as a TableRow of the same values would be, without
+// a value of its own made for each field.
+struct FieldValue
+{
+    enum Kind : quint8 { Text, Number, Integer, Date };
+    FieldValue(QStringView text) : text(text) {}
+    FieldValue(const QString &text) : text(text) {}
+    FieldValue(double number) : kind(Number), number(number) {}
+    FieldValue(int number) : kind(Integer), number(number) {}
+    FieldValue(const QDate &date) : kind(Date), date(date) {}
+    // The value a TableRow holds for it.
+    QVariant toVariant() const;
+
+    Kind kind = Text;
+    QStringView text;
+    double number = 0;
+    QDate date;
 };
 
 // The fields of a layout a table row copies: each name with its field's place in the layout's
@@ -84,6 +105,13 @@ public:
     // where its column stores it as the layout reads it: no value of its own in between.
     qint64 insertLine(const QString &table, const TLineRead &layout, const LineFields &fields,
                       const TableRow &extra = {});
+    // Inserts the row of these names and values, each bound from where it lies: stored, checked
+    // and kept as insertRow() does the same values.
+    qint64 insertValues(const QString &table, const QStringList &names, std::span<const FieldValue> values);
+    qint64 insertValues(const QString &table, const QStringList &names, std::initializer_list<FieldValue> values)
+    {
+        return insertValues(table, names, std::span<const FieldValue>(values.begin(), values.size()));
+    }
     bool update(const QString &table, qint64 recno, const QVariantMap &fields);
     bool updateRow(const QString &table, qint64 recno, const TableRow &row);
     // Several fields of a row, as stored, read at once; empty when there is no such row.
@@ -269,11 +297,11 @@ private:
         QStringList fields; // every field kept, as declared
         std::unordered_map<qint64, KeptRow> rows;
         std::vector<KeptLookUp> lookUps;
-        // The columns of the last write and the place of each in `fields` (-1: not kept): the
-        // rows of one kind name one list, so it is matched once.
-        QStringList written;
-        QList<int> writtenAt;
+        // The lists of columns written and the place of each in `fields` (-1: not kept): the
+        // rows of one kind name one list, so it is matched once, not for each row.
+        std::vector<std::pair<QStringList, QList<int>>> written;
     };
+    static const QList<int> &writtenAt(KeptTable &k, const QStringList &columns);
     KeptTable *kept(const QString &table);
     // The row kept under a record number, and its table; null when it is not kept.
     const KeptRow *keptRow(const QString &table, qint64 recno, const KeptTable *&k);

@@ -1,0 +1,120 @@
+// Rows written from values where they lie: texts bound as views of the line they were read
+// from, numbers as numbers, with no value of their own in between; the rows kept for a block
+// get values only for the fields they keep.
+#include "comm/statement_tables.h"
+#include "data/db/database.h"
+
+#include <QVarLengthArray>
+
+namespace tivra {
+
+QVariant FieldValue::toVariant() const
+{
+    switch (kind) {
+    case Text:
+        return text.toString();
+    case Number:
+        return number;
+    case Integer:
+        return int(number);
+    case Date:
+        return date;
+    }
+    return {};
+}
+
+qint64 StatementTables::insertValues(const QString &table, const QStringList &names, std::span<const FieldValue> values)
+{
+    Q_ASSERT(values.size() == size_t(names.size()));
+    InsertShape &shape = shapes_[table];
+    if (!sameShape(shape, names) && !makeInsertShape(table, names, shape))
+        return -1;
+    // Each value as its field stores it: a text cut where it lies, a number rounded, anything
+    // else as stored() makes it.
+    struct Stored
+    {
+        enum Kind : quint8 { Text, Number, Other } kind = Other;
+        bool whole = false;
+        QStringView text;
+        double number = 0;
+        QVariant other;
+
+        QVariant toVariant() const
+        {
+            if (kind == Text)
+                return text.toString();
+            if (kind == Number)
+                return whole ? QVariant(qint64(number)) : QVariant(number);
+            return other;
+        }
+    };
+    QVarLengthArray<Stored, 16> bound(qsizetype(values.size()));
+    db::Statement *st = shape.statement;
+    st->reset();
+    int column = 0;
+    for (qsizetype i = 0; i < qsizetype(values.size()); ++i) {
+        if (!shape.kept.at(i))
+            continue;
+        const TWField *f = shape.fields.at(i);
+        const FieldValue &value = values[size_t(i)];
+        Stored &s = bound[i];
+        bool ok = false;
+        if (f && f->type == u'C' && value.kind == FieldValue::Text) {
+            s.kind = Stored::Text;
+            s.text = storedText(f, value.text);
+            // A refusal is worded by fits(), from the value as stored.
+            if (!shape.fits.empty() && !shape.fits[size_t(i)].fitsText(s.text) && !fits(shape, i, s.toVariant()))
+                return -1;
+            ok = st->bindText(++column, s.text);
+        } else if (f && f->type == u'N' && (value.kind == FieldValue::Number || value.kind == FieldValue::Integer)) {
+            s.kind = Stored::Number;
+            s.number = storedNumber(f, value.number, s.whole);
+            if (!shape.fits.empty()) {
+                const db::FieldFit &fit = shape.fits[size_t(i)];
+                if (!(s.whole ? fit.fitsInteger(qint64(s.number)) : fit.fitsNumber(s.number)) && !fits(shape, i, s.toVariant()))
+                    return -1;
+            }
+            ok = st->bindNumber(++column, s.number, s.whole);
+        } else {
+            s.other = stored(f, value.toVariant());
+            if (!fits(shape, i, s.other))
+                return -1;
+            ok = st->bind(++column, s.other);
+        }
+        if (!ok) {
+            fail();
+            return -1;
+        }
+    }
+    if (!st->exec()) {
+        fail();
+        return -1;
+    }
+    const qint64 recno = conn_.lastInsertRowId();
+    if (KeptTable *k = kept(table)) {
+        // Values only for the columns kept; the others are passed over.
+        const QList<int> &keptAt = writtenAt(*k, shape.columns);
+        QVarLengthArray<QVariant, 16> written(shape.columns.size());
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < bound.size(); ++i) {
+            if (!shape.kept.at(i))
+                continue;
+            if (keptAt.at(at) >= 0)
+                written[at] = bound[i].toVariant();
+            ++at;
+        }
+        keepWritten(table, recno, shape.columns, written, true);
+    }
+    raiseLargest(table, shape, [&](qsizetype i, QString &scratch) -> QStringView {
+        const Stored &s = bound[i];
+        if (s.kind == Stored::Text)
+            return s.text;
+        if (s.kind == Stored::Other && s.other.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(s.other.constData());
+        scratch = s.toVariant().toString();
+        return scratch;
+    });
+    return recno;
+}
+
+} // namespace tivra

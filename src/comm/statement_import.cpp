@@ -456,7 +456,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         while (from.endsWith(u' '))
             from.chop(1);
         static const QStringList sequence = {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")};
-        if (tables_.keptRows(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
+        if (tables_.keptRowsOfTexts(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
             found.removeIf([&](const QVariantList &item) {
                 QString held;
                 return untrailed(item.at(1), held) < QStringView(from);
@@ -603,6 +603,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
     // Those stored by earlier lines or files (by event code), then this file's in its order,
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
+    static const QStringList eventFields = {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QString &key = eventKeys_;
     key.resize(0);
     const bool noneStored = ccdtiv.trimmed() == noEventsStoredFor_;
@@ -610,8 +611,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
         tables_.appendKey(key, kItemana, kEventsOfItem, {ccdtiv, ccditiv});
     if (noneStored && !itemsWithEventsSince_.contains(key)) {
         // none stored before its request's line, none since
-    } else if (tables_.keptRows(kItemana, kEventsOfItem, {ccdtiv.toString(), ccditiv.toString()},
-                         {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")}, events)) {
+    } else if (tables_.keptRowsOfTexts(kItemana, kEventsOfItem, {ccdtiv, ccditiv}, eventFields, events)) {
         std::stable_sort(events.begin(), events.end(),
                          [](const QVariantList &a, const QVariantList &b) { return compareUntrailed(a.at(1), b.at(1)) < 0; });
     } else if (!tables_.select(eventsOfItemSql_, {ccdtiv.toString(), ccditiv.toString()}, events)) {

@@ -345,9 +345,12 @@ qint64 StatementTables::answer(FindShape &shape, QStringView stored, KeptLookUp 
 
 const StatementTables::TextSite *StatementTables::textSite(const QString &table, const QStringList &fields)
 {
-    for (const TextSite &known : textSites_)
-        if (identical(known.fields, fields) && identical(known.table, table))
-            return &known;
+    for (size_t i = 0; i < textSiteKeys_.size(); ++i) {
+        const TextSiteKey &known = textSiteKeys_[i];
+        if (known.fields == fields.constData() && known.table == table.constData() && known.fieldCount == fields.size()
+            && known.tableSize == table.size())
+            return &textSites_[i];
+    }
     TextSite made{table, fields};
     made.declared = declaredOf(table, fields);
     made.texts = std::all_of(made.declared.cbegin(), made.declared.cend(),
@@ -362,7 +365,9 @@ const StatementTables::TextSite *StatementTables::textSite(const QString &table,
             made.keptLookUp = int(l - k->lookUps.data());
         }
     textSites_.push_back(std::move(made));
-    return &textSites_.back();
+    const TextSite &site = textSites_.back();
+    textSiteKeys_.push_back({site.fields.constData(), site.table.constData(), site.fields.size(), site.table.size()});
+    return &site;
 }
 
 StatementTables::FindShape *StatementTables::findShape(const QString &table, const QStringList &fields)
@@ -836,6 +841,7 @@ void StatementTables::keep(const QString &table, const QList<QStringList> &lookU
         add(name);
     Q_ASSERT(made.fields.size() <= 64);
     textSites_.clear(); // they hold the places of the look-ups kept
+    textSiteKeys_.clear();
     if (KeptTable *known = kept(table))
         *known = std::move(made);
     else
@@ -1038,16 +1044,35 @@ bool StatementTables::keptRows(const QString &table, const QStringList &fields, 
     rows.clear();
     KeptTable *k = kept(table);
     KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
+    return l && keptRowsOf(table, *k, *l, keyOf(table, fields, values), read, rows);
+}
+
+bool StatementTables::keptRowsOfTexts(const QString &table, const QStringList &fields,
+                                      std::initializer_list<QStringView> texts, const QStringList &read,
+                                      QList<QVariantList> &rows)
+{
+    rows.clear();
+    KeptTable *k = kept(table);
+    KeptLookUp *l = k ? lookUp(*k, fields) : nullptr;
     if (!l)
         return false;
-    const auto found = l->byKey.find(keyOf(table, fields, values));
-    if (found == l->byKey.end())
+    QString &key = keptKey_;
+    key.resize(0);
+    appendKey(key, table, fields, texts);
+    return keptRowsOf(table, *k, *l, key, read, rows);
+}
+
+bool StatementTables::keptRowsOf(const QString &table, const KeptTable &k, const KeptLookUp &l, const QString &key,
+                                 const QStringList &read, QList<QVariantList> &rows)
+{
+    const auto found = l.byKey.find(key);
+    if (found == l.byKey.end())
         return false;
     // Each field read found once among those kept, not once a row.
     QVarLengthArray<qsizetype, 8> at;
     for (const QString &name : read) {
-        qsizetype place = k->fields.size();
-        while (--place >= 0 && !sameName(k->fields.at(place), name)) {
+        qsizetype place = k.fields.size();
+        while (--place >= 0 && !sameName(k.fields.at(place), name)) {
         }
         at.append(place);
     }
@@ -1056,8 +1081,8 @@ bool StatementTables::keptRows(const QString &table, const QStringList &fields, 
         QVariantList row;
         row.reserve(read.size() + 1);
         row << recno;
-        const auto kept = k->rows.find(recno);
-        for (qsizetype i = 0; kept != k->rows.end() && i < at.size(); ++i) {
+        const auto kept = k.rows.find(recno);
+        for (qsizetype i = 0; kept != k.rows.end() && i < at.size(); ++i) {
             if (at[i] < 0 || !(kept->second.known & (quint64(1) << at[i])))
                 break;
             row << kept->second.values.at(at[i]);
@@ -1133,6 +1158,24 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         QString &key = keptKey_;
         key.resize(0);
         appendKeyOf(key, *row, l, whole);
+        if (!whole) {
+            l.byKey.clear();
+            continue;
+        }
+        const auto now = l.byKey.find(key);
+        if (now != l.byKey.end())
+            now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
+    }
+}
+
+void StatementTables::keepInserted(KeptTable &k, qint64 recno, KeptRow &&row)
+{
+    const KeptRow &kept = k.rows.emplace(recno, std::move(row)).first->second;
+    for (KeptLookUp &l : k.lookUps) {
+        bool whole = false;
+        QString &key = keptKey_;
+        key.resize(0);
+        appendKeyOf(key, kept, l, whole);
         if (!whole) {
             l.byKey.clear();
             continue;

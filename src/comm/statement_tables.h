@@ -148,6 +148,9 @@ public:
     // followed by the `read` fields as stored. False when those rows are not all kept.
     bool keptRows(const QString &table, const QStringList &fields, const QVariantList &values, const QStringList &read,
                   QList<QVariantList> &rows);
+    // The same for texts, read where they lie.
+    bool keptRowsOfTexts(const QString &table, const QStringList &fields, std::initializer_list<QStringView> texts,
+                         const QStringList &read, QList<QVariantList> &rows);
 
     QString error() const { return error_; }
     db::Connection &connection() { return conn_; }
@@ -246,6 +249,14 @@ private:
     };
     const TextSite *textSite(const QString &table, const QStringList &fields);
     std::vector<TextSite> textSites_;
+    // Of each site, what tells its lists apart (see identical()), side by side: scanned each look-up.
+    struct TextSiteKey
+    {
+        const QString *fields;
+        const QChar *table;
+        qsizetype fieldCount, tableSize;
+    };
+    std::vector<TextSiteKey> textSiteKeys_;
     qint64 findValues(const QString &table, const QStringList &fields, const QVariantList &values);
     struct KeptLookUp;
     // What the rows kept for a block say of a key: its first row, 0 for none, nothing when the
@@ -308,6 +319,9 @@ private:
     // A field of a kept row, when it is kept; null otherwise.
     static const QVariant *keptField(const KeptTable &k, const KeptRow &row, const QString &field);
     static KeptLookUp *lookUp(KeptTable &table, const QStringList &fields);
+    // The rows kept under a key of a look-up kept (see keptRows()).
+    bool keptRowsOf(const QString &table, const KeptTable &k, const KeptLookUp &l, const QString &key, const QStringList &read,
+                    QList<QVariantList> &rows);
     // The declared fields of a kind of look-up, worked out once.
     struct KeyShape
     {
@@ -324,6 +338,9 @@ private:
     // What a write of these columns did to the kept rows.
     void keepWritten(const QString &table, qint64 recno, const QStringList &columns, std::span<const QVariant> values,
                      bool inserted);
+    // The same for a row inserted under a number no row kept has, its values already in the
+    // order of the table's fields kept.
+    void keepInserted(KeptTable &k, qint64 recno, KeptRow &&row);
     void keepRemoved(const QString &table, qint64 recno);
     std::vector<KeptTable> kept_;
 

@@ -92,18 +92,31 @@ qint64 StatementTables::insertValues(const QString &table, const QStringList &na
     }
     const qint64 recno = conn_.lastInsertRowId();
     if (KeptTable *k = kept(table)) {
-        // Values only for the columns kept; the others are passed over.
+        // Values only for the fields kept, made in their place.
         const QList<int> &keptAt = writtenAt(*k, shape.columns);
-        QVarLengthArray<QVariant, 16> written(shape.columns.size());
-        qsizetype at = 0;
+        KeptRow row;
+        row.values.resize(k->fields.size());
+        qsizetype place = 0; // among the columns written
         for (qsizetype i = 0; i < bound.size(); ++i) {
             if (!shape.kept.at(i))
                 continue;
-            if (keptAt.at(at) >= 0)
-                written[at] = bound[i].toVariant();
-            ++at;
+            if (const int at = keptAt.at(place++); at >= 0) {
+                QVariant value = bound[i].toVariant();
+                // A date never written reads back as no value at all.
+                if (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+                    value = QVariant();
+                row.values[at] = std::move(value);
+                row.known |= quint64(1) << at;
+            }
         }
-        keepWritten(table, recno, shape.columns, written, true);
+        if (!k->rows.count(recno)) {
+            keepInserted(*k, recno, std::move(row));
+        } else { // a number still kept for a row gone: as any write over a row
+            QVarLengthArray<QVariant, 16> written;
+            for (qsizetype c = 0; c < keptAt.size(); ++c)
+                written.append(keptAt.at(c) >= 0 ? row.values.at(keptAt.at(c)) : QVariant());
+            keepWritten(table, recno, shape.columns, written, true);
+        }
     }
     raiseLargest(table, shape, [&](qsizetype i, QString &scratch) -> QStringView {
         const Stored &s = bound[i];

@@ -107,9 +107,12 @@ bool keyOfFields(const TWStruct &table, const QStringList &fields, QString &keyS
 
 void appendPadded(QString &key, QStringView text, qsizetype width)
 {
-    const qsizetype at = key.size();
-    key.append(text.first(qMin(text.size(), width)));
-    key.resize(at + width, u' ');
+    // Grown once and written in place: keys are made several times a line.
+    const qsizetype at = key.size(), n = qMin(text.size(), width);
+    key.resize(at + width);
+    QChar *to = key.data() + at;
+    std::copy_n(text.data(), n, to);
+    std::fill(to + n, to + width, QChar(u' '));
 }
 
 QString keyLookUpSql(const TWStruct &table, const QStringList &fields)

@@ -47,7 +47,7 @@ struct FieldValue
 {
     enum Kind : quint8 { Text, Number, Integer, Date };
     FieldValue(QStringView text) : text(text) {}
-    FieldValue(const QString &text) : text(text) {}
+    FieldValue(const QString &text) : text(text), string(&text) {}
     FieldValue(double number) : kind(Number), number(number) {}
     FieldValue(int number) : kind(Integer), number(number) {}
     FieldValue(const QDate &date) : kind(Date), date(date) {}
@@ -56,6 +56,7 @@ struct FieldValue
 
     Kind kind = Text;
     QStringView text;
+    const QString *string = nullptr; // the text's own, when it has one: a copy shares it
     double number = 0;
     QDate date;
 };

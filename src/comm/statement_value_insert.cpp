@@ -36,13 +36,14 @@ qint64 StatementTables::insertValues(const QString &table, const QStringList &na
         enum Kind : quint8 { Text, Number, Other } kind = Other;
         bool whole = false;
         QStringView text;
+        const QString *string = nullptr; // of a text stored whole
         double number = 0;
         QVariant other;
 
         QVariant toVariant() const
         {
             if (kind == Text)
-                return text.toString();
+                return string ? *string : text.toString();
             if (kind == Number)
                 return whole ? QVariant(qint64(number)) : QVariant(number);
             return other;
@@ -62,6 +63,8 @@ qint64 StatementTables::insertValues(const QString &table, const QStringList &na
         if (f && f->type == u'C' && value.kind == FieldValue::Text) {
             s.kind = Stored::Text;
             s.text = storedText(f, value.text);
+            if (value.string && s.text.size() == value.string->size())
+                s.string = value.string;
             // A refusal is worded by fits(), from the value as stored.
             if (!shape.fits.empty() && !shape.fits[size_t(i)].fitsText(s.text) && !fits(shape, i, s.toVariant()))
                 return -1;

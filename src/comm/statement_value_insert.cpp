@@ -25,7 +25,10 @@ QVariant FieldValue::toVariant() const
 
 qint64 StatementTables::insertValues(const QString &table, const QStringList &names, std::span<const FieldValue> values)
 {
-    Q_ASSERT(values.size() == size_t(names.size()));
+    if (values.size() != size_t(names.size())) {
+        error_ = QStringLiteral("A linha da tabela %1 tem %2 nome(s) e %3 valor(es).").arg(table).arg(names.size()).arg(values.size());
+        return -1;
+    }
     InsertShape &shape = shapes_[table];
     if (!sameShape(shape, names) && !makeInsertShape(table, names, shape))
         return -1;

@@ -46,6 +46,13 @@ QDate date(const QString &line, int from, int to)
     return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 qint64 cents(double value) { return roundedUnits(value, 2); }
+// A number of one column: its digit read at once, anything else as toInt() reads it.
+int digitOf(QStringView text)
+{
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9')
+        return text[0].unicode() - u'0';
+    return text.toInt();
+}
 
 // The text zero-filled on the left to `width`, as rightJustified() fills it.
 QString zeroFilled(QStringView text, qsizetype width)
@@ -370,7 +377,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
     }
     const QString ccdtiv = col(line, 3, 8).trimmed();
     QString codigo = col(line, 30, 39).trimmed();
-    const int origem = col(line, 29, 29).toInt();
+    const int origem = digitOf(colView(line, 29, 29));
     if (!noteStoredEvents(ccdtiv))
         return false;
     qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.find(kSolicit, kByCcdtiv, {ccdtiv});
@@ -424,7 +431,7 @@ bool TStatementImport::ImportaSolicitacao(const QString &line)
                                  colView(line, 50, 57), num(line, 58, 60),
                                  num(line, 61, 63),   total,
                                  store_,              int(RequestImported),
-                                 situation ? colView(line, 83, 83).toInt() : 0};
+                                 situation ? digitOf(colView(line, 83, 83)) : 0};
     const QStringList &fields = situation ? withSituation : requestFields;
     return tables_.insertValues(kSolicit, fields, std::span(values, size_t(fields.size()))) > 0
            && tables_.readAhead(kItemsol, kItemsOfRequest, {{currentRequest_}});
@@ -444,7 +451,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
     // Read where they lie in the line.
     const QStringView ccdtiv = colView(line, 3, 8).trimmed(), ccditiv = colView(line, 9, 11),
                       reference = colView(line, 55, 61);
-    const int status = colView(line, 54, 54).toInt();
+    const int status = digitOf(colView(line, 54, 54));
     // Our items are found by the reference the central echoes.
     const QString prefix = ownItemPrefix(reference, currentDate_);
     qint64 rec = ccdtiv.isEmpty() ? 0 : tables_.findText(kItemsol, kItemByCentral, {ccdtiv, ccditiv});

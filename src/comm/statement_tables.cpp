@@ -978,14 +978,19 @@ bool StatementTables::readAhead(const QString &table, const QStringList &fields,
     };
     bool foreign = false;
     if (!conn_.isServer()) {
-        // SQLite keeps no index on the fields: each key is read by its key's own condition.
-        db::Statement *st = prepared(u"R|" + table + u'|' + fields.join(u','), [&]() -> QString {
-            QStringList terms;
-            for (qsizetype i = 0; i < n; ++i)
-                terms << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
-            return QStringLiteral("SELECT sr_recno, ") + k->fields.join(u',') + QStringLiteral(" FROM ") + table
-                   + QStringLiteral(" WHERE ") + keyPrefixSql(table, fields) + terms.join(QStringLiteral(" AND "));
-        });
+        // SQLite keeps no index on the fields: each key is read by its key's own condition, by
+        // a statement found once for the look-up (a request's items are read ahead line by line).
+        db::Statement *st = l->readOne;
+        if (st)
+            st->reset();
+        else
+            st = l->readOne = prepared(u"R|" + table + u'|' + fields.join(u','), [&]() -> QString {
+                QStringList terms;
+                for (qsizetype i = 0; i < n; ++i)
+                    terms << fields.at(i) + QStringLiteral(" = ?") + QString::number(i + 1);
+                return QStringLiteral("SELECT sr_recno, ") + k->fields.join(u',') + QStringLiteral(" FROM ") + table
+                       + QStringLiteral(" WHERE ") + keyPrefixSql(table, fields) + terms.join(QStringLiteral(" AND "));
+            });
         if (!st)
             return false;
         for (const QVariantList &values : std::as_const(asked)) {

@@ -302,6 +302,7 @@ private:
         QStringList fields;
         QList<int> at; // of each field in KeptTable::fields
         std::unordered_map<QString, std::vector<qint64>, NameHash> byKey;
+        db::Statement *readOne = nullptr; // on SQLite, the read of one key's rows (see readAhead())
     };
     struct KeptTable
     {

@@ -38,10 +38,14 @@ QDate date(const QString &line, int from, int to)
     const QStringView text = QStringView(line).mid(from - 1, to - from + 1);
     if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
         bool digits = true;
-        for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9})
-            digits = digits && text[i].isDigit() && text[i].unicode() < 0x80;
+        int value[10] = {};
+        for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            digits = digits && text[i] >= u'0' && text[i] <= u'9';
+            value[i] = text[i].unicode() - u'0';
+        }
         if (digits)
-            return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt());
+            return QDate(value[6] * 1000 + value[7] * 100 + value[8] * 10 + value[9], value[3] * 10 + value[4],
+                         value[0] * 10 + value[1]);
     }
     return QDate::fromString(col(line, from, to).trimmed(), QStringLiteral("dd/MM/yyyy"));
 }

@@ -869,8 +869,7 @@ bool StatementTables::readLargest(FindShape &shape)
     return true;
 }
 
-void StatementTables::raiseLargest(const QString &table, const InsertShape &insert,
-                                   const std::function<QStringView(qsizetype value, QString &scratch)> &storedText)
+void StatementTables::raiseLargest(const QString &table, const InsertShape &insert, TextsOf storedText)
 {
     QString scratch;
     const size_t tableHash = NameHash{}(table);

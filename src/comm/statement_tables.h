@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -234,10 +235,29 @@ private:
     Past pastLargest(FindShape &shape, QStringView key);
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
+    // A call handed down as it is, without the allocation a std::function of a lambda with
+    // captures costs each row. It lives as long as the call it is passed to.
+    class TextsOf
+    {
+    public:
+        template <typename F>
+            requires(!std::is_same_v<std::remove_cvref_t<F>, TextsOf>)
+        TextsOf(F &&f)
+            : callable_(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
+              call_([](void *c, qsizetype value, QString &scratch) -> QStringView {
+                  return (*static_cast<std::remove_reference_t<F> *>(c))(value, scratch);
+              })
+        {
+        }
+        QStringView operator()(qsizetype value, QString &scratch) const { return call_(callable_, value, scratch); }
+
+    private:
+        void *callable_;
+        QStringView (*call_)(void *, qsizetype, QString &);
+    };
     // What a row this object inserted (the texts of its values as stored, each a view of itself
     // or of `scratch`) does to the largest keys of its table.
-    void raiseLargest(const QString &table, const InsertShape &insert,
-                      const std::function<QStringView(qsizetype value, QString &scratch)> &storedText);
+    void raiseLargest(const QString &table, const InsertShape &insert, TextsOf storedText);
     QString largestKey_;
     void largestChanged(const QString &table, const QStringList &columns);
     int insertSerials_ = 0;
@@ -313,10 +333,27 @@ private:
         InsertShape insert;     // keys, fields and columns of the row fields.row() makes
         QList<int> positions;   // of each value: its layout field, or -1 for a value of extra
         QList<int> extraAt;     // of each value from extra: its place there
+        // The layout's fields the shape was worked out from.
+        const TLineRead::Field *laid = nullptr;
+        qsizetype laidCount = 0;
+        // How each value is bound: a text, number or date read where it lies in the line, as
+        // its column stores it, or any other value made and checked on its own.
+        struct Value
+        {
+            enum Kind : quint8 { Text, Number, Date, Other } kind = Other;
+            int column = 0;     // its parameter; 0 for a name the table does not declare
+            int from = 0;       // its columns in the line, from 0
+            int width = 0;
+        };
+        std::vector<Value> values;
+        // The tables kept when the table was found not to be: a table kept later is kept_'s last.
+        size_t keptSeen = 0;
     };
     std::vector<LineShape> lineShapes_;
     // `fields` outlive this object: shapes are told apart by their address.
-    LineShape *lineShape(const QString &table, const LineFields &fields, const TableRow &extra);
+    LineShape *lineShape(const QString &table, const TLineRead &layout, const LineFields &fields, const TableRow &extra);
+    LineShape *knownLineShape(const QString &table, const TLineRead &layout, const LineFields &fields,
+                              const TableRow &extra);
     QHash<QString, std::shared_ptr<const Declared>> fields_;
     // The table asked last.
     QString lastTable_;

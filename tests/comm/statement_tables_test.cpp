@@ -3,6 +3,7 @@
 // is stored as the same row's values would be.
 #include "comm/statement_tables.h"
 
+#include "base/cp1252.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
 #include "road_tables.h"
@@ -190,6 +191,89 @@ TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
             ASSERT_EQ(st.step(), db::Statement::Step::Row);
             EXPECT_EQ(st.value(0), value) << t.name << ": " << column;
         }
+    }
+}
+
+// A line as read from a file: its texts and numbers bound from its own bytes when it is plain
+// ASCII, the usual way when it is not; either way each column stores what the line's values
+// would, and the same as the line given as text.
+TEST_F(StatementTablesLines, ALineReadFromItsBytesIsStoredAsItsValuesWouldBe)
+{
+    const auto layout = [] {
+        TLineRead r;
+        r.Add(QStringLiteral("CODIGO"), 6);
+        r.Add(QStringLiteral("DOCUM"), 24); // four columns past the field's twenty
+        r.Add(QStringLiteral("VLRTOTAL"), 17, u'N', true, true, 2);
+        r.Add(QStringLiteral("PESOBRUTO"), 19, u'N', true, true, 4);
+        r.Add(QStringLiteral("DATA"), 10, u'D');
+        return r;
+    };
+    struct Case
+    {
+        const char *name;
+        QString docum, total, weight, date;
+        int cutAt = 0; // the line ends after this many columns
+        QList<QPair<const char *, QVariant>> expected = {};
+    };
+    const Case cases[] = {
+        {"plain ASCII with blanks after its text", QStringLiteral("NOTA 1   "), QStringLiteral("1234.5"),
+         QStringLiteral("-0.00005"), QStringLiteral("10/03/2026"), 0,
+         {{"DOCUM", QStringLiteral("NOTA 1")}, {"VLRTOTAL", 1234.5}, {"PESOBRUTO", -0.0001}, {"DATA", QStringLiteral("2026-03-10")}}},
+        {"a text exactly as wide as its field, one past it", QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("0.125"),
+         QStringLiteral("2.675"), QStringLiteral("29/02/2024"), 0,
+         {{"DOCUM", QStringLiteral("ABCDEFGHIJKLMNOPQRST")}, {"VLRTOTAL", 0.13}, {"PESOBRUTO", 2.675}}},
+        {"accents, the usual way", QStringLiteral("AÇÚCAR É ÓTIMO  "), QStringLiteral("-0.000"), QStringLiteral("+7"),
+         QStringLiteral("31/02/2026"), 0, {{"DOCUM", QStringLiteral("AÇÚCAR É ÓTIMO")}, {"VLRTOTAL", 0}}},
+        {"a euro sign, a byte Latin-1 reads otherwise", QStringLiteral("\u20ac 5"), QStringLiteral("12."), QStringLiteral(".5"),
+         QStringLiteral("01/01/2000"), 0, {{"DOCUM", QStringLiteral("\u20ac 5")}, {"VLRTOTAL", 12}, {"PESOBRUTO", 0.5}}},
+        {"numbers beyond a double's digits, no number, a blank in a date", QStringLiteral("X"), QStringLiteral("99999999999999.99"),
+         QStringLiteral("1e5"), QStringLiteral(" 1/03/2026")},
+        {"a tab before a number", QStringLiteral("Y"), QStringLiteral("\t5"), QStringLiteral("   "), QString(), 0,
+         {{"VLRTOTAL", 5}, {"PESOBRUTO", 0}}},
+        {"a line that ends in a number", QStringLiteral("NOTA 2"), QStringLiteral("12.34"), QString(), QString(), 44,
+         {{"VLRTOTAL", 12}, {"PESOBRUTO", 0}}},
+    };
+    int code = 0;
+    for (const Case &t : cases) {
+        TLineRead bytes = layout();
+        QString line = QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0'));
+        line += t.docum.leftJustified(24).left(24) + t.total.rightJustified(17) + t.weight.rightJustified(19)
+                + t.date.leftJustified(10);
+        if (t.cutAt > 0)
+            line.truncate(t.cutAt);
+        bytes.setBufferBytes(QByteArray(cp1252::fromUnicode(line) + "\r\n"));
+        ASSERT_EQ(bytes.Buffer(), line) << t.name;
+        TLineRead text = layout();
+        text.setBuffer(line);
+        const QString table = QStringLiteral("nfsaida");
+        const LineFields fields = LineFields::saved(bytes), textFields = LineFields::saved(text);
+        StatementTables tables(c);
+        const qint64 fromBytes = tables.insertLine(table, bytes, fields);
+        ASSERT_GT(fromBytes, 0) << t.name << ": " << tables.error().toStdString();
+        const qint64 fromText = tables.insertLine(table, text, textFields);
+        ASSERT_GT(fromText, 0) << t.name << ": " << tables.error().toStdString();
+        const qint64 byValues = tables.insertRow(table, fields.row(bytes));
+        ASSERT_GT(byValues, 0) << t.name;
+        EXPECT_EQ(stored(table, fromBytes), stored(table, byValues)) << t.name;
+        EXPECT_EQ(stored(table, fromText), stored(table, byValues)) << t.name;
+        for (const auto &[column, value] : t.expected) {
+            db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 WHERE sr_recno = ?1").arg(QString::fromLatin1(column), table));
+            st.bind(1, fromBytes);
+            ASSERT_EQ(st.step(), db::Statement::Step::Row);
+            EXPECT_EQ(st.value(0).toString(), value.toString()) << t.name << ": " << column;
+        }
+    }
+    // A number its field cannot hold is refused by name, from the bytes as from the text.
+    for (const bool fromBytes : {true, false}) {
+        TLineRead r = layout();
+        const QString line = QStringLiteral("000099") + QString(24, u' ') + QStringLiteral("99999999999999999");
+        if (fromBytes)
+            r.setBufferBytes(line.toLatin1());
+        else
+            r.setBuffer(line);
+        StatementTables tables(c);
+        EXPECT_EQ(tables.insertLine(QStringLiteral("nfsaida"), r, LineFields::saved(r)), -1);
+        EXPECT_TRUE(tables.error().contains(QStringLiteral("não cabe no campo VLRTOTAL"))) << tables.error().toStdString();
     }
 }
 

@@ -302,8 +302,14 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         case LineShape::Value::Other:
             break;
         }
-        const QVariant v2 = value(i);
-        return refuse(fits(shape->insert, i, v2)) && st->bind(v.column, v2);
+        const QVariant made = value(i);
+        if (f && f->type == u'C' && made.typeId() == QMetaType::QString) { // the usual: a text of its own
+            const QString &text = *static_cast<const QString *>(made.constData());
+            if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(text))
+                return refuse(fits(shape->insert, i, made));
+            return st->bindText(v.column, text);
+        }
+        return refuse(fits(shape->insert, i, made)) && st->bind(v.column, made);
     };
     st->reset();
     for (qsizetype i = 0; i < qsizetype(shape->values.size()); ++i) {

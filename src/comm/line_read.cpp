@@ -97,6 +97,14 @@ QVariant TLineRead::FieldGet(int position) const
     return convert(field, text.toString());
 }
 
+const QVariant &TLineRead::held(int position) const
+{
+    static const QVariant none;
+    if (position < 1 || position > fields_.size() || fields_.at(position - 1).inLine)
+        return none;
+    return slots_.at(position - 1);
+}
+
 QStringView TLineRead::view(int position) const
 {
     if (position < 1 || position > fields_.size() || !fields_.at(position - 1).inLine)

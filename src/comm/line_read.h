@@ -42,6 +42,8 @@ public:
     // for position 0. Columns beyond the end of a short line read as blanks; a number's text
     // that is no number reads as 0 (see numberFault()).
     QVariant FieldGet(int position) const;
+    // The value a field outside the line holds, as it was put; none for a field in the line.
+    const QVariant &held(int position) const;
     // The columns of a field in the current line as they lie (shorter at a short line's end),
     // without a value made of them; empty for a field outside the line.
     QStringView view(int position) const;

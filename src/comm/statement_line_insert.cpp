@@ -216,11 +216,14 @@ StatementTables::LineShape *StatementTables::lineShape(const QString &table, con
             const TLineRead::Field &laid = layout.aFields().at(at);
             v.from = laid.start - 1;
             v.width = laid.width;
+            v.position = at + 1;
             if (laid.inLine && laid.type == f->type)
                 v.kind = f->type == u'C'   ? LineShape::Value::Text
                          : f->type == u'N' ? LineShape::Value::Number
                          : f->type == u'D' && file ? LineShape::Value::Date
                                                    : LineShape::Value::Other;
+            else if (!laid.inLine && laid.type == u'C' && f->type == u'C')
+                v.kind = LineShape::Value::HeldText;
         }
         made.values.push_back(v);
     }
@@ -298,6 +301,16 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
                       : isoDate(columnsOf(line, v.from, v.width), iso))
                 return st->bindUtf8(v.column, QByteArrayView(iso, 10));
             break;
+        }
+        case LineShape::Value::HeldText: {
+            // A text put outside the line is bound as it was put, cut as its column stores it.
+            const QVariant &held = layout.held(v.position);
+            if (held.typeId() != QMetaType::QString)
+                break;
+            const QStringView cut = storedText(f, *static_cast<const QString *>(held.constData()));
+            if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(cut))
+                return refuse(fits(shape->insert, i, cut.toString()));
+            return st->bindText(v.column, cut);
         }
         case LineShape::Value::Other:
             break;

@@ -340,10 +340,11 @@ private:
         // its column stores it, or any other value made and checked on its own.
         struct Value
         {
-            enum Kind : quint8 { Text, Number, Date, Other } kind = Other;
+            enum Kind : quint8 { Text, Number, Date, HeldText, Other } kind = Other;
             int column = 0;     // its parameter; 0 for a name the table does not declare
             int from = 0;       // its columns in the line, from 0
             int width = 0;
+            int position = 0;   // its layout field's, from 1, for one held outside the line
         };
         std::vector<Value> values;
         // The tables kept when the table was found not to be: a table kept later is kept_'s last.

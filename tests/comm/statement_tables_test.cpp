@@ -277,6 +277,47 @@ TEST_F(StatementTablesLines, ALineReadFromItsBytesIsStoredAsItsValuesWouldBe)
     }
 }
 
+// Texts put in fields outside the line are stored as the same row's values would be: cut to
+// their column, without trailing blanks; one outside the code page is refused by name.
+TEST_F(StatementTablesLines, TextsPutOutsideTheLineAreStoredAsTheirValuesWouldBe)
+{
+    struct Case
+    {
+        const char *name;
+        QString code, store;
+        const char *refused = nullptr; // the field the refusal names
+    };
+    const Case cases[] = {
+        {"blanks after a text", QStringLiteral("B001      "), QStringLiteral("000101")},
+        {"a text past its column", QStringLiteral("12345678901234"), QStringLiteral("00 ")},
+        {"accents", QStringLiteral("CAFÉ Ç"), QStringLiteral("Á")},
+        {"a text outside the code page", QStringLiteral("B002"), QStringLiteral("\u2615"), "CCDFIC"},
+    };
+    const QString table = QStringLiteral("agrupnos");
+    for (const Case &t : cases) {
+        TLineRead bill = statement::bankBillLayout();
+        bill.setBufferBytes("10/03/2026    123.45000000000000012001");
+        bill.put(QStringLiteral("CODIGO"), t.code);
+        bill.put(QStringLiteral("CCDFIC"), t.store);
+        const LineFields fields = LineFields::saved(bill);
+        StatementTables tables(c);
+        const qint64 byLine = tables.insertLine(table, bill, fields);
+        const qint64 byValues = tables.insertRow(table, fields.row(bill));
+        if (t.refused) {
+            EXPECT_EQ(byLine, -1) << t.name;
+            EXPECT_TRUE(tables.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.refused))))
+                << t.name << ": " << tables.error().toStdString();
+            EXPECT_EQ(byValues, -1) << t.name;
+            continue;
+        }
+        ASSERT_GT(byLine, 0) << t.name << ": " << tables.error().toStdString();
+        ASSERT_GT(byValues, 0) << t.name;
+        EXPECT_EQ(stored(table, byLine), stored(table, byValues)) << t.name;
+        EXPECT_EQ(tables.value(table, byLine, QStringLiteral("CODIGO")).toString(),
+                  t.code.left(10).trimmed()) << t.name;
+    }
+}
+
 // A value its field cannot hold is refused by name, from the line and from the values alike,
 // before the row is written; the same rule the database file and the server keep.
 TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)

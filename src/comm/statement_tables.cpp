@@ -644,17 +644,37 @@ bool StatementTables::updateRow(const QString &table, qint64 recno, const TableR
     QVariantList values;
     if (!columns(table, row, names, values))
         return true;
-    QStringList sets = names;
-    for (qsizetype i = 0; i < sets.size(); ++i)
-        sets[i] += QStringLiteral(" = ?") + QString::number(i + 1);
     values << recno;
-    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
-                                 + QStringLiteral(" WHERE sr_recno = ?") + QString::number(values.size()));
+    db::Statement *st = prepared(updateSql(table, names));
     if (!st || !st->bindAll(values) || !st->exec())
         return fail();
+    if (!conn_.isServer() && conn_.changes() == 0)
+        return true; // the row already held these values
     keepWritten(table, recno, names, values, false);
     largestChanged(table, names);
     return true;
+}
+
+// On the file a row that already holds the values is left as it is: SQLite would write it and
+// every index on these columns again (a statement imported again sends the same products).
+// Compared byte for byte, so a change of letter case or of trailing blanks is still written.
+const QString &StatementTables::updateSql(const QString &table, const QStringList &names)
+{
+    for (const UpdateShape &u : updates_)
+        if (u.names == names && sameName(u.table, table))
+            return u.sql;
+    QStringList sets = names, same = names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString parameter = QStringLiteral("?") + QString::number(i + 1);
+        sets[i] += QStringLiteral(" = ") + parameter;
+        same[i] += QStringLiteral(" IS ") + parameter + QStringLiteral(" COLLATE BINARY");
+    }
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
+                  + QStringLiteral(" WHERE sr_recno = ?") + QString::number(names.size() + 1);
+    if (!conn_.isServer())
+        sql += QStringLiteral(" AND NOT (") + same.join(QStringLiteral(" AND ")) + u')';
+    updates_.push_back({table, names, sql});
+    return updates_.back().sql;
 }
 
 bool StatementTables::remove(const QString &table, qint64 recno)

@@ -9,6 +9,7 @@
 #include "data/db/field_fit.h"
 #include "data/structure/tw_struct.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,6 +159,15 @@ private:
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);
     bool fail();
+    // The update of these columns of a row by its record number.
+    struct UpdateShape
+    {
+        QString table;
+        QStringList names;
+        QString sql;
+    };
+    std::deque<UpdateShape> updates_; // a deque: the texts handed out stay where they are
+    const QString &updateSql(const QString &table, const QStringList &names);
 
     // The columns of the last insert into each table: the rows of one layout name the same
     // fields, so their fields are found and their statement is picked once, not for each row.

@@ -47,6 +47,19 @@ QDate date(const QString &line, int from, int to)
 }
 qint64 cents(double value) { return roundedUnits(value, 2); }
 
+// A code padded to its part of a key; empty when the order of UTF-16 and of UTF-8 (the index's)
+// could disagree on it.
+QString paddedCode(QStringView code, int width)
+{
+    while (code.endsWith(u' '))
+        code.chop(1);
+    QString padded = code.left(width).toString().leftJustified(width);
+    for (const QChar c : std::as_const(padded))
+        if (c.isSurrogate())
+            return {};
+    return padded;
+}
+
 // The text zero-filled on the left to `width`, as rightJustified() fills it.
 QString zeroFilled(QStringView text, qsizetype width)
 {
@@ -512,6 +525,13 @@ bool TStatementImport::ImportaItemAnalise()
     qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.findText(kItemana, kEventByKey, {ccdsol, ccdisol, code});
     if (rec == 0) {
         rec = tables_.insertLine(kItemana, event_, savedFields(event_));
+        if (rec > 0 && eventRequestsUpTo_) {
+            const QString padded = paddedCode(ccdsol, eventRequestsUpTo_->width);
+            if (padded.isEmpty())
+                eventRequestsUpTo_.reset(); // unknown from here on
+            else if (padded > eventRequestsUpTo_->largest)
+                eventRequestsUpTo_->largest = padded;
+        }
         if (onlySince) {
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(itemKey);
@@ -559,12 +579,27 @@ bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
     itemsWithEventsSince_.clear();
     if (readAhead_ || ccdtiv.isEmpty())
         return true; // on a server the events of a block are kept anyway
-    QList<QVariantList> any;
-    if (!tables_.select(anyEventOfRequestSql_, {ccdtiv}, any, 1))
-        return false;
-    if (any.isEmpty())
-        noEventsStoredFor_ = ccdtiv;
+    if (!pastStoredEvents(ccdtiv)) {
+        QList<QVariantList> any;
+        if (!tables_.select(anyEventOfRequestSql_, {ccdtiv}, any, 1))
+            return false;
+        if (!any.isEmpty())
+            return true;
+    }
+    noEventsStoredFor_ = ccdtiv;
     return true;
+}
+
+bool TStatementImport::pastStoredEvents(QStringView ccdtiv)
+{
+    if (!eventsUpToRead_) {
+        eventsUpToRead_ = true;
+        eventRequestsUpTo_ = tables_.largestKeyStart(kItemana, kEventByKey);
+    }
+    if (!eventRequestsUpTo_)
+        return false;
+    const QString padded = paddedCode(ccdtiv, eventRequestsUpTo_->width);
+    return !padded.isEmpty() && padded > eventRequestsUpTo_->largest;
 }
 
 bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv)
@@ -844,6 +879,8 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
     skipping_ = false;
     pendingEvents_.clear();
     noEventsStoredFor_.clear();
+    eventRequestsUpTo_.reset();
+    eventsUpToRead_ = false;
     tables_.forget();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace tivra::db {
@@ -105,6 +106,13 @@ private:
     // looked up.
     QString noEventsStoredFor_;
     QSet<QString> eventsSince_, itemsWithEventsSince_;
+    // The largest of the central's request codes the stored events have, as their key pads it:
+    // read once a file and raised by the events it adds. The central's codes grow, so a request
+    // past it has no event stored, known without a statement.
+    std::optional<StatementTables::KeyStart> eventRequestsUpTo_;
+    bool eventsUpToRead_ = false;
+    // Whether the central's request code lies past every stored event's, so none is of it.
+    bool pastStoredEvents(QStringView ccdtiv);
     QString eventKeys_; // an event's keys are made here, line after line
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     // Where the fields read of every event and invoice item lie, found once rather than by name

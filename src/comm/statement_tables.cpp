@@ -400,6 +400,20 @@ StatementTables::FindShape *StatementTables::findShape(const QString &table, con
     return &finds_.back();
 }
 
+std::optional<StatementTables::KeyStart> StatementTables::largestKeyStart(const QString &table, const QStringList &fields)
+{
+    // Read apart from the look-up's own largest key, which each row inserted would then raise.
+    const FindShape *shape = findShape(table, fields);
+    QList<QVariantList> rows;
+    if (!shape || shape->keyWidths.isEmpty() || shape->largestSql.isEmpty() || !select(shape->largestSql, {}, rows, 1))
+        return std::nullopt;
+    const int width = shape->keyWidths.first();
+    const QString largest = rows.value(0).value(0).toString().left(width);
+    if (hasSurrogate(largest))
+        return std::nullopt;
+    return KeyStart{largest, width};
+}
+
 qint64 StatementTables::findValues(const QString &table, const QStringList &fields, const QVariantList &values)
 {
     KeptTable *k = kept(table);

@@ -101,6 +101,15 @@ public:
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
     QString keyPrefixSql(const QString &table, const QStringList &fields);
+    // The first field of the largest key of these fields the table holds, padded as the key pads
+    // it (empty without rows), with its width. Nothing where that is not known: on a server, on
+    // error, without an index on the key, or for a text whose order UTF-16 and UTF-8 disagree on.
+    struct KeyStart
+    {
+        QString largest;
+        int width = 0;
+    };
+    std::optional<KeyStart> largestKeyStart(const QString &table, const QStringList &fields);
     // Runs a statement of our own with bound values; rows kept ahead are forgotten.
     bool run(const QString &sql, const QVariantList &values = {});
     // The rows of a query of our own, at most `limit`; false on error.

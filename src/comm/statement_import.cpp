@@ -224,6 +224,12 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
     invoiceItemAt_ = {invoiceItem_.FieldPos(QStringLiteral("PRODUTO")), invoiceItem_.FieldPos(QStringLiteral("CCDPROD")),
                       invoiceItem_.FieldPos(QStringLiteral("CODUNID")), invoiceItem_.FieldPos(QStringLiteral("ITEMSEQ")),
                       invoiceItem_.FieldPos(QStringLiteral("CCDNF"))};
+    invoiceAt_ = {invoice_.FieldPos(QStringLiteral("CODIGO")), invoice_.FieldPos(QStringLiteral("DATARET"))};
+    receivableAt_ = {receivable_.FieldPos(QStringLiteral("CCDFIC")), receivable_.FieldPos(QStringLiteral("CCODIG")),
+                     receivable_.FieldPos(QStringLiteral("CCDAGRUP")), receivable_.FieldPos(QStringLiteral("CSITPG")),
+                     receivable_.FieldPos(QStringLiteral("CSITAP")), receivable_.FieldPos(QStringLiteral("LINHA"))};
+    billAt_ = {bill_.FieldPos(QStringLiteral("CCDFIC")), bill_.FieldPos(QStringLiteral("CODIGO"))};
+    movementAt_ = {movement_.FieldPos(QStringLiteral("CCDFIC")), movement_.FieldPos(QStringLiteral("CCODIG"))};
     itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
                     + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
@@ -637,8 +643,8 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
 bool TStatementImport::importInvoice()
 {
     const QString &table = kNfsaida;
-    const QDate pickUp = invoice_.date(QStringLiteral("DATARET"));
-    const qint64 rec = tables_.find(table, kByCode, {invoice_.text(QStringLiteral("CODIGO"))});
+    const QDate pickUp = invoice_.FieldGet(invoiceAt_.pickUp).toDate();
+    const qint64 rec = tables_.findText(table, kByCode, {invoice_.view(invoiceAt_.code)});
     if (rec < 0)
         return false;
     if (rec == 0) {
@@ -695,49 +701,51 @@ bool TStatementImport::ImportaItemNFS()
 bool TStatementImport::importReceivable()
 {
     const QString &table = kFinarec;
+    const ReceivableFields &at = receivableAt_;
     const LineFields &fields = savedFields(receivable_);
-    QVariant store = receivable_.get(QStringLiteral("CCDFIC"));
+    QString store = receivable_.view(at.store).toString();
     TableRow storeGiven;
-    if (store.toString().trimmed().isEmpty()) {
+    if (store.trimmed().isEmpty()) {
         store = store_;
         storeGiven.set(QStringLiteral("CCDFIC"), store_);
     }
-    const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
-    const qint64 rec = tables_.find(table, kByCcodig, {ccodig});
+    // Read where they lie in the line: the bill's line below is another layout's buffer.
+    const QStringView ccodig = receivable_.view(at.code);
+    const qint64 rec = tables_.findText(table, kByCcodig, {ccodig});
     if (rec < 0
         || (rec > 0 ? !tables_.updateRow(table, rec, fields.row(receivable_, storeGiven))
                     : tables_.insertLine(table, receivable_, fields, storeGiven) <= 0))
         return false;
-    const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
+    const QStringView bill = receivable_.view(at.bill).trimmed();
     if (bill.isEmpty())
         return true;
-    const QVariantMap flags{{QStringLiteral("CSITPG"), receivable_.get(QStringLiteral("CSITPG"))},
-                            {QStringLiteral("CSITAP"), receivable_.get(QStringLiteral("CSITAP"))}};
-    const qint64 known = tables_.find(kAgrupnos, kByCode, {bill});
+    static const QStringList flagNames = {QStringLiteral("CSITAP"), QStringLiteral("CSITPG")};
+    const TableRow flags{flagNames, {receivable_.FieldGet(at.approved), receivable_.FieldGet(at.paid)}};
+    const qint64 known = tables_.findText(kAgrupnos, kByCode, {bill});
     if (known < 0)
         return false;
     if (known > 0) {
-        if (!tables_.update(kAgrupnos, known, flags))
+        if (!tables_.updateRow(kAgrupnos, known, flags))
             return false;
     } else {
-        bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
-        bill_.put(QStringLiteral("CODIGO"), bill);
-        bill_.put(QStringLiteral("CCDFIC"), store);
-        if (tables_.insertLine(kAgrupnos, bill_, savedFields(bill_), TableRow{flags.keys(), flags.values()}) <= 0)
+        bill_.setBuffer(receivable_.view(at.line).toString());
+        bill_.FieldPut(billAt_.code, bill.toString());
+        bill_.FieldPut(billAt_.store, store);
+        if (tables_.insertLine(kAgrupnos, bill_, savedFields(bill_), flags) <= 0)
             return false;
     }
-    const qint64 linked = tables_.find(kTbnosso, kBillLink, {bill, ccodig});
+    const qint64 linked = tables_.findText(kTbnosso, kBillLink, {bill, ccodig});
     if (linked != 0)
         return linked > 0;
-    return tables_.insert(kTbnosso, {{kBillLink.at(0), bill}, {kBillLink.at(1), ccodig}}) > 0;
+    return tables_.insertRow(kTbnosso, TableRow{kBillLink, {bill.toString(), ccodig.toString()}}) > 0;
 }
 
 bool TStatementImport::importMovement()
 {
     const QString &table = kBolsa;
-    movement_.put(QStringLiteral("CCDFIC"), store_);
+    movement_.FieldPut(movementAt_.store, store_);
     const LineFields &fields = savedFields(movement_);
-    const qint64 rec = tables_.find(table, kByCcodig, {movement_.text(QStringLiteral("CCODIG"))});
+    const qint64 rec = tables_.findText(table, kByCcodig, {movement_.view(movementAt_.code)});
     if (rec < 0)
         return false;
     return rec > 0 ? tables_.updateRow(table, rec, fields.row(movement_))

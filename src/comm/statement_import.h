@@ -125,6 +125,18 @@ private:
     {
         int product = 0, productCode = 0, unit = 0, seq = 0, invoice = 0;
     } invoiceItemAt_;
+    struct InvoiceFields
+    {
+        int code = 0, pickUp = 0;
+    } invoiceAt_;
+    struct ReceivableFields
+    {
+        int store = 0, code = 0, bill = 0, paid = 0, approved = 0, line = 0;
+    } receivableAt_;
+    struct StoreAndCode
+    {
+        int store = 0, code = 0;
+    } billAt_, movementAt_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to
     QDate currentDate_;

@@ -220,7 +220,9 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 {
     eventAt_ = {event_.FieldPos(QStringLiteral("CCDSOL")), event_.FieldPos(QStringLiteral("CCDISOL")),
                 event_.FieldPos(QStringLiteral("CODIGO")), event_.FieldPos(QStringLiteral("TIPO_REG")),
-                event_.FieldPos(QStringLiteral("TIPOENT"))};
+                event_.FieldPos(QStringLiteral("TIPOENT")),
+                tables_.textWidth(kItemana, QStringLiteral("CCDSOL")), tables_.textWidth(kItemana, QStringLiteral("CCDISOL")),
+                tables_.textWidth(kItemana, QStringLiteral("CODIGO")), tables_.textWidth(kItemana, QStringLiteral("TIPO_REG"))};
     invoiceItemAt_ = {invoiceItem_.FieldPos(QStringLiteral("PRODUTO")), invoiceItem_.FieldPos(QStringLiteral("CCDPROD")),
                       invoiceItem_.FieldPos(QStringLiteral("CODUNID")), invoiceItem_.FieldPos(QStringLiteral("ITEMSEQ")),
                       invoiceItem_.FieldPos(QStringLiteral("CCDNF"))};
@@ -516,16 +518,16 @@ bool TStatementImport::ImportaItemAnalise()
     key.resize(0);
     bool onlySince = false;
     if (!noEventsStoredFor_.isEmpty()) {
-        tables_.appendKey(key, kItemana, kItemsOfRequest, {ccdsol});
+        appendEventKey(key, ccdsol, eventAt_.requestWidth, kItemsOfRequest);
         onlySince = key == noEventsStoredFor_;
     }
     QString itemKey, since;
     if (onlySince) {
         key += StatementTables::kKeySeparator;
-        tables_.appendKey(key, kItemana, kByItem, {ccdisol});
+        appendEventKey(key, ccdisol, eventAt_.itemWidth, kByItem);
         itemKey = key;
         key += StatementTables::kKeySeparator;
-        tables_.appendKey(key, kItemana, kByCode, {code});
+        appendEventKey(key, code, eventAt_.codeWidth, kByCode);
         since = key;
     }
     qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.findText(kItemana, kEventByKey, {ccdsol, ccdisol, code});
@@ -542,7 +544,12 @@ bool TStatementImport::ImportaItemAnalise()
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(itemKey);
         }
-        type = tables_.asStoredText(kItemana, kind.at(0), event_.view(eventAt_.type)).toString();
+        if (eventAt_.typeWidth > 0) {
+            type.resize(0);
+            StatementTables::appendKeyText(type, event_.view(eventAt_.type), eventAt_.typeWidth);
+        } else {
+            type = tables_.asStoredText(kItemana, kind.at(0), event_.view(eventAt_.type)).toString();
+        }
         tipoEnt = tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery)).toInt();
         read = true;
     }
@@ -564,6 +571,14 @@ bool TStatementImport::ImportaItemAnalise()
         return true;
     }
     return applyEvent(item, type, tipoEnt);
+}
+
+void TStatementImport::appendEventKey(QString &key, QStringView text, int width, const QStringList &field)
+{
+    if (width > 0)
+        StatementTables::appendKeyText(key, text, width);
+    else
+        tables_.appendKey(key, kItemana, field, {text});
 }
 
 bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)

@@ -120,7 +120,11 @@ private:
     struct EventFields
     {
         int request = 0, item = 0, code = 0, type = 0, delivery = 0;
+        // The widths of the texts of the first four as stored; 0 where they are not texts.
+        int requestWidth = 0, itemWidth = 0, codeWidth = 0, typeWidth = 0;
     } eventAt_;
+    // Appends a code of an event as the keys of its table hold it.
+    void appendEventKey(QString &key, QStringView text, int width, const QStringList &field);
     struct InvoiceItemFields
     {
         int product = 0, productCode = 0, unit = 0, seq = 0, invoice = 0;

@@ -811,6 +811,11 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
     return key;
 }
 
+void StatementTables::appendKeyText(QString &key, QStringView text, int width)
+{
+    appendKeyPart(key, text.left(width), true);
+}
+
 void StatementTables::appendKey(QString &key, const QString &table, const QStringList &fields,
                                 std::initializer_list<QStringView> texts)
 {

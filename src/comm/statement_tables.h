@@ -78,6 +78,15 @@ public:
         const TWField *f = field(table, name);
         return f && f->type == u'C' ? storedText(f, text) : text;
     }
+    // The width of a text field; 0 for a field of another kind or one the table does not declare.
+    int textWidth(const QString &table, const QString &name)
+    {
+        const TWField *f = field(table, name);
+        return f && f->type == u'C' ? f->length : 0;
+    }
+    // Appends a text of a field of that width as a key holds it (see keyOf()), without the
+    // separator.
+    static void appendKeyText(QString &key, QStringView text, int width);
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);

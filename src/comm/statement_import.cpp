@@ -515,7 +515,7 @@ bool TStatementImport::ImportaItemAnalise()
     // A key is its fields' parts joined: the item's key and the event's are the request's
     // (noEventsStoredFor_) with the next parts added.
     QString &key = eventKeys_;
-    key.resize(0);
+    emptyForReuse(key);
     bool onlySince = false;
     if (!noEventsStoredFor_.isEmpty()) {
         appendEventKey(key, ccdsol, eventAt_.requestWidth, kItemsOfRequest);
@@ -631,7 +631,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
     // which has the last word on the delivery type.
     QList<QVariantList> events; // record number, code, type, delivery type
     QString &key = eventKeys_;
-    key.resize(0);
+    emptyForReuse(key);
     const bool noneStored = ccdtiv.trimmed() == noEventsStoredFor_;
     if (noneStored)
         tables_.appendKey(key, kItemana, kEventsOfItem, {ccdtiv, ccditiv});

@@ -264,8 +264,7 @@ qint64 StatementTables::findText(const QString &table, const QStringList &fields
     // Made in buffers kept from one look-up to the next.
     QString &key = findKey_;
     if (l) {
-        key.resize(0);
-        key.reserve(64);
+        emptyForReuse(key);
         for (size_t i = 0; i < texts.size(); ++i)
             appendKeyPart(key, texts[i].left(declared.at(qsizetype(i))->length), i == 0);
     }
@@ -1172,7 +1171,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         }
         bool whole = false;
         QString &key = keptKey_;
-        key.resize(0);
+        emptyForReuse(key);
         appendKeyOf(key, *row, l, whole);
         if (!whole) {
             l.byKey.clear();

@@ -28,6 +28,16 @@ class Statement;
 // thousand lines costs one preparation per kind of statement. The caller holds the transaction.
 namespace tivra {
 
+// Empties a buffer that makes a text line after line. One a kept copy shares is left to that copy
+// and a new one made: emptied in place, it would be copied first and then grown step by step.
+inline void emptyForReuse(QString &buffer, qsizetype capacity = 64)
+{
+    if (!buffer.isDetached())
+        buffer = QString();
+    buffer.resize(0);
+    buffer.reserve(capacity);
+}
+
 // The fields of one row to write, in a fixed order. Rows of one kind share their list of names
 // (copies of one list), so their columns are matched and their statement picked once, not for
 // each row, and no map is built per row.

@@ -9,6 +9,7 @@
 #include "data/db/field_fit.h"
 #include "data/structure/tw_struct.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,16 @@ class Statement;
 // their decimals). Prepared statements are kept for the whole file, so a statement of many
 // thousand lines costs one preparation per kind of statement. The caller holds the transaction.
 namespace tivra {
+
+// Empties a buffer that makes a text line after line. One a kept copy shares is left to that copy
+// and a new one made: emptied in place, it would be copied first and then grown step by step.
+inline void emptyForReuse(QString &buffer, qsizetype capacity = 64)
+{
+    if (!buffer.isDetached())
+        buffer = QString();
+    buffer.resize(0);
+    buffer.reserve(capacity);
+}
 
 // The fields of one row to write, in a fixed order. Rows of one kind share their list of names
 // (copies of one list), so their columns are matched and their statement picked once, not for
@@ -78,6 +89,15 @@ public:
         const TWField *f = field(table, name);
         return f && f->type == u'C' ? storedText(f, text) : text;
     }
+    // The width of a text field; 0 for a field of another kind or one the table does not declare.
+    int textWidth(const QString &table, const QString &name)
+    {
+        const TWField *f = field(table, name);
+        return f && f->type == u'C' ? f->length : 0;
+    }
+    // Appends a text of a field of that width as a key holds it (see keyOf()), without the
+    // separator.
+    static void appendKeyText(QString &key, QStringView text, int width);
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);
@@ -101,6 +121,15 @@ public:
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
     QString keyPrefixSql(const QString &table, const QStringList &fields);
+    // The first field of the largest key of these fields the table holds, padded as the key pads
+    // it (empty without rows), with its width. Nothing where that is not known: on a server, on
+    // error, without an index on the key, or for a text whose order UTF-16 and UTF-8 disagree on.
+    struct KeyStart
+    {
+        QString largest;
+        int width = 0;
+    };
+    std::optional<KeyStart> largestKeyStart(const QString &table, const QStringList &fields);
     // Runs a statement of our own with bound values; rows kept ahead are forgotten.
     bool run(const QString &sql, const QVariantList &values = {});
     // The rows of a query of our own, at most `limit`; false on error.
@@ -159,6 +188,15 @@ private:
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);
     bool fail();
+    // The update of these columns of a row by its record number.
+    struct UpdateShape
+    {
+        QString table;
+        QStringList names;
+        QString sql;
+    };
+    std::deque<UpdateShape> updates_; // a deque: the texts handed out stay where they are
+    const QString &updateSql(const QString &table, const QStringList &names);
 
     // The columns of the last insert into each table: the rows of one layout name the same
     // fields, so their fields are found and their statement is picked once, not for each row.

@@ -357,5 +357,50 @@ TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)
     }
 }
 
+
+class StatementTablesUpdates : public test::LocalTablesTest
+{
+};
+
+// A row that already holds the values is not written again (its indexes neither); any other
+// difference, to the byte, is.
+TEST_F(StatementTablesUpdates, ARowIsWrittenOnlyWhereItsValuesDiffer)
+{
+    struct Case
+    {
+        const char *name;
+        const char *seed; // the row's DESCR and IPI, as SQL
+        QString descr;
+        double ipi;
+        bool written;
+        const char *stored; // DESCR afterwards
+    };
+    const Case cases[] = {
+        {"the same values", "'CAFE', 2", QStringLiteral("CAFE"), 2, false, "CAFE"},
+        {"the same values given with trailing blanks", "'CAFE', 2.5", QStringLiteral("CAFE   "), 2.5, false, "CAFE"},
+        {"another letter case", "'CAFE', 2", QStringLiteral("Cafe"), 2, true, "Cafe"},
+        {"a row stored with trailing blanks", "'CAFE  ', 2", QStringLiteral("CAFE"), 2, true, "CAFE"},
+        {"another number", "'CAFE', 2", QStringLiteral("CAFE"), 2.25, true, "CAFE"},
+        {"an accented text", "'ACUCAR', 2", QStringLiteral("AÇÚCAR"), 2, true, "AÇÚCAR"},
+    };
+    for (const Case &t : cases) {
+        sql("DELETE FROM produto");
+        olderSql(QStringLiteral("INSERT INTO produto (CCDPROD, CODUNID, DESCR, IPI) VALUES ('0000001', '001', %1)")
+                     .arg(QString::fromLatin1(t.seed))
+                     .toUtf8()
+                     .constData());
+        const qint64 rec = value("SELECT sr_recno FROM produto").toLongLong();
+        StatementTables tables(c);
+        ASSERT_TRUE(tables.update(QStringLiteral("produto"), rec,
+                                  {{QStringLiteral("DESCR"), t.descr}, {QStringLiteral("IPI"), t.ipi}}))
+            << t.name;
+        EXPECT_EQ(c.changes(), t.written ? 1 : 0) << t.name;
+        EXPECT_EQ(value("SELECT DESCR || '|' FROM produto"), QString::fromUtf8(t.stored) + u'|') << t.name;
+        EXPECT_EQ(value("SELECT IPI FROM produto").toDouble(), t.ipi) << t.name;
+        EXPECT_EQ(tables.value(QStringLiteral("produto"), rec, QStringLiteral("DESCR")).toString(), QString::fromUtf8(t.stored))
+            << t.name;
+    }
+}
+
 } // namespace
 } // namespace tivra

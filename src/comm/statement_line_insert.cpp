@@ -6,7 +6,6 @@
 
 #include <QDate>
 
-#include <cmath>
 #include <iterator>
 #include <optional>
 

@@ -97,6 +97,14 @@ QVariant TLineRead::FieldGet(int position) const
     return convert(field, text.toString());
 }
 
+const QVariant &TLineRead::held(int position) const
+{
+    static const QVariant none;
+    if (position < 1 || position > fields_.size() || fields_.at(position - 1).inLine)
+        return none;
+    return slots_.at(position - 1);
+}
+
 QStringView TLineRead::view(int position) const
 {
     if (position < 1 || position > fields_.size() || !fields_.at(position - 1).inLine)
@@ -159,8 +167,16 @@ bool TLineRead::FieldPut(int position, const QVariant &value)
     const int end = field.start - 1 + field.width;
     if (buffer_.size() < end)
         buffer_ = buffer_.leftJustified(end, u' ');
-    buffer_.replace(field.start - 1, field.width, text.rightJustified(field.width, u' '));
+    const QString written = text.rightJustified(field.width, u' ');
+    buffer_.replace(field.start - 1, field.width, written);
     ascii_ = ascii_ && isAscii(text);
+    if (ascii_) { // the bytes written over too
+        if (bytes_.size() < end)
+            bytes_ = bytes_.leftJustified(end, ' ');
+        char *to = bytes_.data() + field.start - 1;
+        for (const QChar c : written)
+            *to++ = char(c.unicode());
+    }
     return true;
 }
 
@@ -185,7 +201,6 @@ void TLineRead::setBufferBytes(QByteArrayView line)
     qsizetype size = line.size();
     while (size > 0 && (line[size - 1] == '\n' || line[size - 1] == '\r'))
         --size;
-    buffer_ = cp1252::toUnicode(line.data(), size);
     // Eight bytes at a time.
     const char *data = line.data();
     quint64 any = 0;
@@ -198,12 +213,28 @@ void TLineRead::setBufferBytes(QByteArrayView line)
     for (; i < size; ++i)
         any |= static_cast<unsigned char>(data[i]);
     ascii_ = (any & 0x8080808080808080ull) == 0;
+    if (ascii_) {
+        // Widened into the storage of the last line, which no one else holds by now; the bytes
+        // kept as they came, so a text of the line can be handed on without a conversion.
+        buffer_ = QLatin1StringView(data, size);
+        bytes_.resize(size);
+        if (size > 0)
+            std::memcpy(bytes_.data(), data, size_t(size));
+    } else {
+        cp1252::toUnicode(data, size, buffer_);
+    }
 }
 
 void TLineRead::setBuffer(const QString &line)
 {
     buffer_ = line;
     ascii_ = isAscii(buffer_);
+    if (ascii_) {
+        bytes_.resize(buffer_.size());
+        char *to = bytes_.data();
+        for (const QChar c : std::as_const(buffer_))
+            *to++ = char(c.unicode());
+    }
 }
 
 QByteArray TLineRead::bufferBytes() const

@@ -42,6 +42,8 @@ public:
     // for position 0. Columns beyond the end of a short line read as blanks; a number's text
     // that is no number reads as 0 (see numberFault()).
     QVariant FieldGet(int position) const;
+    // The value a field outside the line holds, as it was put; none for a field in the line.
+    const QVariant &held(int position) const;
     // The columns of a field in the current line as they lie (shorter at a short line's end),
     // without a value made of them; empty for a field outside the line.
     QStringView view(int position) const;
@@ -65,6 +67,11 @@ public:
     QByteArray bufferBytes() const;
     // Whether the line is all plain ASCII, as most lines are: a text cut from it fits any code page.
     bool ascii() const { return ascii_; }
+    // While ascii(): the line's own bytes, one a character of Buffer(), which are its UTF-8 too.
+    // They stay where they are until the line is set or written again.
+    QByteArrayView asciiBytes() const { return bytes_; }
+    // The current line without a copy of it.
+    QStringView bufferView() const { return buffer_; }
 
     // The message naming the first number field of the line whose text is no number; empty
     // when every one is a number or blank.
@@ -96,6 +103,7 @@ private:
     QList<QVariant> slots_;
     bool ascii_ = true; // of buffer_
     QString buffer_;
+    QByteArray bytes_;  // buffer_ narrowed to bytes while ascii_
     int nIni_ = 1;
     QString error_;
 };

@@ -58,6 +58,19 @@ int digitOf(QStringView text)
     return text.toInt();
 }
 
+// A code padded to its part of a key; empty when the order of UTF-16 and of UTF-8 (the index's)
+// could disagree on it.
+QString paddedCode(QStringView code, int width)
+{
+    while (code.endsWith(u' '))
+        code.chop(1);
+    QString padded = code.left(width).toString().leftJustified(width);
+    for (const QChar c : std::as_const(padded))
+        if (c.isSurrogate())
+            return {};
+    return padded;
+}
+
 // The text zero-filled on the left to `width`, as rightJustified() fills it.
 QString zeroFilled(QStringView text, qsizetype width)
 {
@@ -244,10 +257,18 @@ TStatementImport::TStatementImport(db::Connection &connection, QString importFol
 {
     eventAt_ = {event_.FieldPos(QStringLiteral("CCDSOL")), event_.FieldPos(QStringLiteral("CCDISOL")),
                 event_.FieldPos(QStringLiteral("CODIGO")), event_.FieldPos(QStringLiteral("TIPO_REG")),
-                event_.FieldPos(QStringLiteral("TIPOENT"))};
+                event_.FieldPos(QStringLiteral("TIPOENT")),
+                tables_.textWidth(kItemana, QStringLiteral("CCDSOL")), tables_.textWidth(kItemana, QStringLiteral("CCDISOL")),
+                tables_.textWidth(kItemana, QStringLiteral("CODIGO")), tables_.textWidth(kItemana, QStringLiteral("TIPO_REG"))};
     invoiceItemAt_ = {invoiceItem_.FieldPos(QStringLiteral("PRODUTO")), invoiceItem_.FieldPos(QStringLiteral("CCDPROD")),
                       invoiceItem_.FieldPos(QStringLiteral("CODUNID")), invoiceItem_.FieldPos(QStringLiteral("ITEMSEQ")),
                       invoiceItem_.FieldPos(QStringLiteral("CCDNF"))};
+    invoiceAt_ = {invoice_.FieldPos(QStringLiteral("CODIGO")), invoice_.FieldPos(QStringLiteral("DATARET"))};
+    receivableAt_ = {receivable_.FieldPos(QStringLiteral("CCDFIC")), receivable_.FieldPos(QStringLiteral("CCODIG")),
+                     receivable_.FieldPos(QStringLiteral("CCDAGRUP")), receivable_.FieldPos(QStringLiteral("CSITPG")),
+                     receivable_.FieldPos(QStringLiteral("CSITAP")), receivable_.FieldPos(QStringLiteral("LINHA"))};
+    billAt_ = {bill_.FieldPos(QStringLiteral("CCDFIC")), bill_.FieldPos(QStringLiteral("CODIGO"))};
+    movementAt_ = {movement_.FieldPos(QStringLiteral("CCDFIC")), movement_.FieldPos(QStringLiteral("CCODIG"))};
     itemsFromSql_ = QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
                     + tables_.keyPrefixSql(kItemsol, kItemsOfRequest)
                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 ORDER BY ITEMSEQ, TVSITEM, sr_recno");
@@ -534,29 +555,41 @@ bool TStatementImport::ImportaItemAnalise()
     // A key is its fields' parts joined: the item's key and the event's are the request's
     // (noEventsStoredFor_) with the next parts added.
     QString &key = eventKeys_;
-    key.resize(0);
+    emptyForReuse(key);
     bool onlySince = false;
     if (!noEventsStoredFor_.isEmpty()) {
-        tables_.appendKey(key, kItemana, kItemsOfRequest, {ccdsol});
+        appendEventKey(key, ccdsol, eventAt_.requestWidth, kItemsOfRequest);
         onlySince = key == noEventsStoredFor_;
     }
     QString itemKey, since;
     if (onlySince) {
         key += StatementTables::kKeySeparator;
-        tables_.appendKey(key, kItemana, kByItem, {ccdisol});
+        appendEventKey(key, ccdisol, eventAt_.itemWidth, kByItem);
         itemKey = key;
         key += StatementTables::kKeySeparator;
-        tables_.appendKey(key, kItemana, kByCode, {code});
+        appendEventKey(key, code, eventAt_.codeWidth, kByCode);
         since = key;
     }
     qint64 rec = onlySince && !eventsSince_.contains(since) ? 0 : tables_.findText(kItemana, kEventByKey, {ccdsol, ccdisol, code});
     if (rec == 0) {
         rec = tables_.insertLine(kItemana, event_, savedFields(event_));
+        if (rec > 0 && eventRequestsUpTo_) {
+            const QString padded = paddedCode(ccdsol, eventRequestsUpTo_->width);
+            if (padded.isEmpty())
+                eventRequestsUpTo_.reset(); // unknown from here on
+            else if (padded > eventRequestsUpTo_->largest)
+                eventRequestsUpTo_->largest = padded;
+        }
         if (onlySince) {
             eventsSince_.insert(since);
             itemsWithEventsSince_.insert(itemKey);
         }
-        type = tables_.asStoredText(kItemana, kind.at(0), event_.view(eventAt_.type)).toString();
+        if (eventAt_.typeWidth > 0) {
+            type.resize(0);
+            StatementTables::appendKeyText(type, event_.view(eventAt_.type), eventAt_.typeWidth);
+        } else {
+            type = tables_.asStoredText(kItemana, kind.at(0), event_.view(eventAt_.type)).toString();
+        }
         tipoEnt = tables_.asStored(kItemana, kind.at(1), event_.FieldGet(eventAt_.delivery)).toInt();
         read = true;
     }
@@ -580,6 +613,14 @@ bool TStatementImport::ImportaItemAnalise()
     return applyEvent(item, type, tipoEnt);
 }
 
+void TStatementImport::appendEventKey(QString &key, QStringView text, int width, const QStringList &field)
+{
+    if (width > 0)
+        StatementTables::appendKeyText(key, text, width);
+    else
+        tables_.appendKey(key, kItemana, field, {text});
+}
+
 bool TStatementImport::applyEvent(qint64 item, const QString &type, int tipoEnt)
 {
     // A file has a handful of event types: what each does is worked out once.
@@ -599,12 +640,27 @@ bool TStatementImport::noteStoredEvents(const QString &ccdtiv)
     itemsWithEventsSince_.clear();
     if (readAhead_ || ccdtiv.isEmpty())
         return true; // on a server the events of a block are kept anyway
-    QList<QVariantList> any;
-    if (!tables_.select(anyEventOfRequestSql_, {ccdtiv}, any, 1))
-        return false;
-    if (any.isEmpty())
-        noEventsStoredFor_ = ccdtiv;
+    if (!pastStoredEvents(ccdtiv)) {
+        QList<QVariantList> any;
+        if (!tables_.select(anyEventOfRequestSql_, {ccdtiv}, any, 1))
+            return false;
+        if (!any.isEmpty())
+            return true;
+    }
+    noEventsStoredFor_ = ccdtiv;
     return true;
+}
+
+bool TStatementImport::pastStoredEvents(QStringView ccdtiv)
+{
+    if (!eventsUpToRead_) {
+        eventsUpToRead_ = true;
+        eventRequestsUpTo_ = tables_.largestKeyStart(kItemana, kEventByKey);
+    }
+    if (!eventRequestsUpTo_)
+        return false;
+    const QString padded = paddedCode(ccdtiv, eventRequestsUpTo_->width);
+    return !padded.isEmpty() && padded > eventRequestsUpTo_->largest;
 }
 
 bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QStringView ccditiv)
@@ -616,7 +672,7 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
     QList<QVariantList> events; // record number, code, type, delivery type
     static const QStringList eventFields = {QStringLiteral("CODIGO"), QStringLiteral("TIPO_REG"), QStringLiteral("TIPOENT")};
     QString &key = eventKeys_;
-    key.resize(0);
+    emptyForReuse(key);
     const bool noneStored = ccdtiv.trimmed() == noEventsStoredFor_;
     if (noneStored)
         tables_.appendKey(key, kItemana, kEventsOfItem, {ccdtiv, ccditiv});
@@ -642,8 +698,8 @@ bool TStatementImport::applyKnownEvents(qint64 item, QStringView ccdtiv, QString
 bool TStatementImport::importInvoice()
 {
     const QString &table = kNfsaida;
-    const QDate pickUp = invoice_.date(QStringLiteral("DATARET"));
-    const qint64 rec = tables_.find(table, kByCode, {invoice_.text(QStringLiteral("CODIGO"))});
+    const QDate pickUp = invoice_.FieldGet(invoiceAt_.pickUp).toDate();
+    const qint64 rec = tables_.findText(table, kByCode, {invoice_.view(invoiceAt_.code)});
     if (rec < 0)
         return false;
     if (rec == 0) {
@@ -700,49 +756,51 @@ bool TStatementImport::ImportaItemNFS()
 bool TStatementImport::importReceivable()
 {
     const QString &table = kFinarec;
+    const ReceivableFields &at = receivableAt_;
     const LineFields &fields = savedFields(receivable_);
-    QVariant store = receivable_.get(QStringLiteral("CCDFIC"));
+    QString store = receivable_.view(at.store).toString();
     TableRow storeGiven;
-    if (store.toString().trimmed().isEmpty()) {
+    if (store.trimmed().isEmpty()) {
         store = store_;
         storeGiven.set(QStringLiteral("CCDFIC"), store_);
     }
-    const QString ccodig = receivable_.text(QStringLiteral("CCODIG"));
-    const qint64 rec = tables_.find(table, kByCcodig, {ccodig});
+    // Read where they lie in the line: the bill's line below is another layout's buffer.
+    const QStringView ccodig = receivable_.view(at.code);
+    const qint64 rec = tables_.findText(table, kByCcodig, {ccodig});
     if (rec < 0
         || (rec > 0 ? !tables_.updateRow(table, rec, fields.row(receivable_, storeGiven))
                     : tables_.insertLine(table, receivable_, fields, storeGiven) <= 0))
         return false;
-    const QString bill = receivable_.text(QStringLiteral("CCDAGRUP")).trimmed();
+    const QStringView bill = receivable_.view(at.bill).trimmed();
     if (bill.isEmpty())
         return true;
-    const QVariantMap flags{{QStringLiteral("CSITPG"), receivable_.get(QStringLiteral("CSITPG"))},
-                            {QStringLiteral("CSITAP"), receivable_.get(QStringLiteral("CSITAP"))}};
-    const qint64 known = tables_.find(kAgrupnos, kByCode, {bill});
+    static const QStringList flagNames = {QStringLiteral("CSITAP"), QStringLiteral("CSITPG")};
+    const TableRow flags{flagNames, {receivable_.FieldGet(at.approved), receivable_.FieldGet(at.paid)}};
+    const qint64 known = tables_.findText(kAgrupnos, kByCode, {bill});
     if (known < 0)
         return false;
     if (known > 0) {
-        if (!tables_.update(kAgrupnos, known, flags))
+        if (!tables_.updateRow(kAgrupnos, known, flags))
             return false;
     } else {
-        bill_.setBuffer(receivable_.text(QStringLiteral("LINHA")));
-        bill_.put(QStringLiteral("CODIGO"), bill);
-        bill_.put(QStringLiteral("CCDFIC"), store);
-        if (tables_.insertLine(kAgrupnos, bill_, savedFields(bill_), TableRow{flags.keys(), flags.values()}) <= 0)
+        bill_.setBuffer(receivable_.view(at.line).toString());
+        bill_.FieldPut(billAt_.code, bill.toString());
+        bill_.FieldPut(billAt_.store, store);
+        if (tables_.insertLine(kAgrupnos, bill_, savedFields(bill_), flags) <= 0)
             return false;
     }
-    const qint64 linked = tables_.find(kTbnosso, kBillLink, {bill, ccodig});
+    const qint64 linked = tables_.findText(kTbnosso, kBillLink, {bill, ccodig});
     if (linked != 0)
         return linked > 0;
-    return tables_.insert(kTbnosso, {{kBillLink.at(0), bill}, {kBillLink.at(1), ccodig}}) > 0;
+    return tables_.insertRow(kTbnosso, TableRow{kBillLink, {bill.toString(), ccodig.toString()}}) > 0;
 }
 
 bool TStatementImport::importMovement()
 {
     const QString &table = kBolsa;
-    movement_.put(QStringLiteral("CCDFIC"), store_);
+    movement_.FieldPut(movementAt_.store, store_);
     const LineFields &fields = savedFields(movement_);
-    const qint64 rec = tables_.find(table, kByCcodig, {movement_.text(QStringLiteral("CCODIG"))});
+    const qint64 rec = tables_.findText(table, kByCcodig, {movement_.view(movementAt_.code)});
     if (rec < 0)
         return false;
     return rec > 0 ? tables_.updateRow(table, rec, fields.row(movement_))
@@ -884,6 +942,8 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
     skipping_ = false;
     pendingEvents_.clear();
     noEventsStoredFor_.clear();
+    eventRequestsUpTo_.reset();
+    eventsUpToRead_ = false;
     tables_.forget();
     // A statement writes to a dozen tables and their indexes line by line: with SQLite's small
     // default page cache the transaction spills pages to the file long before its end.

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace tivra::db {
@@ -105,6 +106,13 @@ private:
     // looked up.
     QString noEventsStoredFor_;
     QSet<QString> eventsSince_, itemsWithEventsSince_;
+    // The largest of the central's request codes the stored events have, as their key pads it:
+    // read once a file and raised by the events it adds. The central's codes grow, so a request
+    // past it has no event stored, known without a statement.
+    std::optional<StatementTables::KeyStart> eventRequestsUpTo_;
+    bool eventsUpToRead_ = false;
+    // Whether the central's request code lies past every stored event's, so none is of it.
+    bool pastStoredEvents(QStringView ccdtiv);
     QString eventKeys_; // an event's keys are made here, line after line
     TLineRead event_, invoice_, invoiceItem_, receivable_, bill_, movement_;
     // Where the fields read of every event and invoice item lie, found once rather than by name
@@ -112,11 +120,27 @@ private:
     struct EventFields
     {
         int request = 0, item = 0, code = 0, type = 0, delivery = 0;
+        // The widths of the texts of the first four as stored; 0 where they are not texts.
+        int requestWidth = 0, itemWidth = 0, codeWidth = 0, typeWidth = 0;
     } eventAt_;
+    // Appends a code of an event as the keys of its table hold it.
+    void appendEventKey(QString &key, QStringView text, int width, const QStringList &field);
     struct InvoiceItemFields
     {
         int product = 0, productCode = 0, unit = 0, seq = 0, invoice = 0;
     } invoiceItemAt_;
+    struct InvoiceFields
+    {
+        int code = 0, pickUp = 0;
+    } invoiceAt_;
+    struct ReceivableFields
+    {
+        int store = 0, code = 0, bill = 0, paid = 0, approved = 0, line = 0;
+    } receivableAt_;
+    struct StoreAndCode
+    {
+        int store = 0, code = 0;
+    } billAt_, movementAt_;
     QString store_;
     QString currentRequest_; // CODIGO of the request the following "02" lines belong to
     QDate currentDate_;

@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <iterator>
+#include <optional>
+
 namespace tivra {
 
 namespace {
@@ -30,24 +33,99 @@ QVariant cell(const TLineRead &layout, QStringView line, int at)
 }
 
 // The usual dd/mm/yyyy of a valid date as SQLite is given a date, yyyy-mm-dd, written without
-// a QDate in between; false for anything else, which goes the usual way.
-bool isoDate(QStringView text, char16_t (&iso)[10])
+// a QDate in between; false for anything else, which goes the usual way. From the line's
+// characters or, on a plain ASCII line, its bytes.
+template <typename Text>
+bool isoDate(Text text, char (&iso)[10])
 {
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+    const auto at = [text](qsizetype i) { return QChar(text[i]).unicode(); };
+    if (text.size() != 10 || at(2) != u'/' || at(5) != u'/')
         return false;
     int value[10] = {};
     for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (text[i] < u'0' || text[i] > u'9')
+        if (at(i) < u'0' || at(i) > u'9')
             return false;
-        value[i] = text[i].unicode() - u'0';
+        value[i] = at(i) - u'0';
     }
     if (!QDate::isValid(value[6] * 1000 + value[7] * 100 + value[8] * 10 + value[9], value[3] * 10 + value[4],
                         value[0] * 10 + value[1]))
         return false;
     const qsizetype from[10] = {6, 7, 8, 9, -1, 3, 4, -1, 0, 1};
     for (int i = 0; i < 10; ++i)
-        iso[i] = from[i] < 0 ? u'-' : text[from[i]].unicode();
+        iso[i] = from[i] < 0 ? '-' : char(at(from[i]));
     return true;
+}
+
+// A field's columns of a line, as QStringView::mid() gives them: shorter, or none, at the end
+// of a short line.
+template <typename View>
+View columnsOf(View line, int from, int width)
+{
+    if (from >= line.size())
+        return View();
+    return line.sliced(from, std::min<qsizetype>(width, line.size() - from));
+}
+
+// The usual number of a line's bytes (blanks, a sign, digits with a point, blanks) read to the
+// very double receivedNumber() reads, with its digits as a whole count and their places; nothing
+// for anything else, which goes that general way.
+struct PlainNumber
+{
+    double value = 0;
+    quint64 digits = 0;
+    int places = 0;
+};
+
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+std::optional<PlainNumber> plainNumber(QByteArrayView text)
+{
+    const char *p = text.data();
+    qsizetype from = 0, to = text.size();
+    while (from < to && p[from] == ' ')
+        ++from;
+    while (to > from && p[to - 1] == ' ')
+        --to;
+    if (from == to)
+        return PlainNumber{}; // a blank field reads as 0
+    const bool negative = p[from] == '-';
+    if (negative || p[from] == '+')
+        ++from;
+    constexpr quint64 kExact = quint64(1) << 53;
+    PlainNumber n;
+    bool point = false, anyDigit = false;
+    for (; from < to; ++from) {
+        const char c = p[from];
+        if (c >= '0' && c <= '9') {
+            if (n.digits >= kExact / 10)
+                return std::nullopt; // more digits than a double keeps: read the general way
+            n.digits = n.digits * 10 + quint64(c - '0');
+            anyDigit = true;
+            n.places += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit || n.places >= int(std::size(kTens)))
+        return std::nullopt;
+    n.value = double(n.digits) / kTens[n.places];
+    if (negative)
+        n.value = -n.value;
+    return n;
+}
+
+// Whether a number is its own rounding to `decimals` places, so that it is not worked out
+// again: of no more places than that and below 2^40 in them, the double of its digits over their
+// power of ten is the one roundHalfAway() gives (save -0, which rounds to 0).
+bool ownRounding(const PlainNumber &n, int decimals)
+{
+    static constexpr quint64 kPowers[] = {1,          10,          100,          1000,          10000,         100000,
+                                          1000000,    10000000,    100000000,    1000000000,    10000000000};
+    return decimals >= 0 && decimals < int(std::size(kPowers)) && n.places <= decimals
+           && n.digits <= ((quint64(1) << 40) - 1) / kPowers[decimals - n.places];
 }
 
 } // namespace
@@ -83,16 +161,28 @@ TableRow LineFields::row(const TLineRead &layout, const TableRow &extra) const
     return out;
 }
 
-StatementTables::LineShape *StatementTables::lineShape(const QString &table, const LineFields &fields,
-                                                        const TableRow &extra)
+StatementTables::LineShape *StatementTables::knownLineShape(const QString &table, const TLineRead &layout,
+                                                             const LineFields &fields, const TableRow &extra)
 {
     for (LineShape &known : lineShapes_)
-        if (known.fields == &fields && sameName(known.table, table) && known.extraNames == extra.names)
+        if (known.fields == &fields && known.laid == layout.aFields().constData()
+            && known.laidCount == layout.aFields().size() && sameName(known.table, table)
+            && known.extraNames == extra.names)
             return &known;
+    return nullptr;
+}
+
+StatementTables::LineShape *StatementTables::lineShape(const QString &table, const TLineRead &layout,
+                                                        const LineFields &fields, const TableRow &extra)
+{
+    if (LineShape *known = knownLineShape(table, layout, fields, extra))
+        return known;
     LineShape made;
     made.table = table;
     made.fields = &fields;
     made.extraNames = extra.names;
+    made.laid = layout.aFields().constData();
+    made.laidCount = layout.aFields().size();
     // The names in the order fields.row() gives them: a value of extra takes the place of a
     // field of its name, or comes after the fields.
     QStringList names = fields.names;
@@ -111,6 +201,31 @@ StatementTables::LineShape *StatementTables::lineShape(const QString &table, con
     }
     if (!makeInsertShape(table, names, made.insert))
         return nullptr;
+    // Texts and numbers whose column has the field's type are bound from the line; so are dates
+    // on SQLite, which is given them as text.
+    const bool file = made.insert.statement->handle() != nullptr;
+    int column = 0;
+    for (qsizetype i = 0; i < made.positions.size(); ++i) {
+        LineShape::Value v;
+        if (made.insert.kept.at(i))
+            v.column = ++column;
+        const TWField *f = made.insert.fields.at(i);
+        const int at = made.positions.at(i);
+        if (f && at >= 0) {
+            const TLineRead::Field &laid = layout.aFields().at(at);
+            v.from = laid.start - 1;
+            v.width = laid.width;
+            v.position = at + 1;
+            if (laid.inLine && laid.type == f->type)
+                v.kind = f->type == u'C'   ? LineShape::Value::Text
+                         : f->type == u'N' ? LineShape::Value::Number
+                         : f->type == u'D' && file ? LineShape::Value::Date
+                                                   : LineShape::Value::Other;
+            else if (!laid.inLine && laid.type == u'C' && f->type == u'C')
+                v.kind = LineShape::Value::HeldText;
+        }
+        made.values.push_back(v);
+    }
     lineShapes_.push_back(std::move(made));
     return &lineShapes_.back();
 }
@@ -118,14 +233,21 @@ StatementTables::LineShape *StatementTables::lineShape(const QString &table, con
 qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout, const LineFields &fields,
                                    const TableRow &extra)
 {
-    // Rows kept in memory are kept as values; a table not declared takes them as given.
-    if (kept(table) || fieldsOf(table).fields.isEmpty())
-        return insertRow(table, fields.row(layout, extra));
-    LineShape *shape = lineShape(table, fields, extra);
-    if (!shape)
-        return -1;
-    const QString line = layout.Buffer();
-    const QList<TLineRead::Field> &laid = layout.aFields();
+    // Rows kept in memory are kept as values; a table not declared takes them as given. A table
+    // found not kept stays so until another table is kept.
+    LineShape *shape = knownLineShape(table, layout, fields, extra);
+    if (!shape || shape->keptSeen != kept_.size()) {
+        if (kept(table) || fieldsOf(table).fields.isEmpty())
+            return insertRow(table, fields.row(layout, extra));
+        if (!shape && !(shape = lineShape(table, layout, fields, extra)))
+            return -1;
+        shape->keptSeen = kept_.size();
+    }
+    const QStringView line = layout.bufferView();
+    // A plain ASCII line's bytes are its texts' UTF-8: bound where they lie, which they do until
+    // the line changes, after the statement has run. Its numbers are read there too.
+    const bool ascii = layout.ascii();
+    const QByteArrayView bytes = layout.asciiBytes();
     // The value of the shape's value i as its column stores it.
     const auto value = [&](qsizetype i) {
         const int at = shape->positions.at(i);
@@ -137,43 +259,79 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         refused = !fitting;
         return fitting;
     };
-    // Texts and numbers whose column has the field's type are bound from the line: as stored()
-    // makes them, texts cut to the column without trailing blanks, numbers rounded.
-    const auto bind = [&](int column, qsizetype i) {
+    const auto bindNumber = [&](int column, qsizetype i, double rounded, bool whole) {
+        return refuse(fitsNumber(shape->insert, i, rounded)) && st->bindNumber(column, rounded, whole);
+    };
+    // As stored() makes them: texts cut to the column without trailing blanks, numbers rounded.
+    const auto bind = [&](const LineShape::Value &v, qsizetype i) {
         const TWField *f = shape->insert.fields.at(i);
-        const int at = shape->positions.at(i);
-        if (at >= 0 && laid.at(at).inLine && laid.at(at).type == f->type) {
-            const QStringView text = QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width);
-            if (f->type == u'C') {
-                const QStringView cut = storedText(f, text);
-                // A text of a plain ASCII line, cut to its column, fits it.
-                if (!shape->insert.fits.empty() && !layout.ascii() && !shape->insert.fits[size_t(i)].fitsText(cut))
+        switch (v.kind) {
+        case LineShape::Value::Text:
+            if (ascii) { // cut to its column, a text of a plain ASCII line fits it
+                QByteArrayView cut = columnsOf(bytes, v.from, v.width);
+                cut = cut.first(std::min<qsizetype>(cut.size(), f->length));
+                while (!cut.isEmpty() && cut.back() == ' ')
+                    cut.chop(1);
+                return st->bindTextInPlace(v.column, cut);
+            } else {
+                const QStringView cut = storedText(f, columnsOf(line, v.from, v.width));
+                if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(cut))
                     return refuse(fits(shape->insert, i, cut.toString()));
-                return st->bindText(column, cut);
+                return st->bindText(v.column, cut);
             }
-            if (f->type == u'N')
-                if (const auto number = receivedNumber(text)) {
-                    bool whole = false;
-                    const double rounded = storedNumber(f, *number, whole);
-                    return refuse(fitsNumber(shape->insert, i, rounded)) && st->bindNumber(column, rounded, whole);
+        case LineShape::Value::Number:
+            if (ascii)
+                if (const std::optional<PlainNumber> n = plainNumber(columnsOf(bytes, v.from, v.width))) {
+                    bool whole = f->decimals == 0;
+                    if (ownRounding(*n, f->decimals))
+                        return bindNumber(v.column, i, n->digits == 0 ? 0.0 : n->value, whole);
+                    const double rounded = storedNumber(f, n->value, whole);
+                    return bindNumber(v.column, i, rounded, whole);
                 }
-            if (f->type == u'D' && st->handle()) {
-                char16_t iso[10];
-                if (isoDate(text, iso))
-                    return st->bindText(column, QStringView(iso, 10));
+            if (const auto number = receivedNumber(columnsOf(line, v.from, v.width))) {
+                bool whole = false;
+                const double rounded = storedNumber(f, *number, whole);
+                return bindNumber(v.column, i, rounded, whole);
             }
+            break;
+        case LineShape::Value::Date: {
+            char iso[10];
+            if (ascii ? isoDate(QLatin1StringView(columnsOf(bytes, v.from, v.width)), iso)
+                      : isoDate(columnsOf(line, v.from, v.width), iso))
+                return st->bindUtf8(v.column, QByteArrayView(iso, 10));
+            break;
         }
-        const QVariant v = value(i);
-        return refuse(fits(shape->insert, i, v)) && st->bind(column, v);
+        case LineShape::Value::HeldText: {
+            // A text put outside the line is bound as it was put, cut as its column stores it.
+            const QVariant &held = layout.held(v.position);
+            if (held.typeId() != QMetaType::QString)
+                break;
+            const QStringView cut = storedText(f, *static_cast<const QString *>(held.constData()));
+            if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(cut))
+                return refuse(fits(shape->insert, i, cut.toString()));
+            return st->bindText(v.column, cut);
+        }
+        case LineShape::Value::Other:
+            break;
+        }
+        const QVariant made = value(i);
+        if (f && f->type == u'C' && made.typeId() == QMetaType::QString) { // the usual: a text of its own
+            const QString &text = *static_cast<const QString *>(made.constData());
+            if (!shape->insert.fits.empty() && !shape->insert.fits[size_t(i)].fitsText(text))
+                return refuse(fits(shape->insert, i, made));
+            return st->bindText(v.column, text);
+        }
+        return refuse(fits(shape->insert, i, made)) && st->bind(v.column, made);
     };
     st->reset();
-    int column = 0;
-    for (qsizetype i = 0; i < shape->positions.size(); ++i)
-        if (shape->insert.kept.at(i) && !bind(++column, i)) {
+    for (qsizetype i = 0; i < qsizetype(shape->values.size()); ++i) {
+        const LineShape::Value &v = shape->values[size_t(i)];
+        if (v.column > 0 && !bind(v, i)) {
             if (!refused) // a refusal of fits() is the error as it stands
                 fail();
             return -1;
         }
+    }
     if (!st->exec()) {
         fail();
         return -1;
@@ -181,10 +339,9 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
     const qint64 recno = conn_.lastInsertRowId();
     raiseLargest(table, shape->insert, [&](qsizetype i, QString &scratch) -> QStringView {
         // A text read from the line is cut in place, as bind() bound it.
-        const TWField *f = shape->insert.fields.at(i);
-        const int at = shape->positions.at(i);
-        if (f && f->type == u'C' && at >= 0 && laid.at(at).inLine && laid.at(at).type == u'C')
-            return storedText(f, QStringView(line).mid(laid.at(at).start - 1, laid.at(at).width));
+        const LineShape::Value &v = shape->values[size_t(i)];
+        if (v.kind == LineShape::Value::Text)
+            return storedText(shape->insert.fields.at(i), columnsOf(line, v.from, v.width));
         scratch = value(i).toString();
         return scratch;
     });

@@ -264,8 +264,7 @@ qint64 StatementTables::findText(const QString &table, const QStringList &fields
     // Made in buffers kept from one look-up to the next.
     QString &key = findKey_;
     if (l) {
-        key.resize(0);
-        key.reserve(64);
+        emptyForReuse(key);
         for (size_t i = 0; i < texts.size(); ++i)
             appendKeyPart(key, texts[i].left(declared.at(qsizetype(i))->length), i == 0);
     }
@@ -403,6 +402,20 @@ StatementTables::FindShape *StatementTables::findShape(const QString &table, con
     }
     finds_.push_back(std::move(made));
     return &finds_.back();
+}
+
+std::optional<StatementTables::KeyStart> StatementTables::largestKeyStart(const QString &table, const QStringList &fields)
+{
+    // Read apart from the look-up's own largest key, which each row inserted would then raise.
+    const FindShape *shape = findShape(table, fields);
+    QList<QVariantList> rows;
+    if (!shape || shape->keyWidths.isEmpty() || shape->largestSql.isEmpty() || !select(shape->largestSql, {}, rows, 1))
+        return std::nullopt;
+    const int width = shape->keyWidths.first();
+    const QString largest = rows.value(0).value(0).toString().left(width);
+    if (hasSurrogate(largest))
+        return std::nullopt;
+    return KeyStart{largest, width};
 }
 
 qint64 StatementTables::findValues(const QString &table, const QStringList &fields, const QVariantList &values)
@@ -649,17 +662,37 @@ bool StatementTables::updateRow(const QString &table, qint64 recno, const TableR
     QVariantList values;
     if (!columns(table, row, names, values))
         return true;
-    QStringList sets = names;
-    for (qsizetype i = 0; i < sets.size(); ++i)
-        sets[i] += QStringLiteral(" = ?") + QString::number(i + 1);
     values << recno;
-    db::Statement *st = prepared(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
-                                 + QStringLiteral(" WHERE sr_recno = ?") + QString::number(values.size()));
+    db::Statement *st = prepared(updateSql(table, names));
     if (!st || !st->bindAll(values) || !st->exec())
         return fail();
+    if (!conn_.isServer() && conn_.changes() == 0)
+        return true; // the row already held these values
     keepWritten(table, recno, names, values, false);
     largestChanged(table, names);
     return true;
+}
+
+// On the file a row that already holds the values is left as it is: SQLite would write it and
+// every index on these columns again (a statement imported again sends the same products).
+// Compared byte for byte, so a change of letter case or of trailing blanks is still written.
+const QString &StatementTables::updateSql(const QString &table, const QStringList &names)
+{
+    for (const UpdateShape &u : updates_)
+        if (u.names == names && sameName(u.table, table))
+            return u.sql;
+    QStringList sets = names, same = names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString parameter = QStringLiteral("?") + QString::number(i + 1);
+        sets[i] += QStringLiteral(" = ") + parameter;
+        same[i] += QStringLiteral(" IS ") + parameter + QStringLiteral(" COLLATE BINARY");
+    }
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
+                  + QStringLiteral(" WHERE sr_recno = ?") + QString::number(names.size() + 1);
+    if (!conn_.isServer())
+        sql += QStringLiteral(" AND NOT (") + same.join(QStringLiteral(" AND ")) + u')';
+    updates_.push_back({table, names, sql});
+    return updates_.back().sql;
 }
 
 bool StatementTables::remove(const QString &table, qint64 recno)
@@ -782,6 +815,11 @@ QString StatementTables::keyOf(const QString &table, const QStringList &fields, 
     return key;
 }
 
+void StatementTables::appendKeyText(QString &key, QStringView text, int width)
+{
+    appendKeyPart(key, text.left(width), true);
+}
+
 void StatementTables::appendKey(QString &key, const QString &table, const QStringList &fields,
                                 std::initializer_list<QStringView> texts)
 {
@@ -875,8 +913,7 @@ bool StatementTables::readLargest(FindShape &shape)
     return true;
 }
 
-void StatementTables::raiseLargest(const QString &table, const InsertShape &insert,
-                                   const std::function<QStringView(qsizetype value, QString &scratch)> &storedText)
+void StatementTables::raiseLargest(const QString &table, const InsertShape &insert, TextsOf storedText)
 {
     QString scratch;
     const size_t tableHash = NameHash{}(table);
@@ -1161,7 +1198,7 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
         }
         bool whole = false;
         QString &key = keptKey_;
-        key.resize(0);
+        emptyForReuse(key);
         appendKeyOf(key, *row, l, whole);
         if (!whole) {
             l.byKey.clear();

@@ -10,10 +10,12 @@
 #include "data/db/field_fit.h"
 #include "data/structure/tw_struct.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +29,16 @@ class Statement;
 // their decimals). Prepared statements are kept for the whole file, so a statement of many
 // thousand lines costs one preparation per kind of statement. The caller holds the transaction.
 namespace tivra {
+
+// Empties a buffer that makes a text line after line. One a kept copy shares is left to that copy
+// and a new one made: emptied in place, it would be copied first and then grown step by step.
+inline void emptyForReuse(QString &buffer, qsizetype capacity = 64)
+{
+    if (!buffer.isDetached())
+        buffer = QString();
+    buffer.resize(0);
+    buffer.reserve(capacity);
+}
 
 // The fields of one row to write, in a fixed order. Rows of one kind share their list of names
 // (copies of one list), so their columns are matched and their statement picked once, not for
@@ -99,6 +111,15 @@ public:
         const TWField *f = field(table, name);
         return f && f->type == u'C' ? storedText(f, text) : text;
     }
+    // The width of a text field; 0 for a field of another kind or one the table does not declare.
+    int textWidth(const QString &table, const QString &name)
+    {
+        const TWField *f = field(table, name);
+        return f && f->type == u'C' ? f->length : 0;
+    }
+    // Appends a text of a field of that width as a key holds it (see keyOf()), without the
+    // separator.
+    static void appendKeyText(QString &key, QStringView text, int width);
     // Fields the table does not declare are left out.
     qint64 insert(const QString &table, const QVariantMap &fields);
     qint64 insertRow(const QString &table, const TableRow &row);
@@ -129,6 +150,15 @@ public:
     // stretch of that key beginning with them (keyMatch), which its index serves; empty on a server (the index on the key's fields serves the fields themselves) or
     // when no key begins with those fields (or their columns have an index).
     QString keyPrefixSql(const QString &table, const QStringList &fields);
+    // The first field of the largest key of these fields the table holds, padded as the key pads
+    // it (empty without rows), with its width. Nothing where that is not known: on a server, on
+    // error, without an index on the key, or for a text whose order UTF-16 and UTF-8 disagree on.
+    struct KeyStart
+    {
+        QString largest;
+        int width = 0;
+    };
+    std::optional<KeyStart> largestKeyStart(const QString &table, const QStringList &fields);
     // Runs a statement of our own with bound values; rows kept ahead are forgotten.
     bool run(const QString &sql, const QVariantList &values = {});
     // The rows of a query of our own, at most `limit`; false on error.
@@ -190,6 +220,15 @@ private:
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);
     bool fail();
+    // The update of these columns of a row by its record number.
+    struct UpdateShape
+    {
+        QString table;
+        QStringList names;
+        QString sql;
+    };
+    std::deque<UpdateShape> updates_; // a deque: the texts handed out stay where they are
+    const QString &updateSql(const QString &table, const QStringList &names);
 
     // The columns of the last insert into each table: the rows of one layout name the same
     // fields, so their fields are found and their statement is picked once, not for each row.
@@ -274,10 +313,29 @@ private:
     Past pastLargest(FindShape &shape, QStringView key);
     // The largest key of a look-up, read from its index; false on error.
     bool readLargest(FindShape &shape);
+    // A call handed down as it is, without the allocation a std::function of a lambda with
+    // captures costs each row. It lives as long as the call it is passed to.
+    class TextsOf
+    {
+    public:
+        template <typename F>
+            requires(!std::is_same_v<std::remove_cvref_t<F>, TextsOf>)
+        TextsOf(F &&f)
+            : callable_(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
+              call_([](void *c, qsizetype value, QString &scratch) -> QStringView {
+                  return (*static_cast<std::remove_reference_t<F> *>(c))(value, scratch);
+              })
+        {
+        }
+        QStringView operator()(qsizetype value, QString &scratch) const { return call_(callable_, value, scratch); }
+
+    private:
+        void *callable_;
+        QStringView (*call_)(void *, qsizetype, QString &);
+    };
     // What a row this object inserted (the texts of its values as stored, each a view of itself
     // or of `scratch`) does to the largest keys of its table.
-    void raiseLargest(const QString &table, const InsertShape &insert,
-                      const std::function<QStringView(qsizetype value, QString &scratch)> &storedText);
+    void raiseLargest(const QString &table, const InsertShape &insert, TextsOf storedText);
     QString largestKey_;
     void largestChanged(const QString &table, const QStringList &columns);
     int insertSerials_ = 0;
@@ -360,10 +418,28 @@ private:
         InsertShape insert;     // keys, fields and columns of the row fields.row() makes
         QList<int> positions;   // of each value: its layout field, or -1 for a value of extra
         QList<int> extraAt;     // of each value from extra: its place there
+        // The layout's fields the shape was worked out from.
+        const TLineRead::Field *laid = nullptr;
+        qsizetype laidCount = 0;
+        // How each value is bound: a text, number or date read where it lies in the line, as
+        // its column stores it, or any other value made and checked on its own.
+        struct Value
+        {
+            enum Kind : quint8 { Text, Number, Date, HeldText, Other } kind = Other;
+            int column = 0;     // its parameter; 0 for a name the table does not declare
+            int from = 0;       // its columns in the line, from 0
+            int width = 0;
+            int position = 0;   // its layout field's, from 1, for one held outside the line
+        };
+        std::vector<Value> values;
+        // The tables kept when the table was found not to be: a table kept later is kept_'s last.
+        size_t keptSeen = 0;
     };
     std::vector<LineShape> lineShapes_;
     // `fields` outlive this object: shapes are told apart by their address.
-    LineShape *lineShape(const QString &table, const LineFields &fields, const TableRow &extra);
+    LineShape *lineShape(const QString &table, const TLineRead &layout, const LineFields &fields, const TableRow &extra);
+    LineShape *knownLineShape(const QString &table, const TLineRead &layout, const LineFields &fields,
+                              const TableRow &extra);
     QHash<QString, std::shared_ptr<const Declared>> fields_;
     // The table asked last.
     QString lastTable_;

@@ -163,6 +163,29 @@ TEST(LineRead, WritingPastAShortLinePadsItAndKeepsWindows1252Columns)
     EXPECT_EQ(r.bufferBytes(), QByteArray("01a\xe7\xe3o") + QByteArray(29, ' ') + "    3");
 }
 
+// A plain ASCII line's bytes stay the same characters as its text, however it was set or
+// written; a line with any other character is not ASCII from then on.
+TEST(LineRead, APlainLinesBytesFollowItsText)
+{
+    const auto same = [](const TLineRead &r) { return r.ascii() && r.asciiBytes() == r.Buffer().toLatin1(); };
+    TLineRead r = requestLayout();
+    r.setBufferBytes("01abcd\r\n");
+    EXPECT_TRUE(same(r));
+    ASSERT_TRUE(r.put(QStringLiteral("QTDE"), 3)); // past the short line's end
+    EXPECT_TRUE(same(r));
+    ASSERT_TRUE(r.put(QStringLiteral("CODIGO"), QStringLiteral("xy")));
+    EXPECT_TRUE(same(r));
+    r.setBuffer(QStringLiteral("01efgh"));
+    EXPECT_TRUE(same(r));
+    ASSERT_TRUE(r.put(QStringLiteral("CODIGO"), QStringLiteral("ação")));
+    EXPECT_FALSE(r.ascii());
+    r.setBufferBytes("01a\xe7\xe3o");
+    EXPECT_FALSE(r.ascii());
+    r.setBufferBytes("01ijkl");
+    EXPECT_TRUE(same(r));
+    EXPECT_EQ(r.Buffer(), QStringLiteral("01ijkl"));
+}
+
 TEST(LineRead, SaveToCopiesOnlySavedFieldsTheRecordHas)
 {
     TLineRead r = requestLayout();

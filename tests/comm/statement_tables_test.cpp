@@ -3,6 +3,7 @@
 // is stored as the same row's values would be.
 #include "comm/statement_tables.h"
 
+#include "base/cp1252.h"
 #include "comm/statement_layouts.h"
 #include "data/db/database.h"
 #include "road_tables.h"
@@ -193,6 +194,130 @@ TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
     }
 }
 
+// A line as read from a file: its texts and numbers bound from its own bytes when it is plain
+// ASCII, the usual way when it is not; either way each column stores what the line's values
+// would, and the same as the line given as text.
+TEST_F(StatementTablesLines, ALineReadFromItsBytesIsStoredAsItsValuesWouldBe)
+{
+    const auto layout = [] {
+        TLineRead r;
+        r.Add(QStringLiteral("CODIGO"), 6);
+        r.Add(QStringLiteral("DOCUM"), 24); // four columns past the field's twenty
+        r.Add(QStringLiteral("VLRTOTAL"), 17, u'N', true, true, 2);
+        r.Add(QStringLiteral("PESOBRUTO"), 19, u'N', true, true, 4);
+        r.Add(QStringLiteral("DATA"), 10, u'D');
+        return r;
+    };
+    struct Case
+    {
+        const char *name;
+        QString docum, total, weight, date;
+        int cutAt = 0; // the line ends after this many columns
+        QList<QPair<const char *, QVariant>> expected = {};
+    };
+    const Case cases[] = {
+        {"plain ASCII with blanks after its text", QStringLiteral("NOTA 1   "), QStringLiteral("1234.5"),
+         QStringLiteral("-0.00005"), QStringLiteral("10/03/2026"), 0,
+         {{"DOCUM", QStringLiteral("NOTA 1")}, {"VLRTOTAL", 1234.5}, {"PESOBRUTO", -0.0001}, {"DATA", QStringLiteral("2026-03-10")}}},
+        {"a text exactly as wide as its field, one past it", QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("0.125"),
+         QStringLiteral("2.675"), QStringLiteral("29/02/2024"), 0,
+         {{"DOCUM", QStringLiteral("ABCDEFGHIJKLMNOPQRST")}, {"VLRTOTAL", 0.13}, {"PESOBRUTO", 2.675}}},
+        {"accents, the usual way", QStringLiteral("AÇÚCAR É ÓTIMO  "), QStringLiteral("-0.000"), QStringLiteral("+7"),
+         QStringLiteral("31/02/2026"), 0, {{"DOCUM", QStringLiteral("AÇÚCAR É ÓTIMO")}, {"VLRTOTAL", 0}}},
+        {"a euro sign, a byte Latin-1 reads otherwise", QStringLiteral("\u20ac 5"), QStringLiteral("12."), QStringLiteral(".5"),
+         QStringLiteral("01/01/2000"), 0, {{"DOCUM", QStringLiteral("\u20ac 5")}, {"VLRTOTAL", 12}, {"PESOBRUTO", 0.5}}},
+        {"numbers beyond a double's digits, no number, a blank in a date", QStringLiteral("X"), QStringLiteral("99999999999999.99"),
+         QStringLiteral("1e5"), QStringLiteral(" 1/03/2026")},
+        {"a tab before a number", QStringLiteral("Y"), QStringLiteral("\t5"), QStringLiteral("   "), QString(), 0,
+         {{"VLRTOTAL", 5}, {"PESOBRUTO", 0}}},
+        {"a line that ends in a number", QStringLiteral("NOTA 2"), QStringLiteral("12.34"), QString(), QString(), 44,
+         {{"VLRTOTAL", 12}, {"PESOBRUTO", 0}}},
+    };
+    int code = 0;
+    for (const Case &t : cases) {
+        TLineRead bytes = layout();
+        QString line = QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0'));
+        line += t.docum.leftJustified(24).left(24) + t.total.rightJustified(17) + t.weight.rightJustified(19)
+                + t.date.leftJustified(10);
+        if (t.cutAt > 0)
+            line.truncate(t.cutAt);
+        bytes.setBufferBytes(QByteArray(cp1252::fromUnicode(line) + "\r\n"));
+        ASSERT_EQ(bytes.Buffer(), line) << t.name;
+        TLineRead text = layout();
+        text.setBuffer(line);
+        const QString table = QStringLiteral("nfsaida");
+        const LineFields fields = LineFields::saved(bytes), textFields = LineFields::saved(text);
+        StatementTables tables(c);
+        const qint64 fromBytes = tables.insertLine(table, bytes, fields);
+        ASSERT_GT(fromBytes, 0) << t.name << ": " << tables.error().toStdString();
+        const qint64 fromText = tables.insertLine(table, text, textFields);
+        ASSERT_GT(fromText, 0) << t.name << ": " << tables.error().toStdString();
+        const qint64 byValues = tables.insertRow(table, fields.row(bytes));
+        ASSERT_GT(byValues, 0) << t.name;
+        EXPECT_EQ(stored(table, fromBytes), stored(table, byValues)) << t.name;
+        EXPECT_EQ(stored(table, fromText), stored(table, byValues)) << t.name;
+        for (const auto &[column, value] : t.expected) {
+            db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 WHERE sr_recno = ?1").arg(QString::fromLatin1(column), table));
+            st.bind(1, fromBytes);
+            ASSERT_EQ(st.step(), db::Statement::Step::Row);
+            EXPECT_EQ(st.value(0).toString(), value.toString()) << t.name << ": " << column;
+        }
+    }
+    // A number its field cannot hold is refused by name, from the bytes as from the text.
+    for (const bool fromBytes : {true, false}) {
+        TLineRead r = layout();
+        const QString line = QStringLiteral("000099") + QString(24, u' ') + QStringLiteral("99999999999999999");
+        if (fromBytes)
+            r.setBufferBytes(line.toLatin1());
+        else
+            r.setBuffer(line);
+        StatementTables tables(c);
+        EXPECT_EQ(tables.insertLine(QStringLiteral("nfsaida"), r, LineFields::saved(r)), -1);
+        EXPECT_TRUE(tables.error().contains(QStringLiteral("não cabe no campo VLRTOTAL"))) << tables.error().toStdString();
+    }
+}
+
+// Texts put in fields outside the line are stored as the same row's values would be: cut to
+// their column, without trailing blanks; one outside the code page is refused by name.
+TEST_F(StatementTablesLines, TextsPutOutsideTheLineAreStoredAsTheirValuesWouldBe)
+{
+    struct Case
+    {
+        const char *name;
+        QString code, store;
+        const char *refused = nullptr; // the field the refusal names
+    };
+    const Case cases[] = {
+        {"blanks after a text", QStringLiteral("B001      "), QStringLiteral("000101")},
+        {"a text past its column", QStringLiteral("12345678901234"), QStringLiteral("00 ")},
+        {"accents", QStringLiteral("CAFÉ Ç"), QStringLiteral("Á")},
+        {"a text outside the code page", QStringLiteral("B002"), QStringLiteral("\u2615"), "CCDFIC"},
+    };
+    const QString table = QStringLiteral("agrupnos");
+    for (const Case &t : cases) {
+        TLineRead bill = statement::bankBillLayout();
+        bill.setBufferBytes("10/03/2026    123.45000000000000012001");
+        bill.put(QStringLiteral("CODIGO"), t.code);
+        bill.put(QStringLiteral("CCDFIC"), t.store);
+        const LineFields fields = LineFields::saved(bill);
+        StatementTables tables(c);
+        const qint64 byLine = tables.insertLine(table, bill, fields);
+        const qint64 byValues = tables.insertRow(table, fields.row(bill));
+        if (t.refused) {
+            EXPECT_EQ(byLine, -1) << t.name;
+            EXPECT_TRUE(tables.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.refused))))
+                << t.name << ": " << tables.error().toStdString();
+            EXPECT_EQ(byValues, -1) << t.name;
+            continue;
+        }
+        ASSERT_GT(byLine, 0) << t.name << ": " << tables.error().toStdString();
+        ASSERT_GT(byValues, 0) << t.name;
+        EXPECT_EQ(stored(table, byLine), stored(table, byValues)) << t.name;
+        EXPECT_EQ(tables.value(table, byLine, QStringLiteral("CODIGO")).toString(),
+                  t.code.left(10).trimmed()) << t.name;
+    }
+}
+
 // A value its field cannot hold is refused by name, from the line and from the values alike,
 // before the row is written; the same rule the database file and the server keep.
 TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)
@@ -229,6 +354,51 @@ TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)
         EXPECT_TRUE(again.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.field))))
             << t.name << ": " << again.error().toStdString();
         EXPECT_EQ(count(), before) << t.name;
+    }
+}
+
+
+class StatementTablesUpdates : public test::LocalTablesTest
+{
+};
+
+// A row that already holds the values is not written again (its indexes neither); any other
+// difference, to the byte, is.
+TEST_F(StatementTablesUpdates, ARowIsWrittenOnlyWhereItsValuesDiffer)
+{
+    struct Case
+    {
+        const char *name;
+        const char *seed; // the row's DESCR and IPI, as SQL
+        QString descr;
+        double ipi;
+        bool written;
+        const char *stored; // DESCR afterwards
+    };
+    const Case cases[] = {
+        {"the same values", "'CAFE', 2", QStringLiteral("CAFE"), 2, false, "CAFE"},
+        {"the same values given with trailing blanks", "'CAFE', 2.5", QStringLiteral("CAFE   "), 2.5, false, "CAFE"},
+        {"another letter case", "'CAFE', 2", QStringLiteral("Cafe"), 2, true, "Cafe"},
+        {"a row stored with trailing blanks", "'CAFE  ', 2", QStringLiteral("CAFE"), 2, true, "CAFE"},
+        {"another number", "'CAFE', 2", QStringLiteral("CAFE"), 2.25, true, "CAFE"},
+        {"an accented text", "'ACUCAR', 2", QStringLiteral("AÇÚCAR"), 2, true, "AÇÚCAR"},
+    };
+    for (const Case &t : cases) {
+        sql("DELETE FROM produto");
+        olderSql(QStringLiteral("INSERT INTO produto (CCDPROD, CODUNID, DESCR, IPI) VALUES ('0000001', '001', %1)")
+                     .arg(QString::fromLatin1(t.seed))
+                     .toUtf8()
+                     .constData());
+        const qint64 rec = value("SELECT sr_recno FROM produto").toLongLong();
+        StatementTables tables(c);
+        ASSERT_TRUE(tables.update(QStringLiteral("produto"), rec,
+                                  {{QStringLiteral("DESCR"), t.descr}, {QStringLiteral("IPI"), t.ipi}}))
+            << t.name;
+        EXPECT_EQ(c.changes(), t.written ? 1 : 0) << t.name;
+        EXPECT_EQ(value("SELECT DESCR || '|' FROM produto"), QString::fromUtf8(t.stored) + u'|') << t.name;
+        EXPECT_EQ(value("SELECT IPI FROM produto").toDouble(), t.ipi) << t.name;
+        EXPECT_EQ(tables.value(QStringLiteral("produto"), rec, QStringLiteral("DESCR")).toString(), QString::fromUtf8(t.stored))
+            << t.name;
     }
 }
 

@@ -234,6 +234,28 @@ bool Statement::bindText(int index1, QStringView text)
     return true;
 }
 
+bool Statement::bindTextInPlace(int index1, QByteArrayView utf8)
+{
+    if (!stmt_)
+        return bind(index1, QString::fromUtf8(utf8));
+    // Never a null pointer: SQLite would bind NULL for an empty text.
+    const int rc = sqlite3_bind_text(stmt_, index1, utf8.isEmpty() ? "" : utf8.data(), int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) {
+        conn_->setErrorFromHandle(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Statement::bindUtf8(int index1, QByteArrayView utf8)
+{
+    if (!stmt_ || index1 < 1 || size_t(index1) > kept_.size())
+        return bind(index1, QString::fromUtf8(utf8)); // a server's value, or the range error as bind() gives it
+    std::string &kept = kept_[size_t(index1 - 1)];
+    kept.assign(utf8.data(), size_t(utf8.size()));
+    return bindTextInPlace(index1, QByteArrayView(kept.data(), qsizetype(kept.size())));
+}
+
 bool Statement::bind(int index1, const QVariant &value)
 {
     if (!stmt_) {

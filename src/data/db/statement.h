@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -45,6 +46,12 @@ public:
     bool bindAll(const QVariantList &values);
     // A text bound without a QString of its own, as bind() binds a QString.
     bool bindText(int index1, QStringView text);
+    // UTF-8 bound where it lies: SQLite reads it there when the statement is stepped next, so
+    // the caller keeps it unchanged until then and binds the parameter again before any later
+    // step. On a server, a text of its own, as bindText() binds it.
+    bool bindTextInPlace(int index1, QByteArrayView utf8);
+    // UTF-8 copied into the parameter's own buffer, as bindText() keeps a text.
+    bool bindUtf8(int index1, QByteArrayView utf8);
     // A number as an INTEGER (`whole`, in range of one) or a REAL, as bind() binds them.
     bool bindNumber(int index1, double value, bool whole);
     void reset(); // to run again; bindings are kept

@@ -488,29 +488,41 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         while (from.endsWith(u' '))
             from.chop(1);
         static const QStringList sequence = {QStringLiteral("ITEMSEQ"), QStringLiteral("TVSITEM")};
-        if (tables_.keptRowsOfTexts(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
-            found.removeIf([&](const QVariantList &item) {
-                QString held;
-                return untrailed(item.at(1), held) < QStringView(from);
-            });
-            std::stable_sort(found.begin(), found.end(), [](const QVariantList &a, const QVariantList &b) {
-                const int seq = compareUntrailed(a.at(1), b.at(1));
-                return seq != 0 ? seq < 0 : compareUntrailed(a.at(2), b.at(2)) < 0;
-            });
-        } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
-            return false;
-        }
         QString key;
-        for (const QVariantList &item : std::as_const(found)) {
+        const auto matches = [&](const QVariantList &item) {
             key.resize(0);
             appendLeftJustified(key, item.at(1), 3);
             appendLeftJustified(key, item.at(2), 4);
-            if (key.startsWith(prefix)) {
-                rec = item.at(0).toLongLong();
-                break;
+            return key.startsWith(prefix);
+        };
+        if (tables_.keptRowsOfTexts(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
+            // Kept in record order: the first in key order is found in one pass, not by sorting
+            // the request's items for each of its lines.
+            const QVariantList *first = nullptr;
+            for (const QVariantList &item : std::as_const(found)) {
+                QString held;
+                if (untrailed(item.at(1), held) < QStringView(from) || !matches(item))
+                    continue;
+                if (first) {
+                    const int seq = compareUntrailed(item.at(1), first->at(1));
+                    if (seq > 0 || (seq == 0 && compareUntrailed(item.at(2), first->at(2)) >= 0))
+                        continue;
+                }
+                first = &item;
             }
-            if (QStringView(key).left(prefix.size()) > QStringView(prefix))
-                break;
+            if (first)
+                rec = first->at(0).toLongLong();
+        } else if (!tables_.select(itemsFromSql_, {currentRequest_, from}, found)) {
+            return false;
+        } else {
+            for (const QVariantList &item : std::as_const(found)) { // in key order
+                if (matches(item)) {
+                    rec = item.at(0).toLongLong();
+                    break;
+                }
+                if (QStringView(key).left(prefix.size()) > QStringView(prefix))
+                    break;
+            }
         }
     }
     if (rec < 0)

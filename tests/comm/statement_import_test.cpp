@@ -211,6 +211,13 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
          {{request01("", "abcd000001", "25.00"), item02("", "", 2, "0000001"), item02("", "", 2, "0000009"),
            item02("", "", 2, "")}},
          "SELECT group_concat(ITEMSEQ || ':' || STATUS) FROM itemsol", "001:2,002:1"},
+        {"our items stored out of key order: the reference finds the first in key order",
+         "INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09');"
+         "INSERT INTO itemsol (CCDSOL, ITEMSEQ, TVSITEM, STATUS) VALUES ('abcd000001', '002', '0001', 1), "
+         "('abcd000001', '001', '0002', 1), ('abcd000001', '001', '0001', 1)",
+         {{request01("500001", "abcd000001", "25.00"), item02("500001", "001", 2, "001")}},
+         "SELECT group_concat(ITEMSEQ || TVSITEM || ':' || CCDITIV || ':' || STATUS) FROM itemsol",
+         "0020001::1,0010002::1,0010001:001:2"},
         {"an item without the central's code that its reference finds again", "",
          {{request01("", "efgh000001", "25.00"), item02("", "", 2, "0010001"), item02("", "", 1, "0010001")}},
          "SELECT group_concat(CCDSOL || ':' || ITEMSEQ || TVSITEM || ':' || STATUS) FROM itemsol", "efgh000001:0010001:2"},

@@ -332,11 +332,9 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
             return -1;
         }
     }
-    if (!st->exec()) {
-        fail();
+    const qint64 recno = stepInsert(*st);
+    if (recno < 0)
         return -1;
-    }
-    const qint64 recno = conn_.lastInsertRowId();
     raiseLargest(table, shape->insert, [&](qsizetype i, QString &scratch) -> QStringView {
         // A text read from the line is cut in place, as bind() bound it.
         const LineShape::Value &v = shape->values[size_t(i)];

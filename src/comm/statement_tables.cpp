@@ -143,6 +143,15 @@ bool StatementTables::fail()
     return false;
 }
 
+qint64 StatementTables::stepInsert(db::Statement &st)
+{
+    if (!st.exec()) {
+        fail();
+        return -1;
+    }
+    return conn_.lastInsertRowId();
+}
+
 const StatementTables::Declared &StatementTables::fieldsOf(const QString &table)
 {
     if (lastFields_ && sameName(table, lastTable_))
@@ -547,11 +556,9 @@ qint64 StatementTables::insertRow(const QString &table, const TableRow &row)
             return -1;
         }
     }
-    if (!st->exec()) {
-        fail();
+    const qint64 recno = stepInsert(*st);
+    if (recno < 0)
         return -1;
-    }
-    const qint64 recno = conn_.lastInsertRowId();
     if (kept(table)) {
         if (column == bound.size()) {
             keepWritten(table, recno, shape.columns, bound, true);
@@ -1196,36 +1203,31 @@ void StatementTables::keepWritten(const QString &table, qint64 recno, const QStr
             if (old != l.byKey.end())
                 old->second.erase(std::remove(old->second.begin(), old->second.end(), recno), old->second.end());
         }
-        bool whole = false;
-        QString &key = keptKey_;
-        emptyForReuse(key);
-        appendKeyOf(key, *row, l, whole);
-        if (!whole) {
-            l.byKey.clear();
-            continue;
-        }
-        const auto now = l.byKey.find(key);
-        if (now != l.byKey.end())
-            now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
+        keepUnderKey(l, *row, recno);
     }
 }
 
 void StatementTables::keepInserted(KeptTable &k, qint64 recno, KeptRow &&row)
 {
     const KeptRow &kept = k.rows.emplace(recno, std::move(row)).first->second;
-    for (KeptLookUp &l : k.lookUps) {
-        bool whole = false;
-        QString &key = keptKey_;
-        key.resize(0);
-        appendKeyOf(key, kept, l, whole);
-        if (!whole) {
-            l.byKey.clear();
-            continue;
-        }
-        const auto now = l.byKey.find(key);
-        if (now != l.byKey.end())
-            now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
+    for (KeptLookUp &l : k.lookUps)
+        keepUnderKey(l, kept, recno);
+}
+
+void StatementTables::keepUnderKey(KeptLookUp &l, const KeptRow &row, qint64 recno)
+{
+    bool whole = false;
+    QString &key = keptKey_;
+    emptyForReuse(key);
+    appendKeyOf(key, row, l, whole);
+    if (!whole) { // a key not wholly kept: the look-up asks the database again
+        l.byKey.clear();
+        return;
     }
+    // Only a key already asked is known: its rows stay in record order.
+    const auto now = l.byKey.find(key);
+    if (now != l.byKey.end())
+        now->second.insert(std::lower_bound(now->second.begin(), now->second.end(), recno), recno);
 }
 
 const QList<int> &StatementTables::writtenAt(KeptTable &k, const QStringList &columns)

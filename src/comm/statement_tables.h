@@ -220,6 +220,8 @@ private:
     bool columns(const QString &table, const TableRow &row, QStringList &names, QVariantList &values);
     static TableRow rowOf(const QVariantMap &fields);
     bool fail();
+    // Steps an insert: the new row's record number, or -1 with the error kept.
+    qint64 stepInsert(db::Statement &st);
     // The update of these columns of a row by its record number.
     struct UpdateShape
     {
@@ -401,6 +403,8 @@ private:
     // The same for a row inserted under a number no row kept has, its values already in the
     // order of the table's fields kept.
     void keepInserted(KeptTable &k, qint64 recno, KeptRow &&row);
+    // Files a kept row under its key in a look-up.
+    void keepUnderKey(KeptLookUp &l, const KeptRow &row, qint64 recno);
     void keepRemoved(const QString &table, qint64 recno);
     std::vector<KeptTable> kept_;
 

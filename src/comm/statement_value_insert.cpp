@@ -92,11 +92,9 @@ qint64 StatementTables::insertValues(const QString &table, const QStringList &na
             return -1;
         }
     }
-    if (!st->exec()) {
-        fail();
+    const qint64 recno = stepInsert(*st);
+    if (recno < 0)
         return -1;
-    }
-    const qint64 recno = conn_.lastInsertRowId();
     if (KeptTable *k = kept(table)) {
         // Values only for the fields kept, made in their place.
         const QList<int> &keptAt = writtenAt(*k, shape.columns);

@@ -28,6 +28,19 @@ QString LocalTablesTest::value(const char *query)
     return st.step() == db::Statement::Step::Row ? st.value(0).toString() : QStringLiteral("<none>");
 }
 
+QVariantList LocalTablesTest::storedRow(const QString &table, qint64 recno)
+{
+    db::Statement st(c, QStringLiteral("SELECT * FROM %1 WHERE sr_recno = ?1").arg(table));
+    st.bind(1, recno);
+    QVariantList out;
+    if (st.step() != db::Statement::Step::Row)
+        return out;
+    for (int i = 0; i < st.columnCount(); ++i)
+        if (st.columnName(i).compare(u"sr_recno", Qt::CaseInsensitive) != 0)
+            out << st.value(i);
+    return out;
+}
+
 QString LocalTablesTest::statementTables()
 {
     QString out;

@@ -17,6 +17,8 @@ protected:
     void olderSql(const char *statement);
     // The first column of the first row; "<none>" without rows.
     QString value(const char *query);
+    // Every column of a row but its record number, as stored.
+    QVariantList storedRow(const QString &table, qint64 recno);
     // Every row of the tables a statement writes, record numbers included, for comparing two
     // moments.
     QString statementTables();

@@ -89,20 +89,6 @@ TEST_F(StatementTablesLargest, ALookUpFindsEveryRowWrittenBeforeIt)
 
 class StatementTablesLines : public test::LocalTablesTest
 {
-protected:
-    // Every column of a row but its record number, as stored.
-    QVariantList stored(const QString &table, qint64 recno)
-    {
-        db::Statement st(c, QStringLiteral("SELECT * FROM %1 WHERE sr_recno = ?1").arg(table));
-        st.bind(1, recno);
-        QVariantList out;
-        if (st.step() != db::Statement::Step::Row)
-            return out;
-        for (int i = 0; i < st.columnCount(); ++i)
-            if (st.columnName(i).compare(u"sr_recno", Qt::CaseInsensitive) != 0)
-                out << st.value(i);
-        return out;
-    }
 };
 
 TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
@@ -184,7 +170,7 @@ TEST_F(StatementTablesLines, ALineIsStoredAsItsValuesWouldBe)
         }
         const qint64 byValues = tables.insertRow(table, fields.row(layout, t.extra));
         ASSERT_GT(byValues, 0) << t.name;
-        EXPECT_EQ(stored(table, byLine), stored(table, byValues)) << t.name;
+        EXPECT_EQ(storedRow(table, byLine), storedRow(table, byValues)) << t.name;
         for (const auto &[column, value] : t.expected) {
             db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 WHERE sr_recno = ?1").arg(QString::fromLatin1(column), table));
             st.bind(1, byLine);
@@ -254,8 +240,8 @@ TEST_F(StatementTablesLines, ALineReadFromItsBytesIsStoredAsItsValuesWouldBe)
         ASSERT_GT(fromText, 0) << t.name << ": " << tables.error().toStdString();
         const qint64 byValues = tables.insertRow(table, fields.row(bytes));
         ASSERT_GT(byValues, 0) << t.name;
-        EXPECT_EQ(stored(table, fromBytes), stored(table, byValues)) << t.name;
-        EXPECT_EQ(stored(table, fromText), stored(table, byValues)) << t.name;
+        EXPECT_EQ(storedRow(table, fromBytes), storedRow(table, byValues)) << t.name;
+        EXPECT_EQ(storedRow(table, fromText), storedRow(table, byValues)) << t.name;
         for (const auto &[column, value] : t.expected) {
             db::Statement st(c, QStringLiteral("SELECT %1 FROM %2 WHERE sr_recno = ?1").arg(QString::fromLatin1(column), table));
             st.bind(1, fromBytes);
@@ -312,7 +298,7 @@ TEST_F(StatementTablesLines, TextsPutOutsideTheLineAreStoredAsTheirValuesWouldBe
         }
         ASSERT_GT(byLine, 0) << t.name << ": " << tables.error().toStdString();
         ASSERT_GT(byValues, 0) << t.name;
-        EXPECT_EQ(stored(table, byLine), stored(table, byValues)) << t.name;
+        EXPECT_EQ(storedRow(table, byLine), storedRow(table, byValues)) << t.name;
         EXPECT_EQ(tables.value(table, byLine, QStringLiteral("CODIGO")).toString(),
                   t.code.left(10).trimmed()) << t.name;
     }

@@ -20,19 +20,6 @@ const QStringList kItemByCentral = {QStringLiteral("CCDTIV"), QStringLiteral("CC
 class StatementValueInsert : public test::LocalTablesTest
 {
 protected:
-    // Every column of a row but its record number, as stored.
-    QVariantList stored(const QString &table, qint64 recno)
-    {
-        db::Statement st(c, QStringLiteral("SELECT * FROM %1 WHERE sr_recno = ?1").arg(table));
-        st.bind(1, recno);
-        QVariantList out;
-        if (st.step() != db::Statement::Step::Row)
-            return out;
-        for (int i = 0; i < st.columnCount(); ++i)
-            if (st.columnName(i).compare(u"sr_recno", Qt::CaseInsensitive) != 0)
-                out << st.value(i);
-        return out;
-    }
     qint64 count(const QString &table)
     {
         db::Statement st(c, QStringLiteral("SELECT count(*) FROM %1").arg(table));
@@ -162,7 +149,7 @@ TEST_F(StatementValueInsert, ARowIsStoredAndKeptAsItsQVariantsWouldBe)
             out.error = kept.error();
             if (out.recno <= 0)
                 return out;
-            out.row = stored(t.table, out.recno);
+            out.row = storedRow(t.table, out.recno);
             out.byCentral = kept.find(kItemsol, kItemByCentral, {ccdtiv, ccditiv}) == out.recno;
             kept.keptRows(kItemsol, kItemsOfRequest, {ccdsol}, kRead, out.items);
             for (QVariantList &item : out.items)

@@ -1,13 +1,13 @@
 #include "data/template_query.h"
 
 #include "data/data_source.h"
+#include "data/db/server_dialect.h"
 #include "data/db/statement.h"
-#include "data/db/transaction.h"
 #include "data/sql/sql_tokens.h"
 
 #include <QRegularExpression>
 
-#include <optional>
+#include <sqlite3.h>
 
 namespace tivra {
 
@@ -27,18 +27,42 @@ bool oneOf(const QString &word, std::initializer_list<const char *> words)
     return false;
 }
 
-// Server functions a read-only transaction still runs: they wait, hold or free named locks (the
-// program's record locks among them), read the server's files or move sequences.
-bool forbiddenOnServer(const QString &function)
+// Functions that act outside the statement, which a read-only transaction still runs: they
+// wait, hold or free the server's named locks, read the server's files, move sequences or run
+// programs. The file knows none of them (nor loads extensions for a template).
+bool forbiddenFunction(const QString &function)
 {
     return oneOf(function, {"SLEEP", "BENCHMARK", "GET_LOCK", "RELEASE_LOCK", "RELEASE_ALL_LOCKS", "IS_FREE_LOCK",
                             "IS_USED_LOCK", "LOAD_FILE", "MASTER_POS_WAIT", "MASTER_GTID_WAIT", "SOURCE_POS_WAIT",
-                            "NEXTVAL", "SETVAL", "LASTVAL"});
+                            "WAIT_FOR_EXECUTED_GTID_SET", "NEXTVAL", "SETVAL", "LASTVAL", "SYS_EXEC", "SYS_EVAL",
+                            "LOAD_EXTENSION", "FTS3_TOKENIZER", "READFILE", "WRITEFILE", "EDIT"});
 }
 
-QString serverRefusal(const QString &sql)
+// A name as the server may read it: a word, or anything quoted without its quotes.
+QString bareName(const sql::Token &k)
+{
+    switch (k.kind) {
+    case sql::Token::Word:
+        return k.text;
+    case sql::Token::Name:
+    case sql::Token::DoubleText:
+    case sql::Token::Text: // never called by any server, but refused with the others all the same
+        return k.text.size() >= 2 ? k.text.mid(1, k.text.size() - 2) : QString();
+    default:
+        return {};
+    }
+}
+
+// What neither backend's own checks stop, refused alike on both so that a template's query gives
+// one result wherever it runs.
+QString statementRefusal(const QString &sql)
 {
     const QList<sql::Token> t = sql::tokenize(sql);
+    const qsizetype first = sql::nextSolid(t, -1);
+    if (first >= t.size()
+        || !(t.at(first).isWord(QLatin1StringView("SELECT")) || t.at(first).isWord(QLatin1StringView("WITH"))
+             || t.at(first).is(u'(')))
+        return QStringLiteral("apenas consultas SELECT");
     for (qsizetype i = 0; i < t.size(); ++i) {
         const sql::Token &k = t.at(i);
         // The server reads "#", "--x" and "/*! */" otherwise than we do: "/*! */" even runs.
@@ -46,19 +70,109 @@ QString serverRefusal(const QString &sql)
             return QStringLiteral("comentários não são aceitos");
         if (k.is(u';'))
             return QStringLiteral("apenas um comando");
-        if (k.kind != sql::Token::Word)
+        const QString name = bareName(k);
+        if (name.isEmpty())
             continue;
-        if (k.isWord(QLatin1StringView("INTO")))
-            return QStringLiteral("INTO grava fora da consulta");
         const qsizetype next = sql::nextSolid(t, i);
-        if (next < t.size() && t.at(next).is(u'(') && forbiddenOnServer(k.text))
-            return QStringLiteral("a função %1 não é aceita").arg(k.text.toUpper());
-        if ((k.isWord(QLatin1StringView("FOR")) && next < t.size() && t.at(next).isWord(QLatin1StringView("UPDATE")))
-            || (k.isWord(QLatin1StringView("LOCK")) && next < t.size() && t.at(next).isWord(QLatin1StringView("IN"))))
+        const bool word = k.kind == sql::Token::Word;
+        if (word && k.isWord(QLatin1StringView("INTO")))
+            return QStringLiteral("INTO grava fora da consulta");
+        if (word && k.isWord(QLatin1StringView("RECURSIVE")))
+            return QStringLiteral("consultas recursivas não são aceitas");
+        if (next < t.size() && t.at(next).is(u'(') && forbiddenFunction(name))
+            return QStringLiteral("a função %1 não é aceita").arg(name.toUpper());
+        if (word && k.isWord(QLatin1StringView("NEXT")) && next < t.size() && t.at(next).isWord(QLatin1StringView("VALUE")))
+            return QStringLiteral("sequências não são aceitas");
+        if (word
+            && ((k.isWord(QLatin1StringView("FOR")) && next < t.size() && t.at(next).isWord(QLatin1StringView("UPDATE")))
+                || (k.isWord(QLatin1StringView("LOCK")) && next < t.size() && t.at(next).isWord(QLatin1StringView("IN")))))
             return QStringLiteral("travas de registros não são aceitas");
     }
     return {};
 }
+
+// While a template's statement is prepared and run on the file, SQLite asks this of every
+// action the statement would take: it may read this installation's tables, choose and compute,
+// and nothing else. Transaction control, savepoints, ATTACH/DETACH, PRAGMA, every write and the
+// session's own temporary tables (a server session of its own has none of the program's) are
+// refused before the statement exists, so they never run.
+class TemplateReads
+{
+public:
+    explicit TemplateReads(sqlite3 *db) : db_(db)
+    {
+        if (!db_)
+            return;
+        // SQLite names no schema for a table a simple count reads; a name resolves to the
+        // session's own table first. The callback may not run statements: they are listed here.
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_temp_master WHERE type IN ('table', 'view')", -1, &st,
+                               nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                temporary_ << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
+        }
+        sqlite3_finalize(st);
+        sqlite3_set_authorizer(db_, &TemplateReads::authorize, this);
+    }
+    ~TemplateReads()
+    {
+        if (db_)
+            sqlite3_set_authorizer(db_, nullptr, nullptr);
+    }
+    TemplateReads(const TemplateReads &) = delete;
+    TemplateReads &operator=(const TemplateReads &) = delete;
+
+    const QString &refused() const { return refused_; }
+
+private:
+    static int authorize(void *self, int action, const char *a, const char *b, const char *database, const char *)
+    {
+        auto *reads = static_cast<TemplateReads *>(self);
+        const QString why = reads->judge(action, a, b, database);
+        if (why.isEmpty())
+            return SQLITE_OK;
+        if (reads->refused_.isEmpty())
+            reads->refused_ = why;
+        return SQLITE_DENY;
+    }
+
+    QString judge(int action, const char *a, const char *b, const char *database) const
+    {
+        switch (action) {
+        case SQLITE_SELECT:
+            return {};
+        case SQLITE_READ: {
+            const QString table = QString::fromUtf8(a);
+            const bool installation = database ? qstrcmp(database, "main") == 0 : !temporary_.contains(table.toLower());
+            if (!installation || table.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive))
+                return QStringLiteral("só as tabelas desta instalação podem ser lidas: ") + table;
+            return {};
+        }
+        case SQLITE_FUNCTION: {
+            const QString function = QString::fromUtf8(b);
+            return forbiddenFunction(function) ? QStringLiteral("a função %1 não é aceita").arg(function.toUpper())
+                                               : QString();
+        }
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return QStringLiteral("controle de transação não é aceito");
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+            return QStringLiteral("ATTACH e DETACH não são aceitos");
+        case SQLITE_PRAGMA:
+            return QStringLiteral("PRAGMA não é aceito");
+        case SQLITE_RECURSIVE:
+            return QStringLiteral("consultas recursivas não são aceitas");
+        default:
+            return QStringLiteral("o comando altera dados");
+        }
+    }
+
+    sqlite3 *db_;
+    QStringList temporary_; // the session's own tables, in lower case
+    QString refused_;
+};
 
 QString conditionRefused(const QString &what, const QString &condition)
 {
@@ -67,41 +181,90 @@ QString conditionRefused(const QString &what, const QString &condition)
 
 } // namespace
 
+namespace {
+
+// The words refused on a server, read both as the program wrote the statement and as the server
+// will read it.
+QString serverRefusal(const QString &native)
+{
+    const QString why = statementRefusal(native);
+    return why.isEmpty() ? statementRefusal(db::server::translate(native).sql) : why;
+}
+
+// Runs the statement with `out` given, or only judges it; empty when it may run (or ran).
+// `failed` tells a statement that may run but failed (its error on `error`).
+QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantList &params, sql::Result *out,
+                    db::Error &error, bool &failed)
+{
+    failed = false;
+    db::Connection *reader = &conn;
+    if (conn.isServer()) {
+        if (const QString why = serverRefusal(native); !why.isEmpty())
+            return why;
+        if (!out)
+            return {};
+        // A session of its own, where the server refuses every write (a stored function's too)
+        // and the program's transaction and locks are out of reach.
+        reader = conn.readOnlySession();
+        if (!reader) {
+            error = conn.lastError();
+            error.message = QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ") + error.message;
+            failed = true;
+            return {};
+        }
+    }
+    // On the file: the authorizer, while the statement is prepared and for every step (SQLite
+    // prepares it again when the schema changed meanwhile). What it refused is named first:
+    // that is what the statement would have done; then the words refused on both backends alike.
+    TemplateReads reads(reader->isServer() ? nullptr : reader->handle());
+    db::Statement st(*reader, native);
+    if (!reads.refused().isEmpty())
+        return reads.refused();
+    if (!reader->isServer()) {
+        if (const QString why = statementRefusal(native); !why.isEmpty())
+            return why;
+    }
+    if (st.ok() && !out)
+        return {};
+    if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out))
+        return {};
+    if (!reads.refused().isEmpty())
+        return reads.refused();
+    error = reader->lastError();
+    failed = true;
+    if (reader != &conn && error.isUnreachable())
+        conn.dropReadOnlySession(); // the next query opens another
+    return {};
+}
+
+void refuse(TBQSADSDataSource &ds, const QString &why, const QString &sql)
+{
+    ds.NewError(QStringLiteral("Os modelos de relatório só podem consultar dados (%1)\r\nSQL: ").arg(why) + sql, sql);
+}
+
+} // namespace
+
 QString templateRefusal(TBQSADSDataSource &ds, const QString &sql)
 {
-    db::Connection &conn = ds.connection();
-    const QString native = nativeSql(sql);
-    {
-        db::Statement probe(conn, native);
-        if (probe.ok() && !probe.readOnly())
-            return QStringLiteral("o comando altera dados");
-    }
-    return conn.isServer() ? serverRefusal(native) : QString();
+    db::Error error;
+    bool failed = false;
+    return judgeAndRun(ds.connection(), nativeSql(sql), {}, nullptr, error, failed);
 }
 
 bool runTemplateQuery(TBQSADSDataSource &ds, const QString &sql, const QVariantList &params, sql::Result &out)
 {
     out = sql::Result();
-    const QString why = templateRefusal(ds, sql);
-    if (!why.isEmpty()) {
-        ds.NewError(QStringLiteral("Os modelos de relatório só podem consultar dados (%1)\r\nSQL: ").arg(why) + sql, sql);
-        return false;
-    }
-    db::Connection &conn = ds.connection();
-    // On a server: a write of any kind, a stored function's too, is refused by the server.
-    std::optional<db::Transaction> readOnly;
-    if (conn.isServer() && conn.transactionDepth() == 0) {
-        readOnly.emplace(conn, db::TxMode::ReadOnly);
-        if (!readOnly->ok()) {
-            ds.NewError(QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ")
-                            + conn.lastError().message,
-                        sql);
-            return false;
-        }
-    }
-    bool ok = false;
-    out = ds.QueryArray(sql, params, &ok);
-    return ok; // the read-only transaction ends with nothing to keep
+    db::Error error;
+    bool failed = false;
+    const QString why = judgeAndRun(ds.connection(), nativeSql(sql), params, &out, error, failed);
+    if (why.isEmpty() && !failed)
+        return true;
+    out = sql::Result();
+    if (!why.isEmpty())
+        refuse(ds, why, sql);
+    else
+        ds.NewError(error.message + QStringLiteral("\r\nSQL: ") + sql, sql);
+    return false;
 }
 
 bool templateValueStatement(const QString &table, const QString &field, const QString &condition,
@@ -121,28 +284,47 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
         return false;
     }
     const QString column = f.captured(1).isEmpty() ? f.captured(3) : f.captured(1).toUpper() + u'(' + f.captured(2) + u')';
-    // The condition: names, comparisons, AND/OR/NOT, a few functions of text and number, and
-    // values, each value bound in its place.
-    QString where;
+    // The condition is what a WHERE holds about the table's own rows: its fields (bare, or
+    // named with the table's name), values, comparisons, AND/OR/NOT, IS, IN, LIKE, BETWEEN, CASE
+    // and a few functions of text and number that both backends compute alike. Every value is
+    // bound in its place. Nothing else reads a table: no SELECT, so no subquery, UNION or
+    // EXISTS, and no clause after the condition. Each piece goes out apart from the next, so
+    // two operators never join into a third ("<=" ">" into "<=>").
+    static const QStringList operators = {QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
+                                          QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
+                                          QStringLiteral("+"),  QStringLiteral("-"),  QStringLiteral("*"),
+                                          QStringLiteral("/"),  QStringLiteral("<="), QStringLiteral(">="),
+                                          QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("=="),
+                                          QStringLiteral("||")};
+    QStringList where;
     bound.clear();
     qsizetype given = 0;
+    int depth = 0;
     const QList<sql::Token> t = sql::tokenize(condition);
+    bool glue = false; // the function just named takes the "(" that follows
     for (qsizetype i = 0; i < t.size(); ++i) {
         const sql::Token &k = t.at(i);
+        const bool glued = glue && k.kind != sql::Token::Space;
+        if (k.kind != sql::Token::Space)
+            glue = false;
         switch (k.kind) {
         case sql::Token::Space:
-            where += u' ';
             break;
         case sql::Token::Text:
         case sql::Token::DoubleText:
-            where += u'?';
+            where << QStringLiteral("?");
             bound << sql::literalValue(k);
             break;
         case sql::Token::Number: {
-            bool whole = false;
+            bool whole = false, real = false;
             const qlonglong n = k.text.toLongLong(&whole);
-            where += u'?';
-            bound << (whole ? QVariant(n) : QVariant(k.text.toDouble()));
+            const double d = whole ? 0 : k.text.toDouble(&real);
+            if (!whole && !real) {
+                why = conditionRefused(k.text, condition);
+                return false;
+            }
+            where << QStringLiteral("?");
+            bound << (whole ? QVariant(n) : QVariant(d));
             break;
         }
         case sql::Token::Param:
@@ -150,40 +332,80 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
                 why = QStringLiteral("parâmetros da condição não conferem: ") + condition;
                 return false;
             }
-            where += u'?';
+            where << QStringLiteral("?");
             bound << params.at(given++);
             break;
-        case sql::Token::DotWord:
-            where += k.text;
+        case sql::Token::DotWord: // .AND. .OR. .NOT. .T. .F., as the dialect reads them
+            where << k.text;
             break;
         case sql::Token::Word: {
             const qsizetype next = sql::nextSolid(t, i);
             const bool call = next < t.size() && t.at(next).is(u'(');
-            const bool keyword = oneOf(k.text, {"AND", "OR", "NOT", "LIKE", "IS", "NULL", "IN", "BETWEEN"});
+            const bool keyword = oneOf(k.text, {"AND", "OR", "NOT", "LIKE", "ESCAPE", "IS", "NULL", "IN", "BETWEEN",
+                                                "CASE", "WHEN", "THEN", "ELSE", "END", "TRUE", "FALSE"});
             const bool function = oneOf(k.text, {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTR", "LENGTH", "ABS",
                                                  "ROUND", "COALESCE", "IFNULL"});
-            if (!isPlainName(k.text) || (call && !function && !k.isWord(QLatin1StringView("IN")))) {
+            // A field named with its table: "lojas.codigo".
+            const qsizetype dot = next;
+            const qsizetype member = dot < t.size() && t.at(dot).is(u'.') && dot + 1 < t.size() ? dot + 1 : -1;
+            if (member > 0) {
+                if (dot != i + 1 || t.at(member).kind != sql::Token::Word || !isPlainName(t.at(member).text)
+                    || k.text.compare(table, Qt::CaseInsensitive) != 0) {
+                    why = conditionRefused(k.text + u'.', condition);
+                    return false;
+                }
+                i = member;
+                const qsizetype after = sql::nextSolid(t, i);
+                if (after < t.size() && t.at(after).is(u'(')) {
+                    why = conditionRefused(t.at(member).text, condition);
+                    return false;
+                }
+                where << table.toLower() + u'.' + t.at(member).text;
+                break;
+            }
+            // A word of SQL's own that is none of those (SELECT, FROM, UNION, ORDER, ...) would
+            // reach past the condition; a field that is called is a function.
+            const bool clause = oneOf(k.text, {"SELECT", "FROM", "WHERE", "UNION", "INTERSECT", "EXCEPT", "ORDER", "GROUP",
+                                               "BY", "HAVING", "LIMIT", "OFFSET", "WINDOW", "OVER", "EXISTS", "VALUES",
+                                               "WITH", "TABLE", "JOIN", "INTO", "FOR", "LOCK", "PROCEDURE", "COLLATE",
+                                               "DISTINCT", "AS", "ON", "USING", "MATCH", "GLOB",
+                                               "REGEXP", "RLIKE", "XOR", "DIV", "MOD"});
+            if (!isPlainName(k.text) || clause || (call && !function && !keyword)) {
                 why = conditionRefused(k.text, condition);
                 return false;
             }
-            where += keyword ? k.text.toUpper() : k.text;
+            where << (keyword ? k.text.toUpper() : k.text);
+            glue = call && function; // the server reads "UPPER (" as no call
             break;
         }
         case sql::Token::Punct:
-            if (k.text.size() != 1 || !QStringLiteral("()=<>!,+-*/").contains(k.text)) {
+            if (!operators.contains(k.text)) {
                 why = conditionRefused(k.text, condition);
                 return false;
             }
-            where += k.text;
+            if (k.is(u'('))
+                ++depth;
+            else if (k.is(u')') && --depth < 0)
+                break;
+            if (glued && k.is(u'('))
+                where.last() += k.text;
+            else
+                where << (k.text == QLatin1String("==") ? QStringLiteral("=") : k.text);
             break;
         default:
             why = conditionRefused(k.text, condition);
             return false;
         }
+        if (depth < 0)
+            break;
+    }
+    if (depth != 0) {
+        why = QStringLiteral("parênteses da condição não conferem: ") + condition;
+        return false;
     }
     sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table.toLower();
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.trimmed();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(u' ');
     return true;
 }
 

@@ -5,12 +5,14 @@
 #include <QVariantList>
 
 // The statements report templates run (DBQUERY, QUERYVALUE) come from outside the program: they
-// read and nothing else, on both backends. On the file, SQLite's own flag of the prepared
-// statement says whether it reads only. On a server, the statement runs in a read-only
-// transaction (a write is refused by the server), and what a read-only transaction lets through
-// there is refused before it is sent: INTO OUTFILE/DUMPFILE/@variable, functions that wait, take
-// or free the server's named locks (the program's record locks) or read files, row locks, and the
-// server's own comment forms (which it would run as code).
+// read this installation's tables and nothing else, on both backends, and never reach the
+// program's own transaction or locks. On the file, an authorizer active while the statement is
+// prepared and run lets it read the installation's tables and compute, and refuses everything
+// else (transaction control, savepoints, ATTACH, PRAGMA, writes). On a server, the statement runs
+// on a session of its own whose every transaction is read-only; what such a session still lets
+// through (functions that wait, take or free named locks, read files, move sequences; INTO
+// OUTFILE/@variable; row locks; the server's own comment forms, which it runs as code) is
+// refused by its tokens, on both backends alike, before anything runs.
 namespace tivra {
 
 class TBQSADSDataSource;
@@ -23,9 +25,10 @@ QString templateRefusal(TBQSADSDataSource &ds, const QString &sql);
 bool runTemplateQuery(TBQSADSDataSource &ds, const QString &sql, const QVariantList &params, sql::Result &out);
 
 // QUERYVALUE's statement, never a join of the texts given: the table and the field are plain
-// names (the field may sit in COUNT, SUM, MIN, MAX or AVG), and every literal of the condition
-// becomes a bound value beside the caller's own "?" values. False with `why` when the arguments
-// are not of that shape.
+// names (the field may sit in COUNT, SUM, MIN, MAX or AVG); the condition holds comparisons of
+// the table's own fields and nothing that reads another table, and every literal of it becomes
+// a bound value beside the caller's own "?" values. False with `why` when the arguments are not
+// of that shape.
 bool templateValueStatement(const QString &table, const QString &field, const QString &condition,
                             const QVariantList &params, QString &sql, QVariantList &bound, QString &why);
 

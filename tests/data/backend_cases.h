@@ -540,18 +540,16 @@ inline const std::vector<BackendCase> &backendCases()
                  "SELECT RELEASE_ALL_LOCKS()",
                  "SELECT nome FROM tpl FOR UPDATE",
                  "SELECT 1 #\n, SLEEP(3)",
-                 "SELECT 1 /*! , SLEEP(3) */", // the server runs it; a comment to SQLite
+                 "SELECT 1 /*! , SLEEP(3) */", // the server runs it; a comment to SQLite, refused there too
              };
              for (const char *sql : refused) {
                  SCOPED_TRACE(sql);
-                 if (!c.isServer() && QByteArray(sql).contains("/*!"))
-                     continue;
                  errors.clear();
                  EXPECT_FALSE(runTemplateQuery(ds, QString::fromLatin1(sql), {}, r));
                  EXPECT_FALSE(DBQUERY(QString::fromLatin1(sql), QStringLiteral("MODELO"), &ds));
                  EXPECT_FALSE(errors.isEmpty());
-                 // Refused before it reaches the server (on the file, SQLite knows none of these).
-                 if (c.isServer() && !errors.isEmpty()) {
+                 // Refused before it runs, alike on both backends.
+                 if (!errors.isEmpty()) {
                      EXPECT_TRUE(errors.first().contains(QStringLiteral("só podem consultar"))) << errors.first().toStdString();
                  }
                  EXPECT_EQ(rows(), 2);

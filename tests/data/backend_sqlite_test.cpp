@@ -1,4 +1,5 @@
 #include "backend_cases.h"
+#include "template_cases.h"
 #include "temp_install.h"
 
 namespace tivra::test {
@@ -21,6 +22,7 @@ TEST_P(SqliteBackend, Case)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, SqliteBackend, ::testing::ValuesIn(backendCases()), backendCaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, SqliteBackend, ::testing::ValuesIn(templateCases()), backendCaseName);
 
 } // namespace
 } // namespace tivra::test

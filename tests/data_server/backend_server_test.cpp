@@ -1,4 +1,5 @@
 #include "../data/backend_cases.h"
+#include "../data/template_cases.h"
 #include "server_fixture.h"
 
 namespace tivra::test {
@@ -28,6 +29,7 @@ TEST_P(ServerBackend, Case)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backend, ServerBackend, ::testing::ValuesIn(backendCases()), backendCaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, ServerBackend, ::testing::ValuesIn(templateCases()), backendCaseName);
 
 } // namespace
 } // namespace tivra::test

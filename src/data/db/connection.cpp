@@ -224,6 +224,7 @@ void Connection::close()
         QMutexLocker lock(&tallyMutex());
         openConnections().remove(std::exchange(serial_, 0));
     }
+    reader_.reset();
     server_.reset();
     fits_.reset();
     refusal_.clear();
@@ -238,6 +239,30 @@ void Connection::close()
         db_ = nullptr;
     }
     depth_ = 0;
+}
+
+Connection *Connection::readOnlySession()
+{
+    if (!server_)
+        return nullptr;
+    if (reader_)
+        return reader_.get();
+    auto reader = std::make_unique<Connection>();
+    if (!reader->open(server_->settings())) {
+        setError(reader->lastError());
+        return nullptr;
+    }
+    // Every later transaction of the session, a single statement's own included, is refused
+    // any write by the server.
+    if (!reader->server()->run(QStringLiteral("SET SESSION TRANSACTION READ ONLY"), error_))
+        return nullptr;
+    reader_ = std::move(reader);
+    return reader_.get();
+}
+
+void Connection::dropReadOnlySession()
+{
+    reader_.reset();
 }
 
 bool Connection::execScript(const QString &sql)

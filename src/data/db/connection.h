@@ -66,6 +66,13 @@ public:
     sqlite3 *handle() const { return db_; } // null on a server
     bool isServer() const { return server_ != nullptr; }
     ServerLink *server() const { return server_.get(); }
+    // On a server, a second session for statements from outside the program (report
+    // templates): every transaction of it read-only, and none of this session's transaction or
+    // named locks (record locks, write turns) within its reach. Opened at first use and kept;
+    // null on the file, or when it cannot be opened (the error is then this connection's).
+    Connection *readOnlySession();
+    // Drops that session (its link was lost): the next use opens another.
+    void dropReadOnlySession();
     // A number of this opening, never given again: what outlives the connection (a lock held for
     // a work area) finds it by its number, or learns it is gone.
     quint64 serial() const { return serial_; }
@@ -117,6 +124,7 @@ private:
 
     std::unique_ptr<StatementCache> statements_;
     std::unique_ptr<ServerLink> server_;
+    std::unique_ptr<Connection> reader_; // see readOnlySession()
     std::unique_ptr<FitGuard> fits_;
     QString refusal_;     // the last value refused for its width, for a commit it stops
     int refusedDepth_ = 0; // the transaction level it was written at

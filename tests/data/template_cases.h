@@ -1,0 +1,276 @@
+#pragma once
+// What report templates hand the database, on each backend: the SQLite file (data_tests) and a
+// MariaDB server (data_server_tests) run this one table.
+#include "backend_cases.h"
+#include "data/locks/server_locks.h"
+#include "data/locks/write_turn.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace tivra::test {
+
+namespace templates {
+
+// Another station on the same database: another process on the file, another session on the
+// server.
+inline bool openOtherStation(db::Connection &c, db::Connection &other)
+{
+    return c.isServer() ? other.open(c.server()->settings()) : other.open(c.path());
+}
+
+struct Attempt
+{
+    const char *sql;
+    const char *fileWhy; // what the file's authorizer names; empty when the statement's words are refused
+    bool serverRefuses = true; // false: the server cannot run it at all (a syntax or name it does not know)
+};
+
+} // namespace templates
+
+inline const std::vector<BackendCase> &templateCases()
+{
+    using namespace backend;
+    using namespace templates;
+    static const std::vector<BackendCase> cases = {
+        // The program's transaction is open with a row in it (on a server: the import's turn, a
+        // named lock, and a record lock held too). Nothing a template sends ends, commits,
+        // nests, re-tunes or widens it, nor frees a lock of the program: each is refused, and the
+        // row, the locks and the later commit are as the program left them.
+        {"ProgramsTransactionOutOfReach", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             db::Connection &c = ds.connection();
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE tpx (codigo CHAR(4), nome CHAR(20))")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpx (codigo, nome) VALUES ('0001', 'Um')")));
+             db::Connection other;
+             ASSERT_TRUE(openOtherStation(c, other)) << why(other);
+             QTemporaryDir folder;
+             const QString planted = folder.filePath(QStringLiteral("fora.db"));
+
+             // A copy a template made is the program's session's own, not the installation's.
+             ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo FROM tpx"), QStringLiteral("MODELO"), &ds)) << errors.join(u'\n').toStdString();
+
+             WriteTurn turn(c, kImportJob);
+             ASSERT_TRUE(turn.begin(LockRetry{})) << why(c);
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpx (codigo, nome) VALUES ('0002', 'Dois')")));
+             const int depth = c.transactionDepth();
+             std::optional<ServerLocks> record;
+             if (c.isServer()) {
+                 record.emplace(c, QStringLiteral("tpx"));
+                 ASSERT_TRUE(record->tryRecord(1));
+             }
+             const auto intact = [&] {
+                 EXPECT_EQ(c.transactionDepth(), depth);
+                 EXPECT_EQ(scalar(c, QStringLiteral("SELECT count(*) FROM tpx")).toInt(), 2) << "the program's row";
+                 EXPECT_EQ(scalar(other, QStringLiteral("SELECT count(*) FROM tpx")).toInt(), 1) << "not yet committed";
+                 if (c.isServer()) {
+                     ServerLocks theirs(other, QStringLiteral("tpx"));
+                     EXPECT_FALSE(theirs.tryRecord(1)) << "the program's record lock";
+                     WriteTurn theirTurn(other, kImportJob);
+                     EXPECT_FALSE(theirTurn.begin(LockRetry{1, 0, 1, {}, {}})) << "the import's turn";
+                     EXPECT_TRUE(theirTurn.busy());
+                 }
+             };
+             intact();
+
+             const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS fora").arg(planted);
+             const Attempt attempts[] = {
+                 {"ROLLBACK", "controle de transação"},
+                 {"COMMIT", "controle de transação"},
+                 {"END", "controle de transação"},
+                 {"BEGIN", "controle de transação"},
+                 {"BEGIN IMMEDIATE", "controle de transação"},
+                 {"SAVEPOINT modelo", "controle de transação"},
+                 {"RELEASE tivra_sp0", "controle de transação"},
+                 {"ROLLBACK TO tivra_sp0", "controle de transação"},
+                 {"START TRANSACTION READ WRITE", ""},
+                 {"ATTACH", "ATTACH"},
+                 {"DETACH DATABASE temp", "ATTACH"},
+                 {"PRAGMA synchronous=OFF", "PRAGMA"},
+                 {"PRAGMA query_only=1", "PRAGMA"},
+                 {"PRAGMA journal_mode=OFF", "PRAGMA"},
+                 {"DELETE FROM tpx", "altera dados"},
+                 {"WITH w AS (SELECT 1) DELETE FROM tpx", "altera dados", false},
+                 {"WITH w AS (SELECT 1) INSERT INTO tpx (codigo) SELECT '9' FROM w", "altera dados", false},
+                 {"CREATE TEMP TABLE modelo (x)", "altera dados"},
+                 {"SELECT * FROM sqlite_master", "tabelas desta instalação", false},
+                 {"SELECT * FROM temp.sqlite_master", "tabelas desta instalação", false},
+                 {"SELECT * FROM modelo", "tabelas desta instalação", false},
+                 {"SELECT count(*) FROM modelo", "tabelas desta instalação", false},
+                 {"SELECT count(*) FROM temp.modelo", "tabelas desta instalação", false},
+                 {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n",
+                  "recursivas"},
+                 {"SELECT `GET_LOCK`('x', 0)", ""},
+                 {"SELECT `SLEEP`(2)", ""},
+                 {"SELECT `RELEASE_ALL_LOCKS`()", ""},
+                 {"SELECT `release_all_locks` ( )", ""},
+                 {"SELECT \"RELEASE_ALL_LOCKS\"()", ""},
+                 {"SELECT RELEASE_ALL_LOCKS/**/()", ""},
+                 {"SELECT nome FROM tpx WHERE RELEASE_LOCK('x') IS NULL", ""},
+                 {"SELECT LOAD_FILE('/etc/hostname')", ""},
+                 {"SELECT `load_file`('/etc/hostname')", ""},
+                 {"SELECT load_extension('/tmp/x')", ""},
+                 {"SELECT NEXT VALUE FOR s", ""},
+                 {"DO RELEASE_ALL_LOCKS()", ""},
+                 {"LOCK TABLES tpx WRITE", ""},
+                 {"SHOW TABLES", ""},
+                 {"SET SESSION TRANSACTION READ WRITE", ""},
+             };
+             for (const Attempt &a : attempts) {
+                 const QString sql = QByteArray(a.sql) == "ATTACH" ? attach : QString::fromUtf8(a.sql);
+                 SCOPED_TRACE(sql.toStdString());
+                 sql::Result r;
+                 errors.clear();
+                 EXPECT_FALSE(runTemplateQuery(ds, sql, {}, r));
+                 EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+                 if (errors.isEmpty()) {
+                     intact();
+                     continue;
+                 }
+                 if (!c.isServer() || a.serverRefuses) {
+                     EXPECT_TRUE(errors.first().contains(QStringLiteral("só podem consultar"))) << errors.first().toStdString();
+                 }
+                 if (!c.isServer() && *a.fileWhy) {
+                     EXPECT_TRUE(errors.first().contains(QString::fromUtf8(a.fileWhy))) << errors.first().toStdString();
+                 }
+                 errors.clear();
+                 EXPECT_FALSE(DBQUERY(sql, QStringLiteral("MODELO"), &ds));
+                 EXPECT_FALSE(errors.isEmpty());
+                 intact();
+             }
+             EXPECT_FALSE(QFile::exists(planted)) << "ATTACH made no file";
+             if (!c.isServer()) {
+                 EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA synchronous")).toInt(), 2) << "FULL";
+                 EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA query_only")).toInt(), 0);
+                 EXPECT_EQ(scalar(c, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+             }
+
+             // What reads still reads, inside the program's transaction as outside it.
+             sql::Result r;
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpx WHERE codigo = ?"), {QStringLiteral("0001")}, r))
+                 << errors.join(u'\n').toStdString();
+             EXPECT_EQ(r.rows.first().first().toString().trimmed(), QStringLiteral("Um"));
+             if (c.isServer()) {
+                 // A session of its own: not the program's, and what a routine does there (which no
+                 // reading of the words can see) frees none of the program's locks.
+                 const qint64 mine = scalar(c, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+                 ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT CONNECTION_ID()"), {}, r));
+                 EXPECT_NE(r.rows.first().first().toLongLong(), mine);
+                 db::Error error;
+                 ASSERT_TRUE(other.server()->run(QStringLiteral("CREATE FUNCTION tpx_solta() RETURNS INT NO SQL "
+                                                                "RETURN RELEASE_ALL_LOCKS()"),
+                                                 error))
+                     << error.message.toStdString();
+                 ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT tpx_solta()"), {}, r)) << errors.join(u'\n').toStdString();
+                 intact();
+             }
+
+             // The program's own transaction goes on and commits whole; a later save works.
+             ASSERT_TRUE(turn.commit()) << why(c);
+             EXPECT_EQ(scalar(other, QStringLiteral("SELECT count(*) FROM tpx")).toInt(), 2);
+             ASSERT_TRUE(ds.BeginTrans());
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpx (codigo, nome) VALUES ('0003', 'Tres')"))) << ds.GetError().toStdString();
+             ASSERT_TRUE(ds.CommitTrans()) << ds.GetError().toStdString();
+             record.reset();
+             other.close();
+             ASSERT_TRUE(openOtherStation(c, other));
+             EXPECT_EQ(column(other, QStringLiteral("SELECT codigo FROM tpx ORDER BY codigo")),
+                       (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}));
+             ds.errorSink = {};
+         }},
+        // QueryValue takes every comparison a WHERE of the table's own fields may hold, and
+        // nothing that reads another table or reaches past the condition; the same answers on both
+        // backends.
+        {"QueryValueConditions", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE lojqv (codigo CHAR(4), nome CHAR(20), limite INTEGER)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE outra (codigo CHAR(4))")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO lojqv (codigo, nome, limite) VALUES ('0001', 'Alfa', 3), "
+                                               "('0002', 'Beta', 5), ('0003', 'Gama', 8), ('0004', NULL, NULL)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO outra (codigo) VALUES ('0001')")));
+             const struct
+             {
+                 const char *condition;
+                 int count; // rows of lojqv that match; -1: refused
+             } cases[] = {
+                 {"limite >= 5", 2},
+                 {"limite<=5", 2},
+                 {"limite <> 5", 2},
+                 {"limite != 5", 2},
+                 {"limite == 5", 1},
+                 {"limite = 5 OR limite = 8", 2},
+                 {"nome || codigo = 'Beta0002'", 1},
+                 {"NOT (limite > 3)", 1},
+                 {"NOT(limite > 3) AND codigo = '0001'", 1},
+                 {"lojqv.codigo = '0003'", 1},
+                 {"LOJQV.limite > 3 AND lojqv.nome LIKE 'G%'", 1},
+                 {"limite BETWEEN 4 AND 8", 2},
+                 {"limite NOT BETWEEN 4 AND 8", 1},
+                 {"codigo IN ('0001', '0004')", 2},
+                 {"codigo NOT IN ('0001', '0004')", 2},
+                 {"nome IS NULL", 1},
+                 {"nome IS NOT NULL AND limite > -1", 3},
+                 {"UPPER(nome) = 'ALFA'", 1},
+                 {"upper (nome) = 'ALFA'", 1},
+                 {"COALESCE(limite, 0) = 0", 1},
+                 {"limite * 2 + 1 > 10", 2},
+                 {"limite / 2.5 >= 2", 2},
+                 {"CASE WHEN limite > 4 THEN 1 ELSE 0 END = 1", 2},
+                 {"limite > 3 .AND. codigo <> '0003'", 1},
+                 {"nome = 'x'' OR ''1''=''1'", 0},
+                 {"", 4},
+                 {"codigo = '0001' UNION SELECT codigo FROM outra", -1},
+                 {"codigo IN (SELECT codigo FROM outra)", -1},
+                 {"EXISTS (SELECT 1 FROM outra)", -1},
+                 {"codigo = (SELECT max(codigo) FROM outra)", -1},
+                 {"1 = 1 ORDER BY codigo", -1},
+                 {"1 = 1 GROUP BY codigo", -1},
+                 {"1 = 1 LIMIT 1", -1},
+                 {"outra.codigo = '0001'", -1},
+                 {"codigo = '0001'; DELETE FROM lojqv", -1},
+                 {"codigo = '0001' /* x */", -1},
+                 {"codigo = '0001' -- x", -1},
+                 {"SLEEP(1) = 0", -1},
+                 {"`SLEEP`(1) = 0", -1},
+                 {"limite <=> 5", -1},
+                 {"limite > 3)", -1},
+                 {"(limite > 3", -1},
+                 {"nome REGEXP 'a'", -1},
+                 {"@x = 1", -1},
+                 {"lojqv . codigo = '0001'", -1},
+                 {"1.2.3 = 1", -1},
+             };
+             for (const auto &k : cases) {
+                 SCOPED_TRACE(k.condition);
+                 errors.clear();
+                 const QVariant n = QUERYVALUE(QStringLiteral("LOJQV"), QStringLiteral("count(*)"), QString::fromUtf8(k.condition), {}, &ds);
+                 if (k.count < 0) {
+                     EXPECT_FALSE(n.isValid());
+                     EXPECT_FALSE(errors.isEmpty());
+                 } else {
+                     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+                     EXPECT_EQ(n.toInt(), k.count);
+                 }
+             }
+             // The caller's own values, each in its "?".
+             EXPECT_EQ(QUERYVALUE(QStringLiteral("lojqv"), QStringLiteral("max(limite)"), QStringLiteral("limite < ? AND codigo >= ?"),
+                                  {8, QStringLiteral("0002")}, &ds)
+                           .toInt(),
+                       5);
+             EXPECT_EQ(QUERYVALUE(QStringLiteral("lojqv"), QStringLiteral("nome"), QStringLiteral("lojqv.limite >= ?"), {8}, &ds)
+                           .toString()
+                           .trimmed(),
+                       QStringLiteral("Gama"));
+             ds.errorSink = {};
+         }},
+    };
+    return cases;
+}
+
+} // namespace tivra::test

@@ -191,49 +191,62 @@ QString serverRefusal(const QString &native)
     return why.isEmpty() ? statementRefusal(db::server::translate(native).sql) : why;
 }
 
+// On a server: a session of its own, where the server refuses every write (a stored function's
+// too) and the program's transaction and locks are out of reach. A session found lost (the
+// server ends one left idle for long, as a report's may be) is replaced once: the statement
+// only reads, so running it again changes nothing.
+bool runOnServer(db::Connection &conn, const QString &native, const QVariantList &params, sql::Result &out,
+                 db::Error &error)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        db::Connection *reader = conn.readOnlySession();
+        if (!reader) {
+            error = conn.lastError();
+            error.message = QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ") + error.message;
+            return false;
+        }
+        {
+            db::Statement st(*reader, native);
+            if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out))
+                return true;
+        }
+        error = reader->lastError();
+        if (!error.isUnreachable())
+            return false;
+        conn.dropReadOnlySession();
+    }
+    return false;
+}
+
 // Runs the statement with `out` given, or only judges it; empty when it may run (or ran).
 // `failed` tells a statement that may run but failed (its error on `error`).
 QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantList &params, sql::Result *out,
                     db::Error &error, bool &failed)
 {
     failed = false;
-    db::Connection *reader = &conn;
     if (conn.isServer()) {
         if (const QString why = serverRefusal(native); !why.isEmpty())
             return why;
-        if (!out)
-            return {};
-        // A session of its own, where the server refuses every write (a stored function's too)
-        // and the program's transaction and locks are out of reach.
-        reader = conn.readOnlySession();
-        if (!reader) {
-            error = conn.lastError();
-            error.message = QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ") + error.message;
-            failed = true;
-            return {};
-        }
+        failed = out && !runOnServer(conn, native, params, *out, error);
+        return {};
     }
     // On the file: the authorizer, while the statement is prepared and for every step (SQLite
     // prepares it again when the schema changed meanwhile). What it refused is named first:
     // that is what the statement would have done; then the words refused on both backends alike.
-    TemplateReads reads(reader->isServer() ? nullptr : reader->handle());
-    db::Statement st(*reader, native);
+    TemplateReads reads(conn.handle());
+    db::Statement st(conn, native);
     if (!reads.refused().isEmpty())
         return reads.refused();
-    if (!reader->isServer()) {
-        if (const QString why = statementRefusal(native); !why.isEmpty())
-            return why;
-    }
+    if (const QString why = statementRefusal(native); !why.isEmpty())
+        return why;
     if (st.ok() && !out)
         return {};
     if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out))
         return {};
     if (!reads.refused().isEmpty())
         return reads.refused();
-    error = reader->lastError();
+    error = conn.lastError();
     failed = true;
-    if (reader != &conn && error.isUnreachable())
-        conn.dropReadOnlySession(); // the next query opens another
     return {};
 }
 

@@ -159,8 +159,15 @@ inline const std::vector<BackendCase> &templateCases()
                  // reading of the words can see) frees none of the program's locks.
                  const qint64 mine = scalar(c, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
                  ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT CONNECTION_ID()"), {}, r));
-                 EXPECT_NE(r.rows.first().first().toLongLong(), mine);
+                 const qint64 reader = r.rows.first().first().toLongLong();
+                 EXPECT_NE(reader, mine);
+                 // A session the server ended (as it ends one left idle) is replaced unseen.
                  db::Error error;
+                 ASSERT_TRUE(other.server()->run(QStringLiteral("KILL CONNECTION %1").arg(reader), error)) << error.message.toStdString();
+                 errors.clear();
+                 ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT CONNECTION_ID()"), {}, r)) << errors.join(u'\n').toStdString();
+                 EXPECT_NE(r.rows.first().first().toLongLong(), reader);
+                 EXPECT_NE(r.rows.first().first().toLongLong(), mine);
                  ASSERT_TRUE(other.server()->run(QStringLiteral("CREATE FUNCTION tpx_solta() RETURNS INT NO SQL "
                                                                 "RETURN RELEASE_ALL_LOCKS()"),
                                                  error))

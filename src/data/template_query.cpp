@@ -299,7 +299,8 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
     const QString column = f.captured(1).isEmpty() ? f.captured(3) : f.captured(1).toUpper() + u'(' + f.captured(2) + u')';
     // The condition is what a WHERE holds about the table's own rows: its fields (bare, or
     // named with the table's name), values, comparisons, AND/OR/NOT, IS, IN, LIKE, BETWEEN, CASE
-    // and a few functions of text and number that both backends compute alike. Every value is
+    // and the functions of text, number and date that both backends compute alike (the
+    // dialect's among them). Every value is
     // bound in its place. Nothing else reads a table: no SELECT, so no subquery, UNION or
     // EXISTS, and no clause after the condition. Each piece goes out apart from the next, so
     // two operators never join into a third ("<=" ">" into "<=>").
@@ -357,7 +358,9 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
             const bool keyword = oneOf(k.text, {"AND", "OR", "NOT", "LIKE", "ESCAPE", "IS", "NULL", "IN", "BETWEEN",
                                                 "CASE", "WHEN", "THEN", "ELSE", "END", "TRUE", "FALSE"});
             const bool function = oneOf(k.text, {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTR", "LENGTH", "ABS",
-                                                 "ROUND", "COALESCE", "IFNULL"});
+                                                 "ROUND", "COALESCE", "IFNULL", "IF", "IIF", "LEFT", "RIGHT", "ALLTRIM",
+                                                 "PADR", "PADL", "STR", "DTOS", "YEAR", "MONTH", "DAY", "UCASE", "LCASE",
+                                                 "CONCAT", "REPLICATE", "SPACE"});
             // A field named with its table: "lojas.codigo".
             const qsizetype dot = next;
             const qsizetype member = dot < t.size() && t.at(dot).is(u'.') && dot + 1 < t.size() ? dot + 1 : -1;

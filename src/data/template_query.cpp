@@ -68,12 +68,12 @@ QString statementRefusal(const QString &sql)
         // The server reads "#", "--x" and "/*! */" otherwise than we do: "/*! */" even runs.
         if (k.kind == sql::Token::Comment || (k.kind == sql::Token::Word && k.text.contains(u'#')))
             return QStringLiteral("comentários não são aceitos");
-        if (k.is(u';'))
+        const qsizetype next = sql::nextSolid(t, i);
+        if (k.is(u';') && next < t.size())
             return QStringLiteral("apenas um comando");
         const QString name = bareName(k);
         if (name.isEmpty())
             continue;
-        const qsizetype next = sql::nextSolid(t, i);
         const bool word = k.kind == sql::Token::Word;
         if (word && k.isWord(QLatin1StringView("INTO")))
             return QStringLiteral("INTO grava fora da consulta");

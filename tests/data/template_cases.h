@@ -151,7 +151,7 @@ inline const std::vector<BackendCase> &templateCases()
 
              // What reads still reads, inside the program's transaction as outside it.
              sql::Result r;
-             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpx WHERE codigo = ?"), {QStringLiteral("0001")}, r))
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT nome FROM tpx WHERE codigo = ?;"), {QStringLiteral("0001")}, r))
                  << errors.join(u'\n').toStdString();
              EXPECT_EQ(r.rows.first().first().toString().trimmed(), QStringLiteral("Um"));
              if (c.isServer()) {

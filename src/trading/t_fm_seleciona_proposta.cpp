@@ -352,7 +352,7 @@ void TFmSelecionaProposta::showProposals()
         supplier->setData(Qt::UserRole, p.id);
         auto *type = readOnly(tipoTexto(p.codigoCotacao, false, &colour));
         type->setForeground(typeColours[qBound(0, colour, 4)]);
-        auto *deadline = readOnly(p.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hourText(p.pedirAteHoras));
+        auto *deadline = readOnly(QString(p.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hourText(p.pedirAteHoras)).trimmed());
         const CellColours dc = deadlineColours(p, at);
         deadline->setForeground(dc.text);
         deadline->setBackground(dc.background);
@@ -582,12 +582,12 @@ void TFmSelecionaProposta::fillPanel()
     if (p < 0)
         return;
     const Proposal &pr = proposals_.at(p);
-    const CellColours dc = deadlineColours(pr, now());
+    const DeadlineText deadline = deadlinePanelText(pr, now());
     for (int k = 0; k < supplierLabels_.size(); ++k) {
         supplierLabels_.at(k)->setText(pr.nomeFicha);
-        deadlineLabels_.at(k)->setText(pr.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" as ")
-                                       + hourText(pr.pedirAteHoras));
-        deadlineLabels_.at(k)->setStyleSheet(QStringLiteral("color: ") + dc.text.name());
+        deadlineLabels_.at(k)->setText(deadline.text);
+        deadlineLabels_.at(k)->setStyleSheet(QStringLiteral("color: %1; background-color: %2; font-weight: bold; padding: 1px 4px")
+                                                 .arg(deadline.colours.text.name(), deadline.colours.background.name()));
         typeLabels_.at(k)->setText(tipoTexto(pr.codigoCotacao, true));
         deliveryLabels_.at(k)->setText(pr.tipoEnt == 1 ? QStringLiteral("REDE") : QStringLiteral("No estabelecimento do Associado"));
         noteLabels_.at(k)->setText(pr.observacao);

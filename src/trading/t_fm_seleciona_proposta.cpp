@@ -114,6 +114,9 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         };
         add(supplierLabels_, QStringLiteral("Fornecedor"), row, 0);
         add(deadlineLabels_, QStringLiteral("Fazer pedido até"), row, 2);
+        // The deadline is a mark of its colours as wide as its text, not a band across the panel.
+        deadlineLabels_.last()->setWordWrap(false);
+        grid->setAlignment(deadlineLabels_.last(), Qt::AlignLeft | Qt::AlignVCenter);
         add(typeLabels_, QStringLiteral("Tipo - Objetivo"), row + 1, 0);
         add(deliveryLabels_, QStringLiteral("Local Entrega"), row + 1, 2);
         add(noteLabels_, QStringLiteral("Observações Gerais da Proposta"), row + 2, 0);

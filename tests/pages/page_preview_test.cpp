@@ -254,8 +254,9 @@ TEST(PagePreview, TheWheelAndPageDownReadEveryPageToItsBottom)
                     } else {
                         const QRectF shown = shownOf(*view);
                         EXPECT_TRUE(shown.contains(QPointF(shown.center().x(), down ? sheets.last().bottom() : sheets.first().top())));
-                        if (!down)
+                        if (!down) {
                             EXPECT_EQ(pageAtTop(*view), 1);
+                        }
                     }
                 }
                 // Page Down from the top of a page shows the page's next screen, not the next page.

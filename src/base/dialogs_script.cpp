@@ -34,6 +34,8 @@ DialogReply ScriptedDialogs::show(const DialogRequest &request)
 {
     const QString seen = dialogKindName(request.kind) + u'|' + request.title + u'|' + request.text;
     shown_.append(seen);
+    if (onShow)
+        onShow(request);
     const bool matches = !expected_.isEmpty() && expected_.front().kind == request.kind
                          && (request.text.contains(expected_.front().part)
                              || request.title.contains(expected_.front().part));

@@ -34,6 +34,8 @@ public:
     // Every dialog shown so far, as "Kind|title|text".
     QStringList shown() const { return shown_; }
     qsizetype pending() const { return expected_.size(); }
+    // Called as each dialog comes, before it is answered (to see where it would open).
+    std::function<void(const DialogRequest &request)> onShow;
 
     DialogReply show(const DialogRequest &request) override;
 

@@ -1,4 +1,5 @@
 #include "dialogs/dialogs_qt.h"
+#include "dialogs/dialog_owner.h"
 
 #include "base/services.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 DialogReply messageBox(const DialogRequest &request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(dialogOwner());
     box.setWindowTitle(request.title);
     box.setText(request.text);
     switch (request.kind) {
@@ -53,20 +54,20 @@ DialogReply QtDialogService::show(const DialogRequest &request)
 {
     switch (request.kind) {
     case DialogKind::Input: {
-        MsgEditDialog dialog(request, QApplication::activeWindow());
+        MsgEditDialog dialog(request, dialogOwner());
         if (dialog.exec() != QDialog::Accepted)
             return {0, {}};
         return {1, dialog.value()};
     }
     case DialogKind::Notice: {
-        MsgWaitWindow window(request, QApplication::activeWindow());
+        MsgWaitWindow window(request, dialogOwner());
         window.exec();
         return {1, {}};
     }
     case DialogKind::Options:
     case DialogKind::Memo:
     case DialogKind::Dates: {
-        ScriptDialog dialog(request, QApplication::activeWindow());
+        ScriptDialog dialog(request, dialogOwner());
         const int result = dialog.exec();
         return {dialog.choice(result), dialog.value()};
     }

@@ -1,4 +1,5 @@
 #include "dialogs/message_array.h"
+#include "dialogs/dialog_owner.h"
 
 #include "base/dialogs.h"
 #include "dialogs/run_modal.h"
@@ -147,7 +148,7 @@ Value MSGARRAY(const Value &data, const MsgArrayOptions &options)
         MsgAlert(QStringLiteral("Impossível mostrar array vazia"));
         return Value(0);
     }
-    MsgArrayWindow window(data.list(), options, QApplication::activeWindow());
+    MsgArrayWindow window(data.list(), options, dialogOwner());
     if (runModal(window) != QDialog::Accepted)
         return Value(0);
     return Value(window.chosenRow());

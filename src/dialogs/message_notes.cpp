@@ -1,4 +1,5 @@
 #include "dialogs/message_notes.h"
+#include "dialogs/dialog_owner.h"
 
 #include "base/dialogs.h"
 #include "dialogs/run_modal.h"
@@ -75,7 +76,7 @@ QDialog *noteWindow(const QString &text, const QString &title, const QString &im
 void MSGPOSTIT(const QString &text, const QString &title, const QString &image, bool flash,
                const QColor &colour)
 {
-    std::unique_ptr<QDialog> window(noteWindow(text, title, image, colour, QApplication::activeWindow()));
+    std::unique_ptr<QDialog> window(noteWindow(text, title, image, colour, dialogOwner()));
     if (flash)
         QTimer::singleShot(0, window.get(), [w = window.get()] { QApplication::alert(w, 300); });
     runModal(*window);
@@ -94,7 +95,7 @@ QWidget *MSGDESKTOP(const QString &text, const QString &title, const QString &im
 
 void MSGLOGO(const QString &picture, int seconds)
 {
-    ClickToClose window(QApplication::activeWindow(), Qt::SplashScreen | Qt::FramelessWindowHint);
+    ClickToClose window(dialogOwner(), Qt::SplashScreen | Qt::FramelessWindowHint);
     window.setObjectName(QStringLiteral("MsgLogo"));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "exchange/send_window.h"
 
+#include "dialogs/dialog_owner.h"
+
 #include "base/diagnostics.h"
 #include "base/dialogs.h"
 #include "base/main_form.h"
@@ -155,6 +157,11 @@ bool TEnviaSol::EnviaArquivos()
 
 namespace {
 
+// Where a clerk finds a request that did not go, to send it again.
+const QString kWhereToSendAgain =
+    QStringLiteral("\r\n\r\nA solicitação ficou gravada como \"Pendente\". Para enviá-la depois, clique em "
+                   "\"Consulta Solicitações\" na tela principal, escolha a solicitação e clique em \"Enviar\".");
+
 const QString kInDoubt = QStringLiteral("Não foi possível confirmar se a Central recebeu pedidos enviados anteriormente.\r\n"
                                          "As solicitações desses pedidos só serão enviadas depois dessa conferência; "
                                          "tente enviar novamente mais tarde.");
@@ -210,9 +217,12 @@ int settleUnconfirmedSends(MainForm &main) { return settleFilesInFlight(main, nu
 
 bool TEnviaSol::Executa()
 {
+    // The outcome opens over the window the send was asked from.
+    const DialogOwner owner(parentWidget());
     if (!Abertos) {
         // The callers leave the telling to the send: say it here too.
-        MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-la novamente mais tarde!"));
+        MsgStop(QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-la novamente mais tarde!")
+                + kWhereToSendAgain);
         return false;
     }
     if (main_.cID == QLatin1String("XXX")) {
@@ -232,6 +242,7 @@ bool TEnviaSol::Executa()
     if (GeraArquivos()) {
         // Only files the central was found to hold: they count as this send's.
         lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
+        close(); // its work is done: the outcome is told over the window below it
         if (lEnviou) {
             MsgInfo(takeCauses() + QStringLiteral("Solicitação enviada com êxito!"));
         } else {
@@ -242,6 +253,7 @@ bool TEnviaSol::Executa()
             else
                 MsgStop(takeCauses()
                         + QStringLiteral("Não foi possível enviar a solicitação agora\r\nTente enviá-la novamente mais tarde!")
+                        + kWhereToSendAgain
                         + (mailNotSetUp_ ? QStringLiteral("\r\n\r\nPara enviar por e-mail quando a central não puder ser "
                                                           "alcançada, configure a conta em Utilitários, \"Configurar "
                                                           "conta de e-mail\".")

@@ -38,6 +38,19 @@ void fetchInvoiceXml(QWidget *parent, const QString &invoice, const QString &key
     MainForm *main = mainForm();
     if (!main)
         return;
+    // Statements carry no key: an invoice that came that way has none until the central's server
+    // sends it.
+    if (key.trimmed().isEmpty()) {
+        MsgAlert(QStringLiteral("Esta nota ainda não tem a chave da NF-e: as notas que chegam pelo extrato vêm sem a "
+                                "chave.\r\n\r\n")
+                     + (main->lConsultaOnLine
+                            ? QStringLiteral("Feche esta consulta e abra de novo Movimentos, \"Notas Fiscais\": as notas "
+                                             "são atualizadas pelo servidor da central e a chave vem com elas. Se a chave "
+                                             "continuar em branco, peça o XML desta nota à Central de Compras.")
+                            : QStringLiteral("Peça o XML desta nota à Central de Compras.")),
+                 CNOMEUSU());
+        return;
+    }
     // The stored key becomes a file name: only a well-formed key does.
     if (!isNfeKey(key)) {
         MsgAlert(QStringLiteral("A chave da NF-e desta nota não é válida; não é possível buscar o XML."), CNOMEUSU());
@@ -69,7 +82,10 @@ void fetchInvoiceXml(QWidget *parent, const QString &invoice, const QString &key
         return;
     }
     OPENFILE(target);
-    if (MsgNoYes(QStringLiteral("Imprimir o DANFE?"), CNOMEUSU()))
+    // Where the file went is said with the question, in one box.
+    if (MsgNoYes(QStringLiteral("O XML da NF-e foi gravado no arquivo ") + QDir::toNativeSeparators(target)
+                     + QStringLiteral("\r\n\r\nImprimir o DANFE?"),
+                 CNOMEUSU()))
         IMPRIMEESPELHONOTA(parent, xml, QStringLiteral("55"));
 }
 

@@ -26,9 +26,9 @@
 #include <QShortcut>
 #include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tivra {
 
@@ -154,6 +154,62 @@ void TPageView::showPage(int page)
     view_->horizontalScrollBar()->setValue(int(corner.x()) - 10);
 }
 
+namespace {
+// View pixels kept between a page's edge and the view's edge, and of the last screen kept in
+// sight when moving on by one.
+constexpr int kEdge = 10;
+constexpr int kOverlap = 24;
+} // namespace
+
+int TPageView::topOf(int page) const
+{
+    return int(view_->transform().map(QPointF(kGap, kGap + (page - 1) * pitch_)).y()) - kEdge;
+}
+
+int TPageView::bottomOf(int page) const
+{
+    const double bottom = kGap + (page - 1) * pitch_ + document_.paperSize().height();
+    return int(view_->transform().map(QPointF(kGap, bottom)).y()) + kEdge - view_->viewport()->height();
+}
+
+int TPageView::pageAt(int position) const
+{
+    const double scale = view_->transform().m22();
+    if (count_ == 0 || scale <= 0)
+        return 1;
+    // One pixel of slack for the rounding of topOf().
+    const int page = 1 + int(std::floor(((position + kEdge + 1) / scale - kGap) / pitch_));
+    return qBound(1, page, count_);
+}
+
+void TPageView::screenDown()
+{
+    if (count_ == 0)
+        return;
+    QScrollBar *bar = view_->verticalScrollBar();
+    const int at = bar->value();
+    const int page = pageAt(at);
+    const int bottom = bottomOf(page);
+    if (bottom > at)
+        bar->setValue(qMin(at + qMax(1, view_->viewport()->height() - kOverlap), bottom));
+    else if (page < count_)
+        bar->setValue(topOf(page + 1));
+}
+
+void TPageView::screenUp()
+{
+    if (count_ == 0)
+        return;
+    QScrollBar *bar = view_->verticalScrollBar();
+    const int at = bar->value();
+    const int page = pageAt(at);
+    const int top = qMax(bar->minimum(), topOf(page));
+    if (at > top)
+        bar->setValue(qMax(at - qMax(1, view_->viewport()->height() - kOverlap), top));
+    else if (page > 1)
+        bar->setValue(qMax(bottomOf(page - 1), topOf(page - 1)));
+}
+
 TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     : QDialog(parent), document_(document)
 {
@@ -205,8 +261,15 @@ TPagePreview::TPagePreview(const PageDocument &document, QWidget *parent)
     };
     const auto first = [](int) { return 1; };
     const auto last = [this](int) { return pages_->pageCount(); };
-    key(Qt::Key_PageDown, [](int page) { return page + 1; });
-    key(Qt::Key_PageUp, [](int page) { return page - 1; });
+    const auto screen = [this](QKeyCombination keys, void (TPageView::*move)()) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, [this, move] {
+            (pages_->*move)();
+            shownPage_ = 0;
+        });
+    };
+    screen(Qt::Key_PageDown, &TPageView::screenDown);
+    screen(Qt::Key_PageUp, &TPageView::screenUp);
     key(Qt::Key_Home, first);
     key(Qt::CTRL | Qt::Key_Home, first);
     key(Qt::Key_End, last);
@@ -226,12 +289,9 @@ void TPagePreview::showPage(int page)
 
 bool TPagePreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (view_ && watched == view_->viewport() && event->type() == QEvent::Wheel) {
-        const int turn = static_cast<QWheelEvent *>(event)->angleDelta().y();
-        if (turn != 0)
-            showPage(currentPage() + (turn < 0 ? 1 : -1));
-        return true;
-    }
+    // The wheel scrolls the view as anywhere else; the page being read is where it stops.
+    if (view_ && watched == view_->viewport() && event->type() == QEvent::Wheel)
+        shownPage_ = 0;
     // The view fits the pages to its width again after each resize, which leaves the scroll
     // where it fell: back to the top of the page being read once it is done.
     if (view_ && watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {

@@ -15,8 +15,11 @@ class QPushButton;
 // margins: none for printouts that drew their pages already moved by the installation's printer
 // margins, those margins for pages laid out without them (templates). "PDF" shows when
 // Services::reports.pdfExport is on; the user's answers come from Services::reports (pdfFile,
-// printDialog) when set. The pages fit the width and open on the top of the first one; Page Up,
-// Page Down, Home, End (also with Ctrl) and the mouse wheel move a whole page at a time.
+// printDialog) when set. The pages fit the width and open on the top of the first one. The mouse
+// wheel and the arrows scroll; Page Down moves one screen down the page being read and, once its
+// bottom is in sight, to the top of the next one (Page Up likewise back to the previous page's
+// bottom), so no part of a page is skipped; Home and End (also with Ctrl) go to the first and the
+// last page.
 namespace tivra {
 
 // The pages of a document one under the other, fitted to the width of the view. A page is drawn
@@ -35,9 +38,20 @@ public:
     // Puts the top of the page (1 = the first; out-of-range numbers stop at the ends) a little
     // below the top of the view, its left edge in sight.
     void showPage(int page);
+    // One screen down the page being read, or on to the top of the next page once its bottom is
+    // in sight; screenUp() the same upwards, on to the bottom of the previous page.
+    void screenDown();
+    void screenUp();
     QGraphicsView *view() const { return view_; }
 
 private:
+    // Scroll positions (view pixels) that show the top of the page a little below the top of the
+    // view, and its bottom a little above the bottom of the view.
+    int topOf(int page) const;
+    int bottomOf(int page) const;
+    // The page being read from the scroll position: the last one whose top is at or above it.
+    int pageAt(int position) const;
+
     PageDocument document_;
     QGraphicsView *view_ = nullptr;
     int count_ = 0;

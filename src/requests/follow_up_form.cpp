@@ -159,7 +159,9 @@ void FollowUpForm::updateButtons()
 {
     const int choice = filter().statusChoice;
     const int status = selectedStatus();
-    send_->setEnabled((choice == ChoiceSent && status == RequestSent) || (choice == ChoiceNotSent && anyToSend()));
+    // A request not sent yet (a failed send leaves it so) can be sent from any list that shows it.
+    send_->setEnabled((choice == ChoiceSent && status == RequestSent) || (choice == ChoiceNotSent && anyToSend())
+                      || (choice != ChoiceSent && status == RequestNotSent));
     delete_->setEnabled(status == RequestNotSent);
     invoice_->setEnabled(TemNota);
 }

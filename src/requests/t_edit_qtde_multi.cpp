@@ -19,16 +19,6 @@ namespace tivra {
 
 namespace {
 
-// Only digits change a quantity: no arrows, wheel or page keys stepping it.
-class TypedQuantityEdit : public QuantityEdit
-{
-public:
-    using QuantityEdit::QuantityEdit;
-
-protected:
-    StepEnabled stepEnabled() const override { return StepNone; }
-};
-
 // Quantities are typed within what the order file carries. In a column of stores, Up and Down
 // keep the typed quantity and go to the store above or below.
 class QuantityDelegate : public QStyledItemDelegate
@@ -37,9 +27,8 @@ public:
     explicit QuantityDelegate(TBrowse *browse) : QStyledItemDelegate(browse), browse_(browse) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *editor = new TypedQuantityEdit(parent);
+        auto *editor = new QuantityEdit(parent);
         editor->setRange(0, kLargestQuantity);
-        editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
         return editor;
     }
 

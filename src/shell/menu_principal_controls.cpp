@@ -264,8 +264,10 @@ void TMenuPrincipal::buildPanels()
     auto *infoLayout = new QGridLayout(groupInfo_);
     infoLayout->addWidget(boldLabel(QStringLiteral("Pauta Atual"), groupInfo_), 0, 0);
     agendaCode_ = boldLabel(QString(), groupInfo_);
+    agendaCode_->setObjectName(QStringLiteral("oPautaCodigo"));
     infoLayout->addWidget(agendaCode_, 0, 1);
     agendaName_ = new QLabel(groupInfo_);
+    agendaName_->setObjectName(QStringLiteral("oPautaNome"));
     agendaName_->setToolTip(QStringLiteral("Nome da Pauta atual"));
     agendaName_->setWordWrap(true);
     infoLayout->addWidget(agendaName_, 1, 0, 1, 2);
@@ -275,6 +277,7 @@ void TMenuPrincipal::buildPanels()
     infoLayout->addWidget(agendaStart_, 2, 1);
     infoLayout->addWidget(new QLabel(QStringLiteral("Válida até"), groupInfo_), 3, 0);
     agendaEnd_ = new QLabel(groupInfo_);
+    agendaEnd_->setObjectName(QStringLiteral("oPautaFim"));
     agendaEnd_->setToolTip(QStringLiteral("Fim da Pauta atual."));
     infoLayout->addWidget(agendaEnd_, 3, 1);
     auto *print = new QPushButton(icons::icon(icons::Kind::Print), QStringLiteral("Imprimir Pauta"), groupInfo_);

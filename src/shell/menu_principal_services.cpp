@@ -114,7 +114,15 @@ bool TMenuPrincipal::AcionaOpcao(int option)
 
 bool TMenuPrincipal::AtualizaDadosOnLine(const QString &topic)
 {
-    return services_.refreshOnline && services_.refreshOnline(*this, topic);
+    if (!services_.refreshOnline)
+        return false;
+    const bool done = services_.refreshOnline(*this, topic);
+    // What came before a failure is kept in the tables: the panels show it either way.
+    refreshStatementGrid();
+    refreshAgendaPanel();
+    if (topic == QLatin1String("ATUALIZAPAUTA"))
+        LoadEdital();
+    return done;
 }
 
 void TMenuPrincipal::Solicitacao()
@@ -269,12 +277,13 @@ void TMenuPrincipal::forceAgendaDownload()
         return;
     }
     if (!lPautaOnline) {
-        AcionaOpcao(1);
-        return;
-    }
-    // The refresh runs in its waiting window; its outcome is said once it closes.
-    if (!AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA")))
+        // The download window tells its failures; what it brought is said here.
+        if (!AcionaOpcao(1))
+            return;
+    } else if (!AtualizaDadosOnLine(QStringLiteral("ATUALIZAPAUTA"))) {
+        // The refresh runs in its waiting window; its outcome is said once it closes.
         return; // the refresh told why
+    }
     const auto agenda = tables_->newestAgenda();
     MsgInfo(agenda ? QStringLiteral("A pauta foi atualizada: ") + agenda->descri.trimmed() + QStringLiteral(", válida até ")
                          + agenda->datafim.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(".")

@@ -5,6 +5,7 @@
 #include "data/db/database.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tivra {
 
@@ -145,6 +146,37 @@ CellColours deadlineColours(const Proposal &p, const QDateTime &now)
     if (p.pedirAte.isValid() && today.daysTo(p.pedirAte) == 1)
         return {QColor(0x00, 0x80, 0x00), kWhite};
     return {kBlack, kWhite};
+}
+
+namespace {
+
+// The contrast of two colours as the desktop's accessibility guidelines measure it (1 to 21).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+DeadlineText deadlinePanelText(const Proposal &proposal, const QDateTime &now)
+{
+    DeadlineText out;
+    const QString hour = proposal.pedirAteHoras.trimmed();
+    out.text = proposal.pedirAte.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!hour.isEmpty())
+        out.text += QStringLiteral(" as ") + transform(hour, QStringLiteral("@R 99:99"));
+    out.colours = deadlineColours(proposal, now);
+    // Bold text on the panel reads from a contrast of 3 on.
+    if (contrast(out.colours.text, out.colours.background) < 3) {
+        const QColor black(Qt::black), white(Qt::white);
+        out.colours.text = contrast(black, out.colours.background) >= contrast(white, out.colours.background) ? black : white;
+    }
+    return out;
 }
 
 QSet<qint64> loadMarks(db::Connection &connection)

@@ -88,6 +88,15 @@ struct CellColours
     bool operator==(const CellColours &) const = default;
 };
 CellColours deadlineColours(const Proposal &proposal, const QDateTime &now);
+// The deadline as the proposal's panel writes it ("19/12/2026 as 17:30", the date alone without
+// an hour) and its colours there: the cell's, with the text made black or white when the cell's
+// own text would not read on its background.
+struct DeadlineText
+{
+    QString text;
+    CellColours colours;
+};
+DeadlineText deadlinePanelText(const Proposal &proposal, const QDateTime &now);
 
 // The marked item ids, kept in IProSel between runs.
 QSet<qint64> loadMarks(db::Connection &connection);

@@ -270,7 +270,7 @@ void TEstoque::Atualiza()
     fillBrands();
     lFiltra = true;
     Filtra({});
-    total_->setText(transform(list.availableValue, QStringLiteral("@E 9,999,999.99")));
+    showAvailableValue();
     count_->setText(transform(double(list.rows.size()), QStringLiteral("999999")));
 }
 
@@ -413,9 +413,15 @@ void TEstoque::openReservations()
         runModal(dialog);
 }
 
+void TEstoque::showAvailableValue()
+{
+    total_->setText(transform(stock::availableValue(db_), QStringLiteral("@E 9,999,999.99")));
+}
+
 void TEstoque::refreshKeeping(const QString &key)
 {
     Filtra(brands_->currentData().toString());
+    showAvailableValue();
     for (int r = 0; r < grid_->rowCount(); ++r) {
         const QStringList k = grid_->item(r, Produto)->data(Qt::UserRole).toStringList();
         if (k.value(0).trimmed() + u'|' + k.value(1).trimmed() == key)
@@ -461,7 +467,14 @@ bool TEstoque::Reserva(qint64 quantity)
         return false;
     }
     stock::addReserved(db_, key.value(0), key.value(1), quantity, true);
+    const QString unit = grid_->item(row, Un)->text().trimmed();
+    const QString product = item->text().trimmed();
     refreshKeeping(key.value(0).trimmed() + u'|' + key.value(1).trimmed());
+    MsgInfo(QStringLiteral("Reserva efetuada: %1%2 de %3.")
+                .arg(quantity)
+                .arg(unit.isEmpty() ? QString() : u' ' + unit)
+                .arg(product),
+            kStockTitle);
     return true;
 }
 

@@ -62,6 +62,7 @@ private:
     void openReservations();
     // Shows the rows again and goes back to the product "code|unit".
     void refreshKeeping(const QString &key);
+    void showAvailableValue();
     void fillBrands();
     void showCurrent();
 

@@ -114,6 +114,9 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         };
         add(supplierLabels_, QStringLiteral("Fornecedor"), row, 0);
         add(deadlineLabels_, QStringLiteral("Fazer pedido até"), row, 2);
+        // The deadline is a mark of its colours as wide as its text, not a band across the panel.
+        deadlineLabels_.last()->setWordWrap(false);
+        grid->setAlignment(deadlineLabels_.last(), Qt::AlignLeft | Qt::AlignVCenter);
         add(typeLabels_, QStringLiteral("Tipo - Objetivo"), row + 1, 0);
         add(deliveryLabels_, QStringLiteral("Local Entrega"), row + 1, 2);
         add(noteLabels_, QStringLiteral("Observações Gerais da Proposta"), row + 2, 0);
@@ -352,7 +355,7 @@ void TFmSelecionaProposta::showProposals()
         supplier->setData(Qt::UserRole, p.id);
         auto *type = readOnly(tipoTexto(p.codigoCotacao, false, &colour));
         type->setForeground(typeColours[qBound(0, colour, 4)]);
-        auto *deadline = readOnly(p.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hourText(p.pedirAteHoras));
+        auto *deadline = readOnly(QString(p.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hourText(p.pedirAteHoras)).trimmed());
         const CellColours dc = deadlineColours(p, at);
         deadline->setForeground(dc.text);
         deadline->setBackground(dc.background);
@@ -582,12 +585,12 @@ void TFmSelecionaProposta::fillPanel()
     if (p < 0)
         return;
     const Proposal &pr = proposals_.at(p);
-    const CellColours dc = deadlineColours(pr, now());
+    const DeadlineText deadline = deadlinePanelText(pr, now());
     for (int k = 0; k < supplierLabels_.size(); ++k) {
         supplierLabels_.at(k)->setText(pr.nomeFicha);
-        deadlineLabels_.at(k)->setText(pr.pedirAte.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" as ")
-                                       + hourText(pr.pedirAteHoras));
-        deadlineLabels_.at(k)->setStyleSheet(QStringLiteral("color: ") + dc.text.name());
+        deadlineLabels_.at(k)->setText(deadline.text);
+        deadlineLabels_.at(k)->setStyleSheet(QStringLiteral("color: %1; background-color: %2; font-weight: bold; padding: 1px 4px")
+                                                 .arg(deadline.colours.text.name(), deadline.colours.background.name()));
         typeLabels_.at(k)->setText(tipoTexto(pr.codigoCotacao, true));
         deliveryLabels_.at(k)->setText(pr.tipoEnt == 1 ? QStringLiteral("REDE") : QStringLiteral("No estabelecimento do Associado"));
         noteLabels_.at(k)->setText(pr.observacao);

@@ -2,11 +2,11 @@
 
 #include "base/dialogs.h"
 #include "comm/stock/stock_reserve.h"
+#include "ui/controls/quantity_edit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tivra {
@@ -17,7 +17,7 @@ TReservaProduto::TReservaProduto(const QString &product, qint64 available, std::
 {
     setObjectName(QStringLiteral("TReservaProduto"));
     setWindowTitle(QStringLiteral("Reservar Produto do Estoque"));
-    quantity_ = new QSpinBox(this);
+    quantity_ = new QuantityEdit(this);
     quantity_->setObjectName(QStringLiteral("Quantidade"));
     quantity_->setRange(0, 999999999);
     quantity_->setValue(0);

@@ -420,6 +420,13 @@ TEST_F(ConsoleGateTest, WrongCodeRefusedRightCodeOpensOncePerRun)
         consoleSession() = {};
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Input, QStringLiteral("Informe a senha"), c.answer, QString::fromUtf8(c.typed));
+        // The code box opens empty and masked: nothing to erase before typing.
+        dialogs.onShow = [](const DialogRequest &request) {
+            if (request.kind != DialogKind::Input)
+                return;
+            EXPECT_TRUE(request.value.toString().isEmpty()) << '"' << request.value.toString().toStdString() << '"';
+            EXPECT_TRUE(request.password);
+        };
         bool shown = false;
         if (c.opens)
             dialogs.expectWindow(QStringLiteral("TfmExecutarSQL"), [&](QDialog &) {

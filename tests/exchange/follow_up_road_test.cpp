@@ -2,6 +2,7 @@
 #include "base/pastas.h"
 #include "comm/statement_import.h"
 #include "dialog_script.h"
+#include "dialogs/dialog_owner.h"
 #include "domain/agenda_codes.h"
 #include "exchange/notices.h"
 #include "exchange/send_window.h"
@@ -12,6 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -144,6 +148,82 @@ TEST(FollowUpRoad, AFailedSendShowsOneMessageOnBothRoutes)
         }
         road->app->oMainForm = nullptr;
         EXPECT_EQ(road->value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
+    }
+}
+
+// A request whose send failed stays "Pendente" and is sent again from the follow-up as it opens
+// (the default "Todas"), on both routes; the failure says where to do it, and the outcome opens
+// over the follow-up.
+TEST(FollowUpRoad, AFailedRequestIsSentAgainFromTheDefaultList)
+{
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "central's server" : "FTP");
+        std::unique_ptr<test::RoadInstall> road;
+        if (server)
+            road = std::make_unique<test::ServerInstall>();
+        else
+            road = std::make_unique<test::RoadInstall>();
+        ASSERT_TRUE(road->ready());
+        road->app->oMainForm = &road->main;
+        const QList<test::AgendaItem> items = road->agendaItems();
+        ASSERT_FALSE(items.isEmpty());
+        road->saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+        const auto setPort = [&](const QString &port) {
+            if (server)
+                static_cast<test::ServerInstall &>(*road).setSetting(QStringLiteral("Porta50"), port);
+            else
+                road->app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
+        };
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        setPort(QString::number(closed.serverPort()));
+        closed.close();
+        {
+            TConsultaSol1 w(road->main.ds.connection());
+            w.show();
+            QApplication::setActiveWindow(&w);
+            EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("oStatus"))->currentText(), QStringLiteral("Todas"));
+            auto *requests = w.findChild<RowView *>(QStringLiteral("oBrwSolicit"));
+            ASSERT_EQ(requests->rowCount(), 1);
+            EXPECT_EQ(requests->model()->index(0, 11).data().toString(), QStringLiteral("Pendente"));
+            auto *send = w.findChild<QPushButton *>(QStringLiteral("btnEnviar"));
+            EXPECT_EQ(send->text(), QStringLiteral("Enviar"));
+            ASSERT_TRUE(send->isEnabled());
+            QList<QWidget *> owners;
+            test::DialogScript dialogs;
+            dialogs.onShow = [&owners](const DialogRequest &) { owners << dialogOwner(); };
+            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+            send->setFocus();
+            QTest::keyClick(send, Qt::Key_Space);
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_TRUE(dialogs.shown().first().contains(
+                QStringLiteral("Para enviá-la depois, clique em \"Consulta Solicitações\" na tela principal, escolha a "
+                               "solicitação e clique em \"Enviar\".")))
+                << dialogs.shown().first().toStdString();
+            // Still "Pendente" under "Todas", and still to be sent from there.
+            EXPECT_EQ(road->value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
+            ASSERT_EQ(requests->rowCount(), 1);
+            EXPECT_EQ(requests->model()->index(0, 11).data().toString(), QStringLiteral("Pendente"));
+            ASSERT_TRUE(send->isEnabled());
+
+            // The central can be reached again: the same key sends it.
+            setPort(QString::number(server ? road->peer.serverPort : road->peer.port));
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+            QTest::keyClick(send, Qt::Key_Space);
+            EXPECT_EQ(dialogs.pending(), 0);
+            EXPECT_EQ(owners, (QList<QWidget *>{&w, &w}));
+            EXPECT_NE(requests->model()->index(0, 11).data().toString(), QStringLiteral("Pendente"));
+        }
+        road->app->oMainForm = nullptr;
+        EXPECT_NE(road->value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
+        // It reached the simulated central.
+        QStringList held;
+        for (const QJsonValue &order : road->answers().value(QStringLiteral("orders")).toArray())
+            for (const QJsonValue &request : order.toObject().value(QStringLiteral("requests")).toArray())
+                held << request.toObject().value(QStringLiteral("code")).toString();
+        const QJsonArray arrivals = road->answers().value(QStringLiteral("arrivals")).toArray();
+        EXPECT_TRUE(held.contains(QStringLiteral("abcd000001")) || !arrivals.isEmpty())
+            << QJsonDocument(road->answers()).toJson().toStdString();
     }
 }
 

@@ -3,7 +3,12 @@
 #include "desktop_fetch_fixture.h"
 
 #include "base/dialogs.h"
+#include "base/pastas.h"
 #include "base/services.h"
+#include "comm/statement_import.h"
+#include "data/db/statement.h"
+#include "exchange/notices.h"
+#include "pages/page_preview.h"
 #include "dialog_script.h"
 #include "exchange/online_refresh_window.h"
 #include "finance/finance_windows.h"
@@ -93,6 +98,79 @@ TEST_F(InvoiceXmlFetch, AKeyThatIsNoKeyNeverBecomesAFileName)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(QDir(desktop.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(server.codes().contains(QStringLiteral("055")));
+}
+
+// Statements carry invoices without their key. When the central's server later sends the same
+// invoices with their keys, the keys fill the invoices the statement brought and nothing else
+// changes; "Buscar XML na Associação" then fetches the XML and the DANFE prints. Before that, the
+// clerk is told what to do.
+class StatementFirst : public test::DesktopFetch
+{
+};
+
+TEST_F(StatementFirst, TheServersKeyFillsAnInvoiceTheStatementBroughtAndItsDanfePrints)
+{
+    ASSERT_TRUE(server.ready());
+    server.app->oMainForm = &server.main;
+    server.main.lConsultaOnLine = true;
+    services().desktop.desktopFolder = [this] { return desktop.path(); };
+    const QList<FtpEntry> statements = server.downloadStatements();
+    TStatementImport import(server.main.ds.connection(), PASTAIMPORTACAO());
+    import.notice = showNotice;
+    ASSERT_TRUE(import.IniciaImportacaoExtratos(statements)) << import.error.toStdString();
+    const QString everyColumn = QStringLiteral("SELECT * FROM nfsaida WHERE CCDFIC = '000101' ORDER BY CODIGO");
+    ASSERT_GT(server.value(QStringLiteral("SELECT count(*) FROM nfsaida WHERE CCDFIC = '000101'")).toInt(), 0);
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM nfsaida WHERE COALESCE(chaveNFe, '') <> ''")).toInt(), 0);
+    const QString code = server.value(QStringLiteral("SELECT min(CODIGO) FROM nfsaida WHERE CCDFIC = '000101'")).toString();
+    // What the installation changed itself stays as it is.
+    server.sql(QStringLiteral("UPDATE nfsaida SET DataRet = '2026-01-02' WHERE CODIGO = ?"), {code});
+    const QList<QVariantList> before = server.rows(everyColumn);
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("Esta nota ainda não tem a chave da NF-e"));
+        fetchInvoiceXml(nullptr, code, QString());
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("abra de novo Movimentos, \"Notas Fiscais\"")));
+    }
+    EXPECT_FALSE(server.codes().contains(QStringLiteral("055")));
+
+    refresh(QStringLiteral("NFSAIDA"));
+    const QList<QVariantList> after = server.rows(everyColumn);
+    ASSERT_EQ(after.size(), before.size());
+    const QString key = server.value(QStringLiteral("SELECT chaveNFe FROM nfsaida WHERE CODIGO = ?"), {code}).toString();
+    EXPECT_EQ(key.size(), 44) << key.toStdString();
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM nfsaida WHERE CCDFIC = '000101' AND COALESCE(chaveNFe, '') = ''"))
+                  .toInt(),
+              0);
+    // Only the key changed.
+    const int keyColumn = [&] {
+        db::Statement st(server.main.ds.connection(), everyColumn);
+        for (int i = 0; i < st.columnCount(); ++i)
+            if (st.columnName(i).compare(QLatin1String("chaveNFe"), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(keyColumn, 0);
+    for (qsizetype r = 0; r < before.size(); ++r) {
+        QVariantList was = before.at(r), is = after.at(r);
+        was.removeAt(keyColumn);
+        is.removeAt(keyColumn);
+        EXPECT_EQ(was, is) << r;
+    }
+
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("MsgRun"), runWindow);
+    dialogs.expect(DialogKind::NoYes, QStringLiteral("Imprimir o DANFE?"), 1);
+    int pages = 0;
+    dialogs.expectWindow(QStringLiteral("TPagePreview"), [&pages](QDialog &d) {
+        pages = static_cast<TPagePreview &>(d).document().pageCount();
+        return 1;
+    });
+    fetchInvoiceXml(nullptr, code, key);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_GE(pages, 1);
+    // Where the XML went is said.
+    EXPECT_TRUE(dialogs.shown().at(1).contains(QDir::toNativeSeparators(desktop.path())));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,7 +137,7 @@ int pageAtTop(const QGraphicsView &view)
     return 0;
 }
 
-TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
+TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndGoesToTheEnds)
 {
     test::DialogScript dialogs;
     dialogs.expectWindow(QStringLiteral("TPagePreview"), [](QDialog &w) {
@@ -155,9 +157,8 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
             QKeyCombination keys;
             int page;
         } steps[] = {
-            {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 4}, {Qt::Key_PageDown, 4},
-            {Qt::Key_PageUp, 3},   {Qt::Key_Home, 1},     {Qt::Key_PageUp, 1},   {Qt::Key_End, 4},
-            {Qt::CTRL | Qt::Key_Home, 1}, {Qt::CTRL | Qt::Key_End, 4},
+            {Qt::Key_End, 4},  {Qt::Key_Home, 1}, {Qt::Key_PageUp, 1}, {Qt::CTRL | Qt::Key_End, 4},
+            {Qt::CTRL | Qt::Key_Home, 1},
         };
         for (const auto &step : steps) {
             QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
@@ -166,19 +167,111 @@ TEST(PagePreview, OpensOnTheTopOfTheFirstPageAndPagesByKeyAndWheel)
             EXPECT_EQ(pages->currentPage(), step.page) << QKeySequence(step.keys).toString().toStdString();
             EXPECT_EQ(pageAtTop(*view), step.page) << QKeySequence(step.keys).toString().toStdString();
         }
-        for (const int turn : {120, 120, -120}) {
-            const QPointF at(view->viewport()->rect().center());
-            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(view->viewport(), &wheel);
-            test::settle();
-        }
-        EXPECT_EQ(pages->currentPage(), 3);
-        EXPECT_EQ(pageAtTop(*view), 3);
         return 0;
     });
     showPreview(pages(4));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The sheets of the view, top to bottom, and the part of the scene the view shows.
+QList<QRectF> sheetsOf(const QGraphicsView &view)
+{
+    QList<QRectF> sheets;
+    const QList<QGraphicsItem *> items = view.scene()->items();
+    for (const QGraphicsItem *item : items)
+        if (!item->parentItem())
+            sheets << item->sceneBoundingRect();
+    std::sort(sheets.begin(), sheets.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    return sheets;
+}
+
+QRectF shownOf(const QGraphicsView &view) { return view.mapToScene(view.viewport()->rect()).boundingRect(); }
+
+// On a 1366×768 screen a page fitted to the width is taller than the view. The wheel, and Page
+// Down, scroll through every page to its bottom and on to the next without skipping a line; Page
+// Up comes back the same way. A one-page printout scrolls too.
+TEST(PagePreview, TheWheelAndPageDownReadEveryPageToItsBottom)
+{
+    enum class Move { Wheel, PageKeys };
+    for (const int count : {1, 3}) {
+        for (const Move move : {Move::Wheel, Move::PageKeys}) {
+            SCOPED_TRACE(testing::Message() << count << " page(s), " << (move == Move::Wheel ? "wheel" : "page keys"));
+            test::DialogScript dialogs;
+            dialogs.expectWindow(QStringLiteral("TPagePreview"), [count, move](QDialog &w) {
+                w.show();
+                w.setWindowState(Qt::WindowNoState);
+                w.setGeometry(0, 0, 1366, 768);
+                QApplication::setActiveWindow(&w);
+                test::settle();
+                auto *view = w.findChild<TPageView *>(QStringLiteral("paginas"))->findChild<QGraphicsView *>();
+                const QList<QRectF> sheets = sheetsOf(*view);
+                EXPECT_EQ(sheets.size(), count);
+                EXPECT_GT(sheets.first().height(), 1.5 * shownOf(*view).height());
+                EXPECT_EQ(pageAtTop(*view), 1);
+                const auto step = [&](bool down) {
+                    if (move == Move::Wheel) {
+                        const QPointF at(view->viewport()->rect().center());
+                        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(view->viewport(), &wheel);
+                    } else {
+                        QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+                        QTest::keyClick(typed, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+                    }
+                };
+                for (const bool down : {true, false}) {
+                    QSet<int> bottoms, tops;
+                    int steps = 0;
+                    for (; steps < 400; ++steps) {
+                        const QRectF before = shownOf(*view);
+                        for (int i = 0; i < sheets.size(); ++i) {
+                            if (before.contains(QPointF(before.center().x(), sheets.at(i).bottom())))
+                                bottoms.insert(i + 1);
+                            if (before.contains(QPointF(before.center().x(), sheets.at(i).top())))
+                                tops.insert(i + 1);
+                        }
+                        step(down);
+                        const QRectF after = shownOf(*view);
+                        if (qFuzzyCompare(after.top(), before.top()))
+                            break;
+                        // Each move goes on, and no part of a sheet lies between what the last one
+                        // showed and what this one shows (the grey gap between sheets may).
+                        EXPECT_EQ(after.top() > before.top(), down);
+                        const qreal from = down ? before.bottom() : after.bottom();
+                        const qreal to = down ? after.top() : before.top();
+                        for (const QRectF &sheet : sheets)
+                            EXPECT_FALSE(from < to && sheet.top() < to && sheet.bottom() > from)
+                                << "skipped " << from << " to " << to << " of the sheet at " << sheet.top();
+                    }
+                    EXPECT_GT(steps, 1);
+                    EXPECT_EQ(bottoms.size(), count);
+                    EXPECT_EQ(tops.size(), count);
+                    // The wheel goes to the ends of the view; the page keys stop with the edge of the
+                    // first or last sheet in sight.
+                    QScrollBar *bar = view->verticalScrollBar();
+                    if (move == Move::Wheel) {
+                        EXPECT_EQ(bar->value(), down ? bar->maximum() : bar->minimum());
+                    } else {
+                        const QRectF shown = shownOf(*view);
+                        EXPECT_TRUE(shown.contains(QPointF(shown.center().x(), down ? sheets.last().bottom() : sheets.first().top())));
+                        if (!down) {
+                            EXPECT_EQ(pageAtTop(*view), 1);
+                        }
+                    }
+                }
+                // Page Down from the top of a page shows the page's next screen, not the next page.
+                if (move == Move::PageKeys && count > 1) {
+                    QTest::keyClick(&w, Qt::Key_Home);
+                    QTest::keyClick(&w, Qt::Key_PageDown);
+                    EXPECT_TRUE(sheets.at(0).contains(shownOf(*view).center()));
+                    EXPECT_EQ(pageAtTop(*view), 0);
+                }
+                return 0;
+            });
+            showPreview(pages(count));
+            EXPECT_EQ(dialogs.pending(), 0);
+        }
+    }
 }
 
 // A long printout opens as a short one does (its pages are drawn only when in sight) and pages
@@ -200,13 +293,14 @@ TEST(PagePreview, ALongDocumentOpensAndPagesToItsEndAndBack)
         {
             Qt::Key key;
             int page;
-        } steps[] = {{Qt::Key_End, kPages}, {Qt::Key_PageUp, kPages - 1}, {Qt::Key_Home, 1}};
+            bool atTop; // the page's top at the top of the view
+        } steps[] = {{Qt::Key_End, kPages, true}, {Qt::Key_PageUp, kPages - 1, false}, {Qt::Key_Home, 1, true}};
         for (const auto &step : steps) {
             QWidget *typed = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
             QTest::keyClick(typed, step.key);
             test::settle();
             EXPECT_EQ(pages->currentPage(), step.page);
-            EXPECT_EQ(pageAtTop(*view), step.page);
+            EXPECT_EQ(pageAtTop(*view), step.atTop ? step.page : 0);
         }
         return 0;
     });

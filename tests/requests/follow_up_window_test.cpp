@@ -152,7 +152,8 @@ TEST_F(FollowUpWindow, SendButtonFollowsTheStatusChoice)
         QString caption;
         bool enabled;
     };
-    const QList<Case> cases = {{0, QStringLiteral("Enviar"), false},
+    // Under "Todas" the newest request, unsent, is selected: it can be sent from there too.
+    const QList<Case> cases = {{0, QStringLiteral("Enviar"), true},
                                {1, QStringLiteral("Enviar"), false},
                                {1, QStringLiteral("Re-Enviar"), true},
                                {1, QStringLiteral("Enviar"), true}};
@@ -162,6 +163,15 @@ TEST_F(FollowUpWindow, SendButtonFollowsTheStatusChoice)
         EXPECT_EQ(send->text(), c.caption) << child<QComboBox>(*w, "oStatus")->currentText().toStdString();
         EXPECT_EQ(send->isEnabled(), c.enabled) << child<QComboBox>(*w, "oStatus")->currentText().toStdString();
     }
+    // Back under "Todas", a request already sent is not sent from there.
+    pick(*w, "oStatus", -3);
+    ASSERT_EQ(child<QComboBox>(*w, "oStatus")->currentText(), QStringLiteral("Todas"));
+    EXPECT_EQ(column(requests(), 11).value(requests()->current()), QStringLiteral("Pendente"));
+    EXPECT_TRUE(child<QPushButton>(*w, "btnEnviar")->isEnabled());
+    requests()->setFocus();
+    QTest::keyClick(requests(), Qt::Key_Down);
+    EXPECT_EQ(column(requests(), 11).value(requests()->current()), QStringLiteral("Enviada"));
+    EXPECT_FALSE(child<QPushButton>(*w, "btnEnviar")->isEnabled());
 }
 
 // Re-sending a sent request puts it back to unsent and sends every unsent request of the

@@ -14,6 +14,7 @@
 #include "dialog_script.h"
 #include "request_fixture.h"
 #include "settle.h"
+#include "typed_keys.h"
 #include "fixed_clock.h"
 
 #include <QApplication>
@@ -361,6 +362,60 @@ TEST(RequestEntryKeys, EnterInTheQuantityDialogsClosesThemOnce)
         }
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(d->result(), 1);
+    }
+}
+
+// Only digits change a quantity: arrows, page keys, the wheel, Tab and Enter keep what was typed.
+TEST(RequestEntryKeys, KeysThatMoveNeverChangeATypedQuantity)
+{
+    {
+        SCOPED_TRACE("one store");
+        test::DialogScript dialogs;
+        TEditaQtdeSimples d(QStringLiteral("005"), 0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        settle();
+        ASSERT_EQ(focusName(), "edQtde");
+        auto *quantity = d.findChild<QSpinBox *>(QStringLiteral("edQtde"));
+        typeKeys(QStringLiteral("7"));
+        test::pressMovingKeys(quantity);
+        EXPECT_EQ(quantity->text(), QStringLiteral("7"));
+        press(Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(quantity->value(), 7);
+        quantity->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(d.result(), 1);
+        EXPECT_EQ(quantity->value(), 7);
+    }
+    {
+        SCOPED_TRACE("several stores");
+        const QList<StoreSlot> stores = {{"000002", "000001", "LOJA DOIS"}, {"000001", "000002", "LOJA UM"}};
+        test::DialogScript dialogs;
+        TEditQtdeMulti d(QStringLiteral("001"), EntryRow(), stores, QList<int>{0, 0}, 1.0);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        settle();
+        ASSERT_EQ(focusName(), "Browse");
+        typeKeys(QStringLiteral("7"));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QSpinBox *>(editor));
+        test::pressPageKeysAndWheel(editor);
+        EXPECT_EQ(qobject_cast<QSpinBox *>(editor)->text(), QStringLiteral("7"));
+        press(Qt::Key_Down); // the next store, keeping the first one's quantity
+        settle();
+        typeKeys(QStringLiteral("4"));
+        editor = QApplication::focusWidget();
+        test::pressPageKeysAndWheel(editor);
+        press(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(focusName(), "btnGravar");
+        press(Qt::Key_Space);
+        settle();
+        EXPECT_EQ(d.result(), 1);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000002")), 7);
+        EXPECT_EQ(d.row().quantity(QStringLiteral("000001")), 4);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "base/ini_file.h"
 #include "comm/smtp_mail.h"
 #include "base/services.h"
+#include "data/data_source.h"
+#include "data/db/connection.h"
 #include "dialog_script.h"
 #include "shell_fixture.h"
 
@@ -13,7 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -202,27 +206,67 @@ TEST(SettingsWindows, EntriesThatCannotWorkSayWhy)
     services().desktop.openUrl = nullptr;
 }
 
-// "Força baixar Pauta" of a central with the online agenda says what came once the refresh ends.
-TEST(SettingsWindows, TheForcedOnlineAgendaRefreshTellsItsOutcome)
+// "Força baixar Pauta" of a central with the online agenda says what came once the refresh ends,
+// and the "Pauta Atual" panel and the notice show the new agenda at once.
+TEST(SettingsWindows, TheForcedOnlineAgendaRefreshTellsItsOutcomeAndShowsTheAgenda)
 {
     test::ShellInstall shell;
     shell.ini("[Ajuste]\r\nVersao=28\r\n");
     shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
-               centralRow(QStringLiteral("001"), QStringLiteral("REDE UM")),
-               "INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000009', 'PAUTA DA SEMANA', "
-               "'2026-12-01', '2027-01-14')"});
+               centralRow(QStringLiteral("001"), QStringLiteral("REDE UM"))});
     QStringList topics;
-    shell.services.mainWindow.refreshOnline = [&topics](MainForm &, const QString &topic) {
+    // As the central's server does: the agenda and its notice land in the tables and the RTF folder.
+    shell.services.mainWindow.refreshOnline = [&topics, &shell](MainForm &main, const QString &topic) {
         topics << topic;
-        return true;
+        shell.install.write(QStringLiteral("RTF/E0000000009.RTF"), "{\\rtf1 Reuniao de dezembro}");
+        return main.ADS()->connection().execScript(
+            QStringLiteral("INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000009', 'PAUTA DA SEMANA', "
+                           "'2026-12-01', '2027-01-15')"));
     };
     test::DialogScript dialogs;
     TMenuPrincipal &w = shell.open();
     w.lPautaOnline = true;
     topics.clear();
-    dialogs.expect(DialogKind::Info, QStringLiteral("A pauta foi atualizada: PAUTA DA SEMANA, válida até 14/01/2027."));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text(), QString());
+    dialogs.expect(DialogKind::Info, QStringLiteral("A pauta foi atualizada: PAUTA DA SEMANA, válida até 15/01/2027."));
     w.menuEntry(QStringLiteral("uPauta"))->trigger();
     EXPECT_EQ(topics, QStringList{QStringLiteral("ATUALIZAPAUTA")});
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text().trimmed(), QStringLiteral("0000000009"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaNome"))->text().trimmed(), QStringLiteral("PAUTA DA SEMANA"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaFim"))->text(), QStringLiteral("15/01/2027"));
+    EXPECT_TRUE(w.findChild<QTextBrowser *>(QStringLiteral("EDITAL"))->toPlainText().contains(QStringLiteral("Reuniao de dezembro")));
+}
+
+// Central 003 downloads the agenda by FTP: once imported, the clerk is told which, and a download
+// that brought none (its window told why) says nothing more.
+TEST(SettingsWindows, TheForcedAgendaDownloadTellsWhatCame)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO TRES"), QStringLiteral("11222333000181")),
+               centralRow(QStringLiteral("003"), QStringLiteral("REDE TRES"))});
+    bool imports = false;
+    QList<int> options;
+    shell.services.mainWindow.downloadAndImport = [&](MainForm &main, int option) {
+        options << option;
+        if (imports)
+            main.ADS()->connection().execScript(
+                QStringLiteral("INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000012', 'PAUTA DE JANEIRO', "
+                               "'2027-01-04', '2027-01-29')"));
+        return imports;
+    };
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    ASSERT_FALSE(w.lPautaOnline);
+    options.clear();
+    w.menuEntry(QStringLiteral("uPauta"))->trigger();
+    EXPECT_EQ(dialogs.shown(), QStringList());
+    imports = true;
+    dialogs.expect(DialogKind::Info, QStringLiteral("A pauta foi atualizada: PAUTA DE JANEIRO, válida até 29/01/2027."));
+    w.menuEntry(QStringLiteral("uPauta"))->trigger();
+    EXPECT_EQ(options, (QList<int>{1, 1}));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text().trimmed(), QStringLiteral("0000000012"));
 }
 
 TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)

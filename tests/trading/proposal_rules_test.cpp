@@ -79,6 +79,40 @@ TEST(ProposalRules, DeadlineColours)
     }
 }
 
+// The panel writes the deadline without a dangling "as" and in colours that read: the cell's
+// own when they do, black or white on the cell's background when they do not.
+TEST(ProposalRules, ThePanelsDeadlineReads)
+{
+    const QColor black(Qt::black), white(Qt::white);
+    const struct
+    {
+        const char *name;
+        QDate deadline;
+        QString hour;
+        int estagio;
+        QString text;
+        CellColours colours;
+    } cases[] = {
+        {"withHour", QDate(2026, 12, 19), QStringLiteral("1730"), 0, QStringLiteral("19/12/2026 as 17:30"), {black, white}},
+        {"withoutHour", QDate(2026, 12, 19), QStringLiteral("    "), 0, QStringLiteral("19/12/2026"), {black, white}},
+        {"tomorrowGreen", kRulesToday.addDays(1), QString(), 0, kRulesToday.addDays(1).toString(QStringLiteral("dd/MM/yyyy")),
+         {QColor(0, 0x80, 0), white}},
+        {"lateOnRed", kRulesToday.addDays(-1), QString(), 0, kRulesToday.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")),
+         {black, QColor(0xFF, 0, 0)}},
+        {"unavailableOnGrey", QDate(2026, 12, 19), QString(), 1, QStringLiteral("19/12/2026"), {black, QColor(0x80, 0x80, 0x80)}},
+    };
+    for (const auto &c : cases) {
+        Proposal p;
+        p.pedirAte = c.deadline;
+        p.pedirAteHoras = c.hour;
+        p.estagio = c.estagio;
+        const DeadlineText got = deadlinePanelText(p, QDateTime(kRulesToday, QTime(8, 0)));
+        EXPECT_EQ(got.text, c.text) << c.name;
+        EXPECT_EQ(got.colours.text, c.colours.text) << c.name;
+        EXPECT_EQ(got.colours.background, c.colours.background) << c.name;
+    }
+}
+
 TEST(ProposalRules, AProposalsTotalSumsOnlyItsOwnItems)
 {
     QList<ProposalItem> items;

@@ -3,7 +3,9 @@
 #include "dialog_script.h"
 #include "grid_keys.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -92,6 +94,52 @@ TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(w->page(), TFmSelecionaProposta::PageItems);
     EXPECT_FALSE(p.road.codes().contains(QStringLiteral("036")));
+}
+
+// A quantity typed into the orders stays as typed however the clerk leaves the cell: the wheel
+// scrolls, arrows, page keys, Tab and Enter only move.
+TEST(ProposalWindow, KeysThatMoveKeepATypedQuantity)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    QTableWidget *proposals = grid(*w, "GradePropostas");
+    QTest::keyClick(proposals, Qt::Key_Down);
+    QTest::keyClick(proposals, Qt::Key_Return);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    openItem(*w, 101);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    QTableWidget *orders = grid(*w, "GradeFicha");
+    ASSERT_EQ(orders->rowCount(), 3); // the two own stores, then another member's order
+    const struct
+    {
+        char digit;
+        int row;
+        Qt::Key leave;
+    } cases[] = {{'7', 0, Qt::Key_Down}, {'8', 1, Qt::Key_Up},     {'9', 0, Qt::Key_Tab},
+                 {'6', 1, Qt::Key_PageUp}, {'4', 1, Qt::Key_PageDown}, {'5', 0, Qt::Key_Return}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.leave);
+        orders->setCurrentCell(c.row, 1);
+        QTest::keyClick(orders, c.digit);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *candidate : orders->findChildren<QLineEdit *>())
+            if (candidate->isVisible())
+                editor = candidate;
+        ASSERT_NE(editor, nullptr);
+        for (const int delta : {120, -240}) {
+            const QPointF at(editor->width() / 2.0, editor->height() / 2.0);
+            QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(editor, &wheel);
+        }
+        QTest::keyClick(editor, c.leave);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->isVisible()); // left the cell
+        EXPECT_EQ(w->orders().at(c.row).qtde, c.digit - '0');
+        EXPECT_EQ(orders->item(c.row, 1)->text(), QString(QLatin1Char(c.digit)));
+    }
 }
 
 TEST(ProposalWindow, AClosedProposalTakesNoQuantity)

@@ -1,5 +1,6 @@
 #include "stock_fixture.h"
 
+#include "base/picture.h"
 #include "comm/stock/stock_list.h"
 #include "comm/stock/stock_login.h"
 #include "comm/stock/stock_reserve.h"
@@ -10,6 +11,7 @@
 #include "typed_keys.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,16 +120,30 @@ TEST(StockWindow, ReservingAnItemForTheLoggedInStore)
         grid(window)->setCurrentCell(row, 0);
         const qint64 before = road.value(QStringLiteral("SELECT QTDECX FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toLongLong();
         const QString unit = road.value(QStringLiteral("SELECT CODUNID FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toString();
+        const double price = road.value(QStringLiteral("SELECT PRECO FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toDouble();
+        const double totalBefore = road.value(QStringLiteral("SELECT SUM((QTDE - QTDECX) * PRECO) FROM SaldoAss")).toDouble();
+        auto *total = window.findChild<QLabel *>(QStringLiteral("ValorTotal"));
+        EXPECT_EQ(total->text().trimmed(), transform(totalBefore, QStringLiteral("@E 9,999,999.99")).trimmed());
         dialogs.expectWindow(QStringLiteral("TReservaProduto"), [](QDialog &d) {
             auto *quantity = d.findChild<QSpinBox *>(QStringLiteral("Quantidade"));
             QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
             typeText(quantity, QStringLiteral("5"));
+            // Arrows, page keys and the wheel leave the typed quantity as it is.
+            pressMovingKeys(quantity);
+            EXPECT_EQ(quantity->text(), QStringLiteral("5"));
+            QTest::keyClick(quantity, Qt::Key_Tab);
+            EXPECT_EQ(quantity->value(), 5);
             d.findChild<QPushButton *>(QStringLiteral("Confirmar"))->click();
             return d.result();
         });
         dialogs.expect(DialogKind::YesNo, QStringLiteral("Tem certeza que deseja reservar este produto?"), 1);
+        const QString description = grid(window)->item(row, 0)->text().trimmed();
+        const QString un = grid(window)->item(row, 1)->text().trimmed();
+        dialogs.expect(DialogKind::Info, QStringLiteral("Reserva efetuada: 5 ") + un + QStringLiteral(" de ") + description + u'.');
         window.findChild<QPushButton *>(QStringLiteral("Reservar"))->click();
         EXPECT_EQ(dialogs.pending(), 0);
+        // The value available drops by what was reserved.
+        EXPECT_EQ(total->text().trimmed(), transform(totalBefore - 5 * price, QStringLiteral("@E 9,999,999.99")).trimmed());
 
         EXPECT_EQ(road.value(QStringLiteral("SELECT QTDECX FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toLongLong(), before + 5);
         EXPECT_EQ(road.value(QStringLiteral("SELECT RESERVA FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toInt(), 1);
@@ -198,6 +214,9 @@ TEST(StockWindow, DueDatesAndCancellingAnOwnReservation)
         return road.value(QStringLiteral("SELECT QTDE - QTDECX FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toLongLong();
     };
     const qint64 before = available();
+    const auto total = [&] { return window.findChild<QLabel *>(QStringLiteral("ValorTotal"))->text().trimmed(); };
+    const double price = road.value(QStringLiteral("SELECT PRECO FROM SaldoAss WHERE CCDPROD = ?1"), {code}).toDouble();
+    const double totalBefore = road.value(QStringLiteral("SELECT SUM((QTDE - QTDECX) * PRECO) FROM SaldoAss")).toDouble();
 
     // Three due dates; the line without a date is left out.
     dialogs.expectWindow(QStringLiteral("TfmConsultaFaturas"), [](QDialog &d) {
@@ -226,6 +245,7 @@ TEST(StockWindow, DueDatesAndCancellingAnOwnReservation)
     window.findChild<QPushButton *>(QStringLiteral("Reservas"))->click();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(available(), before + 4);
+    EXPECT_EQ(total(), transform(totalBefore + 4 * price, QStringLiteral("@E 9,999,999.99")).trimmed());
     EXPECT_EQ(grid(window)->item(grid(window)->currentRow(), 7)->text(), code);
     EXPECT_EQ(road.stockCodes().count(QStringLiteral("027")), 1);
 }

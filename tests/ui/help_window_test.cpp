@@ -62,6 +62,8 @@ TEST(HelpWindow, TheUserPageIsWrittenSavedAndShownAgain)
     });
     EXPECT_TRUE(install.read(QStringLiteral("TConsultaLista.hpu")).startsWith("{\\rtf1"));
     openHelp([](TFmAcionaHelp &help) {
+        // It opens on the page the user wrote, not on the empty standard one.
+        EXPECT_EQ(help.findChild<QTabWidget *>()->currentIndex(), 0);
         EXPECT_EQ(help.userPage()->toPlainText(), QStringLiteral("Digite o codigo da pauta {e} tecle Enter — ação"));
         help.userPage()->clear();
         QTest::mouseClick(help.findChild<QPushButton *>(QStringLiteral("btnSair")), Qt::LeftButton);

@@ -595,7 +595,7 @@ bool EXECUTARSQL(const QString &statement, QWidget *parent)
                      kConsoleTitle);
             return false;
         }
-        QVariant typed = QString(10, u' ');
+        QVariant typed = QString(); // the box opens empty: nothing to erase before typing
         MsgEditOptions options;
         options.password = true;
         if (!MSGEDIT(typed, QStringLiteral("Informe a senha"), QString(), options))

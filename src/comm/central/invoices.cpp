@@ -38,13 +38,19 @@ bool Invoices::import()
     ImportTable items(c, QStringLiteral("itemnfs"), QStringLiteral("001"), fieldNames({"ccdNf", "ItemSEq"}), {},
                       fieldNames({"ccdProd", "codUnid", "Qtde", "Preco", "IPI", "Icms", "Reducao", "Situa", "Verba", "Recup",
                                   "CCDCFOP"}));
+    // An invoice a statement brought first has no key (statements carry none): the central's
+    // copy fills it, and nothing else of what is kept here changes.
+    ImportTable keys(c, QStringLiteral("NFSaida"), QStringLiteral("001"), fieldNames({"CODIGO"}), {}, fieldNames({"chaveNFe"}));
+    db::Statement keyOf(c, QStringLiteral("SELECT chaveNFe FROM NFSaida WHERE sr_recno = ?"));
     db::Statement dropItems(c, QStringLiteral("DELETE FROM itemnfs WHERE ") + keyMatch(c, "itemnfs", {"ccdNf"}, {"?1"})
                                    + QStringLiteral("ccdNf = ?1"));
     db::Statement dropInvoice(c, QStringLiteral("DELETE FROM NFSaida WHERE CODIGO = ?"));
     QString fault = tx.ok() ? writer.fault() : c.lastError().message;
     if (fault.isEmpty())
         fault = !invoices.ok() ? invoices.error() : !items.ok() ? items.error() : QString();
-    if (fault.isEmpty() && (!dropItems.ok() || !dropInvoice.ok()))
+    if (fault.isEmpty() && !keys.ok())
+        fault = keys.error();
+    if (fault.isEmpty() && (!dropItems.ok() || !dropInvoice.ok() || !keyOf.ok()))
         fault = c.lastError().message;
     const auto run = [&](db::Statement &st, const QString &key) {
         st.reset();
@@ -75,6 +81,16 @@ bool Invoices::import()
                 if (f.key(6).isEmpty() || !f.key(21).isEmpty()) {
                     run(dropItems, key);
                     run(dropInvoice, key);
+                } else if (!f.key(22).isEmpty()) {
+                    keyOf.reset();
+                    keyOf.bind(1, recno);
+                    const bool read = keyOf.step() == db::Statement::Step::Row;
+                    const bool missing = read && keyOf.value(0).toString().trimmed().isEmpty();
+                    keyOf.reset();
+                    if (!read)
+                        fault = c.lastError().message;
+                    else if (missing && !keys.put({key}, {f.key(22)}))
+                        fault = keys.error();
                 }
             } else if (!f.key(6).isEmpty() && f.key(21).isEmpty()) {
                 if (!invoices.add({key}, {f.key(3), f.date(4), f.key(5), f.key(6), f.date(7), f.number(8), f.number(9),

@@ -69,6 +69,16 @@ StockList parseStockList(const QString &reply)
     return list;
 }
 
+double availableValue(db::Connection &connection)
+{
+    double value = 0;
+    db::Statement st(connection, QStringLiteral("SELECT COALESCE(QTDE, 0) - COALESCE(QTDECX, 0), COALESCE(PRECO, 0) "
+                                                "FROM SaldoAss ORDER BY sr_recno"));
+    while (st.ok() && st.step() == db::Statement::Step::Row)
+        value += double(st.value(0).toLongLong()) * st.value(1).toDouble();
+    return value;
+}
+
 bool storeStockList(db::Connection &connection, const QList<StockRow> &rows, QString *why)
 {
     db::Transaction tx(connection, db::TxMode::Immediate);

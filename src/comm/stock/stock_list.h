@@ -45,6 +45,10 @@ StockList parseStockList(const QString &reply);
 // putting the reason in `why`.
 bool storeStockList(db::Connection &connection, const QList<StockRow> &rows, QString *why);
 
+// The value available in the cache (available × price summed in the list's order), as the stock
+// window shows it; reservations made or cancelled since the list came count.
+double availableValue(db::Connection &connection);
+
 // 001: the whole stock list. The caller stores it; a time-out gives Kind::Unreadable with
 // lError set on the connection.
 StockList fetchStockList(StockConnection &connection, QString *reply = nullptr);

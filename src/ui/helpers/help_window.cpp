@@ -84,7 +84,8 @@ TFmAcionaHelp::TFmAcionaHelp(QWidget &window, QWidget *parent)
     tabs_->addTab(page(user_, className_ + QStringLiteral(".hpu"), true, true, configurable),
                   QStringLiteral("Ajuda definida pelo Usuário"));
     tabs_->addTab(page(standard_, className_ + QStringLiteral(".hpp"), false, standardTools, true), QStringLiteral("Padrão"));
-    tabs_->setCurrentIndex(1);
+    // The help the user wrote for this window opens first; without it, the standard page.
+    tabs_->setCurrentIndex(user_->toPlainText().trimmed().isEmpty() ? 1 : 0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

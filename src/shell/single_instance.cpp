@@ -33,14 +33,16 @@ bool SingleInstance::claim()
 {
     // Both in a folder only this user can write: nobody else can hold the name first.
     const QString socketName = folder_ + QLatin1Char('/') + key_;
-    lock_ = std::make_unique<QLockFile>(socketName + QStringLiteral(".lock"));
-    if (lock_->tryLock(0)) {
+    lock_ = std::make_unique<OwnLockFile>(socketName + QStringLiteral(".lock"));
+    if (lock_->take(false)) {
         // A server left by a process that died would refuse the name.
         QLocalServer::removeServer(socketName);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(socketName);
         return true;
     }
+    if (!lock_->busy())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketName);
     if (socket.waitForConnected(2000)) {

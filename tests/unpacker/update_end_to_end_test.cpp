@@ -123,7 +123,8 @@ public:
 
     bool finished()
     {
-        if (!program_.waitForFinished(60000))
+        // It may have ended while the test waited for another installation.
+        if (program_.state() != QProcess::NotRunning && !program_.waitForFinished(60000))
             return false;
         // The unpacker and the program it restarts are not this test's children: their logs
         // tell when they are done.

@@ -86,9 +86,13 @@ QString groupName(gid_t gid)
 
 bool trustworthy(const struct stat &st)
 {
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH))
+    if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWOTH))
         return false;
-    return !(st.st_mode & S_IWGRP) || privateGroup(st.st_gid);
+    // The system's own files (an installation put in place by root) too: root can act as this
+    // user anyway.
+    if (st.st_uid == 0 && st.st_uid != ::geteuid())
+        return !(st.st_mode & S_IWGRP);
+    return st.st_uid == ::geteuid() && (!(st.st_mode & S_IWGRP) || privateGroup(st.st_gid));
 }
 
 QString folderPermissions(const QString &folder)

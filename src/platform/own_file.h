@@ -9,9 +9,9 @@ struct stat;
 namespace tivra {
 
 // A file this user may trust: a regular file (no link, folder or device) owned by the user this
-// process runs as, that nobody else can change: not writable by others, and writable by its
-// group only when that group is the user's own private group (where umask 002 makes every file
-// group-writable, and the user is its only member).
+// process runs as (or by root), that nobody else can change: not writable by others, and
+// writable by its group only when that group is the user's own private group (where umask 002
+// makes every file group-writable, and the user is its only member).
 bool trustworthy(const struct stat &st);
 
 // Opens `path` for reading without following a link, and checks the descriptor it got (never

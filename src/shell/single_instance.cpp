@@ -31,7 +31,8 @@ QString SingleInstance::keyFor(const QString &programFolder)
 
 bool SingleInstance::claim()
 {
-    // Both in a folder only this user can write: nobody else can hold the name first.
+    // Both in the user's runtime folder, where nobody else can make them first; else in the
+    // program folder, where a lock file another user made is refused by name.
     const QString socketName = folder_ + QLatin1Char('/') + key_;
     lock_ = std::make_unique<OwnLockFile>(socketName + QStringLiteral(".lock"));
     if (lock_->take(false)) {

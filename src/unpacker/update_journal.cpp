@@ -104,8 +104,7 @@ std::optional<Journal> loadJournal(const QString &path, bool *notOwn)
 {
     // One open that follows no link, and the checks on what it opened: a path checked first and
     // opened after could be another file by then.
-    QString why;
-    const int fd = openOwnFile(path, &why);
+    const int fd = openOwnFile(path);
     const int error = errno;
     if (notOwn)
         *notOwn = fd < 0 && (error == EPERM || error == ELOOP || error == EACCES);

@@ -8,6 +8,7 @@
 #include "base/dialogs.h"
 #include "base/services.h"
 #include "base/win_path.h"
+#include "platform/own_file.h"
 #include "platform/unzip_file.h"
 #include "platform/zip_entry_name.h"
 
@@ -22,11 +23,24 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace tivra {
 
 namespace {
 const QString kTitle = QStringLiteral("BQS");
+
+// The unpacker runs as this user: only a file of this user's own that nobody else can change is
+// started. Empty when it may run.
+QString unpackerProblem(const QString &program)
+{
+    QString why;
+    const int fd = openOwnFile(program, &why);
+    if (fd >= 0)
+        ::close(fd);
+    return why;
 }
+} // namespace
 
 QString unpackerPath() { return resolvePath(Application().cDirectory, QStringLiteral("kavrop")); }
 
@@ -107,6 +121,11 @@ void TLiveUpdate::Timer1Timer()
         close();
         return;
     }
+    if (const QString problem = unpackerProblem(unpackerPath()); !problem.isEmpty()) {
+        MsgStop(problem, kTitle);
+        close();
+        return;
+    }
     IniciaInternet();
 }
 
@@ -166,6 +185,8 @@ bool TLiveUpdate::handOver()
     const QString program = unpackerPath();
     const QStringList arguments{Sistema, Application().cFileName.trimmed()};
     const QString folder = Application().cDirectory;
+    if (!unpackerProblem(program).isEmpty())
+        return false;
     if (launcher)
         return launcher(program, arguments, folder);
     // Its standard channels are not this program's: they may be pipes that close with it.

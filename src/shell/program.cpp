@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "base/application.h"
+#include "base/dialogs.h"
 #include "base/error_handler.h"
 #include "dialogs/qt_translations.h"
 #include "dialogs/run_modal.h"
@@ -46,8 +47,11 @@ int MAIN(QApplication &qapp)
     installQtTranslations();
     const QString folder = QCoreApplication::applicationDirPath();
     SingleInstance instance(folder);
-    if (!instance.claim())
+    if (!instance.claim()) {
+        if (!instance.problem().isEmpty())
+            MsgStop(instance.problem());
         return 0;
+    }
     if (!finishInterruptedUpdate(folder))
         return 0;
 

@@ -31,16 +31,19 @@ QString SingleInstance::keyFor(const QString &programFolder)
 
 bool SingleInstance::claim()
 {
-    // Both in a folder only this user can write: nobody else can hold the name first.
+    // Both in the user's runtime folder, where nobody else can make them first; else in the
+    // program folder, where a lock file another user made is refused by name.
     const QString socketName = folder_ + QLatin1Char('/') + key_;
-    lock_ = std::make_unique<QLockFile>(socketName + QStringLiteral(".lock"));
-    if (lock_->tryLock(0)) {
+    lock_ = std::make_unique<OwnLockFile>(socketName + QStringLiteral(".lock"));
+    if (lock_->take(false)) {
         // A server left by a process that died would refuse the name.
         QLocalServer::removeServer(socketName);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(socketName);
         return true;
     }
+    if (!lock_->busy())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketName);
     if (socket.waitForConnected(2000)) {

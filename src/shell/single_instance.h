@@ -1,6 +1,7 @@
 #pragma once
+#include "platform/own_file.h"
+
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 
 #include <functional>
@@ -17,8 +18,12 @@ public:
     ~SingleInstance() override;
 
     // True when this process is the one that runs the folder. Otherwise the running one has
-    // been asked to come to the front.
+    // been asked to come to the front, or problem() tells why the folder cannot be claimed.
     bool claim();
+    // After a failed claim, when no running program holds the folder: why it cannot be claimed
+    // (the lock file is another user's, created first in a program folder others can write: the
+    // folder's permissions are named).
+    QString problem() const { return lock_ ? lock_->problem() : QString(); }
     // Called in the running process when another start asked for it.
     std::function<void()> onRaise;
 
@@ -30,7 +35,7 @@ public:
 private:
     void acceptRaise();
     QString key_, folder_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<OwnLockFile> lock_;
     QLocalServer server_;
 };
 

@@ -2,40 +2,46 @@
 
 #include "base/dialogs.h"
 #include "base/win_path.h"
+#include "platform/own_file.h"
+#include "unpacker/no_follow.h"
 #include "unpacker/t_fm_kavrop.h"
 #include "unpacker/update_install.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tivra {
 
 bool DETECTAKAVROP(const QString &programFolder)
 {
     const QString waiting = resolvePath(programFolder, QStringLiteral("kavrop.ex_"));
-    if (!QFileInfo::exists(waiting))
+    if (kavrop::nofollow::kindOf(waiting) == kavrop::nofollow::Kind::Missing)
         return true;
+    // The unpacker runs as this user: only a file of this user's own that nobody else can change
+    // takes its place, and what is put in place is read from the descriptor that was checked.
+    QString why;
+    const int fd = openOwnFile(waiting, &why);
+    if (fd < 0) {
+        if (!why.isEmpty()) {
+            kavrop::logMessage(programFolder + QLatin1Char('/'), why);
+            MsgAlert(why);
+        }
+        return false;
+    }
     const QString target = resolvePath(programFolder, QStringLiteral("kavrop"));
     const QString partial = target + QStringLiteral(".novo");
-    std::error_code error;
-    // rename(2) replaces the old file atomically; a copy first when it cannot (another device).
-    std::filesystem::rename(waiting.toStdString(), target.toStdString(), error);
-    if (error) {
-        QFile::remove(partial);
-        if (!QFile::copy(waiting, partial))
-            return false;
-        std::filesystem::rename(partial.toStdString(), target.toStdString(), error);
-        if (error) {
-            QFile::remove(partial);
-            return false;
-        }
-        QFile::remove(waiting);
+    kavrop::nofollow::removeTree(partial);
+    const bool copied = kavrop::nofollow::copyFile(fd, partial, why, 0755);
+    ::close(fd);
+    // rename(2) replaces the old file in one step: never a moment without an unpacker.
+    if (!copied || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        kavrop::nofollow::removeTree(partial);
+        return false;
     }
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ReadOwner
-                                      | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    kavrop::nofollow::syncPath(programFolder);
+    QFile::remove(waiting);
     return true;
 }
 

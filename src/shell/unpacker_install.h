@@ -6,7 +6,8 @@
 namespace tivra {
 
 // Replaces the unpacker in one step (never a moment without one) and keeps it executable.
-// False when a waiting file could not be installed.
+// False when a waiting file could not be installed; one that is not this user's own (another
+// user could have planted it) is left where it is, and the user is told.
 bool DETECTAKAVROP(const QString &programFolder);
 
 // An update the unpacker left unfinished (it was ended midway) is completed or undone before the

@@ -2,14 +2,17 @@
 
 #include "base/dialogs.h"
 #include "base/services.h"
+#include "platform/own_file.h"
 #include "platform/runtime_folder.h"
 #include "unpacker/t_fm_kavrop.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
-#include <QLockFile>
 
 #include <csignal>
 #include <utility>
@@ -56,8 +59,13 @@ private:
 
 QString singleInstanceLock()
 {
-    return privateRuntimeFolder(QDir::currentPath()) + QStringLiteral("/kavrop-")
-           + QString::number(::getuid()) + QLatin1Char('-') + QHostInfo::localHostName() + QStringLiteral(".lock");
+    // Named after the program folder (as the system resolves it, so that two spellings of one
+    // folder are one lock): unpackers of two installations run side by side.
+    const QString folder = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16));
+    return privateRuntimeFolder(QDir::currentPath()) + QStringLiteral("/kavrop-") + QString::number(::getuid())
+           + QLatin1Char('-') + QHostInfo::localHostName() + QLatin1Char('-') + key + QStringLiteral(".lock");
 }
 
 int MAIN(QApplication &app)
@@ -65,18 +73,24 @@ int MAIN(QApplication &app)
     // Started detached by a program that is ending: a closed output must not end the unpacker.
     ::signal(SIGPIPE, SIG_IGN);
     app.setApplicationName(QStringLiteral("kavrop"));
-    QLockFile single(singleInstanceLock());
-    if (!single.tryLock(0))
-        return 0;
-
     const QString working = QDir::currentPath() + QLatin1Char('/');
-    logMessage(working, QStringLiteral("inicio ") + app.arguments().mid(1).join(QLatin1Char(' ')));
     const QString own = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     LoggedDialogs logged(working);
     ShownDialogs shown(working, dialogService());
     const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen")
                         && QGuiApplication::platformName() != QLatin1String("minimal");
     DialogService *previous = std::exchange(services().dialogs, screen ? static_cast<DialogService *>(&shown) : &logged);
+    OwnLockFile single(singleInstanceLock());
+    if (!single.take(false)) {
+        // Another unpacker works on this folder already (it says what it does); or the lock file
+        // is not this user's own.
+        if (!single.busy())
+            MsgStop(single.problem());
+        services().dialogs = previous;
+        return 0;
+    }
+
+    logMessage(working, QStringLiteral("inicio ") + app.arguments().mid(1).join(QLatin1Char(' ')));
 
     TFmKavrop window(app.arguments().mid(1), working, own);
     window.show();

@@ -132,6 +132,11 @@ bool copyFile(const QString &from, const QString &to, QString &why, int mode)
         why = lastError();
         return false;
     }
+    return copyFile(in.get(), to, why, mode >= 0 ? mode : int(st.st_mode & 07777));
+}
+
+bool copyFile(int from, const QString &to, QString &why, int mode)
+{
     const Fd out(::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.ok()) {
         why = lastError();
@@ -139,7 +144,7 @@ bool copyFile(const QString &from, const QString &to, QString &why, int mode)
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || (got > 0 && !writeAll(out.get(), buffer, got))) {
@@ -149,7 +154,7 @@ bool copyFile(const QString &from, const QString &to, QString &why, int mode)
         if (got == 0)
             break;
     }
-    if (::fchmod(out.get(), mode_t(mode >= 0 ? mode : int(st.st_mode & 07777))) != 0 || ::fsync(out.get()) != 0) {
+    if (::fchmod(out.get(), mode_t(mode)) != 0 || ::fsync(out.get()) != 0) {
         why = lastError();
         return false;
     }

@@ -27,6 +27,8 @@ QByteArray hashOf(const QString &path);
 // Copies a regular file into a new file (never over an existing one), with the mode bits of the
 // source or `mode` when given, flushed to disk.
 bool copyFile(const QString &from, const QString &to, QString &why, int mode = -1);
+// The same from an open descriptor (read from where it stands), with the mode bits `mode`.
+bool copyFile(int from, const QString &to, QString &why, int mode);
 
 // Writes every byte to a descriptor, again after an interrupted or short write.
 bool writeAll(int fd, const char *data, qint64 size);

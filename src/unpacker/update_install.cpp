@@ -368,7 +368,7 @@ bool UpdateInstall::run(const QString &workingFolder, const QDateTime &now)
 {
     FolderLock lock(folder_);
     if (!lock.take(true)) {
-        error_ = QStringLiteral("Não foi possível reservar a pasta %1.").arg(folder_);
+        error_ = lock.refused() ? lock.problem() : QStringLiteral("Não foi possível reservar a pasta %1.").arg(folder_);
         return false;
     }
     if (kindOf(journalPath(folder_, id_)) != Kind::Missing) {
@@ -475,10 +475,9 @@ std::optional<Journal> copyInBackup(const QString &folder, const QString &id)
                                                              QDir::Time);
     for (const QFileInfo &backup : backups) {
         const QString path = withoutSlash(backup.absoluteFilePath());
-        const QString copy = journalPath(path, id);
-        if (!nofollow::ownedByMe(path) || !nofollow::ownedByMe(copy))
+        if (!nofollow::ownedByMe(path))
             continue;
-        std::optional<Journal> journal = loadJournal(copy);
+        std::optional<Journal> journal = loadJournal(journalPath(path, id));
         if (journal && journalSound(*journal, folder, id)
             && QFileInfo(journal->backup).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
             return journal;
@@ -504,20 +503,26 @@ Recovered recoverUpdate(const QString &folderPath, const QString &id, QString *m
         return tell(Recovered::Busy, QStringLiteral("A atualização do programa está em andamento na pasta %1. Aguarde o "
                                                     "seu término e abra o programa de novo.")
                                          .arg(folder));
+    // A lock file planted by another user: the program does not start on a folder it cannot
+    // keep the unpacker out of.
+    if (lock.refused())
+        return tell(Recovered::Failed, lock.problem());
     if (kindOf(journalFile) == Kind::Missing)
         return tell(Recovered::Nothing, {});
     const auto refused = [&](const QString &path) {
         return tell(Recovered::Failed,
-                    QStringLiteral("%1 não foi criado pelo usuário que abre o programa (ou é um link): a atualização "
-                                   "interrompida não foi retomada e nenhum arquivo foi alterado. Remova-o;")
+                    QStringLiteral("%1 não foi criado pelo usuário que abre o programa (ou é um link, ou outros "
+                                   "usuários podem alterá-lo): a atualização interrompida não foi retomada e nenhum "
+                                   "arquivo foi alterado. Remova-o;")
                             .arg(path)
                         + reinstall());
     };
-    if (foreign(journalFile) || kindOf(journalFile) != Kind::File)
+    bool notOwn = false;
+    std::optional<Journal> journal = loadJournal(journalFile, &notOwn);
+    if (notOwn)
         return refused(journalFile);
     if (!plainName(id))
         return tell(Recovered::Failed, QStringLiteral("Identificação inválida: %1").arg(id));
-    std::optional<Journal> journal = loadJournal(journalFile);
     bool damaged = false;
     if (!journal || !journalSound(*journal, folder, id)) {
         // Its copy in the backup still names every file the update replaced: each goes back.

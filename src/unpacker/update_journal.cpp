@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace tivra::kavrop {
@@ -101,12 +100,22 @@ bool notePhase(const QString &path, Journal::Phase phase, QString &why)
     return append(path, "fase " + phaseWord(phase), why);
 }
 
-std::optional<Journal> loadJournal(const QString &path)
+std::optional<Journal> loadJournal(const QString &path, bool *notOwn)
 {
-    if (nofollow::kindOf(path) != nofollow::Kind::File)
+    // One open that follows no link, and the checks on what it opened: a path checked first and
+    // opened after could be another file by then.
+    const int fd = openOwnFile(path);
+    const int error = errno;
+    if (notOwn)
+        *notOwn = fd < 0 && (error == EPERM || error == ELOOP || error == EACCES);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024)
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (file.size() > 16 * 1024 * 1024)
         return std::nullopt;
     QList<QByteArray> lines = file.readAll().split('\n');
     lines.removeLast(); // what follows the last line end: empty, or a line cut short
@@ -151,27 +160,8 @@ std::optional<Journal> loadJournal(const QString &path)
     return journal;
 }
 
-FolderLock::FolderLock(const QString &folder)
-    : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-}
+QString folderLockPath(const QString &folder) { return folder + QStringLiteral("/.atualizacao.trava"); }
 
-FolderLock::~FolderLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-bool FolderLock::take(bool wait)
-{
-    if (fd_ < 0)
-        return false;
-    int result;
-    do
-        result = ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB));
-    while (result != 0 && errno == EINTR);
-    busy_ = result != 0 && errno == EWOULDBLOCK;
-    return result == 0;
-}
+FolderLock::FolderLock(const QString &folder) : OwnLockFile(folderLockPath(folder)) {}
 
 } // namespace tivra::kavrop

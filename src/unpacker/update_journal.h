@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/own_file.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -42,25 +44,21 @@ bool saveJournal(const QString &path, const Journal &journal, QString &why);
 bool noteBegun(const QString &path, int rename, QString &why);
 bool notePhase(const QString &path, Journal::Phase phase, QString &why);
 // The journal as far as it was written whole; empty when there is none or it is not one.
-std::optional<Journal> loadJournal(const QString &path);
+// `notOwn` tells that a file is there but is not this user's own (another user's, a link, or
+// others can change it): it is never read.
+std::optional<Journal> loadJournal(const QString &path, bool *notOwn = nullptr);
 
 // Held while the unpacker or the program's start works on the program folder's files: one at a
-// time. An OS lock on the folder itself, gone with the process that held it.
-class FolderLock
+// time, also across stations sharing the folder. An OS lock on ".atualizacao.trava" in the folder,
+// a file of this user's own that nobody else can open (a lock on the folder itself could be held
+// by anyone who can read it), gone with the process that held it.
+class FolderLock : public OwnLockFile
 {
 public:
     explicit FolderLock(const QString &folder);
-    ~FolderLock();
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-    // Waits for it, or only tries when `wait` is false.
-    bool take(bool wait);
-    // After a failed take: another holds it (rather than the folder could not be opened).
-    bool busy() const { return busy_; }
-
-private:
-    int fd_ = -1;
-    bool busy_ = false;
 };
+
+// The folder's lock file.
+QString folderLockPath(const QString &folder);
 
 } // namespace tivra::kavrop

@@ -8,6 +8,7 @@
 #include "dialog_script.h"
 #include "fixed_clock.h"
 #include "held_keys.h"
+#include "other_user.h"
 #include "update_peer.h"
 #include "zip_builder.h"
 
@@ -19,6 +20,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tivra;
 
@@ -340,6 +345,51 @@ TEST(LiveUpdate, WithoutTheUnpackerNothingIsDownloaded)
     const LiveRun run = runLiveUpdate(false);
     EXPECT_FALSE(run.atualizou);
     EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+// The unpacker runs as this user: one another user put in place (in a program folder they can
+// write), a link, or one anyone can change is never started, and nothing is downloaded for it.
+TEST(LiveUpdate, AnUnpackerThatIsNotThisUsersOwnIsNeverStarted)
+{
+    struct Case
+    {
+        const char *name;
+        bool otherUser;
+    } cases[] = {
+        {"another user's", true},
+        {"a link", false},
+        {"anyone can change it", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && !test::OtherUser::unavailable().isEmpty())
+            continue;
+        test::UpdatePeer peer;
+        ASSERT_TRUE(peer.started());
+        readyForUpdate(peer, package());
+        const QString unpacker = peer.install.file(QStringLiteral("kavrop"));
+        const QByteArray path = QFile::encodeName(unpacker);
+        if (c.otherUser) {
+            ASSERT_TRUE(QFile::remove(unpacker));
+            ASSERT_TRUE(test::OtherUser::openToAll(peer.install.path()));
+            test::OtherUser other([&path] {
+                const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0755);
+                return fd >= 0 && ::close(fd) == 0;
+            });
+            ASSERT_TRUE(other.succeeded());
+        } else if (std::string(c.name) == "a link") {
+            ASSERT_TRUE(QFile::rename(unpacker, unpacker + QStringLiteral(".real")));
+            ASSERT_EQ(::symlink(QFile::encodeName(unpacker + QStringLiteral(".real")).constData(), path.constData()), 0);
+        } else {
+            ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        }
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, unpacker + QStringLiteral(" não pertence ao usuário"));
+        const LiveRun run = runLiveUpdate(false);
+        EXPECT_FALSE(run.atualizou);
+        EXPECT_TRUE(run.launched.isEmpty());
+        EXPECT_TRUE(peer.requests().isEmpty());
+    }
 }
 
 // A server whose certificate nobody here vouches for gets no request for the package.

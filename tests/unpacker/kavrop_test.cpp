@@ -1,4 +1,5 @@
 #include "base/process_functions.h"
+#include "platform/own_file.h"
 #include "dialog_script.h"
 #include "shell/single_instance.h"
 #include "temp_install.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -107,9 +107,12 @@ struct Folder
     test::TempInstall install;
 };
 
+// What is in a folder, but the update lock file that stays once made (as lock files do).
 QStringList listing(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    names.removeAll(QFileInfo(folderLockPath(folder)).fileName());
+    return names;
 }
 
 } // namespace
@@ -315,28 +318,38 @@ TEST(KavropStart, LockFilesLiveInTheUsersRuntimeFolderOrTheProgramFolder)
     }
 }
 
-// One unpacker at a time for a user on a machine: a second one ends at once, touching nothing.
-TEST(KavropStart, OneAtATime)
+// One unpacker at a time for a user's program folder on a machine: a second one there ends at
+// once, touching nothing; one in another program folder runs beside it.
+TEST(KavropStart, OneAtATimeInEachProgramFolder)
 {
-    test::TempInstall work, runtime;
+    test::TempInstall work, other, runtime;
     RuntimeFolder own(QFile::encodeName(runtime.path()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const auto start = [&] {
+    const auto start = [&](const test::TempInstall &folder) {
         QProcess kavrop;
         kavrop.setProcessEnvironment(env);
-        kavrop.setWorkingDirectory(work.path());
+        kavrop.setWorkingDirectory(folder.path());
         kavrop.start(QStringLiteral(TIVRA_KAVROP), {QStringLiteral("TIVRA")});
         return kavrop.waitForFinished(30000) && kavrop.exitCode() == 0;
     };
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const QString lock = singleInstanceLock();
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(QFileInfo(lock).path(), runtime.path());
     {
-        QLockFile running(singleInstanceLock());
-        ASSERT_TRUE(running.tryLock(0));
-        EXPECT_TRUE(start());
+        OwnLockFile running(lock);
+        ASSERT_TRUE(running.take(false));
+        EXPECT_TRUE(start(work));
         EXPECT_FALSE(QFileInfo::exists(work.file(QStringLiteral("kavrop.log"))));
+        // Another installation's unpacker runs: without a package it says so (into its log, with
+        // no screen) and stops.
+        EXPECT_TRUE(start(other));
+        EXPECT_TRUE(QString::fromUtf8(other.read(QStringLiteral("kavrop.log"))).contains(QStringLiteral("TIVRA.att não existe")));
     }
-    // Alone, it runs: without a package it says so (into its log, with no screen) and stops.
-    EXPECT_TRUE(start());
+    // Alone, it runs.
+    EXPECT_TRUE(start(work));
     EXPECT_TRUE(QString::fromUtf8(work.read(QStringLiteral("kavrop.log"))).contains(QStringLiteral("TIVRA.att não existe")));
 }
 

@@ -65,7 +65,8 @@ struct Releases
 class Installation
 {
 public:
-    explicit Installation(const Releases &releases)
+    // `runtime`: the user's runtime folder, when another installation of the same user shares it.
+    explicit Installation(const Releases &releases, const QString &runtime = {}) : runtime_(runtime)
     {
         folder.write(QStringLiteral("tivra"), releases.current);
         QFile::setPermissions(folder.file(QStringLiteral("tivra")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -86,7 +87,9 @@ public:
                      server.file(QStringLiteral("www")), QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")),
                      QStringLiteral("--xpz"), folder.file(QStringLiteral("login.xpz"))});
         started = peer_.waitForReadyRead(20000);
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (runtime_.isEmpty())
+            runtime_ = ownRuntime.path();
+        QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~Installation()
     {
@@ -104,16 +107,24 @@ public:
 
     // Starts version N and waits until the program that comes back after the unpacker has ended
     // too; false when that does not happen.
-    bool update()
+    bool update() { return start() && finished(); }
+
+    // Starts version N.
+    bool start()
     {
-        QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(folder.path());
-        program.start(folder.file(QStringLiteral("tivra")), {});
-        if (!program.waitForFinished(60000))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        program_.setProcessEnvironment(env);
+        program_.setWorkingDirectory(folder.path());
+        program_.start(folder.file(QStringLiteral("tivra")), {});
+        return program_.waitForStarted(60000);
+    }
+
+    bool finished()
+    {
+        // It may have ended while the test waited for another installation.
+        if (program_.state() != QProcess::NotRunning && !program_.waitForFinished(60000))
             return false;
         // The unpacker and the program it restarts are not this test's children: their logs
         // tell when they are done.
@@ -142,11 +153,12 @@ public:
                                              QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    test::TempInstall folder, server, runtime;
+    test::TempInstall folder, server, ownRuntime;
     bool started = false;
 
 private:
-    QProcess peer_;
+    QString runtime_;
+    QProcess peer_, program_;
 };
 
 const QByteArray kHistory = "1.0.0.1\r\n14/12/2026 10:00 - nova versao 0\r\nmelhorias\r\n"
@@ -211,5 +223,31 @@ TEST(LiveUpdateEndToEnd, ReplacesTheProgramAndRestartsTheNewVersionOrRestoresThe
         const QStringList backups = inst.backups();
         ASSERT_EQ(backups.size(), 1);
         EXPECT_EQ(readFile(inst.folder.file(backups.first() + QStringLiteral("/tivra"))), releases.current);
+    }
+}
+
+// Two installations of one user on one machine, updated at the same time: each unpacker updates
+// its own folder and restarts its own program (neither waits for nor gives way to the other's).
+TEST(LiveUpdateEndToEnd, TwoInstallationsOfOneUserAreUpdatedAtOnceAndEachRestarted)
+{
+    Releases releases;
+    ASSERT_TRUE(releases.ok);
+    test::TempInstall runtime;
+    Installation first(releases, runtime.path()), second(releases, runtime.path());
+    for (Installation *inst : {&first, &second}) {
+        ASSERT_TRUE(inst->started);
+        inst->publish(kHistory, {{"tivra", releases.next_, 0100755}, {"LEIAME.TXT", "novidades da 1.0.0.1\r\n"}});
+    }
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    for (Installation *inst : {&first, &second}) {
+        SCOPED_TRACE(inst == &first ? "first" : "second");
+        ASSERT_TRUE(inst->finished()) << inst->log().join(u'\n').toStdString() << inst->kavropLog().toStdString();
+        EXPECT_EQ(lines(inst->log(), QStringLiteral("inicio")), (QStringList{"inicio 1.0.0.0", "inicio 1.0.0.1"}));
+        EXPECT_EQ(lines(inst->log(), QStringLiteral("fim")), (QStringList{"fim 1.0.0.0 0", "fim 1.0.0.1 0"}));
+        EXPECT_TRUE(inst->kavropLog().contains(QStringLiteral("kavrop: atualizado"))) << inst->kavropLog().toStdString();
+        EXPECT_EQ(readFile(inst->folder.file(QStringLiteral("tivra"))), releases.next_);
+        EXPECT_EQ(inst->folder.read(QStringLiteral("LEIAME.TXT")), QByteArray("novidades da 1.0.0.1\r\n"));
+        EXPECT_TRUE(inst->backups().isEmpty()) << inst->backups().join(u' ').toStdString();
     }
 }

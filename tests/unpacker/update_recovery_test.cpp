@@ -270,25 +270,29 @@ TEST(KavropRecovery, ARecordOrStagingFolderThisUserDidNotMakeIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give files to another user";
+    enum How { GivenAway, Link, OpenToAll };
     struct Case
     {
         const char *name;
-        const char *planted; // given away, or made a link
-        bool link;
+        const char *planted;
+        How how;
     } cases[] = {
-        {"journal of another user", ".kavrop-TIVRA.diario", false},
-        {"staging folder of another user", ".kavrop-TIVRA", false},
-        {"journal a link", ".kavrop-TIVRA.diario", true},
+        {"journal of another user", ".kavrop-TIVRA.diario", GivenAway},
+        {"staging folder of another user", ".kavrop-TIVRA", GivenAway},
+        {"journal a link", ".kavrop-TIVRA.diario", Link},
+        {"journal others can change", ".kavrop-TIVRA.diario", OpenToAll},
     };
     for (const Case &c : cases)
         for (const bool unpacker : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (unpacker ? ", unpacker" : ", program"));
             Planted p;
             const QString planted = p.inst.folder.file(QString::fromLatin1(c.planted));
-            if (c.link) {
+            if (c.how == Link) {
                 ASSERT_TRUE(QFile::rename(planted, planted + QStringLiteral(".real")));
                 ASSERT_TRUE(QFile::link(planted + QStringLiteral(".real"), planted));
-            } else
+            } else if (c.how == OpenToAll)
+                ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0666), 0);
+            else
                 Planted::giveAway(planted);
             if (unpacker) {
                 EXPECT_EQ(p.inst.kavrop(0), QProcess::NormalExit);

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+
+struct stat;
+
+// Files the program runs or trusts (the unpacker, the record of an update) and the files it locks
+// must be this user's own: in a program folder other local users can write, they could otherwise
+// plant a file that runs as this user, or hold a lock that keeps the program from starting.
+namespace tivra {
+
+// A file this user may trust: a regular file (no link, folder or device) owned by the user this
+// process runs as (or by root), that nobody else can change: not writable by others, and
+// writable by its group only when that group is the user's own private group (where umask 002
+// makes every file group-writable, and the user is its only member).
+bool trustworthy(const struct stat &st);
+
+// Opens `path` for reading without following a link, and checks the descriptor it got (never
+// the path again): -1 with `why` (Portuguese, naming the file and its folder's permissions) when
+// it is missing, or is not a file this user may trust.
+int openOwnFile(const QString &path, QString *why = nullptr);
+
+// "drwxrwxrwx, dono fulano, grupo equipe": how a folder is open to others, for messages.
+QString folderPermissions(const QString &folder);
+
+// The message for a file in the program's way that is not its user's own.
+QString notOwnFile(const QString &path);
+
+// An OS lock (flock) on a lock file of this user's own that only this user can open (0600): a
+// lock on a file others can open, or on a folder, could be held by any local user. A file of that
+// name that is not this user's (planted first by another user) is refused, never used.
+class OwnLockFile
+{
+public:
+    explicit OwnLockFile(QString path);
+    ~OwnLockFile();
+    OwnLockFile(const OwnLockFile &) = delete;
+    OwnLockFile &operator=(const OwnLockFile &) = delete;
+
+    // Waits for the lock, or only tries when `wait` is false. The file is created when missing.
+    bool take(bool wait);
+    // After a failed take: another process of this user holds it.
+    bool busy() const { return busy_; }
+    // After a failed take: the file is not this user's own.
+    bool refused() const { return refused_; }
+    // After a failed take, unless busy: why, for the user (the folder's permissions, when refused).
+    QString problem() const { return problem_; }
+    QString path() const { return path_; }
+
+private:
+    bool fail(bool refused, int error);
+
+    QString path_, problem_;
+    int fd_ = -1;
+    bool busy_ = false, refused_ = false;
+};
+
+} // namespace tivra

@@ -9,6 +9,7 @@
 #include "xbase/expression_error.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -21,6 +22,8 @@ using xbase::ExpressionError;
 
 QString templateText(const Value &value, const QString &picture)
 {
+    if (value.isNumber() && !std::isfinite(value.toNumber()))
+        throw TemplateError(unwritableNumber(value.toNumber()) + QStringLiteral(" no modelo."));
     if (!picture.isEmpty() && !value.isNil())
         return transform(toVariant(value), picture);
     switch (value.type()) {

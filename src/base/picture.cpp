@@ -108,7 +108,8 @@ QString Picture::formatNumber(double value, int decimals) const
             if (isDigitSlot(c))
                 c = u'*';
         return has(u'E') ? swapSeparators(out) : out;
-    } else if (template_.isEmpty()) {
+    }
+    if (template_.isEmpty()) {
         const int places = decimals >= 0 ? decimals : (value == std::floor(value) ? 0 : 2);
         const QString digits = fixedDigits(std::abs(value), places);
         rounded = digits.toDouble();

@@ -101,6 +101,14 @@ QString Picture::formatNumber(double value, int decimals) const
 {
     QString out;
     double rounded = 0;
+    if (!std::isfinite(value)) {
+        // Infinity and NaN fit no template: the overflow's asterisks, as for a number too wide.
+        out = template_.isEmpty() ? QString(10, u'*') : template_;
+        for (QChar &c : out)
+            if (isDigitSlot(c))
+                c = u'*';
+        return has(u'E') ? swapSeparators(out) : out;
+    }
     if (template_.isEmpty()) {
         const int places = decimals >= 0 ? decimals : (value == std::floor(value) ? 0 : 2);
         const QString digits = fixedDigits(std::abs(value), places);

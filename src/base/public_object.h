@@ -24,6 +24,7 @@ public:
         return std::make_shared<TPublic>(automatic);
     }
     QString className() const override { return QStringLiteral("TPUBLIC"); }
+    QStringList parentClasses() const override { return {QStringLiteral("XPUBLIC")}; }
 
     bool lAutomaticVars = true;
     int nFieldPos = 0;  // 1-based position of the member found last

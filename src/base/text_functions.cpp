@@ -17,8 +17,9 @@ QStringList STR2VET(const QString &text, const QString &separator, bool trim, bo
     };
     QStringList pieces;
     qsizetype from = 0;
-    for (qsizetype at; !separator.isEmpty() && (at = text.indexOf(separator, from)) >= 0;
-         from = at + separator.size())
+    // The separator is found whole but passed one character wide: the rest of a longer one
+    // starts the next piece ("a::b" at "::" is "a" and ":b").
+    for (qsizetype at; !separator.isEmpty() && (at = text.indexOf(separator, from)) >= 0; from = at + 1)
         pieces.append(piece(text.mid(from, at - from)));
     pieces.append(piece(text.mid(from)));
     return pieces;

@@ -1,6 +1,67 @@
 #include "base/value.h"
 
+#include <vector>
+
 namespace tivra {
+
+namespace {
+
+// What the outermost release in progress on this thread still has to release; null when none is
+// in progress.
+thread_local std::vector<std::shared_ptr<void>> *pendingRelease = nullptr;
+
+template <typename T>
+std::shared_ptr<void> lastOwner(std::shared_ptr<T> *held)
+{
+    if (!held || held->use_count() != 1)
+        return nullptr;
+    return std::move(*held);
+}
+
+} // namespace
+
+void Value::releaseShared() noexcept
+{
+    std::shared_ptr<void> last;
+    switch (type()) {
+    case Type::Array:
+        if (auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_); l && *l && !(*l)->isEmpty())
+            last = lastOwner(l);
+        break;
+    case Type::Hash:
+        if (auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_); h && *h && !(*h)->isEmpty())
+            last = lastOwner(h);
+        break;
+    case Type::Object:
+        last = lastOwner(std::get_if<std::shared_ptr<ValueObject>>(&data_));
+        break;
+    case Type::Block:
+        last = lastOwner(std::get_if<std::shared_ptr<CodeBlock>>(&data_));
+        break;
+    default:
+        break;
+    }
+    if (!last)
+        return;
+    if (pendingRelease) {
+        // Inside a release: the loop below takes it, so the stack does not grow with the nesting.
+        try {
+            pendingRelease->push_back(std::move(last));
+        } catch (...) {
+            // No memory for the queue: released here, as it would have been without it.
+        }
+        return;
+    }
+    std::vector<std::shared_ptr<void>> pending;
+    pendingRelease = &pending;
+    last.reset();
+    while (!pending.empty()) {
+        std::shared_ptr<void> next = std::move(pending.back());
+        pending.pop_back();
+        next.reset();
+    }
+    pendingRelease = nullptr;
+}
 
 QChar Value::typeLetter() const
 {

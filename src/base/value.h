@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,13 @@
 // Arrays, hashes, objects and code blocks are shared by reference, as in xBase: a copy of a
 // Value holding an array sees the changes made through the original.
 namespace tivra {
+
+// No text a script or template builds grows past this many characters: a template arrives from
+// outside, and SPACE(2000000000) must not take the memory.
+constexpr qsizetype kMaxTextLength = 1 << 20;
+// Lists nested deeper than this are refused where the program walks into them (written as text,
+// copied, saved): a script can nest a list a million deep, or put a list inside itself.
+constexpr int kMaxNesting = 1000;
 
 class Value;
 using ValueList = QList<Value>;
@@ -30,6 +38,8 @@ class ValueObject
 public:
     virtual ~ValueObject() = default;
     virtual QString className() const = 0;
+    // The classes it derives from, the nearest first (ESDDELACLASE asks for them by name).
+    virtual QStringList parentClasses() const { return {}; }
     // The object's own data inside value-list and object records.
     virtual QByteArray save() const { return {}; }
     virtual void load(const QByteArray &data) { Q_UNUSED(data); }
@@ -41,6 +51,17 @@ public:
     enum class Type { Nil, Logical, Number, Text, Date, Timestamp, Array, Hash, Object, Block };
 
     Value() = default;
+    Value(const Value &) = default;
+    Value(Value &&) = default;
+    Value &operator=(const Value &) = default;
+    Value &operator=(Value &&) = default;
+    // The last owner of an array, hash, object or block releases what it holds without recursion:
+    // a list nested a million deep ({a} around a) is released in a loop, never on the stack.
+    ~Value()
+    {
+        if (data_.index() >= kFirstShared)
+            releaseShared();
+    }
     Value(bool b) : data_(b) {}
     Value(int n) : data_(Number{double(n), -1}) {}
     Value(qint64 n) : data_(Number{double(n), -1}) {}
@@ -139,6 +160,8 @@ public:
     bool operator==(const Value &other) const;
 
 private:
+    static constexpr size_t kFirstShared = 6; // the index of the first shared alternative below
+    void releaseShared() noexcept;
     static const QString &emptyText();
     struct Number
     {

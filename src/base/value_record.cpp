@@ -48,24 +48,38 @@ Value fromText(char letter, const QString &text)
 
 } // namespace
 
-QByteArray ASAVE(const Value &list)
+namespace {
+
+[[noreturn]] void tooDeep(const char *function)
 {
+    throw RuntimeError(QString::fromLatin1(function) + QStringLiteral(": array aninhado demais (mais de %1 níveis)")
+                                                           .arg(kMaxNesting));
+}
+
+// A list that holds itself is deeper than any limit: it ends there.
+QByteArray saveList(const Value &list, int depth)
+{
+    if (depth > kMaxNesting)
+        tooDeep("ASAVE");
     QByteArray elements;
     for (const Value &v : list.list()) {
         if (v.isArray()) {
-            elements += ASAVE(v);
+            elements += saveList(v, depth + 1);
         } else if (v.isObject()) {
             elements += v.toObject()->save();
         } else {
             const QByteArray text = cp1252::fromUnicode(CVALTOCHAR(v));
             elements += QByteArray(1, v.typeLetter().toLatin1()) + int16(text.size()) + text;
         }
+        int16(elements.size()); // stops a list too large to write before it grows further
     }
     return QByteArray("A") + int16(2 + elements.size()) + int16(list.size()) + elements;
 }
 
-Value AREAD(const QByteArray &record)
+Value readList(const QByteArray &record, int depth)
 {
+    if (depth > kMaxNesting)
+        tooDeep("AREAD");
     const int count = qMax(0, readInt16(record, 3));
     Value list = Value::array(count);
     ValueList &items = *list.mutableList();
@@ -74,11 +88,23 @@ Value AREAD(const QByteArray &record)
         const char letter = record.at(at);
         const int length = qMax(0, readInt16(record, at + 1));
         const QByteArray body = record.mid(at + 3, length);
-        items[i] = letter == 'A' ? AREAD(record.mid(at, 3 + length))
+        items[i] = letter == 'A' ? readList(record.mid(at, 3 + length), depth + 1)
                                  : fromText(letter, cp1252::toUnicode(body));
         at += 3 + length;
     }
     return list;
+}
+
+} // namespace
+
+QByteArray ASAVE(const Value &list)
+{
+    return saveList(list, 1);
+}
+
+Value AREAD(const QByteArray &record)
+{
+    return readList(record, 1);
 }
 
 Value OREAD(const QByteArray &record)

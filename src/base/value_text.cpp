@@ -1,7 +1,10 @@
 #include "base/value_text.h"
 
+#include "base/error_object.h"
 #include "base/function_registry.h"
 #include "base/xbase_format.h"
+
+#include <QSet>
 
 namespace tivra {
 
@@ -11,6 +14,7 @@ const QString crlf = QStringLiteral("\r\n");
 
 QString ASTR(double number, int width, int decimals)
 {
+    checkWritable(number, QStringLiteral("ASTR"));
     return numberToText(number, width, decimals).trimmed();
 }
 
@@ -18,6 +22,7 @@ QString CSTR(const Value &value, int width, int decimals)
 {
     switch (value.type()) {
     case Value::Type::Number:
+        checkWritable(value.toNumber(), QStringLiteral("CSTR"));
         return numberToText(value.toNumber(), width, decimals).trimmed();
     case Value::Type::Logical:
         return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
@@ -30,59 +35,144 @@ QString CSTR(const Value &value, int width, int decimals)
     }
 }
 
-QString CVALTOCHAR(const Value &value, const QString &indent)
+namespace {
+
+// Writes values into one text for CVALTOCHAR and ASX. A list nested past kMaxNesting, a list
+// inside itself and a text past kMaxTextLength end in the function's error; every element is
+// written once into the one text, so the time is that of the text written.
+class ListWriter
+{
+public:
+    explicit ListWriter(const char *function) : function_(QString::fromLatin1(function)) {}
+
+    QString out;
+
+    void enter(const Value &list)
+    {
+        const void *key = list.mutableList();
+        if (path_.size() >= kMaxNesting)
+            fail(QStringLiteral("Array aninhado demais (mais de %1 níveis)").arg(kMaxNesting));
+        if (path_.contains(key))
+            fail(QStringLiteral("Array contém a si mesmo"));
+        path_.insert(key);
+    }
+    void leave(const Value &list) { path_.remove(list.mutableList()); }
+    qsizetype depth() const { return path_.size(); }
+
+    void append(const QString &text)
+    {
+        if (out.size() + text.size() > kMaxTextLength)
+            fail(QStringLiteral("Texto longo demais (o limite é %1 caracteres)").arg(kMaxTextLength));
+        out += text;
+    }
+    void append(qsizetype blanks)
+    {
+        append(QString(blanks, QLatin1Char(' ')));
+    }
+    void number(const Value &v)
+    {
+        checkWritable(v.toNumber(), function_);
+        append(numberToText(v.toNumber(), v.decimals()));
+    }
+
+private:
+    [[noreturn]] void fail(const QString &description) const
+    {
+        throw ProgramError(GERAERROR(0, description, function_));
+    }
+
+    QString function_;
+    QSet<const void *> path_;
+};
+
+void writeValue(ListWriter &w, const Value &value, const QString &indent)
 {
     switch (value.type()) {
     case Value::Type::Text:
-        return value.toText();
+        w.append(value.textRef());
+        return;
     case Value::Type::Date:
-        return dateToText(value.toDate());
+        w.append(dateToText(value.toDate()));
+        return;
     case Value::Type::Logical:
-        return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        w.append(value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F."));
+        return;
     case Value::Type::Number:
-        return numberToText(value.toNumber(), value.decimals());
+        w.number(value);
+        return;
     case Value::Type::Block:
-        return QStringLiteral("{|| ... }");
+        w.append(QStringLiteral("{|| ... }"));
+        return;
     case Value::Type::Object:
-        return QStringLiteral("Object");
+        w.append(QStringLiteral("Object"));
+        return;
     case Value::Type::Array: {
-        QString text;
+        // Nested lists one blank further in than the list that holds them.
+        const qsizetype blanks = w.depth();
+        w.enter(value);
         const ValueList &items = value.list();
         const QString count = numberToText(double(items.size()), 10, 0);
-        for (qsizetype i = 0; i < items.size(); ++i)
-            text += indent + QStringLiteral("Elem. ") + numberToText(double(i + 1), 10, 0)
-                    + QLatin1Char('-') + count + QStringLiteral(" : ")
-                    + CVALTOCHAR(items.at(i), indent + QLatin1Char(' ')) + crlf;
-        return text;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            w.append(indent);
+            w.append(blanks);
+            w.append(QStringLiteral("Elem. ") + numberToText(double(i + 1), 10, 0) + QLatin1Char('-') + count +
+                     QStringLiteral(" : "));
+            writeValue(w, items.at(i), indent);
+            w.append(crlf);
+        }
+        w.leave(value);
+        return;
     }
     default:
-        return {};
+        return;
     }
 }
 
-QString ASX(const Value &list, int indent)
+void writeList(ListWriter &w, const Value &list, int indent)
 {
-    QString text;
-    const QString blanks(qMax(0, indent), QLatin1Char(' '));
+    w.enter(list);
+    const qsizetype blanks = qMax(0, indent);
     for (const Value &v : list.list()) {
         switch (v.type()) {
         case Value::Type::Nil:
             continue;
         case Value::Type::Array:
-            text += blanks + ASX(v, 3) + crlf;
-            continue;
+            w.append(blanks);
+            writeList(w, v, 3);
+            break;
         case Value::Type::Number:
-            text += blanks + numberToText(v.toNumber(), v.decimals()) + crlf;
-            continue;
+            w.append(blanks);
+            w.number(v);
+            break;
         case Value::Type::Logical:
         case Value::Type::Date:
-            text += blanks + CSTR(v) + crlf;
-            continue;
+            w.append(blanks);
+            w.append(CSTR(v));
+            break;
         default:
-            text += blanks + v.toText() + crlf;
+            w.append(blanks);
+            w.append(v.toText());
         }
+        w.append(crlf);
     }
-    return text;
+    w.leave(list);
+}
+
+} // namespace
+
+QString CVALTOCHAR(const Value &value, const QString &indent)
+{
+    ListWriter w("CVALTOCHAR");
+    writeValue(w, value, indent);
+    return w.out;
+}
+
+QString ASX(const Value &list, int indent)
+{
+    ListWriter w("ASX");
+    if (list.isArray())
+        writeList(w, list, indent);
+    return w.out;
 }
 
 void registerValueTextFunctions(FunctionRegistry &r)

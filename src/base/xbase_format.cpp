@@ -1,5 +1,7 @@
 #include "base/xbase_format.h"
 
+#include "base/error_object.h"
+
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -37,6 +39,21 @@ QString numberToText(double number, int decimals)
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+QString unwritableNumber(double number)
+{
+    if (std::isnan(number))
+        return QStringLiteral("Número indefinido (NaN) não pode ser escrito");
+    if (std::isinf(number))
+        return QStringLiteral("Número infinito não pode ser escrito");
+    return {};
+}
+
+void checkWritable(double number, const QString &function)
+{
+    if (!std::isfinite(number))
+        throw ProgramError(GERAERROR(0, unwritableNumber(number), function));
 }
 
 namespace {

@@ -14,6 +14,11 @@ QString numberToText(double number, int width, int decimals);
 // The default written form, trimmed: `decimals` places when given (>= 0), else no decimals for
 // a whole number and the shortest form (at most ten places, fifteen digits in all) for the others.
 QString numberToText(double number, int decimals = -1);
+// Infinity and NaN have no written form: the functions that write a number for a script or a
+// template refuse them, naming themselves (`function`), instead of writing asterisks.
+void checkWritable(double number, const QString &function);
+// "Número infinito" or "Número indefinido (NaN)"; empty for a finite number.
+QString unwritableNumber(double number);
 // Leading numeric text, as Val(): blanks, sign, digits, point, digits; 0 when there is none.
 // `decimals`, when given, receives the number of digits written after the point.
 double textToNumber(const QString &text, int *decimals = nullptr);

@@ -10,6 +10,7 @@
 #include "data/temporary_table.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
+#include "xbase/script_runtime.h"
 
 #include "base/diagnostics.h"
 #include "base/function_registry.h"
@@ -41,6 +42,50 @@ QString text(const Args &a, int i)
     return arg(a, i).toText();
 }
 
+// The main data source as scripts hold it (MDATASOURCE(), GETADS()): the helpers that take a
+// data source use the main one anyway; its own messages run on the main one while it is open.
+class MainDataSource : public xbase::ScriptObject
+{
+public:
+    QString className() const override { return QStringLiteral("TBQSADSDATASOURCE"); }
+    QStringList parentClasses() const override { return {QStringLiteral("XBQSADSDATASOURCE")}; }
+
+    bool send(xbase::Runtime &, const QString &message, ValueList &args, Value &result) override
+    {
+        TBQSADSDataSource *ds = MDATASOURCE();
+        if (!ds)
+            throw xbase::ScriptError(QStringLiteral("Fonte de dados fechada"), className() + u':' + message);
+        const QString sql = arg(args, 0).toText();
+        if (message == u"QUERY")
+            result = object(ds->Query(sql, arg(args, 1).toText()));
+        else if (message == u"RUN")
+            result = ds->Run(sql, params(arg(args, 1)));
+        else if (message == u"EXECUTE")
+            result = ds->Execute(sql, params(arg(args, 1)));
+        else if (message == u"QUERYVALUE")
+            result = toValue(ds->QueryValue(sql, params(arg(args, 1))));
+        else if (message == u"BEGINTRANS")
+            result = ds->BeginTrans();
+        else if (message == u"COMMITTRANS")
+            result = ds->CommitTrans();
+        else if (message == u"ROLLBACKTRANS")
+            result = ds->RollBackTrans();
+        else if (message == u"INTRANSACTION")
+            result = ds->InTransaction();
+        else if (message == u"GETERROR")
+            result = ds->GetError();
+        else if (message == u"SHOWSQLERROR")
+            ds->ShowSQLError(sql);
+        else if (message == u"LCONNECTED" || message == u"CHECKCONNECTION")
+            result = ds->lConnected();
+        else if (message == u"INSERTID")
+            result = Value(double(ds->InsertID()));
+        else
+            return false;
+        return true;
+    }
+};
+
 } // namespace
 
 QString XXDESCEND(const QString &digits)
@@ -59,6 +104,10 @@ void registerDataFunctions()
         registerLockFunctions();
         FunctionRegistry &f = FunctionRegistry::instance();
         using R = FunctionRegistry::Reach;
+        for (const char *name : {"MDATASOURCE", "GETADS"})
+            f.add(QLatin1String(name), [](const Args &) {
+                return MDATASOURCE() ? Value(std::shared_ptr<ValueObject>(std::make_shared<MainDataSource>())) : Value();
+            });
         f.add(QStringLiteral("MYQUERY"), [](const Args &a) { return object(MYQUERY(text(a, 0), params(arg(a, 1)))); });
         f.add(QStringLiteral("CONSULTA"), [](const Args &a) { return object(MYQUERY(text(a, 0), params(arg(a, 1)))); });
         f.add(QStringLiteral("MYRUN"), [](const Args &a) { return Value(MYRUN(text(a, 0), params(arg(a, 1)))); });

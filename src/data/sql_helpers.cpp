@@ -1,6 +1,7 @@
 #include "data/sql_helpers.h"
 
 #include "base/services.h"
+#include "base/xbase_format.h"
 #include "data/data_source.h"
 #include "data/db/statement.h"
 #include "data/db/transaction.h"
@@ -280,6 +281,10 @@ QString QUOTESTR(const QVariant &value)
 {
     if (!value.isValid())
         return QStringLiteral("''");
+    // A date is its written text, as the program shows it; SQL that compares stored dates takes
+    // DATETOSQL.
+    if (value.typeId() == QMetaType::QDate)
+        return u'\'' + dateToText(value.toDate()) + u'\'';
     if (value.typeId() == QMetaType::QString) {
         // Already one quoted literal (and nothing after it): keep it as it is.
         const QList<sql::Token> t = sql::tokenize(value.toString().trimmed());
@@ -298,7 +303,7 @@ QString DATETOSQL(const QDate &date)
 QString TOSQLDATA(const QDate &date, bool quoted)
 {
     if (!date.isValid())
-        return quoted ? QStringLiteral("NULL") : QString();
+        return quoted ? QStringLiteral("'0000-00-00'") : QStringLiteral("0000-00-00");
     const QString iso = date.toString(Qt::ISODate);
     return quoted ? u'\'' + iso + u'\'' : iso;
 }

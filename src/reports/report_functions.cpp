@@ -18,6 +18,8 @@
 #include "reports/template_renderer.h"
 #include "base/picture.h"
 #include "ui/form.h"
+#include "xbase/script_runtime.h"
+#include "xbase/standard_functions.h"
 #include "ui/helpers/pickers.h"
 
 #include <QDateTime>
@@ -167,13 +169,17 @@ void registerReportFunctions()
     using R = FunctionRegistry::Reach;
     FunctionRegistry &f = FunctionRegistry::instance();
     f.add(QStringLiteral("FORMATAVLR"), [](const Args &a) {
+        checkWritable(argNumber(a, 0), QStringLiteral("FORMATAVLR"));
         return Value(FORMATAVLR(argNumber(a, 0), argInt(a, 1, 2), argInt(a, 2, 0)));
     }, R::Templates);
     f.add(QStringLiteral("FRLIMPATAGS"), [](const Args &a) { return Value(FRLIMPATAGS(argText(a, 0))); }, R::Templates);
     f.add(QStringLiteral("OEMTOANSI"), [](const Args &a) { return Value(OEMTOANSI(argText(a, 0))); }, R::Templates);
     f.add(QStringLiteral("ANSITOOEM"), [](const Args &a) { return Value(ANSITOOEM(argText(a, 0))); }, R::Templates);
-    f.add(QStringLiteral("TRANSFORM"), [](const Args &a) { return Value(transform(toVariant(arg(a, 0)), argText(a, 1))); },
-          R::Templates);
+    f.add(QStringLiteral("TRANSFORM"), [](const Args &a) {
+        if (arg(a, 0).isNumber())
+            checkWritable(arg(a, 0).toNumber(), QStringLiteral("TRANSFORM"));
+        return Value(transform(toVariant(arg(a, 0)), argText(a, 1)));
+    }, R::Templates);
     // Declared for templates without a program function of their own.
     f.add(QStringLiteral("AADD"), [](const Args &a) {
         if (ValueList *list = arg(a, 0).mutableList())
@@ -270,8 +276,14 @@ void registerReportFunctions()
         const Value list = arg(a, 1);
         return EXECUTAFROMARRAY(argText(a, 0), list.isArray() ? list.list() : ValueList{}, R::Templates);
     }, R::Templates);
+    // The program's function of that name as a value to call (EVAL, :Exec), or nil.
     f.add(QStringLiteral("HB_FUNCPTR"), [](const Args &a) {
-        return Value(FunctionRegistry::instance().contains(argText(a, 0).trimmed()));
+        const QString name = argText(a, 0).trimmed().toUpper();
+        const bool known = FunctionRegistry::instance().contains(name) || xbase::standardFunction(name) ||
+                           xbase::runtimeFunctions().contains(name);
+        if (name.isEmpty() || !known)
+            return Value();
+        return Value(std::shared_ptr<ValueObject>(std::make_shared<xbase::FunctionPointer>(name)));
     });
     f.add(QStringLiteral("MYSENDMAIL"), [](const Args &) {
         // No mail editor class exists; the development environment is told so, users see nothing.

@@ -9,6 +9,7 @@
 #include "xbase/expression_error.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -21,6 +22,8 @@ using xbase::ExpressionError;
 
 QString templateText(const Value &value, const QString &picture)
 {
+    if (value.isNumber() && !std::isfinite(value.toNumber()))
+        throw TemplateError(unwritableNumber(value.toNumber()) + QStringLiteral(" no modelo."));
     if (!picture.isEmpty() && !value.isNil())
         return transform(toVariant(value), picture);
     switch (value.type()) {
@@ -290,9 +293,14 @@ struct TemplateRenderer::Impl : xbase::ExpressionContext
     {
         const TemplateObject &o = *c.object;
         QString out = o.parts.value(0);
-        for (qsizetype i = 0; i < c.parts.size(); ++i)
-            out += templateText(evaluate(c.parts[i], QStringLiteral("um texto")), o.picture) +
-                   o.parts.value(2 * i + 2);
+        for (qsizetype i = 0; i < c.parts.size(); ++i) {
+            const Value v = evaluate(c.parts[i], QStringLiteral("um texto"));
+            if (v.isNumber() && !std::isfinite(v.toNumber()))
+                throw TemplateError(QStringLiteral("O modelo ") + QFileInfo(report.fileName).fileName() +
+                                    QStringLiteral(" falhou em um texto, na expressão \"") + shownExpression(c.parts[i].text()) +
+                                    QStringLiteral("\": ") + unwritableNumber(v.toNumber()) + u'.');
+            out += templateText(v, o.picture) + o.parts.value(2 * i + 2);
+        }
         return out;
     }
 

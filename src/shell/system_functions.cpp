@@ -13,6 +13,9 @@
 #include "platform/system_text.h"
 #include "platform/system_windows.h"
 
+#include <QObject>
+
+#include <algorithm>
 #include <mutex>
 
 namespace tivra {
@@ -59,9 +62,25 @@ Value caseOf(const Args &a, bool upper, const char *operation)
     return upper ? cp1252::toUpper(v.toText()) : cp1252::toLower(v.toText());
 }
 
-bool classMatches(const Value &v, const QString &name)
+// The object's class and, with `withOwn` false, only those it derives from: its own parents,
+// then for a Qt object the classes of its meta-object.
+bool classMatches(const Value &v, const QString &name, bool withOwn)
 {
-    return v.isObject() && v.toObject() && v.toObject()->className().compare(name, Qt::CaseInsensitive) == 0;
+    const std::shared_ptr<ValueObject> o = v.toObject();
+    if (!o)
+        return false;
+    const QString wanted = name.trimmed();
+    const auto is = [&](const QString &cls) { return cls.section(u':', -1).compare(wanted, Qt::CaseInsensitive) == 0; };
+    if (withOwn && is(o->className()))
+        return true;
+    const QStringList parents = o->parentClasses();
+    if (std::any_of(parents.begin(), parents.end(), is))
+        return true;
+    if (const auto *q = dynamic_cast<const QObject *>(o.get()))
+        for (const QMetaObject *m = q->metaObject()->superClass(); m; m = m->superClass())
+            if (is(QString::fromLatin1(m->className())))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -72,9 +91,9 @@ void registerSystemFunctions()
     std::call_once(once, [] {
         FunctionRegistry &f = FunctionRegistry::instance();
         using sys::DriveType;
-        // Our objects carry their own class name only: a class is its own lineage.
-        f.add(QStringLiteral("ESDDELACLASE"), [](const Args &a) { return Value(classMatches(arg(a, 0), text(a, 1))); });
-        f.add(QStringLiteral("EESDDELACLASE"), [](const Args &) { return Value(false); });
+        f.add(QStringLiteral("ESDDELACLASE"), [](const Args &a) { return Value(classMatches(arg(a, 0), text(a, 1), true)); });
+        f.add(QStringLiteral("EESDDELACLASE"),
+              [](const Args &a) { return Value(classMatches(arg(a, 0), text(a, 1), false)); });
         f.add(QStringLiteral("MDATETIME"), [](const Args &) { return Value(clock::now()); });
         f.add(QStringLiteral("XDATETIME"), [](const Args &) {
             return Value(clock::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));

@@ -52,6 +52,15 @@ public:
             delete widget_.data();
     }
     QString className() const override { return kind_; }
+    // The classes of the widget's own: TForm derives from QDialog, QWidget, QObject.
+    QStringList parentClasses() const override
+    {
+        QStringList out;
+        if (widget_)
+            for (const QMetaObject *m = widget_->metaObject()->superClass(); m; m = m->superClass())
+                out << QString::fromLatin1(m->className()).section(u':', -1);
+        return out;
+    }
     QWidget *widget() const { return widget_; }
 
     bool send(Runtime &, const QString &message, ValueList &args, Value &result) override

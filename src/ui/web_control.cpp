@@ -1,6 +1,7 @@
 #include "ui/web_control.h"
 
 #include "base/class_registry.h"
+#include "base/runtime_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,12 @@ void registerWebControl()
 {
     ClassRegistry::instance().addWindow(QStringLiteral("TWebBrowser"),
                                         [](QWidget *parent) -> QWidget * {
+                                            // The web engine ends the process when the program
+                                            // did not share its OpenGL contexts before starting.
+                                            if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+                                                throw RuntimeError(QStringLiteral(
+                                                    "O controle de página web não pode ser criado: o programa "
+                                                    "não foi iniciado com os contextos OpenGL compartilhados"));
                                             const MakeWebBrowser make = webBrowserMaker();
                                             return make ? make(parent) : nullptr;
                                         });

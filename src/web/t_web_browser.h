@@ -19,14 +19,15 @@ public:
     explicit TWebBrowser(QWidget *parent = nullptr);
     ~TWebBrowser() override;
 
+    // The browser control's own methods, which scripts call by name (oWeb:Navigate(cUrl)).
     // Shows the page at `url`, fetched anew.
-    void Navigate(const QString &url);
-    QString LocationURL() const;
-    QString LocationName() const;
-    void GoBack();
-    void GoForward();
-    void Refresh();
-    void Stop();
+    Q_INVOKABLE void Navigate(const QString &url);
+    Q_INVOKABLE QString LocationURL() const;
+    Q_INVOKABLE QString LocationName() const;
+    Q_INVOKABLE void GoBack();
+    Q_INVOKABLE void GoForward();
+    Q_INVOKABLE void Refresh();
+    Q_INVOKABLE void Stop();
 
     QWebEngineView *view() const { return view_; }
 

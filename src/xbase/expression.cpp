@@ -1,4 +1,5 @@
 #include "xbase/expression.h"
+#include "base/error_object.h"
 #include "xbase/expression_node.h"
 
 #include "xbase/expression_error.h"
@@ -612,6 +613,10 @@ struct Call : Expression::Node
             throw;
         } catch (const RuntimeError &e) {
             throw ExpressionError(e.message(), position);
+        } catch (const ProgramError &e) {
+            const ErrorObject &error = e.error();
+            throw ExpressionError(error.description + QStringLiteral(": ") + (error.operation.isEmpty() ? name : error.operation),
+                                  position);
         } catch (const std::exception &e) {
             throw ExpressionError(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), position);
         }
@@ -1158,6 +1163,7 @@ private:
             try {
                 return make<Constant>(t.position, (*f)(values));
             } catch (const RuntimeError &) {
+            } catch (const ProgramError &) {
             }
         }
         script_nodes::TextCall::Kind kind;

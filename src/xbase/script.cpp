@@ -297,6 +297,9 @@ public:
                 return fail(e.text(), line.number, line.text);
             } catch (const RuntimeError &e) {
                 return fail(e.message(), line.number, line.text);
+            } catch (const ProgramError &e) {
+                // A program function refused what a script-wide initialiser gave it.
+                return fail(errorText(e.error()), line.number, line.text);
             }
             if (!script_.cError.isEmpty())
                 return false;
@@ -399,7 +402,7 @@ private:
         for (ScriptInstr::Decl &d : decls) {
             Value v = d.init.isEmpty() ? Value() : d.init.eval(context_);
             if (!d.dimensions.isEmpty())
-                v = makeArray(d.dimensions.eval(context_).list(), 0);
+                v = makeArray(d.dimensions.eval(context_).list(), QStringLiteral("PUBLIC"));
             bool found = false;
             for (auto &p : script_.publics_) {
                 if (p.symbol == d.symbol) {
@@ -413,18 +416,6 @@ private:
     }
 
 public:
-    static Value makeArray(const ValueList &dims, qsizetype level)
-    {
-        if (level >= dims.size())
-            return Value();
-        const qint64 n = wholeWithin(dims.at(level).toNumber(), 0, 1 << 20);
-        ValueList list;
-        list.reserve(n);
-        for (qint64 i = 0; i < n; ++i)
-            list.append(makeArray(dims, level + 1));
-        return Value(list);
-    }
-
 private:
     void header(const QString &text, bool isClass)
     {
@@ -1277,7 +1268,7 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                         if (!staticSet[slot]) {
                             statics[slot] = d.init.isEmpty() ? Value() : d.init.eval(c);
                             if (!d.dimensions.isEmpty())
-                                statics[slot] = ScriptCompiler::makeArray(d.dimensions.eval(c).list(), 0);
+                                statics[slot] = makeArray(d.dimensions.eval(c).list(), QStringLiteral("STATIC"));
                             staticSet[slot] = true;
                         }
                         rt.bindPrivate(d.symbol, statics[slot], &statics[slot]);
@@ -1285,7 +1276,7 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                     }
                     Value v = d.init.isEmpty() ? Value() : d.init.eval(c);
                     if (!d.dimensions.isEmpty())
-                        v = ScriptCompiler::makeArray(d.dimensions.eval(c).list(), 0);
+                        v = makeArray(d.dimensions.eval(c).list(), QStringLiteral("LOCAL"));
                     if (in->scope == ScriptInstr::Public) {
                         if (!rt.exists(d.symbol) || !d.init.isEmpty())
                             rt.bindPublic(d.symbol, v);

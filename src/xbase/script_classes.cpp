@@ -12,6 +12,7 @@ struct ClassDef : ValueObject
 {
     QString className() const override { return QStringLiteral("CLASSDEF"); }
     QString name;
+    QStringList parents;             // upper case, the nearest first
     QStringList datas;               // upper case, in order
     QHash<QString, QString> methods; // message -> script function
     bool created = false;
@@ -26,6 +27,7 @@ public:
             data_.insert(d, Value());
     }
     QString className() const override { return def_->name; }
+    QStringList parentClasses() const override { return def_->parents; }
 
     bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) override
     {
@@ -124,6 +126,7 @@ private:
         if (it == runtime.classes.constEnd())
             throw ScriptError(QStringLiteral("Classe pai não encontrada"), parent);
         const auto *p = static_cast<const ClassDef *>(it->get());
+        def_->parents = QStringList{p->name} + p->parents;
         def_->datas = p->datas;
         def_->methods = p->methods;
     }

@@ -60,10 +60,33 @@ qsizetype elementCount(const Value &v, qsizetype high)
     return qsizetype(wholeWithin(v.toNumber(), 0, high));
 }
 
-// Arrays made by scripts stay within this many elements.
-constexpr qsizetype kMaxElements = 1 << 22;
-
 } // namespace
+
+Value makeArray(const ValueList &dims, const QString &operation)
+{
+    // Every list of every level counts: ARRAY(1000, 1000, 1000) is a thousand million elements.
+    qint64 cells = 0, lists = 1;
+    for (const Value &d : dims) {
+        lists *= elementCount(d, kMaxElements);
+        cells += lists;
+        if (cells > kMaxElements)
+            throw ScriptError(QStringLiteral("Array grande demais (mais de %1 elementos)").arg(kMaxElements),
+                              operation);
+    }
+    std::function<Value(qsizetype)> make = [&](qsizetype level) -> Value {
+        if (level >= dims.size())
+            return Value();
+        const qsizetype n = elementCount(dims.at(level), kMaxElements);
+        Value list = Value::array(n);
+        if (level + 1 < dims.size()) {
+            ValueList &items = *list.mutableList();
+            for (qsizetype i = 0; i < n; ++i)
+                items[i] = make(level + 1);
+        }
+        return list;
+    };
+    return make(0);
+}
 
 QHash<QString, Function> scriptFunctions(Runtime &runtime)
 {
@@ -85,21 +108,7 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         list->append(arg(a, 1));
         return arg(a, 1);
     });
-    f.insert(QStringLiteral("ARRAY"), [](const Args &a) {
-        ValueList dims = a;
-        for (const Value &d : dims)
-            elementCount(d, kMaxElements);
-        std::function<Value(qsizetype)> make = [&](qsizetype level) -> Value {
-            if (level >= dims.size())
-                return Value();
-            ValueList list;
-            const qsizetype n = elementCount(dims.at(level), kMaxElements);
-            for (qsizetype i = 0; i < n; ++i)
-                list.append(make(level + 1));
-            return Value(list);
-        };
-        return make(0);
-    });
+    f.insert(QStringLiteral("ARRAY"), [](const Args &a) { return makeArray(a, QStringLiteral("ARRAY")); });
     f.insert(QStringLiteral("ASIZE"), [](const Args &a) {
         arrayArgument(a, "ASIZE")->resize(elementCount(arg(a, 1), kMaxElements));
         return arg(a, 0);
@@ -109,15 +118,26 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         return list.isEmpty() ? Value() : list.back();
     });
     f.insert(QStringLiteral("ACLONE"), [](const Args &a) {
+        // Each list is copied once: one met again (twice in the list, or inside itself) is
+        // answered by its copy, so the copy keeps the original's shape and the time its size.
+        QHash<const ValueList *, Value> copies;
         std::function<Value(const Value &, int)> clone = [&](const Value &v, int depth) -> Value {
-            if (!v.isArray() || depth > 64)
+            const ValueList *from = v.mutableList();
+            if (!from)
                 return v;
-            ValueList out;
-            for (const Value &e : v.list())
-                out.append(clone(e, depth + 1));
-            return Value(out);
+            if (const auto done = copies.constFind(from); done != copies.constEnd())
+                return *done;
+            if (depth > kMaxNesting)
+                throw ScriptError(QStringLiteral("Array aninhado demais (mais de %1 níveis)").arg(kMaxNesting),
+                                  QStringLiteral("ACLONE"));
+            Value out = Value::array(from->size());
+            copies.insert(from, out);
+            ValueList &items = *out.mutableList();
+            for (qsizetype i = 0; i < from->size(); ++i)
+                items[i] = clone(from->at(i), depth + 1);
+            return out;
         };
-        return clone(arg(a, 0), 0);
+        return clone(arg(a, 0), 1);
     });
     f.insert(QStringLiteral("ADEL"), [](const Args &a) {
         ValueList *list = arrayArgument(a, "ADEL");

@@ -4,6 +4,7 @@
 #include "base/error_object.h"
 #include "base/public_object.h"
 #include "xbase/script.h"
+#include "xbase/standard_functions.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -134,6 +135,17 @@ Value Runtime::callByName(const QString &upperName, ValueList &args, int positio
 bool FunctionPointer::send(Runtime &runtime, const QString &message, ValueList &args, Value &result)
 {
     if (message == u"EXEC" || message == u"EVAL") {
+        // The language's own functions (SUBSTR, UPPER) are named like the program's.
+        if (!FunctionRegistry::instance().contains(name)) {
+            if (const std::optional<Function> standard = standardFunction(name)) {
+                result = (*standard)(args);
+                return true;
+            }
+            if (const auto own = runtimeFunctions().constFind(name); own != runtimeFunctions().constEnd()) {
+                result = (*own)(runtime, args);
+                return true;
+            }
+        }
         result = runtime.callByName(name, args, 0);
         return true;
     }

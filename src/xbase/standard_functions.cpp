@@ -117,6 +117,7 @@ QString trimLeft(QString s)
 Value fnStr(const Args &a)
 {
     const double n = argNumber(a, 0);
+    checkWritable(n, QStringLiteral("STR"));
     if (arg(a, 1).isNil()) {
         // Without a width: ten places for the whole part and the decimals the number carries
         // (a division two), or, when nothing tells, those its shortest form shows.
@@ -137,6 +138,7 @@ Value fnStr(const Args &a)
 Value fnStrZero(const Args &a)
 {
     const double n = argNumber(a, 0);
+    checkWritable(n, QStringLiteral("STRZERO"));
     const int width = length(a, 1, 10);
     const int decimals = whole(a, 2, 0);
     QString s = numberToText(std::fabs(n), width, decimals).trimmed();
@@ -153,6 +155,8 @@ Value fnSubstr(const Args &a)
 Value fnPad(const Args &a, bool left)
 {
     const Value v = arg(a, 0);
+    if (v.isNumber())
+        checkWritable(v.toNumber(), left ? QStringLiteral("PADL") : QStringLiteral("PADR"));
     const QString s = v.isNumber() ? numberToText(v.toNumber()) : (v.isDate() ? dateToText(v.toDate()) : v.toText());
     const int n = length(a, 1, 0);
     const QString fill = text(a, 2);
@@ -353,11 +357,11 @@ Value chrOf(double d)
             out[i] = QString::fromRawData(reinterpret_cast<const QChar *>(&kCodes[i]), 1);
         return out;
     }();
-    // A code no character has is refused, never wrapped: templates come from outside.
-    if (!(d >= 0 && d < 65536))
+    // Every text of the language is Windows-1252: a code past 255 has no character, and is
+    // refused, never wrapped (templates come from outside).
+    if (!(d >= 0 && d < 256))
         throw ScriptError(QStringLiteral("Erro de argumento"), QStringLiteral("CHR"), ScriptError::Other, 1104);
-    const int n = int(d);
-    return Value(n < 256 ? kFirst[size_t(n)] : QString(QChar(char16_t(n))));
+    return Value(kFirst[size_t(d)]);
 }
 
 Value left(QString text, const Value &count)

@@ -11,9 +11,7 @@ namespace tivra::xbase {
 // The decimals a division's result carries when it is written without a width.
 constexpr int kDivisionDecimals = 2;
 
-// No text an expression builds grows past this many characters: a template arrives from
-// outside, and SPACE(2000000000) must not take the memory.
-constexpr qsizetype kMaxTextLength = 1 << 20;
+// kMaxTextLength (base/value.h) bounds every text an expression builds.
 QString textTooLong(qint64 size);
 // A number that does not fit where a whole number is wanted (a width, a count, days).
 QString numberOutOfRange(double number);

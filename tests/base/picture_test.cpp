@@ -2,6 +2,7 @@
 #include "case_name.h"
 
 #include <QDate>
+#include <limits>
 #include <gtest/gtest.h>
 
 using tivra::Picture;
@@ -38,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         // too big for the template: overflow marks keep the separators
         FormatCase{1000000.0, "@E 999,999.99", "***.***,**"},
         FormatCase{-100, "999", "***"},
+        // infinity and NaN fit no template (the functions scripts call refuse them before this)
+        FormatCase{std::numeric_limits<double>::infinity(), "999.99", "***.**"},
+        FormatCase{-std::numeric_limits<double>::infinity(), "@E 999,999.99", "***.***,**"},
+        FormatCase{std::numeric_limits<double>::quiet_NaN(), "999.99", "***.**"},
+        FormatCase{std::numeric_limits<double>::infinity(), "", "**********"},
+        FormatCase{1e300, "999.99", "***.**"},
         // zero blanked by Z, in the template's width
         FormatCase{0.0, "@EZ 999,999.99", "          "},
         FormatCase{0, "@Ez 9,999,999.99", "            "},

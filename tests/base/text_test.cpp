@@ -25,7 +25,9 @@ TEST(Text, SplittingKeepsEmptyPieces)
         {"um dois", " ", false, false, {"um", "dois"}},
         {" a ; b ", ";", true, false, {"a", "b"}},
         {"ação;é", ";", false, true, {"AÇÃO", "É"}},
-        {"a::b::c", "::", false, false, {"a", "b", "c"}}, // the whole separator is consumed
+        {"a::b", "::", false, false, {"a", ":b"}}, // one character of the separator is passed
+        {"a::b::c", "::", false, false, {"a", ":b", ":c"}},
+        {"a:::b", "::", false, false, {"a", "", ":b"}},
         {"abc", "", false, false, {"abc"}},
     };
     for (const Case &c : cases)

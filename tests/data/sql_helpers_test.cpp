@@ -1,8 +1,10 @@
 #include "data/data_functions.h"
 #include "data/holiday_reader.h"
+#include "data/script_messages.h"
 #include "data/sql_helpers.h"
 #include "data/tsql_query.h"
 #include "data_fixture.h"
+#include "xbase/script_runner.h"
 
 #include "base/base_functions.h"
 #include "base/function_registry.h"
@@ -76,14 +78,15 @@ TEST(SqlHelpers, LiteralsForTextsDatesAndNumbers)
         {QStringLiteral("d'agua"), "'d''agua'"},
         {QStringLiteral("'x' OR '1'='1'"), "'''x'' OR ''1''=''1'''"},
         {12.5, "12.5"},
-        {QDate(2024, 1, 31), "'2024-01-31'"},
-        {QDate(), "NULL"},
+        {QDate(2024, 1, 31), "'31/01/2024'"},
+        {QDate(), "'  /  /    '"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QUOTESTR(c.in), QString::fromUtf8(c.out)) << c.out;
     EXPECT_EQ(DATETOSQL(QDate(2024, 1, 31)), QStringLiteral("'2024-01-31'"));
     EXPECT_EQ(TOSQLDATA(QDate(2024, 1, 31), false), QStringLiteral("2024-01-31"));
-    EXPECT_EQ(DATETOSQL(QDate()), QStringLiteral("NULL"));
+    EXPECT_EQ(DATETOSQL(QDate()), QStringLiteral("'0000-00-00'"));
+    EXPECT_EQ(TOSQLDATA(QDate(), false), QStringLiteral("0000-00-00"));
 }
 
 class HelpersTest : public test::DataFixture
@@ -127,6 +130,31 @@ TEST_F(HelpersTest, QueriesOnTheMainDataSource)
     EXPECT_TRUE(errors.last().text.startsWith(QStringLiteral("Faltam 1 parâmetro(s)")));
     EXPECT_TRUE(MYDELETE(QStringLiteral("lojas"), QStringLiteral("codigo = ?"), {QStringLiteral("0001")}));
     EXPECT_EQ(MYQUERYVALUE(QStringLiteral("SELECT count(*) FROM lojas")), QVariant(qint64(1)));
+}
+
+// MDATASOURCE() answers the main data source to scripts: passed to the helpers, or sent its own
+// messages.
+TEST_F(HelpersTest, ScriptsReachTheMainDataSource)
+{
+    registerDataFunctions();
+    registerScriptDataMessages();
+    xbase::ScriptRunner runner;
+    const xbase::ScriptOutcome out = runner.run(QStringLiteral(
+        "FUNCTION f()\nLOCAL ds := MDATASOURCE(), q\nq := ds:Query('SELECT nome FROM lojas ORDER BY codigo')\n"
+        "RETURN {VALTYPE(ds), ds:QueryValue('SELECT count(*) FROM lojas WHERE limite > ?', {5}), ds:lConnected(), "
+        "ALLTRIM(q:FieldGet(1)), ds:Run('DELETE FROM lojas WHERE codigo = ?', {'0002'}), "
+        "ds:QueryValue('SELECT count(*) FROM lojas'), VALTYPE(GETADS())}\n"),
+        QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+    const ValueList &got = out.result.list();
+    ASSERT_EQ(got.size(), 7);
+    EXPECT_EQ(got.at(0).toText(), QStringLiteral("O"));
+    EXPECT_EQ(got.at(1).toNumber(), 1);
+    EXPECT_TRUE(got.at(2).toBool());
+    EXPECT_EQ(got.at(3).toText(), QStringLiteral("CENTRO"));
+    EXPECT_TRUE(got.at(4).toBool());
+    EXPECT_EQ(got.at(5).toNumber(), 1);
+    EXPECT_EQ(got.at(6).toText(), QStringLiteral("O"));
 }
 
 TEST_F(HelpersTest, QueryReopensWithParametersAndRefusesAfterFree)

@@ -285,6 +285,11 @@ const HostileTemplate kHostileTemplates[] = {
     {"StrWidthOutOfRange", inTitle("STR(1, 10 ^ 117)"),
      "O modelo pedidos.fr3 falhou em um texto, na expressão \"STR(1, 10 ^ 117)\": Número fora do limite: 1e+117 "
      "(posição 1)."},
+    {"InfiniteNumberShown", inTitle("10 ^ 400"),
+     "O modelo pedidos.fr3 falhou em um texto, na expressão \"10 ^ 400\": Número infinito não pode ser escrito."},
+    {"UndefinedNumberWritten", inTitle("STR(10 ^ 400 - 10 ^ 400)"),
+     "O modelo pedidos.fr3 falhou em um texto, na expressão \"STR(10 ^ 400 - 10 ^ 400)\": Número indefinido (NaN) não "
+     "pode ser escrito: STR (posição 1)."},
     {"ThirtyThousandDeepData", nestedData(30000),
      "O modelo pedidos.fr3 tem bandas de dados aninhadas em mais de 16 níveis na linha 1."},
     {"FiftyThousandNestedElements",

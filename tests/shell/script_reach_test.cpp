@@ -14,6 +14,7 @@
 #include "xbase/script.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -100,6 +101,44 @@ TEST(ScriptReach, XmlFunctionsTakeTheDocumentText)
     ASSERT_TRUE(tree->tree(QStringLiteral("C")));
     EXPECT_EQ(tree->tree(QStringLiteral("C"))->member(QStringLiteral("E")).toText(), QStringLiteral("3"));
     EXPECT_TRUE(f.call(QStringLiteral("XMLLEFILHOS"), {Value("<a>")}).isNil());
+}
+
+// The control's own methods answer a script (oW:Navigate(cUrl)); a host that did not share its
+// OpenGL contexts before starting gets a refusal, never the web engine's end of the process.
+TEST(ScriptReach, WebControlMethodsAndTheRefusalWithoutSharedContexts)
+{
+    registerPublicClasses(ClassRegistry::instance());
+    registerScriptWindows(FunctionRegistry::instance());
+    qputenv("TIVRA_PLUGINS", TIVRA_PLUGIN_DIR);
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const QString source = QStringLiteral(R"(
+FUNCTION Main()
+LOCAL oForm := TForm():New(), oW
+oW := TWebBrowser():New(oForm)
+oW:Navigate("about:blank")
+oW:Refresh()
+oW:Stop()
+RETURN {VALTYPE(oW:LocationURL()), VALTYPE(oW:LocationName())}
+)");
+    {
+        // Set after the start on purpose: the control reads the setting when it is made.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+        xbase::Script script;
+        ASSERT_TRUE(script.compile(source)) << qPrintable(script.errorReport());
+        const Value answer = script.run(QStringLiteral("Main"));
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+        EXPECT_TRUE(answer.isNil());
+        EXPECT_TRUE(script.cError.contains(QStringLiteral("contextos OpenGL compartilhados"))) << qPrintable(script.cError);
+        EXPECT_EQ(script.nLine, 4);
+        EXPECT_FALSE(webEngineLoaded());
+    }
+    xbase::Script script;
+    ASSERT_TRUE(script.compile(source)) << qPrintable(script.errorReport());
+    const Value answer = script.run(QStringLiteral("Main"));
+    EXPECT_TRUE(script.cError.isEmpty()) << qPrintable(script.cError);
+    EXPECT_EQ(answer.at(0).toText(), QStringLiteral("C"));
+    EXPECT_EQ(answer.at(1).toText(), QStringLiteral("C"));
 }
 
 // The program's start (every registration, the main window shown) loads no web engine: only a

@@ -1,0 +1,124 @@
+#include "base/diagnostics.h"
+#include "base/function_registry.h"
+#include "case_name.h"
+#include "dialog_script.h"
+#include "shell/program_registrations.h"
+#include "value_shown.h"
+#include "xbase/script_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tivra;
+using namespace tivra::xbase;
+
+// Scripts that once ended the program: each now ends in its own error, which names the cause,
+// and the program (this test) goes on. Run as the program runs a script file (RUNFSCRIPT) and
+// through the runner, which keeps the error's text and line.
+namespace script_limits {
+
+struct LimitCase
+{
+    const char *name;
+    const char *source;
+    const char *error; // a part of the error text
+    int line;
+};
+
+std::ostream &operator<<(std::ostream &os, const LimitCase &c)
+{
+    return os << c.name;
+}
+
+class ScriptLimits : public ::testing::TestWithParam<LimitCase>
+{
+protected:
+    static void SetUpTestSuite() { registerProgramFunctions(); }
+};
+
+TEST_P(ScriptLimits, EndInTheScriptsOwnError)
+{
+    const LimitCase &c = GetParam();
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"));
+    ASSERT_FALSE(out.ok) << test::shown(out.result).toStdString();
+    EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.error))) << out.error.toStdString();
+    EXPECT_EQ(out.line, c.line) << out.error.toStdString();
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("limite.prg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(c.source).replace("\n", "\r\n"));
+    file.close();
+    test::DialogScript dialogs;
+    dialogs.expect(DialogKind::Alert, QStringLiteral("Aconteceu um erro inesperado no Script"));
+    const Value result = FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName())});
+    EXPECT_TRUE(result.isNil()) << test::shown(result).toStdString();
+}
+
+// x := x * 10 four hundred times is infinite; x - x is undefined.
+#define INFINITE "LOCAL x := 1\nFOR i := 1 TO 400\nx := x * 10\nNEXT\n"
+
+const LimitCase kLimits[] = {
+    {"TRANSFORM of an infinite number", "FUNCTION f()\n" INFINITE "RETURN TRANSFORM(x, '999.99')\n",
+     "Número infinito não pode ser escrito: TRANSFORM", 6},
+    {"TRANSFORM of VAL of a 400-digit text", "FUNCTION f()\nRETURN TRANSFORM(VAL(REPLICATE('9', 400)), '@E 999,999.99')\n",
+     "Número infinito não pode ser escrito: TRANSFORM", 2},
+    {"TRANSFORM of an undefined number", "FUNCTION f()\n" INFINITE "RETURN TRANSFORM(x - x, '999.99')\n",
+     "Número indefinido (NaN) não pode ser escrito: TRANSFORM", 6},
+    {"STR of an infinite number", "FUNCTION f()\n" INFINITE "RETURN STR(-x, 10, 2)\n",
+     "Número infinito não pode ser escrito: STR", 6},
+    {"STRZERO of an undefined number", "FUNCTION f()\n" INFINITE "RETURN STRZERO(x - x, 5)\n",
+     "Número indefinido (NaN) não pode ser escrito: STRZERO", 6},
+    {"CVALTOCHAR of an infinite number", "FUNCTION f()\n" INFINITE "RETURN CVALTOCHAR(x)\n",
+     "Número infinito não pode ser escrito: CVALTOCHAR", 6},
+    {"ASX of a list with an infinite number", "FUNCTION f()\n" INFINITE "RETURN ASX({1, {x}})\n",
+     "Número infinito não pode ser escrito: ASX", 6},
+    {"FORMATAVLR of an infinite number", "FUNCTION f()\n" INFINITE "RETURN FORMATAVLR(x)\n",
+     "Número infinito não pode ser escrito: FORMATAVLR", 6},
+    {"a list nested a million deep is released, then written",
+     "FUNCTION f()\nLOCAL a := {}\nFOR i := 1 TO 1000000\na := {a}\nNEXT\na := NIL\nFOR i := 1 TO 1000000\n"
+     "a := {a}\nNEXT\nRETURN CVALTOCHAR(a)\n",
+     "Array aninhado demais (mais de 1000 níveis): CVALTOCHAR", 10},
+    {"CVALTOCHAR of a list inside itself", "FUNCTION f()\nLOCAL a := {1}\nAADD(a, a)\nRETURN CVALTOCHAR(a)\n",
+     "Array contém a si mesmo: CVALTOCHAR", 4},
+    {"ASX of a list inside itself", "FUNCTION f()\nLOCAL a := {1}\nAADD(a, a)\nRETURN ASX(a)\n",
+     "Array contém a si mesmo: ASX", 4},
+    {"CVALTOCHAR fifty thousand deep", "FUNCTION f()\nLOCAL a := {}\nFOR i := 1 TO 50000\na := {a}\nNEXT\nRETURN CVALTOCHAR(a)\n",
+     "Array aninhado demais", 6},
+    {"ASX ten thousand deep", "FUNCTION f()\nLOCAL a := {}\nFOR i := 1 TO 10000\na := {1, a}\nNEXT\nRETURN ASX(a)\n",
+     "Array aninhado demais (mais de 1000 níveis): ASX", 6},
+    {"ASAVE of a list inside itself", "FUNCTION f()\nLOCAL a := {1}\nAADD(a, a)\nRETURN ASAVE(a)\n",
+     "array aninhado demais", 4},
+    {"ARRAY of a thousand million elements", "FUNCTION f()\nRETURN ARRAY(1000, 1000, 1000)\n",
+     "Array grande demais (mais de 4194304 elementos): ARRAY", 2},
+    {"LOCAL of a thousand million elements", "FUNCTION f()\nLOCAL m[1000, 1000, 1000]\nRETURN m\n",
+     "Array grande demais (mais de 4194304 elementos): LOCAL", 2},
+    {"STATIC of a thousand million elements", "FUNCTION f()\nSTATIC m[1000, 1000, 1000]\nRETURN m\n",
+     "Array grande demais (mais de 4194304 elementos): STATIC", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Crashes, ScriptLimits, ::testing::ValuesIn(kLimits),
+                         [](const ::testing::TestParamInfo<LimitCase> &info) {
+                             return test::caseName(info.index, info.param.name);
+                         });
+
+// What stays within the limits runs as before: the cells of every level up to the limit, a list
+// copied with the list it holds twice or inside itself, a million-deep list let go.
+TEST(ScriptLimitsKept, WithinTheLimitsScriptsRun)
+{
+    registerProgramFunctions();
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QStringLiteral(
+        "FUNCTION f()\nLOCAL m[2048, 2047], a := {1}, b, c := {}, x := ARRAY(4, 5, 6)\nAADD(a, a)\nb := ACLONE(a)\nAADD(b[2], 9)\n"
+        "FOR i := 1 TO 1000000\nc := {c}\nNEXT\n"
+        "RETURN {LEN(m), LEN(m[2048]), LEN(x[4, 5]), LEN(b), LEN(a), b[1], "
+        "LEN(ACLONE({a, a})[2]), TRANSFORM(VAL(REPLICATE('9', 300)), '999.99')}\n"),
+        QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+    // The copy holds itself as the original did: what is added to its inner part is added to it.
+    EXPECT_EQ(test::shown(out.result), QStringLiteral("{2048, 2047, 6, 3, 2, 1, 2, '***.**'}"));
+}
+
+} // namespace script_limits

@@ -241,6 +241,12 @@ int freshChild(const QStringList &args)
         const std::vector<bench::RawTable> rows = bench::readRows(args.at(4));
         if (rows.empty())
             return 1;
+        if (qEnvironmentVariableIntValue("TIVRA_XTWICE")) { // TEMP experiment
+            bench::copyDatabase(database, database + "-2.db");
+            const long before = minorFaults();
+            const bench::Timing t = bench::rawInsertTimed(database + "-2.db", rows);
+            std::printf("first %.4f %.4f %.4f %ld\n", t.ms, t.beforeCommit, t.cpuMs, minorFaults() - before);
+        }
         const long before = minorFaults();
         took = bench::rawInsertTimed(database, rows);
         faults = minorFaults() - before;
@@ -294,7 +300,7 @@ void FirstImport(benchmark::State &state, const std::string &name, const QString
     state.counters["rows"] = double(bench::rowCount(rows));
     bench::removeDatabase(importDb);
     bench::removeDatabase(rawDb);
-    QFile::remove(rowsFile);
+    if (!qEnvironmentVariableIsSet("TIVRA_XKEEP")) QFile::remove(rowsFile);
 }
 
 // TIVRA_BENCH_PLANS=1: every text the import stepped on the history, how many times, and how

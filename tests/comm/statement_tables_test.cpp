@@ -354,7 +354,7 @@ TEST_F(StatementTablesLines, ARefusedLineLeavesNothingOfItsBytesBound)
     const auto insertsOf = [this](const char *table) {
         std::vector<sqlite3_stmt *> found;
         for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st))
-            if (QByteArray(sqlite3_sql(st)).startsWith(QByteArray("INSERT INTO ") + table))
+            if (QByteArray(sqlite3_sql(st)).startsWith(QByteArray(QByteArray("INSERT INTO ") + table)))
                 found.push_back(st);
         return found;
     };

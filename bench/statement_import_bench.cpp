@@ -215,17 +215,6 @@ int freshChild(const QStringList &args)
     bench::Timing took;
     long faults = 0;
     if (args.at(2) == QLatin1StringView("import")) {
-        if (qEnvironmentVariableIntValue("TIVRA_XTWICE")) { // TEMP experiment
-            bench::copyDatabase(database, database + "-2.db");
-            db::Connection c;
-            c.open(database + "-2.db");
-            TStatementImport importer(c, bench::dataDir());
-            const long before = minorFaults();
-            const bench::RunClock clock(c.handle());
-            importer.importText(args.at(4), QStringLiteral("000101"), kToday, QStringLiteral("10:00:00"));
-            const bench::Timing t = clock.stop();
-            std::printf("first %.4f %.4f %.4f %ld\n", t.ms, t.beforeCommit, t.cpuMs, minorFaults() - before);
-        }
         db::Connection c;
         c.open(database);
         TStatementImport importer(c, bench::dataDir());
@@ -241,12 +230,6 @@ int freshChild(const QStringList &args)
         const std::vector<bench::RawTable> rows = bench::readRows(args.at(4));
         if (rows.empty())
             return 1;
-        if (qEnvironmentVariableIntValue("TIVRA_XTWICE")) { // TEMP experiment
-            bench::copyDatabase(database, database + "-2.db");
-            const long before = minorFaults();
-            const bench::Timing t = bench::rawInsertTimed(database + "-2.db", rows);
-            std::printf("first %.4f %.4f %.4f %ld\n", t.ms, t.beforeCommit, t.cpuMs, minorFaults() - before);
-        }
         const long before = minorFaults();
         took = bench::rawInsertTimed(database, rows);
         faults = minorFaults() - before;
@@ -300,7 +283,7 @@ void FirstImport(benchmark::State &state, const std::string &name, const QString
     state.counters["rows"] = double(bench::rowCount(rows));
     bench::removeDatabase(importDb);
     bench::removeDatabase(rawDb);
-    if (!qEnvironmentVariableIsSet("TIVRA_XKEEP")) QFile::remove(rowsFile);
+    QFile::remove(rowsFile);
 }
 
 // TIVRA_BENCH_PLANS=1: every text the import stepped on the history, how many times, and how

@@ -217,7 +217,7 @@ constexpr int kBlockLines = 1024;
 // block: fresh memory the first import of a process touches costs it a page fault a page.
 struct LineBuffer
 {
-    static constexpr qsizetype kRead = 256 * 1024; // read at a time, at least
+    static constexpr qsizetype kRead = 64 * 1024; // read at a time, at least
     QByteArray bytes; // its size is its room; read into it up to `size`
     qsizetype size = 0;
     qsizetype from = 0; // the first byte no line handed out holds

@@ -455,6 +455,9 @@ int main(int argc, char **argv)
         printGrowthRounds("  of it, its statements beyond the inserts, stepped bare", "few statements processor", 0);
         printGrowthRounds("  and the program's code around its statements", "few code processor", 0);
     }
+    // The copies the figures were timed on: those of the history take 500 MB each.
+    for (const char *copy : {"import-run.db", "raw-run.db", "few-empty.db", "few-history.db", "few-replayed.db"})
+        bench::removeDatabase(bench::dataFile(QString::fromLatin1(copy)));
     benchmark::Shutdown();
     return 0;
 }

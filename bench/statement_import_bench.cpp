@@ -18,7 +18,7 @@
 //    thread's processor time, split by the import's own statements stepped bare into SQLite's
 //    work beyond the inserts and the program's code around its statements.
 // Each warm round runs the import and then its raw loop, so both meet the machine in the same
-// state; the verdict is the median of the rounds' ratios (the best time of each side is printed
+// state. Every figure is the median of its rounds' ratios (the best time of each side is printed
 // too). Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is
 // made once under the temporary folder; every copy is synced to disk before it is timed.
 // TIVRA_BENCH_LINES=<n> times n lines instead of the three sizes.

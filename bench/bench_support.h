@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -426,17 +427,23 @@ private:
 
 // The raw loop's time for `rows` inserted into a copy of `database`, in milliseconds; all its
 // figures in `timing`.
-inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows, Timing *timing = nullptr)
+// The raw loop's figures for `rows` inserted into the database at `target`, as it stands.
+inline Timing rawInsertTimed(const QString &target, const std::vector<RawTable> &rows)
 {
-    const QString target = dataFile(QStringLiteral("raw-run.db"));
-    copyDatabase(database, target);
     db::Connection c;
     c.open(target);
     c.fitGuard()->detach(); // the floor is SQLite's own work: the width check is the program's
     const db::PageCacheSize cache(c, db::kImportCacheKb); // as the imports set theirs
     const RunClock clock(c.handle());
     rawInsert(c.handle(), rows);
-    const Timing took = clock.stop();
+    return clock.stop();
+}
+
+inline double rawInsertInto(const QString &database, const std::vector<RawTable> &rows, Timing *timing = nullptr)
+{
+    const QString target = dataFile(QStringLiteral("raw-run.db"));
+    copyDatabase(database, target);
+    const Timing took = rawInsertTimed(target, rows);
     if (timing)
         *timing = took;
     return took.ms;
@@ -450,6 +457,68 @@ inline double rawRound(const QString &imported, const QString &base, const QStri
     if (rows.empty())
         rows = addedRows(imported, base, tables);
     return rawInsertInto(base, rows, timing);
+}
+
+// Rows kept in a file, for a raw loop run in a process of its own: each table's insert, its
+// column count and its cells as SQLite gave them.
+inline bool writeRows(const QString &path, const std::vector<RawTable> &tables)
+{
+    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!f)
+        return false;
+    const auto put = [f](const void *p, size_t n) { std::fwrite(p, 1, n, f); };
+    const auto putSize = [&put](quint64 n) { put(&n, sizeof n); };
+    putSize(tables.size());
+    for (const RawTable &t : tables) {
+        putSize(t.insertSql.size());
+        put(t.insertSql.data(), t.insertSql.size());
+        putSize(quint64(t.columns));
+        putSize(t.cells.size());
+        for (const RawValue &v : t.cells) {
+            put(&v.type, sizeof v.type);
+            put(&v.integer, sizeof v.integer);
+            put(&v.real, sizeof v.real);
+            putSize(v.text.size());
+            put(v.text.data(), v.text.size());
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
+inline std::vector<RawTable> readRows(const QString &path)
+{
+    std::vector<RawTable> tables;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tables;
+    const QByteArray all = file.readAll();
+    const char *p = all.constData(), *end = p + all.size();
+    const auto get = [&p, end](void *to, size_t n) {
+        if (size_t(end - p) < n)
+            return false;
+        std::memcpy(to, p, n);
+        p += n;
+        return true;
+    };
+    const auto getSize = [&get] {
+        quint64 n = 0;
+        return get(&n, sizeof n) ? n : 0;
+    };
+    tables.resize(getSize());
+    for (RawTable &t : tables) {
+        t.insertSql.resize(getSize());
+        get(t.insertSql.data(), t.insertSql.size());
+        t.columns = int(getSize());
+        t.cells.resize(getSize());
+        for (RawValue &v : t.cells) {
+            get(&v.type, sizeof v.type);
+            get(&v.integer, sizeof v.integer);
+            get(&v.real, sizeof v.real);
+            v.text.resize(getSize());
+            get(v.text.data(), v.text.size());
+        }
+    }
+    return tables;
 }
 
 // The tables any of the program's imports writes.

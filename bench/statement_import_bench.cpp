@@ -1,20 +1,27 @@
 // The statement import at volume, each figure beside its floor, ratios printed at the end:
-//  - 100,000 lines of the central's real mix (see statement_mix.h) imported into a database
-//    with the store and its products, beside a raw sqlite3_prepare_v2/bind/step loop inserting
-//    the very rows the import left (read back from its tables) into the same schema with the
-//    same indexes, in one transaction: goal 2x;
+//  - 10,000, 50,000 and 100,000 lines of the central's real mix (see statement_mix.h) imported
+//    into a database with the store and its products, beside a raw sqlite3_prepare_v2/bind/step
+//    loop inserting the very rows the import left (read back from its tables) into the same
+//    schema with the same indexes, in one transaction: goal 2x. The verdict is the first import
+//    of a fresh process, which is what a download runs: each round starts this program twice,
+//    once to import and once to run the raw loop (its rows read from a file before it is timed),
+//    in turns, on copies of the database made and synced before either starts. Beside it the
+//    median of rounds run one after another in this process (warm: its memory and code already
+//    touched by the rounds before);
 //  - 1,000 lines of the mix on that database and on one that already holds 500,000 request
 //    items (and the requests, events, invoices, receivables and movements that go with them),
-//    made by the program's own import of 2,500,000 lines of the mix: on each, the import beside
-//    the raw loop of the rows it left on that same database, goal 2x; and the program's own share
-//    of the cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also
-//    up to the commit, whose syncs to disk cost both the same and vary from run to run, and by
-//    the thread's processor time, split by the import's own statements stepped bare into
-//    SQLite's work beyond the inserts and the program's code around its statements.
-// Each round runs the import and then its raw loop, so both meet the machine in the same state;
-// the verdict is the median of the rounds' ratios (the best time of each side is printed too).
-// Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is made
-// once under the temporary folder; every copy is synced to disk before it is timed. TIVRA_BENCH_LINES changes the 100,000.
+//    made by the program's own import of 2,500,000 lines of the mix: the first import of a fresh
+//    process on it beside the raw loop's, as above; and warm, on each, the import beside the raw
+//    loop of the rows it left on that same database, goal 2x; and the program's own share of the
+//    cost (ours less the raw loop's) must not grow with the history, goal 1.2x. Printed also up
+//    to the commit, whose syncs to disk cost both the same and vary from run to run, and by the
+//    thread's processor time, split by the import's own statements stepped bare into SQLite's
+//    work beyond the inserts and the program's code around its statements.
+// Each warm round runs the import and then its raw loop, so both meet the machine in the same
+// state. Every figure is the median of its rounds' ratios (the best time of each side is printed
+// too). Run: build/bench/statement_import_bench [--benchmark_filter=...]. The history database is
+// made once under the temporary folder; every copy is synced to disk before it is timed.
+// TIVRA_BENCH_LINES=<n> times n lines instead of the three sizes.
 #include "bench_support.h"
 #include "statement_replay.h"
 #include "comm/statement_import.h"
@@ -23,12 +30,16 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
+
+#include <sys/resource.h>
 
 using namespace tivra;
 
@@ -45,10 +56,11 @@ int rounds(int usual)
     return n > 0 ? n : usual;
 }
 
-int bigLines()
+// The sizes timed: TIVRA_BENCH_LINES, or 10,000, 50,000 and 100,000 lines.
+std::vector<int> sizes()
 {
     const int n = qEnvironmentVariableIntValue("TIVRA_BENCH_LINES");
-    return n > 0 ? n : 100000;
+    return n > 0 ? std::vector<int>{n} : std::vector<int>{10000, 50000, 100000};
 }
 
 // The store and its catalogue, no history.
@@ -101,9 +113,12 @@ QString historyDatabase()
     return path;
 }
 
-const QString &bigStatement()
+const QString &statementOf(int lines)
 {
-    static const QString path = writeStatement(QStringLiteral("000101-big.TXT"), bigLines(), {});
+    static std::map<int, QString> written;
+    QString &path = written[lines];
+    if (path.isEmpty())
+        path = writeStatement(QStringLiteral("000101-%1.TXT").arg(lines), lines, {});
     return path;
 }
 
@@ -137,20 +152,138 @@ double importInto(const QString &database, const QString &statement, const QStri
     return took.ms;
 }
 
+// Warm: every round in this process, one after another.
 void StatementImportMix(benchmark::State &state)
 {
+    const int lines = int(state.range(0));
     const QString imported = bench::dataFile(QStringLiteral("import-run.db"));
+    const std::string name = std::to_string(lines);
     std::vector<bench::RawTable> rows;
     for (auto _ : state) {
-        const double ms = importInto(baseDatabase(), bigStatement(), imported, state);
+        const double ms = importInto(baseDatabase(), statementOf(lines), imported, state);
         const double raw = bench::rawRound(imported, baseDatabase(), bench::importedTables(), rows);
         state.SetIterationTime(ms / 1000);
-        keep("import", ms);
-        keep("raw", raw);
-        bench::rounds()["import/raw"].push_back(ms / raw);
+        keep("warm import " + name, ms);
+        keep("warm raw " + name, raw);
+        bench::rounds()["warm import/raw " + name].push_back(ms / raw);
     }
-    state.counters["lines"] = bigLines();
+    state.counters["lines"] = lines;
     state.counters["rows"] = double(bench::rowCount(rows));
+}
+
+// What a run in a process of its own took, as it printed it; the minor page faults are the
+// fresh memory it touched.
+struct FreshRun
+{
+    bench::Timing timing;
+    long faults = 0;
+    bool ok = false;
+};
+
+FreshRun runFresh(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    FreshRun run;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return run;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 4)
+        return run;
+    run.timing = {figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble()};
+    run.faults = figures[3].toLong();
+    run.ok = true;
+    return run;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The child's side of a fresh round (`--fresh import <database> <statement>` or `--fresh raw
+// <database> <rows file>`): one import or one raw loop on the database as it stands, its figures
+// printed as "ms beforeCommit cpuMs faults".
+int freshChild(const QStringList &args)
+{
+    if (args.size() != 5) // the program, --fresh, what, database, file
+        return 2;
+    const QString &database = args.at(3);
+    bench::Timing took;
+    long faults = 0;
+    if (args.at(2) == QLatin1StringView("import")) {
+        db::Connection c;
+        c.open(database);
+        TStatementImport importer(c, bench::dataDir());
+        const long before = minorFaults();
+        const bench::RunClock clock(c.handle());
+        if (!importer.importText(args.at(4), QStringLiteral("000101"), kToday, QStringLiteral("10:00:00"))) {
+            std::fprintf(stderr, "%s\n", qPrintable(importer.error));
+            return 1;
+        }
+        took = clock.stop();
+        faults = minorFaults() - before;
+    } else {
+        const std::vector<bench::RawTable> rows = bench::readRows(args.at(4));
+        if (rows.empty())
+            return 1;
+        const long before = minorFaults();
+        took = bench::rawInsertTimed(database, rows);
+        faults = minorFaults() - before;
+    }
+    std::printf("%.4f %.4f %.4f %ld\n", took.ms, took.beforeCommit, took.cpuMs, faults);
+    return 0;
+}
+
+// The first import of a fresh process beside the raw loop's first run in a fresh process: each
+// round copies the database twice (synced), then starts the import and the raw loop each in a
+// process of its own, in turns (the import first in one round, the raw loop first in the next).
+// The raw loop's rows are those an import of the same file into the same database left.
+void FirstImport(benchmark::State &state, const std::string &name, const QString &base, const QString &statement)
+{
+    const QString importDb = bench::dataFile(QStringLiteral("fresh-import.db"));
+    const QString rawDb = bench::dataFile(QStringLiteral("fresh-raw.db"));
+    const QString rowsFile = bench::dataFile(QStringLiteral("fresh-rows.bin"));
+    bench::copyDatabase(base, importDb);
+    if (!runFresh({QStringLiteral("--fresh"), QStringLiteral("import"), importDb, statement}).ok) {
+        state.SkipWithError("the import in a process of its own failed");
+        return;
+    }
+    const std::vector<bench::RawTable> rows = bench::addedRows(importDb, base, bench::importedTables());
+    bench::writeRows(rowsFile, rows);
+    int round = 0;
+    for (auto _ : state) {
+        bench::copyDatabase(base, importDb);
+        bench::copyDatabase(base, rawDb);
+        const QStringList importArgs{QStringLiteral("--fresh"), QStringLiteral("import"), importDb, statement};
+        const QStringList rawArgs{QStringLiteral("--fresh"), QStringLiteral("raw"), rawDb, rowsFile};
+        FreshRun import, raw;
+        if (round++ % 2 == 0) {
+            import = runFresh(importArgs);
+            raw = runFresh(rawArgs);
+        } else {
+            raw = runFresh(rawArgs);
+            import = runFresh(importArgs);
+        }
+        if (!import.ok || !raw.ok) {
+            state.SkipWithError("a run in a process of its own failed");
+            break;
+        }
+        state.SetIterationTime(import.timing.ms / 1000);
+        keep("first import " + name, import.timing.ms);
+        keep("first raw " + name, raw.timing.ms);
+        bench::rounds()["first import/raw " + name].push_back(import.timing.ms / raw.timing.ms);
+        bench::rounds()["first processor import/raw " + name].push_back(import.timing.cpuMs / raw.timing.cpuMs);
+        bench::rounds()["first faults import " + name].push_back(double(import.faults));
+        bench::rounds()["first faults raw " + name].push_back(double(raw.faults));
+    }
+    state.counters["rows"] = double(bench::rowCount(rows));
+    bench::removeDatabase(importDb);
+    bench::removeDatabase(rawDb);
+    QFile::remove(rowsFile);
 }
 
 // TIVRA_BENCH_PLANS=1: every text the import stepped on the history, how many times, and how
@@ -257,20 +390,56 @@ void printGrowthRounds(const char *what, const std::string &name, double limit)
 
 } // namespace
 
-BENCHMARK(StatementImportMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(bigLines() <= 50000 ? 15 : 9));
-BENCHMARK(FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(25));
+// A fresh figure's verdict, the warm median under `warm` beside it, and the page faults of each
+// side's fresh run.
+void printFirst(const std::string &name, const QString &what, const std::string &warm)
+{
+    const std::string key = "first import/raw " + name;
+    if (bench::rounds()[key].empty())
+        return;
+    bench::printRounds(qPrintable(what + QStringLiteral(", first import of a fresh process")), key, 2.0);
+    std::printf("%-58s %.2f / %.2f ms best of each; minor page faults %.0f / %.0f (medians)\n", "",
+                best["first import " + name], best["first raw " + name],
+                bench::median(bench::rounds()["first faults import " + name]),
+                bench::median(bench::rounds()["first faults raw " + name]));
+    bench::printRounds("  the same by the processor time of each", "first processor import/raw " + name, 0);
+    bench::printRounds(qPrintable(QStringLiteral("  the same warm, rounds in one process")), warm, 2.0);
+}
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--fresh") == 0)
+        return freshChild(app.arguments());
+    for (const int lines : sizes()) {
+        const std::string name = std::to_string(lines);
+        const int n = rounds(lines <= 50000 ? 15 : 9);
+        benchmark::RegisterBenchmark(("FirstImport/" + name).c_str(),
+                                     [lines, name](benchmark::State &state) {
+                                         FirstImport(state, name, baseDatabase(), statementOf(lines));
+                                     })
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(n);
+        benchmark::RegisterBenchmark("StatementImportMix", StatementImportMix)
+            ->Arg(lines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(n);
+    }
+    benchmark::RegisterBenchmark("FirstImportOnHistory",
+                                 [](benchmark::State &state) {
+                                     FirstImport(state, "history", historyDatabase(), fewLines());
+                                 })
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(9));
+    benchmark::RegisterBenchmark("FewLines", FewLines)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(rounds(25));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n");
-    if (best.count("import") && best.count("raw"))
-        bench::printRatio(qPrintable(QStringLiteral("statement import, %1 lines of the mix, best").arg(bigLines())),
-                          best["import"], "raw bind/step loop", best["raw"], 2.0);
-    bench::printRounds(qPrintable(QStringLiteral("statement import, %1 lines beside the raw loop").arg(bigLines())),
-                       "import/raw", 2.0);
+    for (const int lines : sizes()) {
+        const std::string name = std::to_string(lines);
+        printFirst(name, QStringLiteral("statement import, %1 lines beside the raw loop").arg(lines),
+                   "warm import/raw " + name);
+        if (best.count("warm import " + name))
+            bench::printRatio(qPrintable(QStringLiteral("  warm, best of each")), best["warm import " + name],
+                              "raw bind/step loop", best["warm raw " + name], 2.0);
+    }
+    printFirst("history", QStringLiteral("1,000 lines on 500,000 items of history"), "few import/raw on the history");
     if (best.count("few-empty") && best.count("few-history")) {
         std::printf("1,000 lines: %.2f ms on 500,000 items of history, %.2f ms on none (best of each)\n",
                     best["few-history"], best["few-empty"]);
@@ -286,6 +455,9 @@ int main(int argc, char **argv)
         printGrowthRounds("  of it, its statements beyond the inserts, stepped bare", "few statements processor", 0);
         printGrowthRounds("  and the program's code around its statements", "few code processor", 0);
     }
+    // The copies the figures were timed on: those of the history take 500 MB each.
+    for (const char *copy : {"import-run.db", "raw-run.db", "few-empty.db", "few-history.db", "few-replayed.db"})
+        bench::removeDatabase(bench::dataFile(QString::fromLatin1(copy)));
     benchmark::Shutdown();
     return 0;
 }

@@ -213,37 +213,64 @@ const QStringList &kByCode = fieldList({"CODIGO"}), &kByCcdtiv = fieldList({"CCD
 // Lines read and looked up together: the rows their look-ups find are read in a few statements.
 constexpr int kBlockLines = 1024;
 
+// A file read a block of lines at a time into one buffer, which keeps its memory from block to
+// block: fresh memory the first import of a process touches costs it a page fault a page.
+struct LineBuffer
+{
+    static constexpr qsizetype kRead = 64 * 1024; // read at a time, at least
+    QByteArray bytes; // its size is its room; read into it up to `size`
+    qsizetype size = 0;
+    qsizetype from = 0; // the first byte no line handed out holds
+
+    // Room for a read of kRead at least after `size`.
+    char *room()
+    {
+        if (bytes.size() - size < kRead)
+            bytes.resize(size + 2 * kRead);
+        return bytes.data() + size;
+    }
+};
+
 // The next lines of a file, at most `count`, without their line ends; false at its end. Only
-// what they need stays in memory, however long the file. The lines are views of `held`, which
-// holds their bytes until the next call: one copy a block, not one a line.
-bool nextLines(QFile &file, QByteArray &pending, QByteArray &held, int count, QList<QByteArray> &lines)
+// what they need stays in memory, however long the file. The lines are views of the buffer,
+// which holds their bytes until the next call: no copy of a block, nor of a line.
+bool nextLines(QFile &file, LineBuffer &buffer, int count, QList<QByteArray> &lines)
 {
     lines.clear();
-    QVarLengthArray<std::pair<qsizetype, qsizetype>, kBlockLines> spans; // of pending
-    qsizetype from = 0;
+    if (buffer.from > 0) { // the lines handed out are done with: what is left goes to the start
+        std::memmove(buffer.bytes.data(), buffer.bytes.constData() + buffer.from, size_t(buffer.size - buffer.from));
+        buffer.size -= buffer.from;
+        buffer.from = 0;
+    }
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, kBlockLines> spans; // of the buffer
+    qsizetype from = 0, searched = 0;
     while (spans.size() < count) {
-        qsizetype end = pending.indexOf('\n', from);
+        const char *data = buffer.bytes.constData();
+        const void *found = std::memchr(data + searched, '\n', size_t(buffer.size - searched));
+        qsizetype end = found ? static_cast<const char *>(found) - data : -1;
         if (end < 0) {
-            const QByteArray more = file.read(1 << 20);
-            if (!more.isEmpty()) {
-                pending += more;
+            searched = buffer.size;
+            char *room = buffer.room();
+            const qint64 read = file.read(room, buffer.bytes.size() - buffer.size);
+            if (read > 0) {
+                buffer.size += read;
                 continue;
             }
-            if (from >= pending.size())
+            data = buffer.bytes.constData(); // room() may have moved it
+            if (from >= buffer.size)
                 break;
-            end = pending.size(); // the last line, without its end
+            end = buffer.size; // the last line, without its end
         }
         qsizetype stop = end;
-        while (stop > from && (pending.at(stop - 1) == '\n' || pending.at(stop - 1) == '\r'))
+        while (stop > from && (data[stop - 1] == '\n' || data[stop - 1] == '\r'))
             --stop;
         spans.append({from, stop});
-        from = std::min(end + 1, pending.size());
+        from = searched = std::min(end + 1, buffer.size);
     }
-    held = pending.left(from);
-    pending.remove(0, from);
+    buffer.from = from;
     lines.reserve(spans.size());
     for (const auto &[start, stop] : spans)
-        lines << QByteArray::fromRawData(held.constData() + start, stop - start);
+        lines << QByteArray::fromRawData(buffer.bytes.constData() + start, stop - start);
     return !lines.isEmpty();
 }
 
@@ -934,18 +961,20 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
     // Read a block of lines at a time, so a statement of any length takes the memory of a block;
     // the lines are counted first, for the progress.
     int total = 0;
+    LineBuffer buffer; // the count reads through the buffer the lines are read into
     for (char last = '\n';;) {
-        const QByteArray chunk = file.read(1 << 20);
-        if (chunk.isEmpty()) {
+        char *chunk = buffer.room();
+        const qint64 read = file.read(chunk, buffer.bytes.size());
+        if (read <= 0) {
             total += last != '\n';
             break;
         }
         // memchr finds line ends many bytes at a time: counted byte by byte, they cost 1% of the
         // import.
-        for (const char *at = chunk.constData(), *end = at + chunk.size();
+        for (const char *at = chunk, *end = at + read;
              (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))); ++at)
             ++total;
-        last = chunk.back();
+        last = chunk[read - 1];
     }
     file.seek(0);
     store_ = store;
@@ -971,11 +1000,10 @@ bool TStatementImport::importOnce(const QString &textPath, const QString &store,
     }
     int done = 0;
     const int progressStep = std::max(1, total / 1000);
-    QByteArray pending, held;
     QList<QByteArray> block;
     // What was kept for a block goes with it, also when the file stops halfway.
     const auto forgetBlock = qScopeGuard([this] { tables_.forget(); });
-    while (nextLines(file, pending, held, kBlockLines, block)) {
+    while (nextLines(file, buffer, kBlockLines, block)) {
         if (readAhead_)
             readAhead(block);
         if (!currentRequest_.isEmpty()) // a request whose items go on in this block

@@ -329,12 +329,15 @@ qint64 StatementTables::insertLine(const QString &table, const TLineRead &layout
         if (v.column > 0 && !bind(v, i)) {
             if (!refused) // a refusal of fits() is the error as it stands
                 fail();
+            st->clearBindings(); // the texts bound so far lie in this line, which goes
             return -1;
         }
     }
     const qint64 recno = stepInsert(*st);
-    if (recno < 0)
+    if (recno < 0) {
+        st->clearBindings();
         return -1;
+    }
     raiseLargest(table, shape->insert, [&](qsizetype i, QString &scratch) -> QStringView {
         // A text read from the line is cut in place, as bind() bound it.
         const LineShape::Value &v = shape->values[size_t(i)];

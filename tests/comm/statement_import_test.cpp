@@ -182,6 +182,56 @@ TEST_F(StatementImport, AFileImportedTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(value("PRAGMA cache_size"), QStringLiteral("-2000"));
 }
 
+// A statement is read into one buffer a block of lines at a time: lines cut across its reads,
+// a line longer than the buffer, lines ending in LF alone or in CR LF, the last without an end
+// and lines on either side of a block's end are each read whole, once.
+TEST_F(StatementImport, LinesAreReadWholeWhereverTheReadsCutTheFile)
+{
+    const QStringList ours = {
+        request01("500001", "", "25.00", "3"), item02("500001", "001", 1, "0000001"),
+        event03("AV ", "0000001", "500001", "001"), invoice06("000777", "25.00", "12/03/2026"),
+        line({{1, s("04")}, {3, s("000777")}, {9, s("123-5")}, {19, s("        10")}, {68, s("01")}}),
+        receivable10("0000011", "25.00", "N", "BOL0000001"),
+        line({{1, s("19")}, {3, s("0000123")}, {10, s("005")}, {13, s("ARROZ TIPO 1")}}),
+        line({{1, s("50")}, {3, s("124-5")}, {27, s("FEIJÃO")}, {107, s("             12")}}),
+    };
+    // Where each of ours goes among lines of a record type that is not ours: the request and its
+    // item on either side of the first block's end, one right after a line of 700 KB, the last
+    // line of the file.
+    const int at[] = {1023, 1024, 1500, 1777, 2001, 2500, 2998, 2999};
+    QByteArray file;
+    int next = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const bool mine = next < ours.size() && at[next] == i;
+        const QByteArray text = mine ? cp1252::fromUnicode(ours.at(next++))
+                                : i == 2000 ? "99" + QByteArray(700 * 1024, 'X')
+                                            : "99" + QByteArray((i * 37) % 400, 'X');
+        file += text;
+        if (i < 2999)
+            file += i % 3 == 0 ? "\n" : "\r\n";
+    }
+    ASSERT_EQ(next, ours.size());
+    const QString path = install.file(QStringLiteral("000101.TXT"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    TStatementImport importer(c, install.path());
+    QPair<int, int> told;
+    importer.lineProgress = [&told](int done, int total) { told = {done, total}; };
+    ASSERT_TRUE(importer.importText(path, QStringLiteral("000101"), QDate(2026, 3, 10), QStringLiteral("10:31:00")))
+        << importer.error.toStdString();
+    EXPECT_EQ(told, qMakePair(3000, 3000));
+    EXPECT_EQ(value("SELECT (SELECT count(*) FROM solicit) || (SELECT count(*) FROM itemsol) || (SELECT count(*) FROM itemana)"
+                    " || (SELECT count(*) FROM nfsaida) || (SELECT count(*) FROM itemnfs) || (SELECT count(*) FROM finarec)"
+                    " || (SELECT count(*) FROM produto)"),
+              QStringLiteral("1111112"));
+    // The same lines alone add nothing: every one of them was stored, whole, by the long file.
+    const QString stored = statementTables();
+    ASSERT_TRUE(import(ours)) << error.toStdString();
+    EXPECT_EQ(statementTables(), stored);
+}
+
 // Odd statements: codes left blank, events before their items, items listed twice. Importing
 // each a second time (Ctrl, or a file dated before 2006) leaves every table as the first import
 // did; the check shows what the first import made of it.

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <vector>
+
 namespace tivra {
 namespace {
 
@@ -340,6 +344,48 @@ TEST_F(StatementTablesLines, AValueItsFieldCannotHoldIsRefusedByName)
         EXPECT_TRUE(again.error().contains(QStringLiteral("não cabe no campo %1").arg(QString::fromLatin1(t.field))))
             << t.name << ": " << again.error().toStdString();
         EXPECT_EQ(count(), before) << t.name;
+    }
+}
+
+// A refused line leaves nothing of itself bound in the insert kept for the next: its texts are
+// bound where they lie in the line's bytes, which go with the next line.
+TEST_F(StatementTablesLines, ARefusedLineLeavesNothingOfItsBytesBound)
+{
+    const auto insertsOf = [this](const char *table) {
+        std::vector<sqlite3_stmt *> found;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(c.handle(), nullptr); st; st = sqlite3_next_stmt(c.handle(), st))
+            if (QByteArray(sqlite3_sql(st)).startsWith(QByteArray(QByteArray("INSERT INTO ") + table)))
+                found.push_back(st);
+        return found;
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        TableRow extra;
+    };
+    const Case cases[] = {
+        {"a number past its field after a text", QByteArray("0000011") + QByteArray(4, ' ') + "9999999999999999", {}},
+        {"a text outside the code page after the line's", QByteArray("0000012") + QByteArray(19, ' ') + "1",
+         TableRow{{QStringLiteral("CDOCUM")}, {QStringLiteral("caf\u00e9 \u2615")}}},
+    };
+    for (const Case &t : cases) {
+        TLineRead layout;
+        layout.Add(QStringLiteral("CODIGO"), 7);
+        layout.Add(QStringLiteral("QTDE"), 20);
+        layout.setBufferBytes(t.line);
+        ASSERT_TRUE(layout.ascii()) << t.name;
+        const LineFields fields = LineFields::saved(layout);
+        StatementTables tables(c);
+        ASSERT_EQ(tables.insertLine(QStringLiteral("itemana"), layout, fields, t.extra), -1) << t.name;
+        const std::vector<sqlite3_stmt *> inserts = insertsOf("itemana");
+        ASSERT_FALSE(inserts.empty()) << t.name;
+        for (sqlite3_stmt *st : inserts) {
+            char *expanded = sqlite3_expanded_sql(st);
+            ASSERT_NE(expanded, nullptr);
+            EXPECT_FALSE(QByteArray(expanded).contains(t.line.left(7))) << t.name << ": " << expanded;
+            sqlite3_free(expanded);
+        }
     }
 }
 

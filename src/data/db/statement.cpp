@@ -316,6 +316,12 @@ void Statement::reset()
         server_->reset();
 }
 
+void Statement::clearBindings()
+{
+    if (stmt_)
+        sqlite3_clear_bindings(stmt_);
+}
+
 Statement::Step Statement::serverStep()
 {
     if (!server_)

@@ -55,6 +55,8 @@ public:
     // A number as an INTEGER (`whole`, in range of one) or a REAL, as bind() binds them.
     bool bindNumber(int index1, double value, bool whole);
     void reset(); // to run again; bindings are kept
+    // Every parameter back to NULL: nothing bound in place stays pointed at.
+    void clearBindings();
     // The caller checks every value it binds against its column's width, by the one rule of
     // field_fit.h, before it steps: the file's own check of each row is left out for it.
     void setWidthsChecked(bool checked) { widthsChecked_ = checked; }

@@ -19,6 +19,7 @@
 #include "data/structure/pending_move.h"
 #include "data/structure/tw_struct.h"
 #include "dialog_script.h"
+#include "older_file.h"
 #include "../data_server/server_fixture.h"
 #include "shell/installation/t_migra_servidor.h"
 #include "shell_fixture.h"
@@ -559,13 +560,16 @@ TEST_F(SharedInstallation, AMoveAnOlderVersionBeganIsFinishedAndNamed)
 
 TEST_F(SharedInstallation, TheMoveNamesTheRowItCannotCopy)
 {
-    first.sql({QStringLiteral("UPDATE solicit SET observ = 'café ☕' WHERE codigo = '0000000008'")});
+    // A memo outside Windows-1252, kept by a program from before the rule held memos to it.
+    writeAsOlderProgram(file(), QStringLiteral("UPDATE solicit SET observ = 'café ☕' WHERE codigo = '0000000008'"));
     const qint64 recno = first.value(QStringLiteral("SELECT sr_recno FROM solicit WHERE codigo = '0000000008'")).toLongLong();
     IniFile ini = firstIni();
     const InstallationMove moved = moveToServer(file(), ini, server);
     ASSERT_FALSE(moved.ok);
     EXPECT_TRUE(moved.message.contains(QStringLiteral("solicit"))) << moved.message.toStdString();
     EXPECT_TRUE(moved.message.contains(QStringLiteral("registro %1").arg(recno))) << moved.message.toStdString();
+    EXPECT_TRUE(moved.message.contains(QStringLiteral("O valor \"café ☕\" não cabe no campo OBSERV (M)")))
+        << moved.message.toStdString();
     EXPECT_TRUE(moved.message.contains(QStringLiteral("Nada foi alterado"))) << moved.message.toStdString();
     db::Connection c;
     ASSERT_TRUE(c.open(server));

@@ -1,12 +1,13 @@
 // The window that moves an installation to a server, or joins one there, keeps the link's TLS:
 // the authority named in the settings is offered, checked on the link and written back with the
-// server, and so is TLS required. The server takes TLS links only, its certificate from a
+// server, and so is TLS required; a join from an installation file keeps them too. The server takes TLS links only, its certificate from a
 // throw-away authority that no system knows.
 #include "base/ini_file.h"
 #include "base/win_path.h"
 #include "data/db/server_link.h"
 #include "dialog_script.h"
 #include "../data_server/server_fixture.h"
+#include "shell/installation/installation_start.h"
 #include "shell/installation/t_migra_servidor.h"
 #include "shell_fixture.h"
 #include "test_certificates.h"
@@ -121,6 +122,23 @@ TEST_F(ServerWindowTls, AMoveAndAJoinCheckTheServerAgainstTheNamedAuthorityAndKe
         typeAndPress(second, "btnUsarExistente");
     }
     expectTlsKept(second);
+
+    // A third joins from an installation file that names the server alone: its own authority
+    // and TLS requirement stay.
+    ShellInstall third;
+    prepare(third);
+    third.install.write(QStringLiteral("loja.ini"),
+                        QStringLiteral("[BancoDeDados]\r\nServidor=%1\r\nPorta=%2\r\nBanco=loja\r\nUsuario=tivra\r\n"
+                                       "Senha=segredo\r\n")
+                            .arg(peer->host())
+                            .arg(peer->port())
+                            .toLatin1());
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Info, QStringLiteral("associado(s)"));
+        EXPECT_TRUE(joinFromInstallationFile(*third.app, {QStringLiteral("--instalacao=loja.ini")}, third.install.path()));
+    }
+    expectTlsKept(third);
 }
 
 } // namespace

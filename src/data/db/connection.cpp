@@ -216,13 +216,14 @@ bool Connection::open(const ServerSettings &settings)
         // Stations name one server differently ("CASA2", "casa2", localhost or its address):
         // what they share is named as the server names the database.
         Statement st(*this, QStringLiteral("SELECT LOWER(DATABASE())"));
-        if (!st.ok() || st.step() != Statement::Step::Row || st.value(0).toString().isEmpty()) {
+        if (!st.ok() || st.step() != Statement::Step::Row) {
             const Error kept = error_;
             close();
             error_ = kept;
             return false;
         }
-        identity_ = QStringLiteral("server:") + st.value(0).toString();
+        const QString database = st.value(0).toString();
+        identity_ = QStringLiteral("server:") + (database.isEmpty() ? settings.where().toLower() : database);
     }
     QMutexLocker lock(&tallyMutex());
     serial_ = nextSerial();

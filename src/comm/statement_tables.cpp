@@ -618,6 +618,8 @@ bool StatementTables::makeInsertShape(const QString &table, const QStringList &n
                 fit.kind = db::FieldFit::Text;
                 fit.width = f->length;
                 fit.windows1252 = true;
+            } else if (f && f->type == u'M') {
+                fit = db::FieldFit::memo();
             }
             shape.fits.push_back(fit);
         }

@@ -15,6 +15,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
+#include "data/locks/lock_retry.h"
 #include "data/structure/installation_version.h"
 #include "data/structure/pending_move.h"
 #include "exchange/ftp_session_view.h"
@@ -111,7 +112,14 @@ void TMenuPrincipal::FormCreate()
     tables_ = std::make_unique<ShellTables>(*DS);
     // Before the structure check: an older program would change tables a newer one made.
     if (DS->connection().isOpen()) {
-        if (const StationAdmission admitted = admitStation(DS->connection(), app.cVersion); !admitted.ok) {
+        // Each try on a server already waits the server's own lock time.
+        const auto keepWaiting = [server = DS->connection().isServer()](int attempt) {
+            if (attempt >= (server ? 3 : 20))
+                return false;
+            lockPause(1000);
+            return true;
+        };
+        if (const StationAdmission admitted = admitStation(DS->connection(), app.cVersion, keepWaiting); !admitted.ok) {
             MsgStop(admitted.message);
             refused_ = true;
             return;

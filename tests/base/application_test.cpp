@@ -68,7 +68,12 @@ TEST(Application, FolderLayoutAndFolderFunctions)
         EXPECT_EQ(PATHFEEDBACK(), p + QStringLiteral("FEEDBACK/"));
         EXPECT_EQ(PATHRTF(), p + QStringLiteral("RTF/"));
         EXPECT_EQ(PATHLOGERRO(), p + QStringLiteral("Log/Erros/"));
-        EXPECT_EQ(PATHTIV(QStringLiteral("/dados/tiv")), QStringLiteral("/dados/tiv/"));
+        // A folder given is found whatever the letter case of the one on disk (a folder of the
+        // test's own: the machine's root is no test's to read).
+        const QString own = install.path() + QStringLiteral("/dados");
+        EXPECT_EQ(PATHTIV(own + QStringLiteral("/tiv")), own + QStringLiteral("/tiv/"));
+        ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("DADOS/Tiv")));
+        EXPECT_EQ(PATHTIV(own + QStringLiteral("/tiv")), install.path() + QStringLiteral("/DADOS/Tiv/"));
         EXPECT_EQ(CURPATH(), p);
         EXPECT_EQ(LOGINXPZ(), p + QStringLiteral("login.xpz"));
     }

@@ -49,6 +49,11 @@ std::vector<WidthCase> widthCases()
         {"DecimalsWithAFraction", "defcnd", "PARTIC", 1234.5, 1234.5, ""},
         {"DecimalsTooWideWithAFraction", "defcnd", "PARTIC", 123456.5, refused,
          "O valor 123456.5 não cabe no campo PARTIC (N 8,3) da tabela defcnd: nada foi gravado."},
+        // A memo has no width but keeps to Windows-1252 as a text field does.
+        {"MemoInWindows1252", "solicit", "OBSERV", QStringLiteral("CAFÉ € “ótimo” — entregar às 15h, sem atraso."),
+         QStringLiteral("CAFÉ € “ótimo” — entregar às 15h, sem atraso."), ""},
+        {"MemoOutsideWindows1252", "solicit", "OBSERV", QStringLiteral("CAFÉ ☕ 😀"), refused,
+         "O valor \"CAFÉ ☕ 😀\" não cabe no campo OBSERV (M) da tabela solicit: nada foi gravado."},
         // The record layer rounds to the field's places before it judges: the same on both.
         {"PlacesBeyondRoundedIn", "defcnd", "PARTIC", 1.2345, 1.235, "", false},
         {"PlacesBeyondRoundedPastTheLimit", "defcnd", "PARTIC", 99999.9995, refused,
@@ -245,6 +250,8 @@ TEST_F(FieldWidths, TypedStatementsAreRefusedAlike)
          "O valor \"ABCDEFGHIJK\" não cabe no campo CODIGO (C 10) da tabela defcnd: nada foi gravado."},
         {"INSERT INTO defcnd (codigo, partic) VALUES ('A', 1), ('B', 123456.5)",
          "O valor 123456.5 não cabe no campo PARTIC (N 8,3) da tabela defcnd: nada foi gravado."},
+        {"UPDATE solicit SET status = 1, observ = 'CAFÉ ☕ 😀'",
+         "O valor \"CAFÉ ☕ 😀\" não cabe no campo OBSERV (M) da tabela solicit: nada foi gravado."},
     };
     for (Backend *b : {&file, &server})
         ASSERT_TRUE(b->c().execScript(QStringLiteral("INSERT INTO solicit (codigo, nitems) VALUES ('A', 5)")));
@@ -263,6 +270,179 @@ TEST_F(FieldWidths, TypedStatementsAreRefusedAlike)
         }
         EXPECT_EQ(said.value(0), QString::fromUtf8(t.refusal)) << "file";
         EXPECT_EQ(said.value(1), QString::fromUtf8(t.refusal)) << "server";
+    }
+}
+
+// A caller that carries on after a refusal, opens a level inside it, is refused again there and
+// rolls that level back, never commits the first refused value: on both backends every write and
+// every deeper level after a refusal is refused with it until the transaction is rolled back past
+// it, and a level rolled back past its own refusal goes on as before.
+TEST_F(FieldWidths, ARefusedValueIsNeverCommittedWhateverLevelsFollowIt)
+{
+    Backend file(false);
+    Backend server(true);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(server.ok());
+    const auto insert = [](Backend &b, const char *itemseq) {
+        db::Statement st(b.c(), QStringLiteral("INSERT INTO itemsol (ccdsol, itemseq) VALUES ('0000000007', ?1)"));
+        return st.bind(1, QString::fromLatin1(itemseq)) && st.exec();
+    };
+    const auto kept = [](Backend &b) {
+        QStringList out;
+        db::Statement st(b.c(), QStringLiteral("SELECT itemseq FROM itemsol ORDER BY sr_recno"));
+        while (st.step() == db::Statement::Step::Row)
+            out << st.value(0).toString().trimmed();
+        return out;
+    };
+    const char *refusal = "O valor \"ABCDE\" não cabe no campo ITEMSEQ (C 3) da tabela itemsol: nada foi gravado.";
+    for (Backend *b : {&file, &server}) {
+        SCOPED_TRACE(b == &file ? "file" : "server");
+        db::Connection &c = b->c();
+        // begin; refused; begin; refused again; rollback; commit.
+        ASSERT_TRUE(c.begin(db::TxMode::Immediate));
+        EXPECT_TRUE(insert(*b, "001"));
+        EXPECT_FALSE(insert(*b, "ABCDE"));
+        EXPECT_EQ(c.lastError().message, QString::fromUtf8(refusal));
+        EXPECT_FALSE(c.begin()) << "a level inside a refused value";
+        EXPECT_EQ(c.lastError().message, QString::fromUtf8(refusal));
+        EXPECT_FALSE(insert(*b, "WXYZW"));
+        EXPECT_FALSE(insert(*b, "002")) << "a value that fits, after the refusal";
+        EXPECT_EQ(c.lastError().message, QString::fromUtf8(refusal));
+        c.rollback();
+        EXPECT_FALSE(c.commit());
+        while (c.transactionDepth() > 0)
+            c.rollback();
+        EXPECT_EQ(kept(*b), QStringList());
+
+        // A refusal inside a level rolled back: the level goes, the rest is kept.
+        ASSERT_TRUE(c.begin(db::TxMode::Immediate));
+        EXPECT_TRUE(insert(*b, "001"));
+        ASSERT_TRUE(c.begin());
+        EXPECT_TRUE(insert(*b, "002"));
+        EXPECT_FALSE(insert(*b, "WXYZW"));
+        EXPECT_TRUE(c.rollback());
+        EXPECT_TRUE(insert(*b, "003")) << c.lastError().message.toStdString();
+        EXPECT_TRUE(c.commit()) << c.lastError().message.toStdString();
+        EXPECT_EQ(kept(*b), (QStringList{QStringLiteral("001"), QStringLiteral("003")}));
+        EXPECT_TRUE(c.execScript(QStringLiteral("DELETE FROM itemsol")));
+    }
+}
+
+// A number bound where a text goes is the text the file keeps (never rounded to the width by the
+// server), and a number given as text is the number the file keeps (never digits the file cannot
+// hold): stored alike or refused alike, bound or typed.
+TEST_F(FieldWidths, NumbersAsTextsAndTextsAsNumbersMeetTheRuleAlike)
+{
+    Backend file(false);
+    Backend server(true);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(server.ok());
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        const char *field;
+        QVariant value;
+        QVariant stored;     // invalid: refused
+        const char *refusal; // "" when stored
+    };
+    const Case cases[] = {
+        {"NumberTooLongForTheText", "lojas", "CODIGO", 1234.56, {},
+         "O valor \"1234.56\" não cabe no campo CODIGO (C 6) da tabela lojas: nada foi gravado."},
+        {"NumberWithinTheText", "lojas", "CODIGO", 1234.5, QStringLiteral("1234.5"), ""},
+        {"WholeNumberInTheText", "lojas", "CODIGO", 12.0, QStringLiteral("12.0"), ""},
+        {"WidestDigitsAsText", "finarec", "NVALOR", QStringLiteral("99999999999999999.99"), {},
+         "O valor 100000000000000000 não cabe no campo NVALOR (N 19,2) da tabela finarec: nada foi gravado."},
+        {"DecimalsAsText", "finarec", "NVALOR", QStringLiteral("12345.67"), 12345.67, ""},
+    };
+    for (const Case &k : cases) {
+        QStringList said;
+        QList<QVariant> stored;
+        for (Backend *b : {&file, &server}) {
+            SCOPED_TRACE(std::string(k.name) + (b == &file ? " file" : " server"));
+            ASSERT_TRUE(b->c().execScript(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(k.table))));
+            db::Statement st(b->c(), QStringLiteral("INSERT INTO %1 (%2) VALUES (?1)")
+                                         .arg(QLatin1StringView(k.table), QLatin1StringView(k.field)));
+            ASSERT_TRUE(st.bind(1, k.value));
+            const bool written = st.exec();
+            EXPECT_EQ(written, k.stored.isValid()) << b->c().lastError().message.toStdString();
+            said << (written ? QString() : b->c().lastError().message);
+            db::Statement back(b->c(), QStringLiteral("SELECT %1 FROM %2")
+                                           .arg(QLatin1StringView(k.field), QLatin1StringView(k.table)));
+            stored << (back.step() == db::Statement::Step::Row ? back.value(0) : QVariant());
+        }
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(said.value(0), QString::fromUtf8(k.refusal));
+        EXPECT_EQ(said.value(1), QString::fromUtf8(k.refusal));
+        if (k.stored.typeId() == QMetaType::QString) {
+            EXPECT_EQ(stored.value(0).toString(), k.stored.toString());
+            EXPECT_EQ(stored.value(1).toString(), k.stored.toString());
+        } else {
+            EXPECT_EQ(stored.value(0).toDouble(), k.stored.toDouble());
+            EXPECT_EQ(stored.value(1).toDouble(), k.stored.toDouble());
+        }
+    }
+    // Typed with the value in the text.
+    for (Backend *b : {&file, &server}) {
+        SCOPED_TRACE(b == &file ? "typed, file" : "typed, server");
+        ASSERT_TRUE(b->c().execScript(QStringLiteral("DELETE FROM finarec; INSERT INTO finarec (nvalor) VALUES (1)")));
+        EXPECT_FALSE(b->c().execScript(QStringLiteral("UPDATE finarec SET nvalor = 99999999999999999.99")));
+        EXPECT_EQ(b->c().lastError().message,
+                  QStringLiteral("O valor 100000000000000000 não cabe no campo NVALOR (N 19,2) da tabela finarec: nada "
+                                 "foi gravado."));
+        db::Statement back(b->c(), QStringLiteral("SELECT nvalor FROM finarec"));
+        ASSERT_EQ(back.step(), db::Statement::Step::Row);
+        EXPECT_EQ(back.value(0).toDouble(), 1.0);
+    }
+}
+
+// A column another station widened is judged by its new width, without a restart.
+TEST_F(FieldWidths, AColumnWidenedByAnotherStationTakesItsNewWidthAtOnce)
+{
+    Backend file(false);
+    Backend server(true);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(server.ok());
+    const auto insert = [](Backend &b, const QString &codigo) {
+        db::Statement st(b.c(), QStringLiteral("INSERT INTO lojas (codigo) VALUES (?1)"));
+        return st.bind(1, codigo) && st.exec();
+    };
+    for (Backend *b : {&file, &server}) {
+        SCOPED_TRACE(b == &file ? "file" : "server");
+        EXPECT_TRUE(insert(*b, QStringLiteral("000101")));
+        EXPECT_FALSE(insert(*b, QStringLiteral("00010203")));
+    }
+    // The other station: another connection to the file rebuilds the table wider, another
+    // session on the server alters it.
+    {
+        db::Connection other;
+        ASSERT_TRUE(other.open(file.c().path()));
+        QString ddl;
+        {
+            db::Statement made(other, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'lojas'"));
+            ASSERT_EQ(made.step(), db::Statement::Step::Row);
+            ddl = made.value(0).toString();
+        }
+        const QString narrow = QStringLiteral("\"CODIGO\" CHAR(6)");
+        ASSERT_TRUE(ddl.contains(narrow)) << ddl.toStdString();
+        ddl.replace(narrow, QStringLiteral("\"CODIGO\" CHAR(8)"));
+        ASSERT_TRUE(other.execScript(QStringLiteral("BEGIN; ALTER TABLE lojas RENAME TO lojas_antes; ") + ddl
+                                     + QStringLiteral("; INSERT INTO lojas SELECT * FROM lojas_antes; DROP TABLE "
+                                                      "lojas_antes; COMMIT;")))
+            << other.lastError().message.toStdString();
+    }
+    {
+        db::Connection other;
+        const db::ServerSettings where = server.c().server()->settings();
+        ASSERT_TRUE(other.open(where)) << other.lastError().message.toStdString();
+        ASSERT_TRUE(other.execScript(QStringLiteral("ALTER TABLE lojas MODIFY codigo VARCHAR(8) NOT NULL DEFAULT ''")));
+    }
+    for (Backend *b : {&file, &server}) {
+        SCOPED_TRACE(b == &file ? "file, widened" : "server, widened");
+        EXPECT_TRUE(insert(*b, QStringLiteral("00010203"))) << b->c().lastError().message.toStdString();
+        EXPECT_FALSE(insert(*b, QStringLiteral("000102030")));
+        EXPECT_EQ(b->c().lastError().message,
+                  QStringLiteral("O valor \"000102030\" não cabe no campo CODIGO (C 8) da tabela lojas: nada foi gravado."));
     }
 }
 

@@ -4,56 +4,12 @@
 #include "data/db/database.h"
 #include "data/db/server_link.h"
 #include "server_fixture.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "test_certificates.h"
 
 #include <memory>
 
 namespace tivra::test {
 namespace {
-
-bool openssl(const QStringList &args, const QString &folder)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A throw-away authority and a certificate of it for 127.0.0.1, made once for the program.
-struct Certificates
-{
-    QTemporaryDir dir;
-    bool ok = false;
-    QString ca() const { return dir.filePath(QStringLiteral("ca.pem")); }
-    QString cert() const { return dir.filePath(QStringLiteral("server.pem")); }
-    QString key() const { return dir.filePath(QStringLiteral("server.key")); }
-
-    Certificates()
-    {
-        const QString d = dir.path();
-        QFile ext(dir.filePath(QStringLiteral("ext.cnf")));
-        ok = ext.open(QIODevice::WriteOnly) && ext.write("subjectAltName=IP:127.0.0.1\n") > 0;
-        ext.close();
-        ok = ok
-             && openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                         QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                         QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                         QStringLiteral("/CN=Tivra Test CA")},
-                        d)
-             && openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                         QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr"),
-                         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
-                        d)
-             && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                         QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")},
-                        d);
-    }
-};
 
 // A server that checks passwords and takes only TLS links, with a user "tivra" and a database.
 class TlsServer : public ::testing::Test
@@ -169,7 +125,8 @@ TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
     }
 }
 
-// The shared test server offers no TLS: met in the clear, unless the settings require TLS.
+// The shared test server offers no TLS: met in the clear, unless the settings require TLS or name
+// the authority to check the server against (a link stripped of its TLS is refused).
 TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
 {
     db::ServerSettings s = freshServerDatabase();
@@ -187,6 +144,15 @@ TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
         EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("O banco de dados \"nao_existe\" não existe")))
             << c.lastError().message.toStdString();
         EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("Verifique Banco na seção [BancoDeDados]")));
+    }
+    {
+        db::ServerSettings named = s;
+        named.caFile = QStringLiteral("/nao/importa/ca.pem");
+        db::Connection c;
+        EXPECT_FALSE(c.open(named));
+        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
+            << c.lastError().message.toStdString();
+        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("CertificadoCA")));
     }
     s.requireTls = true;
     db::Connection c;

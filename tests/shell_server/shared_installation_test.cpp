@@ -19,6 +19,7 @@
 #include "data/structure/pending_move.h"
 #include "data/structure/tw_struct.h"
 #include "dialog_script.h"
+#include "older_file.h"
 #include "../data_server/server_fixture.h"
 #include "shell/installation/t_migra_servidor.h"
 #include "shell_fixture.h"
@@ -410,6 +411,43 @@ TEST_F(KilledMove, ACutOffMoveIsLeftAloneUnlessTheUserSaysAndCanStartAgain)
     expectMovedWhole();
 }
 
+// Cut off after the stores came across; the station, still on its file, is told at its start
+// that its move did not end, and changes a store's trade name to another of the same length and
+// its date: the move run again carries the change (the rows are compared, not their tallies).
+TEST_F(KilledMove, AStationLeftOnItsFileIsToldAndTheRerunCarriesASameLengthChange)
+{
+    killAt(QStringLiteral("tmpsolcol:1"));
+    const QString said = QStringLiteral("foi interrompida antes de copiar todas as tabelas");
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, said);
+        TMenuPrincipal &w = first.open();
+        ASSERT_FALSE(w.startupEnded());
+        EXPECT_FALSE(w.DS->connection().isServer());
+        first.window.reset();
+    }
+    first.sql({QStringLiteral("UPDATE lojas SET fantasia = 'MERCADO UX', exdata = '2026-03-10' WHERE codigo = '000101'")});
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.open(file()));
+        source = sharedEveryRow(c, {}, &columns);
+        source.remove(QStringLiteral("versaobd")); // the start recorded its version; the move writes the server's
+    }
+    IniFile ini = firstIni();
+    const InstallationMove moved =
+        moveToServer(file(), ini, server, {}, [](const QString &) { return InterruptedMove::Finish; });
+    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    expectMovedWhole();
+    db::Connection c;
+    ASSERT_TRUE(c.open(server));
+    db::Statement st(c, QStringLiteral("SELECT fantasia, exdata FROM lojas WHERE codigo = '000101'"));
+    ASSERT_EQ(st.step(), db::Statement::Step::Row);
+    EXPECT_EQ(st.value(0).toString().trimmed(), QStringLiteral("MERCADO UX"));
+    EXPECT_EQ(st.value(1).toDate(), QDate(2026, 3, 10));
+    // Finished: the next start is told nothing.
+    EXPECT_FALSE(QFileInfo::exists(pendingMoveFile(firstIni())));
+}
+
 // Killed after the server database was marked complete, before the settings named it: the
 // station's next start finishes the move itself and says so.
 TEST_F(KilledMove, KilledOnceTheServerIsCompleteTheNextStartSwitchesTheSettings)
@@ -522,13 +560,16 @@ TEST_F(SharedInstallation, AMoveAnOlderVersionBeganIsFinishedAndNamed)
 
 TEST_F(SharedInstallation, TheMoveNamesTheRowItCannotCopy)
 {
-    first.sql({QStringLiteral("UPDATE solicit SET observ = 'café ☕' WHERE codigo = '0000000008'")});
+    // A memo outside Windows-1252, kept by a program from before the rule held memos to it.
+    writeAsOlderProgram(file(), QStringLiteral("UPDATE solicit SET observ = 'café ☕' WHERE codigo = '0000000008'"));
     const qint64 recno = first.value(QStringLiteral("SELECT sr_recno FROM solicit WHERE codigo = '0000000008'")).toLongLong();
     IniFile ini = firstIni();
     const InstallationMove moved = moveToServer(file(), ini, server);
     ASSERT_FALSE(moved.ok);
     EXPECT_TRUE(moved.message.contains(QStringLiteral("solicit"))) << moved.message.toStdString();
     EXPECT_TRUE(moved.message.contains(QStringLiteral("registro %1").arg(recno))) << moved.message.toStdString();
+    EXPECT_TRUE(moved.message.contains(QStringLiteral("O valor \"café ☕\" não cabe no campo OBSERV (M)")))
+        << moved.message.toStdString();
     EXPECT_TRUE(moved.message.contains(QStringLiteral("Nada foi alterado"))) << moved.message.toStdString();
     db::Connection c;
     ASSERT_TRUE(c.open(server));

@@ -1,6 +1,7 @@
 #include "data/db/connection.h"
 
 #include "data/db/fit_guard.h"
+#include "data/db/server_fit.h"
 #include "data/db/server_link.h"
 #include "data/db/statement.h"
 #include "data/db/statement_cache.h"
@@ -159,6 +160,7 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
         return false;
     }
     path_ = path;
+    identity_ = path;
     {
         QMutexLocker lock(&tallyMutex());
         tallies().insert(db_, {});
@@ -210,6 +212,19 @@ bool Connection::open(const ServerSettings &settings)
     }
     server_ = std::move(link);
     path_ = settings.where();
+    {
+        // Stations name one server differently ("CASA2", "casa2", localhost or its address):
+        // what they share is named as the server names the database.
+        Statement st(*this, QStringLiteral("SELECT LOWER(DATABASE())"));
+        if (!st.ok() || st.step() != Statement::Step::Row) {
+            const Error kept = error_;
+            close();
+            error_ = kept;
+            return false;
+        }
+        const QString database = st.value(0).toString();
+        identity_ = QStringLiteral("server:") + (database.isEmpty() ? settings.where().toLower() : database);
+    }
     QMutexLocker lock(&tallyMutex());
     serial_ = nextSerial();
     openConnections().insert(serial_, this);
@@ -228,6 +243,8 @@ void Connection::close()
     server_.reset();
     fits_.reset();
     refusal_.clear();
+    refusedDepth_ = 0;
+    identity_.clear();
     if (db_) {
         {
             QMutexLocker lock(&tallyMutex());
@@ -269,8 +286,11 @@ bool Connection::execScript(const QString &sql)
 {
     if (server_) {
         for (const QString &statement : server::splitScript(sql)) {
-            if (!server_->run(statement, error_))
+            if (!server_->run(statement, error_)) {
+                if (server::isFitError(error_.code))
+                    refuseWrite(error_.message);
                 return false;
+            }
         }
         return true;
     }
@@ -292,6 +312,10 @@ bool Connection::execScript(const QString &sql)
         if (!stmt) // blanks or a comment
             continue;
         const bool writes = !sqlite3_stmt_readonly(stmt);
+        if (writes && refusedWhileHeld()) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
         if (writes)
             fits_->beforeWrite();
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -340,9 +364,30 @@ int Connection::changes() const
 
 void Connection::refuseWrite(const QString &message)
 {
-    refusal_ = message;
-    refusedDepth_ = depth_;
+    // The first refusal of a transaction is the one that counts: a later one, deeper or not,
+    // and its rollback never free the transaction of the first.
+    if (!refusalHeld()) {
+        refusal_ = message;
+        refusedDepth_ = depth_;
+    }
     setError(SQLITE_CONSTRAINT, message);
+}
+
+bool Connection::refusalHeld() const
+{
+    if (refusedDepth_ <= 0 || depth_ <= 0)
+        return false;
+    if (server_)
+        return server_->refusalHeld();
+    return db_ && !sqlite3_get_autocommit(db_) && fits_ && !fits_->blocking().isEmpty();
+}
+
+bool Connection::refusedWhileHeld()
+{
+    if (!refusalHeld())
+        return false;
+    setError(SQLITE_CONSTRAINT, refusal_);
+    return true;
 }
 
 void Connection::setError(int code, const QString &message)
@@ -375,6 +420,8 @@ bool Connection::serverTransaction(const QString &sql)
 
 bool Connection::begin(TxMode mode)
 {
+    if (depth_ > 0 && refusedWhileHeld())
+        return false; // as a server refuses a savepoint after a refused value
     if (server_) {
         const QString start = mode == TxMode::ReadOnly ? QStringLiteral("START TRANSACTION READ ONLY")
                                                        : QStringLiteral("START TRANSACTION");
@@ -386,6 +433,7 @@ bool Connection::begin(TxMode mode)
     if (db_ && depth_ > 0 && sqlite3_get_autocommit(db_)) {
         // A statement (COMMIT typed in the console, a failed COMMIT) ended our transaction.
         depth_ = 0;
+        refusedDepth_ = 0;
     }
     QString sql;
     if (depth_ == 0) {
@@ -408,6 +456,8 @@ bool Connection::commit()
         return false;
     }
     const bool outer = depth_ == 1;
+    if (!outer && refusedWhileHeld())
+        return false; // a level inside a refused value's transaction is never released into it
     if (server_) {
         if (!serverTransaction(outer ? QStringLiteral("COMMIT")
                                      : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(depth_ - 1)))
@@ -422,6 +472,8 @@ bool Connection::commit()
         return false;
     }
     --depth_;
+    if (depth_ == 0)
+        refusedDepth_ = 0;
     return true;
 }
 
@@ -440,11 +492,15 @@ bool Connection::rollback()
             ok = serverTransaction(QStringLiteral("ROLLBACK"));
         } else {
             ok = serverTransaction(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-            if (ok && server_->refusalHeld() && refusedDepth_ >= depth_)
+            if (ok && server_->refusalHeld() && refusedDepth_ >= depth_) {
                 server_->forgetRefusal(); // the refused row went with the savepoint
+                refusedDepth_ = 0;
+            }
             ok = ok && serverTransaction(QStringLiteral("RELEASE SAVEPOINT ") + name);
         }
         depth_ = std::max(0, depth_ - 1);
+        if (depth_ == 0 || refusedDepth_ > depth_)
+            refusedDepth_ = 0;
         return ok;
     }
     if (depth_ == 1) {
@@ -453,10 +509,14 @@ bool Connection::rollback()
         const QString name = savepointName(depth_ - 1);
         ok = execScript(QStringLiteral("ROLLBACK TO ") + name + QStringLiteral("; RELEASE ")
                         + name);
-        if (ok && fits_ && !fits_->blocking().isEmpty() && refusedDepth_ >= depth_)
+        if (ok && fits_ && !fits_->blocking().isEmpty() && refusedDepth_ >= depth_) {
             fits_->rolledBack(); // the refused row went with the savepoint
+            refusedDepth_ = 0;
+        }
     }
     --depth_;
+    if (depth_ == 0)
+        refusedDepth_ = 0;
     return ok;
 }
 

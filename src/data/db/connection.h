@@ -115,9 +115,18 @@ public:
     // (which checks them itself) or when closed.
     FitGuard *fitGuard() const { return fits_.get(); }
     // A statement refused because a value does not fit its field: the refusal becomes the error,
-    // and the transaction cannot commit until it is rolled back past it.
+    // and the transaction cannot commit until it is rolled back past it. Until then every write
+    // and every deeper level is refused with the first refusal, on the file as on a server.
     void refuseWrite(const QString &message);
     const QString &lastRefusal() const { return refusal_; }
+    // A refused value the open transaction still holds.
+    bool refusalHeld() const;
+    // The database as the server names it (lower case), whatever the settings called the server;
+    // the file's path on the file. What names a lock every station must agree on.
+    const QString &databaseIdentity() const { return identity_; }
+
+    // A write, savepoint or release while a refusal is held: refused with it (true).
+    bool refusedWhileHeld();
 
 private:
     bool serverTransaction(const QString &sql);
@@ -126,8 +135,9 @@ private:
     std::unique_ptr<ServerLink> server_;
     std::unique_ptr<Connection> reader_; // see readOnlySession()
     std::unique_ptr<FitGuard> fits_;
-    QString refusal_;     // the last value refused for its width, for a commit it stops
-    int refusedDepth_ = 0; // the transaction level it was written at
+    QString refusal_;     // the first value refused for its width, for a commit it stops
+    int refusedDepth_ = 0; // the transaction level it was written at; 0 when none is held
+    QString identity_;
     sqlite3 *db_ = nullptr;
     QString path_;
     Error error_;

@@ -57,11 +57,24 @@ FieldFit FieldFit::number(int width, int decimals)
     return f;
 }
 
+FieldFit FieldFit::memo()
+{
+    FieldFit f;
+    f.kind = Text;
+    f.width = kNoWidth;
+    f.windows1252 = true;
+    return f;
+}
+
 FieldFit FieldFit::fromDeclaredType(QStringView type)
 {
     type = type.trimmed();
     int first = 0, second = 0;
     FieldFit f;
+    if (type.compare(QLatin1StringView("TEXT"), Qt::CaseInsensitive) == 0
+        || type.compare(QLatin1StringView("MEDIUMTEXT"), Qt::CaseInsensitive) == 0
+        || type.compare(QLatin1StringView("LONGTEXT"), Qt::CaseInsensitive) == 0)
+        return memo();
     const bool isChar = startsWith(type, QLatin1StringView("CHAR"));
     if (isChar || startsWith(type, QLatin1StringView("VARCHAR"))) {
         if (!sizes(type, first, second))
@@ -173,6 +186,8 @@ bool FieldFit::fitsUtf8(const char *text, int bytes) const
 
 QString FieldFit::describe() const
 {
+    if (isMemo())
+        return QStringLiteral("M");
     if (kind == Text)
         return QStringLiteral("C %1").arg(width);
     if (kind == Number)
@@ -191,6 +206,20 @@ QString refusedValueText(const FieldFit &fit, const QVariant &value)
     QString text = value.toString();
     while (text.endsWith(u' '))
         text.chop(1);
+    // A memo may be pages long: its start, up to the first character the field cannot hold.
+    constexpr qsizetype kShown = 60;
+    if (fit.isMemo() && text.size() > kShown) {
+        qsizetype cut = kShown;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text.at(i).unicode() >= 0x80 && (text.at(i).isSurrogate() || cp1252::fromUnicode(text.at(i)) < 0)) {
+                cut = std::max(kShown, i + (text.at(i).isHighSurrogate() ? 2 : 1));
+                break;
+            }
+        if (cut < text.size() && text.at(cut - 1).isHighSurrogate())
+            ++cut;
+        if (cut < text.size())
+            text = text.left(cut) + QStringLiteral("...");
+    }
     return u'"' + text + u'"';
 }
 

@@ -143,17 +143,11 @@ void FitGuard::check(int op, const char *database, const char *name)
         return;
     const Table *t = table(name);
     const int count = sqlite3_preupdate_count(db_);
-    // A table changed by another process since it was read is not checked here.
+    if (t ? size_t(count) != t->fits.size() : std::strncmp(name, "sqlite_", 7) != 0)
+        stale_ = true; // made or changed by another process since it was read: read again for the next
     if (!t || !t->checked || size_t(count) != t->fits.size())
         return;
-    for (int i = 0; i < count; ++i) {
-        const FieldFit &fit = t->fits[size_t(i)];
-        if (fit.kind == FieldFit::Free)
-            continue;
-        sqlite3_value *v = nullptr;
-        if (sqlite3_preupdate_new(db_, i, &v) != SQLITE_OK || !v)
-            continue;
-        bool fits = true;
+    const auto judge = [](const FieldFit &fit, sqlite3_value *v) {
         switch (sqlite3_value_type(v)) {
         case SQLITE_TEXT:
             // A text in a number field is the server's to judge (and the record layer's to avoid).
@@ -161,24 +155,47 @@ void FitGuard::check(int op, const char *database, const char *name)
             // unterminated inside the row, for every text of every row.
             if (fit.kind == FieldFit::Text) {
                 const int bytes = sqlite3_value_bytes(v);
-                fits = bytes == 0 || fit.fitsUtf8(static_cast<const char *>(sqlite3_value_blob(v)), bytes);
+                return bytes == 0 || fit.fitsUtf8(static_cast<const char *>(sqlite3_value_blob(v)), bytes);
             }
-            break;
+            return true;
         case SQLITE_INTEGER:
-            fits = fit.kind != FieldFit::Number || fit.fitsInteger(sqlite3_value_int64(v));
-            break;
+            return fit.kind != FieldFit::Number || fit.fitsInteger(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
-            fits = fit.kind != FieldFit::Number || fit.fitsNumber(sqlite3_value_double(v));
-            break;
+            return fit.kind != FieldFit::Number || fit.fitsNumber(sqlite3_value_double(v));
         default:
-            break;
+            return true;
         }
-        if (fits)
+    };
+    for (int i = 0; i < count; ++i) {
+        const FieldFit &fit = t->fits[size_t(i)];
+        if (fit.kind == FieldFit::Free)
+            continue;
+        sqlite3_value *v = nullptr;
+        if (sqlite3_preupdate_new(db_, i, &v) != SQLITE_OK || !v)
+            continue;
+        if (judge(fit, v))
             continue;
         // A value kept as it was stays: only what the statement changes is judged.
         sqlite3_value *old = nullptr;
         if (op == SQLITE_UPDATE && sqlite3_preupdate_old(db_, i, &old) == SQLITE_OK && old && same(old, v))
             continue;
+        // Another process may have changed the column (a newer station's structure check
+        // widened it): judged by the type the statement is writing to.
+        const char *declared = nullptr;
+        const QByteArray column = t->columns[size_t(i)].toUtf8();
+        if (sqlite3_table_column_metadata(db_, "main", name, column.constData(), &declared, nullptr, nullptr, nullptr,
+                                          nullptr)
+                == SQLITE_OK
+            && declared) {
+            const FieldFit now = FieldFit::fromDeclaredType(QString::fromUtf8(declared));
+            if (now.kind != fit.kind || now.width != fit.width || now.decimals != fit.decimals) {
+                stale_ = true; // read again before the next statement
+                if (judge(now, v))
+                    continue;
+                refuse(*t, i, now, valueOf(v));
+                return;
+            }
+        }
         refuse(*t, i, fit, valueOf(v));
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <sqlite3.h>
 
 namespace tivra::db::server {
 
@@ -182,7 +183,156 @@ QString columnType(st_mysql *mysql, const QString &table, const QString &column)
     return type;
 }
 
+// The columns' types of a table, as the server describes them.
+QList<QPair<QString, QString>> columnTypes(st_mysql *mysql, const QString &table)
+{
+    QList<QPair<QString, QString>> out;
+    const QByteArray in = table.toLower().toUtf8();
+    QByteArray escaped(in.size() * 2 + 1, '\0');
+    escaped.resize(
+        qsizetype(mysql_real_escape_string(mysql, escaped.data(), in.constData(), (unsigned long)in.size())));
+    const QByteArray query = "SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                             "DATABASE() AND TABLE_NAME = '"
+                             + escaped + "'";
+    if (mysql_real_query(mysql, query.constData(), (unsigned long)query.size()) != 0)
+        return out;
+    MYSQL_RES *rows = mysql_store_result(mysql);
+    if (!rows)
+        return out;
+    while (MYSQL_ROW row = mysql_fetch_row(rows))
+        if (row[0] && row[1])
+            out.append({QString::fromUtf8(row[0]).toLower(), QString::fromUtf8(row[1])});
+    mysql_free_result(rows);
+    return out;
+}
+
 } // namespace
+
+QString writtenValues(const QString &nativeSql, std::vector<WrittenValue> &out)
+{
+    out.clear();
+    QList<sql::Token> t;
+    for (const sql::Token &k : sql::tokenize(nativeSql))
+        if (!k.isBlank())
+            t << k;
+    qsizetype i = 0;
+    const auto word = [&](const char *w) { return i < t.size() && t.at(i).isWord(QLatin1StringView(w)); };
+    QString table;
+    const auto add = [&](const QString &column, qsizetype from, qsizetype to) {
+        WrittenValue v;
+        v.column = column.toLower();
+        if (oneValue(t, from, to, v.mark, v.literal))
+            out.push_back(v);
+    };
+    if (word("INSERT") || word("REPLACE")) {
+        ++i;
+        while (word("IGNORE") || word("LOW_PRIORITY") || word("DELAYED") || word("HIGH_PRIORITY"))
+            ++i;
+        if (word("INTO"))
+            ++i;
+        if (i >= t.size() || !isName(t.at(i)))
+            return {};
+        table = bareName(t.at(i++));
+        if (i >= t.size() || !t.at(i).is(u'('))
+            return {};
+        const auto columns = listItems(t, i);
+        QStringList names;
+        for (const auto &c : columns)
+            names << (c.second - c.first == 1 ? bareName(t.at(c.first)) : QString());
+        i = sql::matchingParen(t, i) + 1;
+        if (!(word("VALUES") || word("VALUE")))
+            return {};
+        ++i;
+        while (i < t.size() && t.at(i).is(u'(')) {
+            const auto values = listItems(t, i);
+            if (values.size() == columns.size())
+                for (qsizetype c = 0; c < values.size(); ++c)
+                    if (!names.at(c).isEmpty())
+                        add(names.at(c), values.at(c).first, values.at(c).second);
+            i = sql::matchingParen(t, i) + 1;
+            if (i < t.size() && t.at(i).is(u','))
+                ++i;
+        }
+        return table;
+    }
+    if (word("UPDATE")) {
+        ++i;
+        while (word("IGNORE") || word("LOW_PRIORITY"))
+            ++i;
+        if (i >= t.size() || !isName(t.at(i)))
+            return {};
+        table = bareName(t.at(i++));
+        if (!word("SET"))
+            return {};
+        ++i;
+        int depth = 0;
+        qsizetype start = i;
+        for (; i <= t.size(); ++i) {
+            const bool end = i == t.size()
+                             || (depth == 0 && (t.at(i).is(u',') || t.at(i).isWord(QLatin1StringView("WHERE"))
+                                                || t.at(i).isWord(QLatin1StringView("ORDER"))
+                                                || t.at(i).isWord(QLatin1StringView("LIMIT"))));
+            if (!end) {
+                if (t.at(i).is(u'('))
+                    ++depth;
+                else if (t.at(i).is(u')'))
+                    --depth;
+                continue;
+            }
+            if (i - start >= 3 && t.at(start + 1).is(u'=') && isName(t.at(start)))
+                add(bareName(t.at(start)), start + 2, i);
+            if (i == t.size() || !t.at(i).is(u','))
+                break;
+            start = i + 1;
+        }
+        return table;
+    }
+    return {};
+}
+
+QHash<QString, FieldFit> tableFits(st_mysql *mysql, const QString &table)
+{
+    QHash<QString, FieldFit> out;
+    for (const auto &[column, type] : columnTypes(mysql, table))
+        out.insert(column, FieldFit::fromDeclaredType(type));
+    return out;
+}
+
+bool judgedAsFile(const QString &table, const QString &column, const FieldFit &fit, const QVariant &value,
+                  QVariant &sent, QString &refusal)
+{
+    sent = QVariant();
+    const int type = value.typeId();
+    if (fit.kind == FieldFit::Text && (type == QMetaType::Double || type == QMetaType::Float)) {
+        // The file keeps a number in a text field as SQLite writes it: 15 digits, a point always.
+        char *written = sqlite3_mprintf("%!.15g", value.toDouble());
+        const QString text = QString::fromUtf8(written);
+        sqlite3_free(written);
+        if (!fit.fitsText(text)) {
+            refusal = fieldRefusal(table, column, fit, refusedValueText(fit, text));
+            return false;
+        }
+        sent = text;
+        return true;
+    }
+    if (fit.kind == FieldFit::Number && (type == QMetaType::Double || type == QMetaType::Float)) {
+        if (!fit.fitsNumber(value.toDouble())) {
+            refusal = fieldRefusal(table, column, fit, refusedValueText(fit, value));
+            return false;
+        }
+        return true;
+    }
+    if (fit.kind == FieldFit::Number && type == QMetaType::QString) {
+        // A number given as text is the number the file makes of it (a double), judged as one.
+        bool ok = false;
+        const double x = value.toString().trimmed().toDouble(&ok);
+        if (ok && !fit.fitsNumber(x)) {
+            refusal = fieldRefusal(table, column, fit, refusedValueText(fit, x));
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isFitError(int code)
 {

@@ -99,16 +99,18 @@ bool ServerLink::connect(const ServerSettings &settings, Error &error)
 {
     settings_ = settings;
     // TLS first, its certificate and name checked; a server that offers no TLS at all is met
-    // in the clear, unless the settings require TLS.
+    // in the clear, unless the settings require TLS or name the authority to check it against
+    // (whoever names one expects TLS, and a link stripped of it on the way is no server of theirs).
     bool offersTls = true;
     if (open(true, error, &offersTls))
         return true;
     if (offersTls)
         return false;
-    if (settings.requireTls) {
+    if (settings.requireTls || !settings.caFile.trimmed().isEmpty()) {
         error.message = QStringLiteral("O servidor de banco de dados %1 não oferece conexão segura (TLS) e a seção %2 "
-                                       "a exige (ExigeTLS). Configure o TLS no servidor ou verifique Servidor e Porta.")
-                            .arg(settings.where(), settings.origin);
+                                       "a exige (%3). Configure o TLS no servidor ou verifique Servidor e Porta.")
+                            .arg(settings.where(), settings.origin,
+                                 settings.requireTls ? QStringLiteral("ExigeTLS") : QStringLiteral("CertificadoCA"));
         return false;
     }
     return open(false, error, nullptr);
@@ -207,6 +209,18 @@ bool ServerLink::run(const QString &nativeSql, Error &error)
         refuseLost(error);
         return false;
     }
+    if (verb.startsWith(QLatin1String("INSERT")) || verb.startsWith(QLatin1String("UPDATE"))
+        || verb.startsWith(QLatin1String("REPLACE"))) {
+        // A statement typed with its values: judged as the file judges them.
+        std::vector<server::WrittenValue> values;
+        const QString table = server::writtenValues(nativeSql, values);
+        std::vector<FieldFit> fits;
+        quint64 serial = 0;
+        std::vector<QVariant> sent;
+        if (!table.isEmpty() && !judgeWritten(table, values, fits, serial, {}, {}, sent, error))
+            return false;
+    }
+    noteSchemaChange(verb);
     const QByteArray utf8 = nativeSql.toUtf8();
     if (mysql_real_query(mysql_, utf8.constData(), utf8.size()) != 0) {
         takeError(error);
@@ -243,6 +257,80 @@ bool ServerLink::run(const QString &nativeSql, Error &error)
     return true;
 }
 
+void ServerLink::noteSchemaChange(const QString &nativeSql)
+{
+    const QStringView sql = QStringView(nativeSql).trimmed();
+    for (const char *verb : {"CREATE", "ALTER", "DROP", "RENAME"})
+        if (sql.startsWith(QLatin1StringView(verb), Qt::CaseInsensitive)) {
+            fits_.clear();
+            ++schemaSerial_;
+            return;
+        }
+}
+
+FieldFit ServerLink::columnFit(const QString &table, const QString &column)
+{
+    const QString name = table.toLower();
+    auto it = fits_.find(name);
+    if (it == fits_.end())
+        it = fits_.insert(name, server::tableFits(mysql_, name));
+    return it->value(column);
+}
+
+bool ServerLink::judgeWritten(const QString &table, const std::vector<server::WrittenValue> &values,
+                              std::vector<FieldFit> &fits, quint64 &fitsSerial, const std::vector<QVariant> &params,
+                              const QList<int> &marks, std::vector<QVariant> &sent, Error &error)
+{
+    if (fitsSerial != schemaSerial_) {
+        fits.clear();
+        for (const server::WrittenValue &v : values)
+            fits.push_back(columnFit(table, v.column));
+        fitsSerial = schemaSerial_;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const server::WrittenValue &v = values[i];
+        const FieldFit &fit = fits[i];
+        if (fit.kind == FieldFit::Free)
+            continue;
+        const QVariant *value = &v.literal;
+        if (v.mark >= 0) {
+            const qsizetype parameter = v.mark < marks.size() ? marks.at(v.mark) - 1 : -1;
+            if (parameter < 0 || size_t(parameter) >= params.size())
+                continue;
+            value = &params[size_t(parameter)];
+        }
+        // Only a number where a text goes, or a text where a number goes, is converted otherwise.
+        const int type = value->typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Float;
+        if (!(number || (type == QMetaType::QString && fit.kind == FieldFit::Number)))
+            continue;
+        QVariant instead;
+        QString refusal;
+        if (!server::judgedAsFile(table, v.column, fit, *value, instead, refusal)) {
+            // Another station may have widened the column meanwhile: judged again by what the
+            // server holds now.
+            fits_.remove(table.toLower());
+            ++schemaSerial_;
+            const FieldFit now = columnFit(table, v.column);
+            if (now.kind == fit.kind && now.width == fit.width && now.decimals == fit.decimals) {
+                error = Error{};
+                error.server = true;
+                error.code = fit.kind == FieldFit::Text ? ER_DATA_TOO_LONG : ER_WARN_DATA_OUT_OF_RANGE;
+                error.message = refusal;
+                noteRefusal(error);
+                return false;
+            }
+            return judgeWritten(table, values, fits, fitsSerial, params, marks, sent, error);
+        }
+        if (instead.isValid() && v.mark >= 0) {
+            if (sent.size() < size_t(marks.size()))
+                sent.resize(size_t(marks.size()));
+            sent[size_t(v.mark)] = instead;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ServerStatement::ServerStatement(ServerLink &link, const QString &sqliteSql, Error &error)
@@ -267,6 +355,10 @@ ServerStatement::ServerStatement(ServerLink &link, const QString &sqliteSql, Err
         return;
     }
     params_.resize(size_t(text_.parameterCount));
+    const QStringView verb = QStringView(text_.sql).trimmed();
+    if (verb.startsWith(u"INSERT", Qt::CaseInsensitive) || verb.startsWith(u"UPDATE", Qt::CaseInsensitive)
+        || verb.startsWith(u"REPLACE", Qt::CaseInsensitive))
+        writtenTable_ = server::writtenValues(text_.sql, written_);
     if (MYSQL_RES *meta = mysql_stmt_result_metadata(stmt_)) {
         const unsigned n = mysql_num_fields(meta);
         const MYSQL_FIELD *fields = mysql_fetch_fields(meta);
@@ -311,6 +403,11 @@ bool ServerStatement::execute(Error &error)
         link_.refuseLost(error);
         return false;
     }
+    std::vector<QVariant> sent; // by "?": what goes instead of the value bound
+    if (!writtenTable_.isEmpty()
+        && !link_.judgeWritten(writtenTable_, written_, writtenFits_, fitsSerial_, params_, text_.marks, sent, error))
+        return false;
+    link_.noteSchemaChange(text_.sql);
     const qsizetype marks = text_.marks.size();
     std::vector<MYSQL_BIND> binds(static_cast<size_t>(marks));
     std::vector<QByteArray> texts(static_cast<size_t>(marks));
@@ -320,7 +417,8 @@ bool ServerStatement::execute(Error &error)
     for (qsizetype m = 0; m < marks; ++m) {
         MYSQL_BIND &b = binds[size_t(m)];
         b = MYSQL_BIND{};
-        const QVariant &v = params_[size_t(text_.marks.at(m) - 1)];
+        const QVariant &v = size_t(m) < sent.size() && sent[size_t(m)].isValid() ? sent[size_t(m)]
+                                                                                 : params_[size_t(text_.marks.at(m) - 1)];
         const int type = v.isValid() ? v.typeId() : QMetaType::UnknownType;
         switch (type) {
         case QMetaType::UnknownType:

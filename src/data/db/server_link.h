@@ -1,7 +1,9 @@
 #pragma once
 #include "data/db/server_dialect.h"
+#include "data/db/server_fit.h"
 #include "data/db/server_settings.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -54,10 +56,21 @@ public:
     bool refusalHeld() const { return !refused_.isEmpty(); }
     void refuseLost(Error &error) const;
 
+    // The values a statement writes judged as the database file judges them (server_fit.h):
+    // false, with the refusal in `error` and the transaction refused from then on, when the file
+    // refuses one; `sent` receives, by "?", what to give the server instead (invalid: as bound).
+    bool judgeWritten(const QString &table, const std::vector<server::WrittenValue> &values,
+                      std::vector<FieldFit> &fits, quint64 &fitsSerial, const std::vector<QVariant> &params,
+                      const QList<int> &marks, std::vector<QVariant> &sent, Error &error);
+    // A statement that may have changed a table's columns.
+    void noteSchemaChange(const QString &nativeSql);
+
     qint64 insertId = 0;
     qint64 affectedRows = 0;
 
 private:
+    FieldFit columnFit(const QString &table, const QString &column);
+
     // One try; offersTls (when given) is set false when the server offers no TLS at all.
     bool open(bool tls, Error &error, bool *offersTls);
 
@@ -67,6 +80,8 @@ private:
     bool lost_ = false;
     QString refused_; // why lost_: a refused value rather than a deadlock
     int refusedCode_ = 0;
+    QHash<QString, QHash<QString, FieldFit>> fits_; // columns by table, as last read
+    quint64 schemaSerial_ = 1;                       // changes when fits_ may be out of date
 };
 
 // One prepared statement on the server. Every row of a result is fetched to the client when the
@@ -119,6 +134,10 @@ private:
 
     ServerLink &link_;
     ServerStatementText text_;
+    QString writtenTable_; // an INSERT's or UPDATE's table, its values in written_
+    std::vector<server::WrittenValue> written_;
+    std::vector<FieldFit> writtenFits_;
+    quint64 fitsSerial_ = 0;
     st_mysql_stmt *stmt_ = nullptr;
     std::vector<QVariant> params_;
     std::vector<Column> columns_;

@@ -342,6 +342,8 @@ Statement::Step Statement::step()
     if (!stmt_)
         return serverStep();
     FitGuard *fits = writes_ ? conn_->fitGuard() : nullptr;
+    if (fits && conn_->refusedWhileHeld())
+        return Step::Error;
     if (fits)
         fits->beforeWrite();
     if (fits && widthsChecked_)

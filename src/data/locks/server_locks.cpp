@@ -10,8 +10,9 @@ namespace tivra {
 
 ServerLocks::ServerLocks(db::Connection &connection, const QString &table) : serial_(connection.serial())
 {
-    // A lock's name has at most 64 characters: the database and table go in as a digest.
-    const QByteArray who = (connection.path() + u'/' + table.trimmed().toLower()).toUtf8();
+    // A lock's name has at most 64 characters: the database and table go in as a digest. The
+    // database as the server names it, however each station names the server.
+    const QByteArray who = (connection.databaseIdentity() + u'/' + table.trimmed().toLower()).toUtf8();
     prefix_ = QStringLiteral("tivra:")
               + QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha1).toHex().left(20));
     db::Statement st(connection, QStringLiteral("SELECT CONNECTION_ID()"));

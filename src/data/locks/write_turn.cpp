@@ -20,13 +20,7 @@ WriteTurn::WriteTurn(db::Connection &connection, const QString &job) : conn_(con
 {
     // A lock's name has at most 64 characters: the database and job go in as a digest. On a
     // server the database as the server names it, however each station names the server.
-    QString database = connection.path();
-    if (connection.isServer()) {
-        db::Statement st(connection, QStringLiteral("SELECT DATABASE()"));
-        if (st.ok() && st.step() == db::Statement::Step::Row)
-            database = st.value(0).toString();
-    }
-    const QByteArray who = (database + QStringLiteral("/job:") + job).toUtf8();
+    const QByteArray who = (connection.databaseIdentity() + QStringLiteral("/job:") + job).toUtf8();
     name_ = QStringLiteral("tivra:")
             + QString::fromLatin1(QCryptographicHash::hash(who, QCryptographicHash::Sha1).toHex().left(20));
 }

@@ -219,6 +219,11 @@ bool storedValue(const Column &c, const QVariant &v, QVariant &out, QString &why
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
     } else if (letter == u'M') {
         const QString s = v.toString();
+        const db::FieldFit fit = db::FieldFit::memo();
+        if (!fit.fitsText(s)) {
+            why = refusal(c, fit, s);
+            return false;
+        }
         out = QVariant(s.isNull() ? QStringLiteral("") : s);
     } else if (letter == u'N') {
         double x = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();

@@ -8,8 +8,11 @@
 #include "data/structure/chk_stru.h"
 #include "data/structure/tw_struct.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tivra {
@@ -21,7 +24,8 @@ struct CopiedTable
 {
     QString name; // lower case
     QStringList columns;
-    QList<QChar> kinds; // N numbers, C texts, D dates
+    QList<QChar> kinds; // N numbers, C texts, M memos, D dates
+    QList<int> decimals; // of each number
     TWStruct *declaration = nullptr;
     bool (*ensure)(db::Connection &) = nullptr;
     bool madeEmpty = false; // made in the target even when the source has none (declared ones)
@@ -35,9 +39,11 @@ CopiedTable fromDeclaration(TWStruct &t, bool madeEmpty)
     c.madeEmpty = madeEmpty;
     c.columns << QStringLiteral("sr_recno");
     c.kinds << u'N';
+    c.decimals << 0;
     for (const TWField &f : t.aFields) {
         c.columns << f.name.toLower();
-        c.kinds << (f.type == u'N' || f.type == u'L' ? u'N' : f.type == u'D' ? u'D' : u'C');
+        c.kinds << (f.type == u'N' || f.type == u'L' ? u'N' : f.type == u'D' ? u'D' : f.type == u'M' ? u'M' : u'C');
+        c.decimals << (f.type == u'N' ? f.decimals : 0);
     }
     return c;
 }
@@ -63,8 +69,9 @@ QList<CopiedTable> copiedTables(TChkStru &declarations)
             c.kinds = {u'C', u'C', u'C'};
         } else if (t.name == QLatin1String("tmpsolcol")) {
             c.columns = QStringList{QStringLiteral("sr_recno"), QStringLiteral("coluna"), QStringLiteral("ccdfic")};
-            c.kinds = {u'N', u'N', u'C'};
+            c.kinds = {u'N', u'N', u'M'};
         }
+        c.decimals = QList<int>(c.columns.size(), 0);
         out << c;
     }
     return out;
@@ -86,7 +93,7 @@ bool copiedTally(db::Connection &db, const CopiedTable &t, QList<double> &out)
         const QString name = sql::quoteName(t.columns.at(i));
         if (t.kinds.at(i) == u'N')
             parts << QStringLiteral("TOTAL(%1)").arg(name);
-        else if (t.kinds.at(i) == u'C')
+        else if (t.kinds.at(i) == u'C' || t.kinds.at(i) == u'M')
             parts << QStringLiteral("TOTAL(length(%1))").arg(name);
         else
             parts << QStringLiteral("COUNT(%1)").arg(name);
@@ -97,6 +104,72 @@ bool copiedTally(db::Connection &db, const CopiedTable &t, QList<double> &out)
     out.clear();
     for (int i = 0; i < st.columnCount(); ++i)
         out << st.value(i).toDouble();
+    return true;
+}
+
+// One value in the form it has whichever backend gave it: a number in its field's decimals, a text
+// without the blanks a C field does not keep, a date in ISO form, and NULL apart from them all.
+void digestValue(QByteArray &row, QChar kind, int decimals, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        row += '\0';
+        return;
+    }
+    QString text;
+    if (kind == u'N') {
+        bool whole = false;
+        const qlonglong n = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ? v.toLongLong(&whole) : 0;
+        text = whole && decimals == 0 ? QString::number(n) : QString::number(v.toDouble(), 'f', decimals);
+        if (text.startsWith(u'-') && text.mid(1).remove(u'0').remove(u'.').isEmpty())
+            text.remove(0, 1); // no negative zero
+    } else if (kind == u'D') {
+        text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString().left(10);
+    } else {
+        text = v.toString();
+        if (kind == u'C')
+            while (text.endsWith(u' '))
+                text.chop(1);
+    }
+    const QByteArray bytes = text.toUtf8();
+    row += '\1';
+    row += QByteArray::number(bytes.size());
+    row += ':';
+    row += bytes;
+}
+
+// A digest of every field of every row, in record order (a table without record numbers: its
+// rows' own digests in order), read and formed the same way on either backend: two tables with
+// the same digest hold the same rows.
+bool copiedDigest(db::Connection &db, const CopiedTable &t, QByteArray &out)
+{
+    const bool numbered = t.columns.value(0) == QLatin1String("sr_recno");
+    db::Statement st(db, QStringLiteral("SELECT %1 FROM %2%3")
+                             .arg(copiedColumnList(t), sql::quoteName(t.name),
+                                  numbered ? QStringLiteral(" ORDER BY sr_recno") : QString()));
+    if (!st.ok())
+        return false;
+    QCryptographicHash whole(QCryptographicHash::Sha256);
+    QList<QByteArray> rows;
+    QByteArray row;
+    db::Statement::Step step;
+    while ((step = st.step()) == db::Statement::Step::Row) {
+        row.clear();
+        for (int i = 0; i < st.columnCount(); ++i)
+            digestValue(row, t.kinds.value(i), t.decimals.value(i), st.value(i));
+        if (numbered) {
+            const QByteArray size = QByteArray::number(row.size()) + ':';
+            whole.addData(size);
+            whole.addData(row);
+        } else {
+            rows << QCryptographicHash::hash(row, QCryptographicHash::Sha256);
+        }
+    }
+    if (step != db::Statement::Step::Done)
+        return false;
+    std::sort(rows.begin(), rows.end()); // the servers' and the file's orders of texts differ
+    for (const QByteArray &r : std::as_const(rows))
+        whole.addData(r);
+    out = whole.result();
     return true;
 }
 
@@ -233,8 +306,12 @@ InstallationCopy copyInstallation(db::Connection &from, db::Connection &to, TChk
         if (inSource && !copiedTally(from, t, before))
             return fail(QStringLiteral("conferência"), t, from.lastError().message);
         if (to.hasTable(t.name)) {
-            // Left by a copy that was cut off: kept when whole, otherwise made again.
-            if (resume && inSource && copiedTally(to, t, after) && sameCopiedTally(before, after)) {
+            // Left by a copy that was cut off: kept when every field of every row is equal,
+            // otherwise made again (the source may have changed since).
+            QByteArray sourceDigest, targetDigest;
+            if (resume && inSource && copiedTally(to, t, after) && sameCopiedTally(before, after)
+                && copiedDigest(from, t, sourceDigest) && copiedDigest(to, t, targetDigest)
+                && sourceDigest == targetDigest) {
                 out.rows += qint64(before.value(0));
                 out.tables << t.name;
                 continue;

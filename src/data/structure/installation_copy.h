@@ -16,8 +16,9 @@ class TChkStru;
 // server, or back): the declared tables and those the program makes on demand
 // (on_demand_tables.h), every row with its record number, each table checked by its row count
 // and the sums of its fields on both sides. Each table is one transaction, so a copy cut off
-// leaves whole tables behind it. Resuming, a table already in the target with the same counts
-// and sums is kept and any other made again; otherwise the target must hold none of them. A
+// leaves whole tables behind it. Resuming, a table already in the target is kept only when every
+// field of every row equals the source's (a digest both sides form alike), and made again
+// otherwise: the source may have changed since; without resuming the target must hold none. A
 // table of the source the program does not know stops the copy before it begins. The source is
 // only read. GUI thread only.
 struct InstallationCopy

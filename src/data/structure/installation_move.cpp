@@ -119,12 +119,20 @@ InstallationMove moveToServer(const QString &databaseFile, IniFile &ini, const d
     const QString source = QStringLiteral("%1 em %2").arg(QDir::toNativeSeparators(databaseFile), QSysInfo::machineHostName());
     // The move's name: the station finishing it later tells this server from one another move filled.
     const QString moveId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!markMoveInProgress(there, source, moveId, &error))
+    // Before the mark: a station left on its file by a move cut off is told so at its next start.
+    if (!writePendingMove(ini, moveId, server, databaseFile, &error, true))
+        return failed(QStringLiteral("Não foi possível gravar %1: %2")
+                          .arg(QDir::toNativeSeparators(pendingMoveFile(ini)), error));
+    if (!markMoveInProgress(there, source, moveId, &error)) {
+        removePendingMove(ini);
         return failed(error);
+    }
     InstallationMove m = copied(file, there, progress, resume);
     if (!m.copy.ok) {
-        if (!resume) // the tables made are gone; the mark goes with them
+        if (!resume) { // the tables made are gone; the mark goes with them
             there.execScript(QStringLiteral("DROP TABLE IF EXISTS versaobd"));
+            removePendingMove(ini);
+        }
         return m;
     }
     QString program;

@@ -110,7 +110,8 @@ int compareProgramVersions(const QString &a, const QString &b)
     return 0;
 }
 
-StationAdmission admitStation(db::Connection &db, const QString &programVersion)
+StationAdmission admitStation(db::Connection &db, const QString &programVersion,
+                              const std::function<bool(int attempt)> &keepWaiting)
 {
     StationAdmission out;
     const InstallationVersion seen = readInstallationVersion(db);
@@ -132,22 +133,39 @@ StationAdmission admitStation(db::Connection &db, const QString &programVersion)
         return out;
     }
     if (seen.program.isEmpty() || compareProgramVersions(programVersion, seen.program) > 0) {
-        // A newer program claims the database before its structure check may change a table. A
-        // claim that cannot be written now (the database busy or read-only) does not keep this
-        // station out: the next start claims it.
-        if (!ensureInstallationVersion(db, nullptr))
-            return {true, {}};
-        db::Transaction tx(db, db::TxMode::Immediate);
-        InstallationVersion now;
-        if (!tx.ok() || !readVersionRow(db, true, now))
-            return {true, {}};
-        if (!now.program.isEmpty() && compareProgramVersions(programVersion, now.program) < 0) {
-            out.message = older(now.program);
+        // A newer program claims the database before its structure check may change a table: a
+        // station whose claim is not written would let an older one in after it. The row held
+        // by another station is waited for; a claim that cannot be written keeps this one out.
+        const auto notClaimed = [&](const QString &why) {
+            out.message = QStringLiteral("Não foi possível registrar no banco de dados desta instalação que a versão %1 "
+                                         "do TIVRA passa a usá-lo: %2\r\nFeche e abra o TIVRA de novo em instantes; "
+                                         "nada foi alterado.")
+                              .arg(programVersion, why);
             return out;
-        }
-        if (now.program.isEmpty() || compareProgramVersions(programVersion, now.program) > 0) {
-            if (writeVersion(db, QStringLiteral("UPDATE versaobd SET programa = ?1 WHERE sr_recno = 1"), {programVersion}))
-                tx.commit();
+        };
+        for (int attempt = 1;; ++attempt) {
+            bool written = false;
+            if (ensureInstallationVersion(db, nullptr)) {
+                db::Transaction tx(db, db::TxMode::Immediate);
+                InstallationVersion now;
+                if (tx.ok() && readVersionRow(db, true, now)) {
+                    if (!now.program.isEmpty() && compareProgramVersions(programVersion, now.program) < 0) {
+                        out.message = older(now.program);
+                        return out;
+                    }
+                    if (!now.program.isEmpty() && compareProgramVersions(programVersion, now.program) == 0)
+                        break; // another station of this version claimed it meanwhile
+                    written = writeVersion(db, QStringLiteral("UPDATE versaobd SET programa = ?1 WHERE sr_recno = 1"),
+                                           {programVersion})
+                              && tx.commit();
+                }
+            }
+            if (written)
+                break;
+            if (!db.lastError().isBusy())
+                return notClaimed(db.lastError().message);
+            if (!keepWaiting || !keepWaiting(attempt))
+                return notClaimed(QStringLiteral("outra estação está gravando nele agora"));
         }
     }
     out.ok = true;

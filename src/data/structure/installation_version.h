@@ -35,14 +35,17 @@ int compareProgramVersions(const QString &a, const QString &b);
 
 // The check of a starting workstation, before anything else touches the tables: a program older
 // than the one that last opened the database is refused (a Portuguese message says what to do);
-// a newer one records its version, so an older station starting later is refused too. A move
-// into the database that did not finish refuses every station.
+// a newer one records its version, so an older station starting later is refused too, and is
+// itself refused when its version cannot be recorded (`keepWaiting(attempt)` is asked while
+// another station holds the row; false gives up). A move into the database that did not finish
+// refuses every station.
 struct StationAdmission
 {
     bool ok = false;
     QString message;
 };
-StationAdmission admitStation(db::Connection &db, const QString &programVersion);
+StationAdmission admitStation(db::Connection &db, const QString &programVersion,
+                              const std::function<bool(int attempt)> &keepWaiting = {});
 
 // Runs the data adjustments once per database. Under the database's write lock (the file's on
 // SQLite, the version row's on a server), re-reads the recorded adjustment, calls adjust(from)

@@ -17,6 +17,7 @@ namespace tivra {
 namespace {
 
 const QString kSection = QStringLiteral("Mudanca");
+const QString kCopying = QStringLiteral("copia");
 
 QString fileState(const QString &databaseFile)
 {
@@ -41,12 +42,14 @@ QString pendingMoveFile(const IniFile &ini)
 }
 
 bool writePendingMove(const IniFile &ini, const QString &moveId, const db::ServerSettings &server,
-                      const QString &databaseFile, QString *error)
+                      const QString &databaseFile, QString *error, bool copying)
 {
     const QString path = pendingMoveFile(ini);
     QFile::remove(path);
     IniFile marker(path);
     marker.setValue(kSection, QStringLiteral("Id"), moveId);
+    if (copying)
+        marker.setValue(kSection, QStringLiteral("Etapa"), kCopying);
     marker.setValue(kSection, QStringLiteral("Arquivo"), QFileInfo(databaseFile).absoluteFilePath());
     marker.setValue(kSection, QStringLiteral("Estado"), fileState(databaseFile));
     db::writeServerSettings(marker, server);
@@ -78,6 +81,24 @@ PendingMove finishPendingMove(IniFile &ini)
     }
     out.found = true;
     db::Connection there;
+    if (marker.value(kSection, QStringLiteral("Etapa"), QString()).trimmed() == kCopying) {
+        // Cut off before its last table: this station stays on its file until the move is run
+        // again, and is told so at every start. A server that holds no move under way any more
+        // (emptied, or filled by another move since) leaves nothing to finish.
+        if (there.open(server) && readInstallationVersion(there).moveFrom.isEmpty()
+            && there.lastError().code == 0) {
+            removePendingMove(ini);
+            out.found = false;
+            return out;
+        }
+        out.message = QStringLiteral("A mudança do banco de dados desta estação para o servidor %1 foi interrompida "
+                                     "antes de copiar todas as tabelas. O programa continua usando o arquivo %2; o que "
+                                     "for gravado nele até lá é levado quando a mudança for concluída. Para concluí-la, "
+                                     "abra Utilitários / \"Banco de Dados no Servidor\", escolha Migrar e responda "
+                                     "Sim.")
+                          .arg(server.where(), QDir::toNativeSeparators(databaseFile));
+        return out;
+    }
     if (!there.open(server)) {
         out.message = QStringLiteral("A mudança do banco de dados para o servidor %1 pode ter sido concluída, mas ele "
                                      "não respondeu: %2\r\nO programa continua usando o arquivo %3; a mudança é "

@@ -77,7 +77,12 @@ bool joinFromInstallationFile(TApplication &app, const QStringList &arguments, c
     const QString path = fileArgument(arguments, startFolder);
     if (!isJoinFile(path))
         return true;
-    const db::ServerSettings server = db::readServerSettings(IniFile(path));
+    db::ServerSettings server = db::readServerSettings(IniFile(path));
+    // The station's own TLS settings stay unless the file names others: a join never weakens them.
+    const db::ServerSettings own = db::readServerSettings(*app.oIni);
+    if (server.caFile.isEmpty())
+        server.caFile = own.caFile;
+    server.requireTls = server.requireTls || own.requireTls;
     const InstallationMove joined = joinServerInstallation(*app.oIni, server, app.cVersion);
     if (!joined.ok) {
         MsgStop(QStringLiteral("O arquivo de instalação ") + path + QStringLiteral(" não foi aplicado.\r\n\r\n")

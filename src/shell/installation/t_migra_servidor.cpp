@@ -9,6 +9,9 @@
 #include "shell/installation/settings_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +38,9 @@ TMigraServidor::TMigraServidor(TApplication &app, QWidget *parent)
     user_ = settingsLine(QStringLiteral("usuario"), this);
     password_ = settingsLine(QStringLiteral("senha"), this);
     password_->setEchoMode(QLineEdit::Password);
+    caFile_ = settingsLine(QStringLiteral("certificadoca"), this);
+    requireTls_ = new QCheckBox(QStringLiteral("E&xigir conexão segura (TLS)"), this);
+    requireTls_->setObjectName(QStringLiteral("exigetls"));
     progress_ = new QLabel(this);
     progress_->setObjectName(QStringLiteral("andamento"));
 
@@ -44,6 +50,8 @@ TMigraServidor::TMigraServidor(TApplication &app, QWidget *parent)
     form->addRow(QStringLiteral("Banco de dados"), database_);
     form->addRow(QStringLiteral("Usuário"), user_);
     form->addRow(QStringLiteral("Senha"), password_);
+    form->addRow(QStringLiteral("Certificado da autoridade (CA)"), caFile_);
+    form->addRow(QString(), requireTls_);
     form->addRow(progress_);
 
     auto *join = new QPushButton(QStringLiteral("&Usar uma instalação já existente neste servidor"), this);
@@ -57,6 +65,8 @@ TMigraServidor::TMigraServidor(TApplication &app, QWidget *parent)
     port_->setValue(now.port > 0 && now.port < 65536 ? now.port : 3306);
     database_->setText(now.database);
     user_->setText(now.user);
+    caFile_->setText(now.caFile);
+    requireTls_->setChecked(now.requireTls);
 
     connect(save, &QPushButton::clicked, this, [this] {
         if (Migra())
@@ -78,6 +88,11 @@ db::ServerSettings TMigraServidor::typed()
     server.database = database_->text().trimmed();
     server.user = user_->text().trimmed();
     server.password = password_->text();
+    // A file named without a folder is beside the settings file, as when the settings are read.
+    const QString ca = caFile_->text().trimmed();
+    if (!ca.isEmpty())
+        server.caFile = QFileInfo(app_.oIni->path()).absoluteDir().absoluteFilePath(ca);
+    server.requireTls = requireTls_->isChecked();
     if (!server.isSet()) {
         MsgAlert(QStringLiteral("Informe o servidor e o banco de dados."));
         (server.host.isEmpty() ? host_ : database_)->setFocus();

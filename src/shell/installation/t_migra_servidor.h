@@ -2,14 +2,16 @@
 #include "data/db/server_settings.h"
 #include "ui/form.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 
 // "Banco de Dados no Servidor": the MariaDB server an installation's tables move to when several
 // workstations share it (the [BancoDeDados] settings), then the move itself. The password is
-// typed hidden. The settings change only when every table came across equal. Another station
-// joins an installation already on a server from here too.
+// typed hidden, the link's TLS (the authority's certificate, TLS required) offered as the settings
+// hold it and kept with them. The settings change only when every table came across equal.
+// Another station joins an installation already on a server from here too.
 namespace tivra {
 
 class TApplication;
@@ -36,6 +38,8 @@ private:
     QLineEdit *database_;
     QLineEdit *user_;
     QLineEdit *password_;
+    QLineEdit *caFile_;
+    QCheckBox *requireTls_;
     QLabel *progress_;
 };
 

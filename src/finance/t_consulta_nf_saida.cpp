@@ -19,7 +19,6 @@
 #include "finance/t_nota_retirada.h"
 #include "finance/t_visualiza_nfs.h"
 #include "base/picture.h"
-#include "ui/fit_content.h"
 #include "ui/grid/t_db_browse.h"
 
 #include <QApplication>
@@ -428,7 +427,8 @@ void TConsultaNFSaida::loadAccounts()
 // within half the screen; the invoices, made to scroll sideways, take the rest.
 void TConsultaNFSaida::fitAccountPane()
 {
-    fitColumns(*oBrwFaturas_);
+    // Few bills to an invoice: each column as wide as its caption and its values.
+    oBrwFaturas_->resizeColumnsToContents();
     QHeaderView *rows = oBrwFaturas_->verticalHeader();
     const int need = oBrwFaturas_->horizontalHeader()->length() + (rows->isHidden() ? 0 : rows->sizeHint().width())
                      + 2 * oBrwFaturas_->frameWidth() + oBrwFaturas_->verticalScrollBar()->sizeHint().width();

@@ -40,7 +40,7 @@ inline QStringList fitFaults(QWidget &window, const QString &label, const QStrin
     const int title = window.fontMetrics().horizontalAdvance(window.windowTitle()) + kTitleButtons;
     if (!window.isMaximized() && window.width() < qMin(title, room.width()))
         faults << label + QStringLiteral(": título cortado: %1 px em %2 px").arg(title).arg(window.width());
-    for (const QString &cut : captionCuts(window))
+    for (const QString &cut : captionCuts(window, sideways))
         faults << label + QStringLiteral(": ") + cut;
     for (const QString &cut : cellCuts(window, sideways))
         faults << label + QStringLiteral(": ") + cut;

@@ -49,7 +49,7 @@ QString where(const QWidget &w)
 
 } // namespace
 
-QStringList captionCuts(QWidget &window)
+QStringList captionCuts(QWidget &window, const QStringList &sideways)
 {
     QStringList cuts;
     const auto cut = [&cuts](const QWidget &w, const QString &text, int need, int room) {
@@ -108,10 +108,11 @@ QStringList captionCuts(QWidget &window)
                 if (header->isSectionHidden(section))
                     continue;
                 const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-                // The part of the section in sight: a window with room to grow shows its grid's
-                // columns without scrolling them past its edge.
+                // The part of the section in sight: a grid shows its columns without scrolling
+                // them past its edge, unless it is made to scroll sideways.
                 const int start = header->sectionViewportPosition(section);
-                const int sight = window.isMaximized()
+                const QWidget *view = header->parentWidget();
+                const int sight = (view && sideways.contains(view->objectName()))
                                       ? header->sectionSize(section)
                                       : qMin(start + header->sectionSize(section), header->viewport()->width()) - qMax(start, 0);
                 // Captions of the columns holding the selection are drawn in bold: with whole rows

@@ -8,7 +8,7 @@ namespace tivra::test {
 
 // Every caption, button, tab, combo and column header of the window whose text is wider than the
 // room it is given, one line each ("<class> <name> \"text\": N px de texto em M px").
-QStringList captionCuts(QWidget &window);
+QStringList captionCuts(QWidget &window, const QStringList &sideways = {});
 
 // Each column of the window's grids and lists whose widest cell (every row counted, as the view's
 // font draws it) is wider than the part of the column in sight, and every cell with more lines than

@@ -232,7 +232,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
 
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
-    std::printf("%s\n", qPrintable(examined.join(u' ')));
+    std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
     for (const QString &fault : std::as_const(faults))
         std::fprintf(stderr, "%s\n", qPrintable(fault));
     std::exit(int(faults.size()));
@@ -247,6 +247,9 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
         return;
     const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
     const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString &line : examined.split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")))
+            std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
     for (const char *window :

@@ -84,10 +84,13 @@ TEST(WindowFitChild, OpensEveryWindow)
         fault(cut);
 
     QStringList examined;
+    QStringList unopened;
     for (const QString &name : ClassRegistry::instance().windowNames()) {
         QWidget *window = ClassRegistry::instance().createWindow(name, &main);
-        if (!window)
+        if (!window) {
+            unopened << name;
             continue;
+        }
         window->show();
         test::settle();
         if (qEnvironmentVariableIsSet("FIT_SHOTS"))
@@ -100,12 +103,15 @@ TEST(WindowFitChild, OpensEveryWindow)
                 fault(label + (maximised ? QStringLiteral("abre maximizada") : QStringLiteral("não abre maximizada")));
             for (const QString &cut : test::fitFaults(*window, name, kSideways.value(name)))
                 fault(cut);
+        } else {
+            unopened << name;
         }
         delete window;
         test::settle();
     }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
-    std::printf("%s\n", qPrintable(examined.join(u' ')));
+    std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
+                qPrintable(unopened.join(u' ')));
     const QStringList menus = {QStringLiteral("TCADASTROPRODUTO"), QStringLiteral("TCONSULTALISTA"),
                                QStringLiteral("TCADLOJAS"),        QStringLiteral("TCONSULTANFSAIDA"),
                                QStringLiteral("TBOLETOS"),         QStringLiteral("TCONTASPAGAR"),
@@ -128,6 +134,11 @@ TEST(WindowFit, EveryWindowShowsItsCaptionsWholeOnAnOrdinaryScreen)
     if (::testing::Test::HasFatalFailure())
         return;
     const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
+    // Every window measured is listed, and so are those that need a peer or their opener (the
+    // peer's fit test measures those with what the peer or their opener gives them).
+    for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas")))
+            std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
 }

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,6 +122,7 @@ void TConsultaNFSaida::buildControls()
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 3);
+    layout->addLayout(buildKeyStrip());
 
     auto *itemStrip = new QHBoxLayout;
     itemStrip->addWidget(new QLabel(QStringLiteral("Itens da Nota Fiscal"), this), 1);
@@ -214,7 +217,7 @@ void TConsultaNFSaida::buildInvoiceGrid()
     oBrwNotas_->installEventFilter(this);
 }
 
-// The invoices, the search typed in them and the current invoice's NF-e key with its actions.
+// The invoices and the search typed in them.
 QWidget *TConsultaNFSaida::buildInvoicePane()
 {
     auto *left = new QWidget(this);
@@ -226,33 +229,39 @@ QWidget *TConsultaNFSaida::buildInvoicePane()
     lbSearch_->setStyleSheet(QStringLiteral("color: blue"));
     oBrwNotas_->setSearchDisplay(lbSearch_);
     leftLayout->addWidget(lbSearch_);
+    return left;
+}
+
+// The current invoice's NF-e key with its actions, across the window under the invoices and bills.
+QLayout *TConsultaNFSaida::buildKeyStrip()
+{
     auto *strip = new QHBoxLayout;
-    auto *keyCaption = label("lbChaveTitulo", QStringLiteral("Chave NF-e"), left);
+    auto *keyCaption = label("lbChaveTitulo", QStringLiteral("Chave NF-e"), this);
     keyCaption->setStyleSheet(QStringLiteral("background: yellow"));
-    lbChave_ = label("lbChave", QString(), left);
+    lbChave_ = label("lbChave", QString(), this);
     QFont keyFont = lbChave_->font();
     keyFont.setPointSize(12);
     keyFont.setBold(true);
     lbChave_->setFont(keyFont);
     lbChave_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *btCopia = button("btCopiaChave", QStringLiteral("Copiar chave"), left);
-    auto *btPortal = button("btPortal", QStringLiteral("Consultar no Portal da Receita"), left);
-    auto *btXml = button("btBuscaXML", QStringLiteral("Buscar XML na Associação"), left);
+    auto *btCopia = button("btCopiaChave", QStringLiteral("Copiar chave"), this);
+    auto *btPortal = button("btPortal", QStringLiteral("Consultar no Portal da Receita"), this);
+    auto *btXml = button("btBuscaXML", QStringLiteral("Buscar XML na Associação"), this);
     strip->addWidget(keyCaption);
     strip->addWidget(lbChave_, 1);
     strip->addWidget(btCopia);
     strip->addWidget(btPortal);
     strip->addWidget(btXml);
-    leftLayout->addLayout(strip);
-    connect(btCopia, &QPushButton::clicked, this, [this] { CopiaChave(); });
+        connect(btCopia, &QPushButton::clicked, this, [this] { CopiaChave(); });
     connect(btPortal, &QPushButton::clicked, this, [this] { ConsultaPortal(); });
     connect(btXml, &QPushButton::clicked, this, [this] { BuscaXML(); });
-    return left;
+    return strip;
 }
 
 QWidget *TConsultaNFSaida::buildAccountPane()
 {
     auto *right = new QWidget(this);
+    accountPane_ = right;
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto *rightTop = new QHBoxLayout;
@@ -411,6 +420,21 @@ void TConsultaNFSaida::loadAccounts()
         r[0] = storedDate(r.at(0));
     accounts_->setRows(currentInvoice().isEmpty() ? QList<QVariantList>() : found);
     accounts_->setCurrentRow(accounts_->rowCount() > 0 ? 0 : -1);
+    fitAccountPane();
+}
+
+// The bills beside the invoices show every column whole: their pane is as wide as its columns,
+// within half the screen; the invoices, made to scroll sideways, take the rest.
+void TConsultaNFSaida::fitAccountPane()
+{
+    // Few bills to an invoice: each column as wide as its caption and its values.
+    oBrwFaturas_->resizeColumnsToContents();
+    QHeaderView *rows = oBrwFaturas_->verticalHeader();
+    const int need = oBrwFaturas_->horizontalHeader()->length() + (rows->isHidden() ? 0 : rows->sizeHint().width())
+                     + 2 * oBrwFaturas_->frameWidth() + oBrwFaturas_->verticalScrollBar()->sizeHint().width();
+    const QScreen *shown = screen();
+    const int half = shown ? shown->availableGeometry().width() / 2 : 640;
+    accountPane_->setMinimumWidth(qMin(need, half));
 }
 
 void TConsultaNFSaida::FiltraItems()

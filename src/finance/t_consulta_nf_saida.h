@@ -58,6 +58,8 @@ private:
     void invoiceMoved();
     void itemMoved();
     void loadAccounts();
+    void fitAccountPane();
+    QLayout *buildKeyStrip();
 
     TBQSADSDataSource &ds_;
     QComboBox *cbMarca_ = nullptr;
@@ -78,6 +80,7 @@ private:
     TDBBrowse *oBrwNotas_ = nullptr;
     TDBBrowse *oBrwItems_ = nullptr;
     TDBBrowse *oBrwFaturas_ = nullptr;
+    QWidget *accountPane_ = nullptr;
 };
 
 } // namespace tivra

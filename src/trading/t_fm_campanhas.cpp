@@ -11,6 +11,7 @@
 #include "comm/reply_records.h"
 #include "comm/socket_proposta.h"
 #include "data/db/database.h"
+#include "ui/fit_content.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -87,7 +88,10 @@ TFmCampanhas::TFmCampanhas(MainForm &main, db::Connection &connection, QWidget *
                                               QStringLiteral("Fornecedor"), QStringLiteral("Loja")});
     purchaseGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     purchaseGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    purchaseGrid_->horizontalHeader()->setStretchLastSection(true);
+    // The supplier takes the room the others leave; the rest are as wide as their values.
+    purchaseGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    purchaseGrid_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    purchaseGrid_->setWordWrap(false);
     l1->addWidget(purchaseGrid_, 1);
     auto *b1 = new QHBoxLayout;
     auto *add = new QPushButton(QStringLiteral("Adicionar"), p1);
@@ -220,6 +224,7 @@ void TFmCampanhas::showPurchases()
     }
     if (!purchases_.isEmpty())
         purchaseGrid_->setCurrentCell(0, 0);
+    fitToContent(*this);
 }
 
 void TFmCampanhas::adicionar()
@@ -248,6 +253,7 @@ void TFmCampanhas::showInclusions()
         inclusionGrid_->setItem(r, CLoja, fixed(i.nome + (i.gravou ? QStringLiteral(" (gravada)") : QString())));
     }
     filling_ = false;
+    fitToContent(*this);
 }
 
 void TFmCampanhas::inclusionEdited(int row, int column)

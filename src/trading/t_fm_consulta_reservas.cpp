@@ -8,6 +8,7 @@
 #include "data/db/database.h"
 #include "data/mem_data_set.h"
 #include "reports/t_bqs_fast_report.h"
+#include "ui/fit_content.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +60,11 @@ TFmConsultaReservas::TFmConsultaReservas(MainForm &main, db::Connection &connect
     grid_->setHorizontalHeaderLabels({QStringLiteral("Descricao"), QStringLiteral("Qtde"), QStringLiteral("R$"),
                                       QStringLiteral("UC"), QStringLiteral("Unidade"), QStringLiteral("Data"),
                                       QStringLiteral("Etapa-Fase")});
+    // The description takes the room the numbers and codes leave, on one line; they are as wide as
+    // their values.
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->setWordWrap(false);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     count_ = new QLabel(QStringLiteral("0"), this);
@@ -138,6 +143,7 @@ void TFmConsultaReservas::Filtra()
     total_->setText(transform(value, QStringLiteral("@E 999,999,999.99")).trimmed());
     if (!rows_.isEmpty())
         grid_->setCurrentCell(0, 0);
+    fitToContent(*this);
 }
 
 bool fillReservedProducts(TMemDataSet &dados, const QList<ReservedProduct> &rows)

@@ -2,6 +2,7 @@
 
 #include "base/dialogs.h"
 #include "base/picture.h"
+#include "ui/fit_content.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,7 +30,11 @@ TFmEstoqueConsultaMinhasReservas::TFmEstoqueConsultaMinhasReservas(stock::StockC
     grid_->setObjectName(QStringLiteral("Grade"));
     grid_->setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Qtde"), QStringLiteral("R$"),
                                       QStringLiteral("Data"), QStringLiteral("Origem")});
+    // The description takes the room the numbers leave; they are as wide as their values.
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *back = new QPushButton(QStringLiteral("Retorna"), this);
@@ -50,8 +55,18 @@ TFmEstoqueConsultaMinhasReservas::TFmEstoqueConsultaMinhasReservas(stock::StockC
     QApplication::restoreOverrideCursor();
     loaded_ = !connection_.lError;
     fill();
+    resize(560, 300);
     if (rows_.isEmpty())
         MsgInfo(QStringLiteral("Nenhum item disponível."), kReservationsTitle);
+}
+
+void TFmEstoqueConsultaMinhasReservas::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Wide enough for the descriptions and every column beside them, within the screen.
+    if (!fitted_)
+        fitToContent(*this);
+    fitted_ = true;
 }
 
 void TFmEstoqueConsultaMinhasReservas::fill()
@@ -59,7 +74,7 @@ void TFmEstoqueConsultaMinhasReservas::fill()
     grid_->setRowCount(int(rows_.size()));
     for (int r = 0; r < rows_.size(); ++r) {
         const stock::OwnReservation &o = rows_.at(r);
-        grid_->setItem(r, 0, new QTableWidgetItem(o.descri));
+        grid_->setItem(r, 0, new QTableWidgetItem(o.descri.trimmed()));
         grid_->setItem(r, 1, new QTableWidgetItem(QString::number(o.qtde)));
         grid_->setItem(r, 2, new QTableWidgetItem(transform(o.preco, QStringLiteral("@E 999,999.99"))));
         grid_->setItem(r, 3, new QTableWidgetItem(o.data.toString(QStringLiteral("dd/MM/yyyy"))));

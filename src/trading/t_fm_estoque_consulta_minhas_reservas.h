@@ -27,6 +27,9 @@ public:
 
     void cancelCurrent();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fill();
 
@@ -34,6 +37,7 @@ private:
     QList<stock::OwnReservation> rows_;
     QTableWidget *grid_;
     bool loaded_ = false;
+    bool fitted_ = false;
 };
 
 } // namespace tivra

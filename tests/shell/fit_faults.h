@@ -24,8 +24,9 @@ inline bool captionIsClassName(const QString &title, const QString &className)
 }
 
 // What does not fit of the window as it stands on the screen: its title, its place, its captions
-// and the cells of its grids' first rows, one line each, led by `label`.
-inline QStringList fitFaults(QWidget &window, const QString &label)
+// and each column's widest cell, one line each, led by `label`. The grids named in `sideways` are
+// made to scroll sideways (many number columns beside a frozen description).
+inline QStringList fitFaults(QWidget &window, const QString &label, const QStringList &sideways = {})
 {
     QStringList faults;
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
@@ -39,9 +40,9 @@ inline QStringList fitFaults(QWidget &window, const QString &label)
     const int title = window.fontMetrics().horizontalAdvance(window.windowTitle()) + kTitleButtons;
     if (!window.isMaximized() && window.width() < qMin(title, room.width()))
         faults << label + QStringLiteral(": título cortado: %1 px em %2 px").arg(title).arg(window.width());
-    for (const QString &cut : captionCuts(window))
+    for (const QString &cut : captionCuts(window, sideways))
         faults << label + QStringLiteral(": ") + cut;
-    for (const QString &cut : cellCuts(window))
+    for (const QString &cut : cellCuts(window, sideways))
         faults << label + QStringLiteral(": ") + cut;
     return faults;
 }

@@ -5,6 +5,7 @@
 #include "child_test.h"
 #include "comm/central/brands.h"
 #include "comm/central/proposals.h"
+#include "exchange/online_refresh_window.h"
 #include "fit_faults.h"
 #include "requests/t_visualiza_sol.h"
 #include "server_fixture.h"
@@ -45,9 +46,11 @@ int rowsOf(QWidget &window, const char *name)
 } // namespace
 
 // Opens, beside the simulated central with its protocol and stock servers, the windows that show
-// what a peer sends (the stock, the statistics, the online request list, the proposals with their
-// items and orders, a request, the bills and the connection test) on a 1366×768 screen, once their
-// rows came, and prints what does not fit; the exit code is the number of faults.
+// what a peer sends (the stock with the store's reservations and a product's due dates, the
+// statistics, the online request list, the reserved products, the campaigns, the request entry, the
+// proposals with their items and orders, a request, the bills and the connection test passed and
+// failed) on a 1366×768 screen, once their rows came, and prints what does not fit and, on its
+// output, the windows it measured; the exit code is the number of faults.
 TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
 {
     TIVRA_CHILD_ONLY();
@@ -68,27 +71,39 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     ScriptedDialogs dialogs([&faults](const QString &message) { faults << QStringLiteral("diálogo: ") + message; });
 
     QStringList examined;
-    const auto measure = [&](QWidget &window, const QString &label) {
+    const auto measure = [&](QWidget &window, const QString &label, const QStringList &sideways = {}) {
         test::settle();
         if (qEnvironmentVariableIsSet("FIT_SHOTS"))
             window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
         examined << label;
-        faults << test::fitFaults(window, label);
+        faults << test::fitFaults(window, label, sideways);
     };
-    // A window of the registry, shown until `filled` says its rows came (or it closed).
-    const auto openFilled = [&](const QString &name, const std::function<bool(QWidget &)> &filled) {
+    // A window of the registry, shown until `filled` says its rows came (or it closed); kept open
+    // for what the test does in it next, or null when it showed nothing.
+    const auto openFilled = [&](const QString &name, const std::function<bool(QWidget &)> &filled,
+                                const QStringList &sideways = {}) -> std::unique_ptr<QWidget> {
         std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(name, nullptr));
         if (!window) {
             faults << name + QStringLiteral(": não abriu");
-            return;
+            return nullptr;
         }
         window->show();
         WaitUntil(30000).run([&] { return !window->isVisible() || filled(*window); });
         test::settle();
-        if (!window->isVisible() || !filled(*window))
+        if (!window->isVisible() || !filled(*window)) {
             faults << name + QStringLiteral(": não mostrou suas linhas");
-        else
-            measure(*window, name);
+            return nullptr;
+        }
+        measure(*window, name, sideways);
+        return window;
+    };
+    // A modal window opened from another, measured as it shows, then closed.
+    const auto measureModal = [&](const QString &name) {
+        dialogs.expectWindow(name, [&, name](QDialog &w) {
+            w.show();
+            measure(w, name);
+            return int(QDialog::Accepted);
+        });
     };
 
     dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
@@ -97,10 +112,41 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         w.findChild<QPushButton *>(QStringLiteral("Entrar"))->click();
         return w.result();
     });
-    openFilled(QStringLiteral("TEstoque"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
+    if (auto stock = openFilled(QStringLiteral("TEstoque"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; })) {
+        // The store holds reservations of the stock's first product: its own reservations and its
+        // due dates, as the stock window opens them.
+        auto *grid = stock->findChild<QTableWidget *>(QStringLiteral("Grade"));
+        int first = -1;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString code = grid->item(r, 0)->data(Qt::UserRole).toStringList().value(0);
+            if (first < 0 || code < grid->item(first, 0)->data(Qt::UserRole).toStringList().value(0))
+                first = r;
+        }
+        grid->setCurrentCell(first, 0);
+        measureModal(QStringLiteral("TFmEstoqueConsultaMinhasReservas"));
+        stock->findChild<QPushButton *>(QStringLiteral("Reservas"))->click();
+        measureModal(QStringLiteral("TfmConsultaFaturas"));
+        stock->findChild<QPushButton *>(QStringLiteral("Vencimentos"))->click();
+        if (dialogs.pending() > 0)
+            faults << QStringLiteral("TEstoque: as reservas e os vencimentos não abriram");
+        stock.reset();
+        test::settle();
+    }
     openFilled(QStringLiteral("TFmEstatisticaVIRIVAverov"), [](QWidget &w) { return rowsOf(w, "oBrw") > 0; });
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
     openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; });
+    // The reserved products ("Produtos Disponíveis") and the campaigns with their two pages.
+    openFilled(QStringLiteral("TFmConsultaReservas"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
+    if (auto campaigns = openFilled(QStringLiteral("TFmCampanhas"), [](QWidget &w) { return rowsOf(w, "GradeCompras") > 0; })) {
+        campaigns->findChild<QPushButton *>(QStringLiteral("Adicionar"))->click();
+        measure(*campaigns, QStringLiteral("TFmCampanhas (inclusão)"));
+    }
+    // The request entry of the central's agenda as the server sends it, maximised; its rows fill
+    // the screen's width.
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
+    if (!AtualizaDadosOnLine(road.main, QStringLiteral("ATUALIZAPAUTA")))
+        faults << QStringLiteral("TSolicitacao: a pauta não veio do servidor");
+    openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; });
 
     // The proposals, one proposal's items and one item's orders.
     {
@@ -171,10 +217,22 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         else
             measure(window, QStringLiteral("TConfigInternet"));
     }
+    // The same test against the makers' server, which this network's directory lacks: it fails
+    // and says why in its longest line.
+    {
+        TConfigInternet window(*road.app);
+        window.show();
+        window.findChild<QPushButton *>(QStringLiteral("btnTestar"))->click();
+        auto *steps = window.findChild<QListWidget *>(QStringLiteral("etapas"));
+        if (steps->count() == 0 || steps->item(steps->count() - 1)->text() != QStringLiteral("NÃO FOI POSSÍVEL EXECUTAR O TESTE COM ÊXITO"))
+            faults << QStringLiteral("TConfigInternet: o teste sem servidor próprio não falhou");
+        else
+            measure(window, QStringLiteral("TConfigInternet (falha)"));
+    }
 
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
-    std::printf("%s\n", qPrintable(examined.join(u' ')));
+    std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
     for (const QString &fault : std::as_const(faults))
         std::fprintf(stderr, "%s\n", qPrintable(fault));
     std::exit(int(faults.size()));
@@ -189,9 +247,15 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
         return;
     const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
     const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString &line : examined.split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")))
+            std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
-    for (const char *window : {"TEstoque", "TFmEstatisticaVIRIVAverov", "TConsultaSol2", "TFmSelecionaProposta (pedidos)",
-                               "TVisualizaSOL", "TBoletos", "TConfigInternet"})
-        EXPECT_TRUE(examined.contains(QString::fromLatin1(window))) << window;
+    for (const char *window :
+         {"TEstoque", "TFmEstoqueConsultaMinhasReservas", "TfmConsultaFaturas", "TFmEstatisticaVIRIVAverov",
+          "TConsultaSol2", "TFmConsultaReservas", "TFmCampanhas", "TFmCampanhas (inclusão)", "TSolicitacao",
+          "TFmSelecionaProposta (propostas)", "TFmSelecionaProposta (itens)", "TFmSelecionaProposta (pedidos)",
+          "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)"})
+        EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

@@ -7,6 +7,7 @@
 #include "shell_fixture.h"
 
 #include <QDir>
+#include <QHash>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -23,6 +24,10 @@ namespace {
 // The windows that open filling the screen; every other window opens at its own size.
 const QStringList kMaximised = {QStringLiteral("TSOLICITACAO"), QStringLiteral("TCONSULTASOL1"),
                                  QStringLiteral("TCONSULTASOL2"), QStringLiteral("TCONSULTANFSAIDA")};
+
+// Grids made to scroll sideways: an invoice's many values beside its document number.
+const QHash<QString, QStringList> kSideways = {
+    {QStringLiteral("TCONSULTANFSAIDA"), {QStringLiteral("oBrwNotas"), QStringLiteral("oBrwItems")}}};
 
 } // namespace
 
@@ -52,7 +57,21 @@ TEST(WindowFitChild, OpensEveryWindow)
                QStringLiteral("INSERT INTO marcas (codigo, descri) VALUES ('0001', 'UNIÃO'), ('0002', 'DA BARRA')"),
                QStringLiteral("INSERT INTO produto (ccdprod, codunid, descr, ccdmarca) VALUES "
                               "('0000010', '001', 'AÇÚCAR CRISTAL PACOTE 5 KG', '0001'), "
-                              "('0000011', '001', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', '0002')")});
+                              "('0000011', '001', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', '0002')"),
+               // An invoice of the first store with its items and the two bills it gave, as the
+               // statement brings them.
+               QStringLiteral("INSERT INTO nfsaida (codigo, docum, dtemi, dataret, ccdfic, ccdcfop, vlrtotal, vlrprod, "
+                              "pesobruto, baseicms, vlricms, chavenfe, data) VALUES ('300001', '300001', '2026-12-05', "
+                              "'2026-12-06', '000101', '5102', 12494.52, 12494.52, 1250.5, 12494.52, 2124.07, "
+                              "'35261211222333000181550010003000011102030405', '2026-12-05')"),
+               QStringLiteral("INSERT INTO itemnfs (ccdnf, itemseq, ccdprod, codunid, qtde, preco, verba, icms, "
+                              "ccdcfop) VALUES ('300001', '001', '0000010', '001', 120, 98.41, 1.25, 17, '5102'), "
+                              "('300001', '002', '0000011', '001', 60, 11.42, 0, 17, '5102')"),
+               QStringLiteral("INSERT INTO finarec (ccodig, ddtdoc, nvalor, cdocum, cdescr, ccdfic, csitpg, csitap, "
+                              "codmov) VALUES ('0000100', '2027-01-04', 6247.26, 'NF 300001/1', "
+                              "'DUPLICATA NF 300001 PARCELA 1 DE 2', '000101', '', '', 'X300001'), ('0000101', "
+                              "'2027-02-03', 6247.26, 'NF 300001/2', 'DUPLICATA NF 300001 PARCELA 2 DE 2', '000101', "
+                              "'', '', 'X300001')")});
     registerProgramFunctions();
     // Whatever the windows ask while they open is answered "Não": only their looks count here.
     ScriptedDialogs dialogs([](const QString &) {});
@@ -65,10 +84,13 @@ TEST(WindowFitChild, OpensEveryWindow)
         fault(cut);
 
     QStringList examined;
+    QStringList unopened;
     for (const QString &name : ClassRegistry::instance().windowNames()) {
         QWidget *window = ClassRegistry::instance().createWindow(name, &main);
-        if (!window)
+        if (!window) {
+            unopened << name;
             continue;
+        }
         window->show();
         test::settle();
         if (qEnvironmentVariableIsSet("FIT_SHOTS"))
@@ -79,14 +101,17 @@ TEST(WindowFitChild, OpensEveryWindow)
             const bool maximised = window->isMaximized();
             if (kMaximised.contains(name) != maximised)
                 fault(label + (maximised ? QStringLiteral("abre maximizada") : QStringLiteral("não abre maximizada")));
-            for (const QString &cut : test::fitFaults(*window, name))
+            for (const QString &cut : test::fitFaults(*window, name, kSideways.value(name)))
                 fault(cut);
+        } else {
+            unopened << name;
         }
         delete window;
         test::settle();
     }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
-    std::printf("%s\n", qPrintable(examined.join(u' ')));
+    std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
+                qPrintable(unopened.join(u' ')));
     const QStringList menus = {QStringLiteral("TCADASTROPRODUTO"), QStringLiteral("TCONSULTALISTA"),
                                QStringLiteral("TCADLOJAS"),        QStringLiteral("TCONSULTANFSAIDA"),
                                QStringLiteral("TBOLETOS"),         QStringLiteral("TCONTASPAGAR"),
@@ -109,6 +134,11 @@ TEST(WindowFit, EveryWindowShowsItsCaptionsWholeOnAnOrdinaryScreen)
     if (::testing::Test::HasFatalFailure())
         return;
     const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
+    // Every window measured is listed, and so are those that need a peer or their opener (the
+    // peer's fit test measures those with what the peer or their opener gives them).
+    for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas")))
+            std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
 }

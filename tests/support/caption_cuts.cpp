@@ -49,7 +49,7 @@ QString where(const QWidget &w)
 
 } // namespace
 
-QStringList captionCuts(QWidget &window)
+QStringList captionCuts(QWidget &window, const QStringList &sideways)
 {
     QStringList cuts;
     const auto cut = [&cuts](const QWidget &w, const QString &text, int need, int room) {
@@ -108,10 +108,11 @@ QStringList captionCuts(QWidget &window)
                 if (header->isSectionHidden(section))
                     continue;
                 const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-                // The part of the section in sight: a window with room to grow shows its grid's
-                // columns without scrolling them past its edge.
+                // The part of the section in sight: a grid shows its columns without scrolling
+                // them past its edge, unless it is made to scroll sideways.
                 const int start = header->sectionViewportPosition(section);
-                const int sight = window.isMaximized()
+                const QWidget *view = header->parentWidget();
+                const int sight = (view && sideways.contains(view->objectName()))
                                       ? header->sectionSize(section)
                                       : qMin(start + header->sectionSize(section), header->viewport()->width()) - qMax(start, 0);
                 // Captions of the columns holding the selection are drawn in bold: with whole rows
@@ -151,7 +152,7 @@ QString shownText(QAbstractItemView &view, const QModelIndex &index)
 
 } // namespace
 
-QStringList cellCuts(QWidget &window, int rows)
+QStringList cellCuts(QWidget &window, const QStringList &sideways)
 {
     QStringList cuts;
     for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
@@ -163,24 +164,29 @@ QStringList cellCuts(QWidget &window, int rows)
         const QRect sight = view->viewport()->rect();
         QStyle *style = view->style();
         const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        // A list of lines (the steps of a test) is read whole, a grid by its first rows.
-        const int limit = qobject_cast<QTableView *>(view) || qobject_cast<QTreeView *>(view) ? rows : 1000;
-        int checked = 0;
-        for (int row = 0; row < model.rowCount(view->rootIndex()) && checked < limit; ++row) {
-            // The first rows in sight: a list scrolled to its end shows its last lines.
-            const QRect line = view->visualRect(model.index(row, 0, view->rootIndex()));
-            if (line.bottom() < 0)
+        const int rowCount = model.rowCount(view->rootIndex());
+        for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
+            if (header && header->isSectionHidden(column))
                 continue;
-            if (line.top() > sight.bottom())
-                break;
-            ++checked;
-            for (int column = 0; column < model.columnCount(view->rootIndex()); ++column) {
-                if (header && header->isSectionHidden(column))
-                    continue;
+            // The column's part in sight: a grid shows its columns without scrolling them past its
+            // edge, unless it is made to scroll sideways.
+            int left = 0;
+            int width = sight.width();
+            if (header) {
+                left = header->sectionViewportPosition(column);
+                width = header->sectionSize(column);
+            }
+            const int room = sideways.contains(view->objectName())
+                                 ? width
+                                 : qMax(0, qMin(left + width, sight.width()) - qMax(left, 0));
+            // The widest cell of the column, every row counted, and the tallest against its row.
+            int widest = 0;
+            int widestRow = -1;
+            QString widestText;
+            for (int row = 0; row < rowCount; ++row) {
                 const QModelIndex index = model.index(row, column, view->rootIndex());
                 const QString text = shownText(*view, index);
-                const QRect cell = view->visualRect(index);
-                if (text.trimmed().isEmpty() || cell.isEmpty())
+                if (text.trimmed().isEmpty())
                     continue;
                 const QVariant fontData = index.data(Qt::FontRole);
                 const QFontMetrics metrics(fontData.isValid() ? qvariant_cast<QFont>(fontData) : view->font());
@@ -192,18 +198,31 @@ QStringList cellCuts(QWidget &window, int rows)
                                                        : style->pixelMetric(QStyle::PM_SmallIconSize) + margin;
                 if (index.data(Qt::CheckStateRole).isValid())
                     need += style->pixelMetric(QStyle::PM_IndicatorWidth) + margin;
-                const int room = qMax(0, qMin(cell.right(), sight.right()) - qMax(cell.left(), sight.left()) + 1);
+                if (need > widest) {
+                    widest = need;
+                    widestRow = row;
+                    widestText = text;
+                }
+                const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+                const int height = view->visualRect(index).height();
+                if (lines > 1 && height > 0 && lines * metrics.lineSpacing() > height)
+                    cuts << QStringLiteral("%1 linha %2 coluna \"%3\" \"%4\": %5 linhas numa linha de %6 px")
+                                .arg(where(*view))
+                                .arg(row + 1)
+                                .arg(header ? model.headerData(column, Qt::Horizontal).toString().simplified() : QString(),
+                                     QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')))
+                                .arg(lines)
+                                .arg(height);
+            }
+            if (widestRow >= 0 && widest > room) {
                 const QString caption =
                     header ? model.headerData(column, Qt::Horizontal).toString().simplified() : QString();
-                const QString at = QStringLiteral("%1 linha %2 coluna \"%3\" \"%4\": ")
-                                       .arg(where(*view))
-                                       .arg(row + 1)
-                                       .arg(caption, QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')));
-                const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
-                if (need > room)
-                    cuts << at + QStringLiteral("%1 px de texto em %2 px").arg(need).arg(room);
-                else if (lines > 1 && lines * metrics.lineSpacing() > cell.height())
-                    cuts << at + QStringLiteral("%1 linhas numa linha de %2 px").arg(lines).arg(cell.height());
+                cuts << QStringLiteral("%1 linha %2 coluna \"%3\" \"%4\": %5 px de texto em %6 px")
+                            .arg(where(*view))
+                            .arg(widestRow + 1)
+                            .arg(caption, widestText.replace(QLatin1Char('\n'), QLatin1Char('|')))
+                            .arg(widest)
+                            .arg(room);
             }
         }
     }

@@ -8,12 +8,13 @@ namespace tivra::test {
 
 // Every caption, button, tab, combo and column header of the window whose text is wider than the
 // room it is given, one line each ("<class> <name> \"text\": N px de texto em M px").
-QStringList captionCuts(QWidget &window);
+QStringList captionCuts(QWidget &window, const QStringList &sideways = {});
 
-// Every cell of the first `rows` rows in sight of the window's grids and lists whose text is wider than the
-// part of the cell in sight, or has more lines than its row shows ("<class> <name> linha R coluna
-// \"header\" \"text\": N px de texto em M px").
-QStringList cellCuts(QWidget &window, int rows = 3);
+// Each column of the window's grids and lists whose widest cell (every row counted, as the view's
+// font draws it) is wider than the part of the column in sight, and every cell with more lines than
+// its row shows ("<class> <name> linha R coluna \"header\" \"text\": N px de texto em M px"). The
+// grids named in `sideways` are made to scroll sideways: their columns are measured whole.
+QStringList cellCuts(QWidget &window, const QStringList &sideways = {});
 
 // Runs the child test `childTest` on an offscreen screen of 1366x768 (its description written in
 // `folder`) and waits for it to end.

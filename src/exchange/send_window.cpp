@@ -135,6 +135,9 @@ bool TEnviaSol::EnviaArquivos()
             previousStatus(text, newLine);
     };
     main_.EnviandoSolicitacao = true;
+    // Tests alter a file here (Services::Tests::afterOrderFilesWritten).
+    if (const auto &hook = services().tests.afterOrderFilesWritten)
+        hook();
     // One read-back guards every route.
     const bool allRead = batch.readBack();
     bool result = false;

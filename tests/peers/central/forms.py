@@ -43,9 +43,12 @@ KINDS = {
 FORM_KIND = {form: kind for kind, forms in KINDS.items() for form in forms}
 FORMS = tuple(FORM_KIND)
 
-# What the demo serves by default.  A description longer than the local field is left
-# out until the program cuts it to the field.
-MIXED = tuple(f for kind, forms in KINDS.items() if kind != "description" for f in forms[1:])
+# Forms the program does not read yet (a description is still refused whole, not cut to the
+# field; an own item's reference in the central's form adds the item again): each has its
+# test, and joins MIXED once the program reads it.
+PENDING = ("long-text", "ref-central")
+# What the demo serves by default: every form but the tidy and the pending ones, in turn.
+MIXED = tuple(f for forms in KINDS.values() for f in forms[1:] if f not in PENDING)
 
 
 class Forms:
@@ -73,7 +76,8 @@ class Forms:
         if index is None:
             index = self._turns.get(kind, 0)
             self._turns[kind] = index + 1
-        return forms[index % len(forms)]
+        choices = [forms[0]] + [f for f in forms[1:] if f in MIXED]
+        return choices[index % len(choices)]
 
     def key(self, key):
         """A tidy product key "<code>-<unit>" in the form this product's turn gives

@@ -6,8 +6,11 @@
 #include "dialog_script.h"
 #include "exchange/download_window.h"
 #include "exchange/notices.h"
+#include "exchange/online_refresh_window.h"
 #include "exchange/send_window.h"
+#include "requests/item_query.h"
 #include "road_fixture.h"
+#include "server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,27 @@ TEST(CentralForms, OwnItemReferencesInTheCentralsFormFindTheTypedItems)
     const Road road = travel({QStringLiteral("ref-central")});
     expectSame(road.requests, tidy.requests, "requests");
     expectSame(road.items, tidy.items, "request items");
+}
+
+// Descriptions the central's server gives longer than the product's field (046 fields are
+// separated, not sized): each product is stored with the field's first characters, and the
+// request entry lists every agenda item.
+TEST(CentralForms, ProductDescriptionsLongerThanTheFieldAreCutToIt)
+{
+    test::ServerInstall server({QStringLiteral("--form"), QStringLiteral("long-text")}, false);
+    ASSERT_TRUE(server.ready());
+    test::DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &window) { return window.exec(); });
+    EXPECT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
+    const int items = server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002'")).toInt();
+    ASSERT_GT(items, 0);
+    // The field's 100 characters, less a blank the cut may leave last.
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM produto WHERE length(DESCR) >= 99")).toInt(),
+              server.value(QStringLiteral("SELECT count(*) FROM produto")).toInt());
+    ItemFilter filter;
+    filter.agenda = QStringLiteral("0000000002");
+    const ItemQuery query = buildItemQuery(filter);
+    EXPECT_EQ(server.rows(query.sql, query.params).size(), items);
 }
 
 } // namespace

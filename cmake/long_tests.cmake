@@ -13,4 +13,5 @@ set(TIVRA_LONG_TESTS
     ListImport.EveryLookUpOfALineIsServedByAnIndex
     StatementImport.EveryLookUpOfALineIsServedByAnIndex
     OrderBatchTest.ASendOverAMembersHistoryIsServedByIndexes
+    CentralForms.EveryLegalFormOfTheFilesIsReadAsTheTidyOne
 )

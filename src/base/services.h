@@ -222,6 +222,8 @@ struct Services
         std::function<void()> afterSaveCommit;
         // Runs between an order file's rename seen done and its requests' status update.
         std::function<void()> afterRename;
+        // Runs between a send's order files written and read back.
+        std::function<void()> afterOrderFilesWritten;
         // Receives every line of the debug log (base/diagnostics_log.h) besides its output.
         std::function<void(const QString &line)> debugLog;
         // Runs at each point of a move between backends ("<table>:<rows copied>",

@@ -1,6 +1,5 @@
 #include "exchange/send_ftp.h"
 
-#include "base/dialogs.h"
 #include "base/services.h"
 #include "comm/ftp_client.h"
 #include "comm/ftp_exchange.h"
@@ -48,7 +47,7 @@ bool SendByFtp::sendFile(const OrderBatchFile &file)
     }
     // Recorded before the rename: whatever happens next, the next send asks the central first.
     if (!recordInFlight(conn_, file)) {
-        MsgStop(kSendError + QStringLiteral("\r\nNão foi possível registrar o envio: ") + conn_.lastError().message);
+        failures << kSendError + QStringLiteral("\r\nNão foi possível registrar o envio: ") + conn_.lastError().message;
         return false;
     }
     const FtpClient::Outcome renamed = ftp_.oFtp()->rename(ftp_.PathTVS() + uploading,
@@ -72,10 +71,9 @@ bool SendByFtp::sendFile(const OrderBatchFile &file)
     // Tests stop the process here (Services::Tests::afterRename).
     if (const auto &hook = services().tests.afterRename)
         hook();
-    if (!markInFlightSent(conn_, file.fileName)) {
-        MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
-                + conn_.lastError().message);
-    }
+    if (!markInFlightSent(conn_, file.fileName))
+        failures << QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                        + conn_.lastError().message;
     return true;
 }
 
@@ -85,7 +83,7 @@ bool SendByFtp::enviaPorFTP(const QList<OrderBatchFile> &files)
     blocked = false;
     sent = QList<bool>(files.size(), false);
     if (developmentMode && developmentMode() && ftp_.Cod_Central() != QLatin1String("999")) {
-        MsgAlert(QStringLiteral("Não pode enviar :: O ARQUIVO BQS1.BQS FOI ENCONTRADO NA PASTA "));
+        failures << QStringLiteral("Não pode enviar :: O ARQUIVO BQS1.BQS FOI ENCONTRADO NA PASTA ");
         blocked = true;
         return false;
     }
@@ -99,7 +97,7 @@ bool SendByFtp::enviaPorFTP(const QList<OrderBatchFile> &files)
             const OrderBatchFile &file = files.at(i);
             OrderStore store;
             if (!findStore(conn_, file.store.code, store)) {
-                MsgAlert(QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada..."));
+                failures << QStringLiteral("A Loja ") + file.store.code + QStringLiteral(" não foi encontrada...");
                 QFile::remove(file.path);
                 continue;
             }

@@ -33,7 +33,8 @@ public:
     // Whether the development guard stopped the send (no e-mail is offered then).
     bool blocked = false;
     QList<bool> sent;
-    // Why a file did not go, in the user's words: the window tells it once, with its outcome.
+    // What the route learnt, in the user's words (why a file did not go, a file skipped, a mark
+    // that failed): the window tells it once, with its outcome.
     QStringList failures;
 
 private:

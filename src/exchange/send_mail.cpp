@@ -19,13 +19,18 @@ QString centralOrderMailbox(IniFile &ini, const QString &central)
     return ini.value(QStringLiteral("Email"), QStringLiteral("Pedidos") + central, QString()).trimmed();
 }
 
+void SendByMail::say(Notice::Kind kind, const QString &text, const QString &title) const
+{
+    report(tell ? tell : NoticeSink(showNotice), kind, text, title);
+}
+
 bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &attached)
 {
     attached = QList<bool>(files.size(), false);
     show(QStringLiteral("Conectando ao programa padrão de envio"));
     show(QStringLiteral("Criando email no programa padrão de envio"));
     if (!account_.isSet()) {
-        MsgAlert(QStringLiteral("A conta de e-mail deste computador não foi configurada, e o pedido não pôde ser "
+        say(Notice::Kind::Alert, QStringLiteral("A conta de e-mail deste computador não foi configurada, e o pedido não pôde ser "
                                 "enviado por e-mail.\r\nInforme o servidor de e-mail e o endereço do remetente em "
                                 "Utilitários, \"Configurar conta de e-mail\", e tente novamente."));
         return false;
@@ -60,12 +65,13 @@ bool SendByMail::EnviaPorMAPI(const QList<OrderBatchFile> &files, QList<bool> &a
     if (sent) {
         show(QStringLiteral("Aguardando envio do email no programa padrão de envio"));
         lastMessage = message;
-        MsgAlert(QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão de envio se os items foram realmente enviados"),
-                 QStringLiteral("ATENÇÃO"));
+        say(Notice::Kind::Alert,
+            QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão de envio se os items foram realmente enviados"),
+            QStringLiteral("ATENÇÃO"));
     } else {
         attached.fill(false);
-        MsgStop(error.isEmpty() ? QStringLiteral("Não foi possível enviar para o programa padrão")
-                                : QStringLiteral("Não foi possível enviar para o programa padrão\r\n") + error);
+        say(Notice::Kind::Stop, error.isEmpty() ? QStringLiteral("Não foi possível enviar para o programa padrão")
+                                                : QStringLiteral("Não foi possível enviar para o programa padrão\r\n") + error);
     }
     show(QStringLiteral("Encerrando programa padrão de envio"));
     return sent;

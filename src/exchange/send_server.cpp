@@ -48,9 +48,9 @@ bool storeCentralCode(db::Connection &c, qint64 recno, const QString &code)
 
 // Asks the central's code of each request that has none; how many have one now. `answered`
 // turns false when a question got no answer (time-out, error reply): then a request without a
-// code may still be held by the central.
+// code may still be held by the central. What goes wrong is told to `say`.
 int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequest> &requests, bool tellMissing,
-                    bool *answered = nullptr)
+                    const NoticeSink &say, bool *answered = nullptr)
 {
     int found = 0;
     if (answered)
@@ -69,10 +69,12 @@ int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequ
         if (!ask.codigoTIV.isEmpty()) {
             ++found;
             if (!storeCentralCode(c, r.recno, ask.codigoTIV))
-                MsgStop(QStringLiteral("Não foi possível gravar o código da central da solicitação ") + r.code
-                        + QStringLiteral(":\r\n") + c.lastError().message);
+                report(say, Notice::Kind::Stop,
+                       QStringLiteral("Não foi possível gravar o código da central da solicitação ") + r.code
+                           + QStringLiteral(":\r\n") + c.lastError().message);
         } else if (tellMissing) {
-            MsgInfo(QStringLiteral("Código da solicitação: ") + r.code + QStringLiteral(" não foi localizado"));
+            report(say, Notice::Kind::Info,
+                   QStringLiteral("Código da solicitação: ") + r.code + QStringLiteral(" não foi localizado"));
         }
     }
     return found;
@@ -80,8 +82,9 @@ int askCentralCodes(TSocketProposta &s, db::Connection &c, const QList<OrderRequ
 
 } // namespace
 
-int settleServerInFlight(MainForm &main, bool &settled)
+int settleServerInFlight(MainForm &main, bool &settled, const NoticeSink &tell)
 {
+    const NoticeSink say = tell ? tell : NoticeSink(showNotice);
     settled = true;
     if (!main.ADS())
         return 0;
@@ -90,7 +93,7 @@ int settleServerInFlight(MainForm &main, bool &settled)
     if (files.isEmpty())
         return 0;
     settled = false;
-    auto s = AbreConexao(main, showNotice);
+    auto s = AbreConexao(main, say);
     if (!s->lConectado || !s->ValidaUsuario()) {
         s->End();
         return 0;
@@ -114,7 +117,7 @@ int settleServerInFlight(MainForm &main, bool &settled)
             requests << r;
         }
         bool answered = false;
-        const int known = askCentralCodes(*s, c, requests, false, &answered);
+        const int known = askCentralCodes(*s, c, requests, false, say, &answered);
         // Without every answer, no code known does not mean the central lacks the file: it
         // stays in doubt rather than being sent twice.
         if (known == 0 && !answered)
@@ -199,7 +202,7 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
         // send as failed, before any other store's file.
         bool answered = central::ImportRequests(*s).run().ok();
         if (answered)
-            askCentralCodes(*s, c, file.requests, true, &answered);
+            askCentralCodes(*s, c, file.requests, true, say, &answered);
         if (!answered) {
             result = false;
             report(say, Notice::Kind::Alert, kOrderFileNotSent);

@@ -17,8 +17,9 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
 // Asks the central's server about order files whose send went unanswered: the central imports
 // what it holds (050), and a file with a request the central knows (051) is marked sent with its
 // codes; one with none is freed to go again. How many files the central held; `settled` false
-// while some remain in doubt.
-int settleServerInFlight(MainForm &main, bool &settled);
+// while some remain in doubt. What the central and the connection say goes to `tell` (empty:
+// shown as it comes).
+int settleServerInFlight(MainForm &main, bool &settled, const NoticeSink &tell = {});
 
 // The store's purchase limit (061): true when a request of `total` may be sent.
 bool consultaLimiteCompra(MainForm &main, const QString &store, double total, const NoticeSink &tell = {});

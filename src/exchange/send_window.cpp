@@ -12,9 +12,6 @@
 #include "comm/order_in_flight.h"
 #include "comm/smtp_mail.h"
 #include "data/data_source.h"
-#include "exchange/send_ftp.h"
-#include "exchange/send_mail.h"
-#include "exchange/send_server.h"
 #include "data/db/database.h"
 #include "exchange/ftp_session_view.h"
 #include "exchange/notices.h"
@@ -55,7 +52,9 @@ TEnviaSol::TEnviaSol(MainForm &main, QWidget *parent, const SendRoutes &routes)
     animation->setRange(0, 0); // runs while the window waits
     layout->addWidget(animation);
     Abertos = main_.ADS() != nullptr;
-    batch.notice = showNotice;
+    // What the batch finds (a store not registered, a file that failed its read-back) is told
+    // with the send's outcome, as one message.
+    batch.notice = [this](const Notice &n) { causes_ << n.text; };
     if (main_.lPautaOnline && routes_.limit) {
         // What the check tells is told with the send's outcome, as one message.
         batch.AVALIALIMITE = [this, limit = routes_.limit](const QString &store, double total) {
@@ -112,6 +111,7 @@ bool TEnviaSol::enviaPorEmail()
 {
     SendByMail mail(SmtpAccount::fromSettings(main_.oIni()), main_.cID, centralOrderMailbox(main_.oIni(), main_.cID));
     mail.status = [this](const QString &text) { Status(text); };
+    mail.tell = [this](const Notice &n) { causes_ << n.text; };
     QList<bool> attached;
     if (!mail.EnviaPorMAPI(batch.aFiles, attached))
         return false;
@@ -122,8 +122,8 @@ bool TEnviaSol::enviaPorEmail()
             QFile::remove(batch.aFiles.at(i).path);
         }
     if (!markRequestsSent(main_.ADS()->connection(), recnos))
-        MsgStop(QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
-                + main_.ADS()->connection().lastError().message);
+        causes_ << QStringLiteral("O pedido foi enviado, mas não foi possível marcar as solicitações como enviadas:\r\n")
+                       + main_.ADS()->connection().lastError().message;
     return true;
 }
 
@@ -137,6 +137,9 @@ bool TEnviaSol::EnviaArquivos()
             previousStatus(text, newLine);
     };
     main_.EnviandoSolicitacao = true;
+    // Tests alter a file here (Services::Tests::afterOrderFilesWritten).
+    if (const auto &hook = services().tests.afterOrderFilesWritten)
+        hook();
     // One read-back guards every route.
     const bool allRead = batch.readBack();
     bool result = false;
@@ -167,8 +170,9 @@ const QString kInDoubt = QStringLiteral("Não foi possível confirmar se a Centr
                                          "tente enviar novamente mais tarde.");
 
 // Asks the central about the order files whose rename was not confirmed; how many it holds.
-// With `tell`, the connection's failures and a check left in doubt go there; without, the
-// connection's show as usual and a doubt is not told.
+// With `tell`, everything the check learns (the connection's failures, the central's own texts,
+// a check left in doubt) goes there; without, the connection's and the central's show as usual
+// and a doubt is not told.
 int settleFilesInFlight(MainForm &main, const NoticeSink &tell)
 {
     if (!main.ADS())
@@ -178,7 +182,7 @@ int settleFilesInFlight(MainForm &main, const NoticeSink &tell)
         return 0;
     if (main.lPautaOnline) {
         bool settled = false;
-        const int confirmed = settleServerInFlight(main, settled);
+        const int confirmed = settleServerInFlight(main, settled, tell);
         if (!settled)
             report(tell, Notice::Kind::Alert, kInDoubt);
         return confirmed;
@@ -239,7 +243,15 @@ bool TEnviaSol::Executa()
     }
     const int confirmed = settleFilesInFlight();
     Status(QStringLiteral("Gerando registros para envio"));
-    if (GeraArquivos()) {
+    if (!GeraArquivos()) {
+        // Why no file could be written, with whatever the check before it found (a folder that
+        // could not be made has said so already).
+        QString why = takeCauses();
+        while (why.endsWith(QLatin1String("\r\n")))
+            why.chop(2);
+        if (!why.isEmpty())
+            MsgStop(why);
+    } else {
         // Only files the central was found to hold: they count as this send's.
         lEnviou = batch.aFiles.isEmpty() && confirmed > 0 ? true : EnviaArquivos();
         close(); // its work is done: the outcome is told over the window below it

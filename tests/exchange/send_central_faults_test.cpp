@@ -145,9 +145,11 @@ TEST(SendCentralFaults, WhileTheCentralCannotBeAskedARequestInFlightGoesByNoRout
         // The check's and the send's failures, said once in the e-mail question.
         dialogs.expect(DialogKind::YesNo, QStringLiteral("Não foi possível conectar ao servidor"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
-        dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+        // The reminder to check the outbox comes with the outcome, in its one message.
+        dialogs.expect(DialogKind::Info, QStringLiteral("Verifique na sua Caixa de Saída"));
         EXPECT_TRUE(sendUnsentRequests(road.main));
+        ASSERT_EQ(dialogs.shown().size(), 3);
+        EXPECT_TRUE(dialogs.shown().last().contains(QStringLiteral("Solicitação enviada com êxito!")));
         EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("Não foi possível confirmar se a Central recebeu")));
         EXPECT_EQ(dialogs.shown().first().count(QStringLiteral("Não foi possível conectar ao servidor")), 1);
     }

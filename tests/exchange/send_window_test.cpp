@@ -143,15 +143,17 @@ TEST(SendWindow, TheEmailFallbackMarksSentOnlyTheFilesItHandedOver)
                 dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), mail == Mail::Sent ? 1 : 0,
                                QStringLiteral("pedidos@central.test, compras@central.test"));
             }
-            if (mail == Mail::Sent) {
-                dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
-                dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
-            } else {
-                if (mail == Mail::Cancelled)
-                    dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar para o programa padrão"));
+            // What the e-mail route says comes with the outcome, in its one message.
+            if (mail == Mail::Sent)
+                dialogs.expect(DialogKind::Info, QStringLiteral("Verifique na sua Caixa de Saída  de seu programa padrão"));
+            else if (mail == Mail::Cancelled)
+                dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar para o programa padrão"));
+            else
                 dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
-            }
             EXPECT_EQ(sendUnsentRequests(road.main), mail == Mail::Sent);
+            EXPECT_TRUE(dialogs.shown().last().contains(mail == Mail::Sent
+                                                            ? QStringLiteral("Solicitação enviada com êxito!")
+                                                            : QStringLiteral("Não foi possível enviar a solicitação agora")));
             // Without an account the user learns where to set one up.
             if (mail == Mail::NoAccount) {
                 ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'\n').toStdString();
@@ -203,12 +205,11 @@ TEST(SendWindow, NoRouteTakesAFileThatFailedItsReadBack)
     alterQuantity(window.batch.aFiles.at(2).path);
     {
         test::DialogScript dialogs;
-        dialogs.expect(DialogKind::Stop, QStringLiteral("A solicitação abcd000003 não confere com o arquivo gerado"));
-        // The second upload's failure, told in the e-mail question.
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("( ERRO ENV ) \r\n\r\nNão foi possível enviar o pedido por FTP"), 1);
+        // The read-back's failure and the second upload's, told together in the e-mail question.
+        dialogs.expect(DialogKind::YesNo, QStringLiteral("A solicitação abcd000003 não confere com o arquivo gerado"), 1);
         dialogs.expect(DialogKind::Input, QStringLiteral("Enviar o pedido por e-mail"), 1, QStringLiteral("pedidos@central.test"));
-        dialogs.expect(DialogKind::Alert, QStringLiteral("Verifique na sua Caixa de Saída"));
         EXPECT_FALSE(window.EnviaArquivos()); // one request did not go
+        EXPECT_TRUE(dialogs.shown().first().contains(QStringLiteral("( ERRO ENV ) \r\n\r\nNão foi possível enviar o pedido por FTP")));
     }
     EXPECT_EQ(statuses(road), QStringLiteral("110"));
     EXPECT_EQ(ordersReceived(road).filter(QStringLiteral(".PED")), QStringList{QStringLiteral("000101abcd000001.PED")});

@@ -40,7 +40,8 @@ from dataclasses import dataclass, field
 from . import layouts_statement as LS
 from .layouts_order import OrderError, parse_name, parse_order
 from .statements import StatementWriter
-from .textfiles import text_bytes, write_zip
+from .forms import line_bytes
+from .textfiles import write_zip
 
 STAGES = ("imported", "analysed", "invoiced")
 RECORDS = {"01": LS.REQUEST, "02": LS.REQUEST_ITEM, "03": LS.EVENT,
@@ -172,8 +173,8 @@ class Answers:
         return None
 
     def lines(self, order):
-        w = StatementWriter(order.store, self.ex.codes, order.when.date(),
-                            order.when.strftime("%H:%M:%S"))
+        w = StatementWriter(order.store, self.ex.codes, order.when.date(), forms=self.ex.forms,
+                            time=order.when.strftime("%H:%M:%S"))
         for a in order.requests:
             _request_lines(w, a, order.stage)
         return w.lines
@@ -200,9 +201,17 @@ class Answers:
         base = store + "_2"
         path = self.ex.path("BD", base + ".ZIP")
         before = os.path.getmtime(path) if os.path.exists(path) else 0
-        write_zip(path, base + ".TXT", text_bytes(lines), self.clock())
+        write_zip(path, base + ".TXT", line_bytes(lines, self.ex.forms.eol(base)), self.clock())
         stamp = max(time.time(), before + 60)
         os.utime(path, (stamp, stamp))
+
+
+def _reference(forms, sequence, central_item):
+    """An own item's reference: the order's 7-digit item sequence, or (form "ref-central")
+    its last three digits then the central's item number in four."""
+    if forms.pick("reference", central_item) == "ref-central":
+        return "%03d%04d" % (sequence % 1000, central_item)
+    return "%07d" % sequence
 
 
 def _fields(line):
@@ -220,7 +229,7 @@ def _request_lines(w, a, stage):
     for k, (item, agenda_item) in enumerate(zip(r.items, a.agenda_items)):
         status = (1, 2, 5 if k == cancelled else 8)[stage]
         w.item(a.ccdtiv, k + 1, agenda_item.product.key, item.quantity, item.price,
-               agenda_item.days, status, "%07d" % item.sequence)
+               agenda_item.days, status, _reference(w.forms, item.sequence, k + 1))
     if stage == 0:
         return
     for k, item in enumerate(r.items):

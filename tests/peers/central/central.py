@@ -37,6 +37,7 @@ if __package__ in (None, ""):
 from central.answers import STAGES, Answers  # noqa: E402
 from central.dataset import Catalogue  # noqa: E402
 from central.fixtures import Exchange  # noqa: E402
+from central.forms import Forms, form_name as known_form  # noqa: E402
 from central.ftp import FAULTS, FaultSwitch, FtpServer  # noqa: E402
 from central.online import Online  # noqa: E402
 from central.protocol import Servers, fault_known  # noqa: E402
@@ -58,11 +59,13 @@ class Central:
                  clock=datetime.datetime.now, tls_cert=None, list_format="unix",
                  server_port=None, lock_port=None, server_salt=DEFAULT_SALT,
                  reply_delay=2.0, late_seconds=11.0, limit=100000.0, invoice_records=0,
-                 stock_port=None, stock_salt=STOCK_SALT, stock_password=STOCK_PASSWORD):
+                 stock_port=None, stock_salt=STOCK_SALT, stock_password=STOCK_PASSWORD,
+                 forms=()):
         self.root = os.path.abspath(root)
         self.user, self.password = user, password
         self.catalogue = Catalogue(code, stores, products, items, seed, today)
         self.exchange = Exchange(self.root, self.catalogue, statement_records)
+        self.forms = self.exchange.forms = Forms(forms)
         self.answering = answer != "none"
         self.answers = Answers(self.exchange, answer if self.answering else "invoiced", clock)
         self.faults = FaultSwitch(faults, fault_file, slow_rate, also_known=fault_known)
@@ -213,6 +216,8 @@ def parse_args(argv):
     p.add_argument("--fault", action="append", default=[], type=fault_name,
                    help="a fault of the FTP area (%s) or of the protocol and lock servers "
                         "(see README.md)" % ", ".join(FAULTS))
+    p.add_argument("--form", action="append", default=[], type=form_name,
+                   help="a legal form to give what is sent, or 'mixed' (see forms.py)")
     p.add_argument("--fault-file", help="control file with fault names, read at each command")
     p.add_argument("--slow-rate", type=int, default=16384, help="bytes per second for 'slow'")
     p.add_argument("--answer", default="invoiced", choices=STAGES + ("none",),
@@ -253,6 +258,13 @@ def parse_args(argv):
     return p.parse_args(argv)
 
 
+def form_name(name):
+    try:
+        return known_form(name)
+    except ValueError as err:
+        raise argparse.ArgumentTypeError(str(err))
+
+
 def fault_name(name):
     if name in FAULTS or fault_known(name):
         return name
@@ -272,7 +284,7 @@ def main(argv=None):
                       reply_delay=args.reply_delay, late_seconds=args.late_seconds,
                       limit=args.limit, invoice_records=args.invoice_records,
                       stock_port=args.stock_port, stock_salt=args.stock_salt,
-                      stock_password=args.stock_password)
+                      stock_password=args.stock_password, forms=args.form)
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)

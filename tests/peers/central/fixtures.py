@@ -25,7 +25,8 @@ import os
 from . import layouts_lists as LL
 from .layouts_statement import PRODUCT_50
 from .statements import Codes, StatementWriter
-from .textfiles import text_bytes, write_zip
+from .forms import Forms, line_bytes
+from .textfiles import write_zip
 
 FOLDERS = ("PRODUTOS", "PAUTAS", "EDITAL", "BD", "PEDIDOS")
 PARTIAL_LIMIT = 1000
@@ -37,6 +38,7 @@ class Exchange:
         self.cat = catalogue
         self.folder = os.path.join(root, "ZadErozodi", catalogue.code)
         self.codes = Codes()
+        self.forms = Forms()      # the forms of what is published (forms.py)
         self.statement_records = statement_records
         self.history = {}         # store code -> fixture lines of <store>.TXT
         self.recent = {}          # store code -> fixture lines of <store>_2.TXT
@@ -57,8 +59,8 @@ class Exchange:
     # -- publishing -------------------------------------------------------
 
     def _zip(self, folder, base, ext, lines):
-        write_zip(self.path(folder, base + ".ZIP"), base + ext, text_bytes(lines),
-                  self.stamp)
+        write_zip(self.path(folder, base + ".ZIP"), base + ext,
+                  line_bytes(lines, self.forms.eol(base)), self.stamp)
 
     def product_lists(self):
         n = self.cat.product_count
@@ -86,7 +88,7 @@ class Exchange:
         lines = []
         if brands:
             lines = [LL.BRAND.write(CODIGO=c, DESCRI=name) for c, name in self.cat.brands()]
-        lines.extend(LL.PRODUCT.write(KEY=p.key, SKU=p.sku, DESCR=p.descr, QTDE=p.qtde,
+        lines.extend(LL.PRODUCT.write(KEY=self.forms.key(p.key), SKU=p.sku, DESCR=p.descr, QTDE=p.qtde,
                                       CCDMARCA=p.brand, IPI=p.ipi, PESO=p.peso)
                      for p in products)
         return lines
@@ -97,20 +99,28 @@ class Exchange:
 
     def agenda_lines(self, a):
         t = self.cat.today
-        lines = [LL.AGENDA_HEADER.write(
+        # Without its optional tail a line ends before it: the header without HORAFIM
+        # (columns 1-82, or cut after the description's text), a condition without ENTREGA.
+        header = LL.AGENDA_HEADER.write(
             CODIGO=a.number, DATACR=a.created, HORACR=a.created_time, DATAFIM=a.end,
-            DESCRI=a.descr, HORAFIM=a.end_time)]
+            DESCRI=a.descr, HORAFIM=a.end_time)
+        if self.forms.pick("tails", a.number + 1) == "short-tails":
+            header = header[:82] if a.number % 2 == 0 else header[:82].rstrip()
+        lines = [header]
         for c in (1, 2, 3):
-            lines.append(LL.CONDITION.write(
+            condition = LL.CONDITION.write(
                 CODIGO=c, CODFORN=100 + c, PRAZO="%d DIAS" % (7 * c),
                 OBSER="CONDIÇÃO %d – PAGAMENTO EM BOLETO" % c,
                 VALIDA=t + datetime.timedelta(days=30), LOTE=500.0 * c,
-                ENTREGA=t + datetime.timedelta(days=10 + c)))
+                ENTREGA=t + datetime.timedelta(days=10 + c))
+            if self.forms.pick("tails", a.number + c) == "short-tails":
+                condition = condition[:151]
+            lines.append(condition)
         lines.append(LL.QUOTATION_CLASS.write(CODIGO=0, CODIDENT=0, DESCRI="COTAÇÃO NORMAL"))
         lines.append(LL.QUOTATION_CLASS.write(CODIGO=1, CODIDENT=1, DESCRI="COTAÇÃO ESPECIAL"))
         for i in a.items:
             lines.append(LL.AGENDA_ITEM.write(
-                CODIGO=int(i.code), CODUC=i.product.key, DESCRID=i.term_text,
+                CODIGO=int(i.code), CODUC=self.forms.key(i.product.key), DESCRID=i.term_text,
                 NUMDIAS=i.days, PRECO=i.price, PRECONF=i.price_nf, FRETE=i.freight,
                 LOTE=i.lot, OBSER=i.note, PRECOAN=i.price_prev, CCDPRA=i.condition,
                 PRECOVAR=i.price_retail, CLASSIF=i.klass))
@@ -133,12 +143,13 @@ class Exchange:
 
     def statements(self):
         for store in self.cat.stores:
-            first = StatementWriter(store.code, self.codes, self.cat.today)
+            first = StatementWriter(store.code, self.codes, self.cat.today, forms=self.forms)
             history(first, self.cat)
             filler(first, self.cat, self.statement_records)
             self.history[store.code] = first.lines
             self._zip("BD", store.code, ".TXT", first.lines)
-            second = StatementWriter(store.code, self.codes, self.cat.today, "11:00:00")
+            second = StatementWriter(store.code, self.codes, self.cat.today, "11:00:00",
+                                     forms=self.forms)
             recent(second, first)
             self.recent[store.code] = second.lines
             self._zip("BD", store.code + "_2", ".TXT", second.lines)

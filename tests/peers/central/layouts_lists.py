@@ -6,7 +6,8 @@ Product list
 
   01 product
      3-12    product key "<code>-<unit>" without zero fill, left-aligned
-             (code 1234 unit 12 -> "1234-12")
+             (code 1234 unit 12 -> "1234-12"); right-aligned or with zeros
+             before the code on request (forms.py)
      13-26   SKU (EAN, 13 digits)
      27-106  DESCR
      107-121 QTDE   units per package, 3 decimals
@@ -26,7 +27,7 @@ Agenda
      21-24   HORACR "hhmm"
      25-32   DATAFIM yyyymmdd
      33-82   DESCRI
-     83-86   HORAFIM "hhmm"
+     83-86   HORAFIM "hhmm" (absent, the line shorter, with "short-tails")
   02 item
      3-12    CODIGO agenda item code (10 digits)
      13-22   CODUC product key "<code>-<unit>" as in the product list
@@ -54,7 +55,7 @@ Agenda
      44-133  OBSER note (at most 90 characters)
      134-141 VALIDA yyyymmdd
      142-151 LOTE minimum lot value, 2 decimals
-     152-159 ENTREGA yyyymmdd
+     152-159 ENTREGA yyyymmdd (absent, the line 151 long, with "short-tails")
   05 quotation class
      3-8     CODIGO (6 digits)
      9-10    CODIDENT whole number

@@ -20,12 +20,15 @@ written at full width (zero-filled) so their alignment never matters.
      3-8     CCDTIV
      9-11    CCDITIV  the central's item sequence (3 digits)
      12-21   product key "<code>-<unit>" without zero fill, left-aligned
+             (other legal forms on request: forms.py)
      22-31   QTDEPED  3 decimals
      32-50   PRECO    2 decimals
      51-53   PRAZO    term in days (3 digits)
      54      STATUS   item status, one digit
      55-61   installation reference.  For an item of an uploaded order it is
-             the order's 7-digit item sequence echoed back ("0000002");
+             the order's 7-digit item sequence echoed back ("0000002"), or
+             with the form "ref-central" its last three digits then the
+             central's item number ("0020002");
              for an item the central created it is ITEMSEQ (55-57, 3
              digits) and TVSITEM (58-61, 4 digits)
   03 analysis event

@@ -345,10 +345,17 @@ class Online:
                 continue
             p = self.product(code, unit)
             if p is not None:
-                rows.append(record("5", "%07d" % p.code, "%03d" % p.unit, p.descr,
+                rows.append(record("5", "%07d" % p.code, "%03d" % p.unit, self.description(p),
                                    "%04d" % p.brand, "%.3f" % p.qtde, "%.2f" % p.ipi,
                                    "%.3f" % p.peso))
         return ["046 " + RS.join(rows)]
+
+    def description(self, p):
+        """A product's description; in the form "long-text" longer than the program's
+        field (100), as a separated field may be."""
+        if self.c.forms.pick("description", p.code) == "long-text":
+            return (p.descr + " " + "DESCRIÇÃO ESTENDIDA PELA CENTRAL " * 4).ljust(120)[:120]
+        return p.descr
 
     def c065(self, session, payload):
         agenda = next((a for a in self.cat.agendas if a.code == payload.strip()), None)
@@ -394,6 +401,7 @@ class Online:
 
     def c050(self, session, payload):
         errors = []
+        imported = 0
         for name, path in list(self.pending.items()):
             if name[:6] not in session.stores:
                 continue
@@ -401,7 +409,15 @@ class Online:
             if not self.c.answers.receive(path):
                 reason = next((r for f, r in reversed(self.c.answers.rejected) if f == name), "")
                 errors.append("ARQUIVO %s RECUSADO: %s" % (name, reason))
-        return ["050 " + RS.join(errors) + NUL]
+            else:
+                imported += sum(1 for o in self.c.answers.orders if o.name == name
+                                for _ in o.requests)
+        # The first text tells what was imported (form "import-report"), the second what
+        # was refused; an empty text is not shown.
+        report = ""
+        if self.c.forms.pick("import") == "import-report":
+            report = "Importação concluída: %d solicitação(ões)" % imported
+        return ["050 " + report + NUL + RS.join(errors)]
 
     def c051(self, session, payload):
         ccdtiv = self.c.answers.central_code(session.stores, payload)

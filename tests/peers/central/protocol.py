@@ -371,13 +371,13 @@ class Servers:
                 if line.strip().upper() == "QUIT":
                     self.central.record_command(session, "QUIT", {"server": "estoque"})
                     break
-                code, payload = line[:3], line[4:]
+                code, separator, payload = line[:3], line[3:4], line[4:]
                 if code != "004":
                     self.central.record_command(session, code, {"server": "estoque",
                                                                 "payload": payload})
                 active = self.faults.active()
                 try:
-                    lines = self.stock.answer(session, code, payload, active)
+                    lines = self.stock.answer(session, code, payload, active, separator)
                 except Exception:  # a peer bug must show as a server fault, not a hang
                     log.exception("stock command %s failed", code)
                     lines = ["FALHA NO SERVIDOR DE ESTOQUE SIMULADO/.ERROR./"]

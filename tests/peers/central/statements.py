@@ -7,6 +7,7 @@ between the fixture history and the answers to uploaded orders.
 
 
 from . import layouts_statement as L
+from .forms import Forms
 
 CODE_STARTS = {
     "request": 500001,      # CCDTIV, 6 digits
@@ -31,8 +32,9 @@ class Codes:
 class StatementWriter:
     """Accumulates the lines of one statement of one store."""
 
-    def __init__(self, store, codes, today, time="10:00:00"):
+    def __init__(self, store, codes, today, time="10:00:00", forms=None):
         self.store = store
+        self.forms = forms or Forms()
         self.codes = codes
         self.today = today
         self.time = time
@@ -47,7 +49,7 @@ class StatementWriter:
 
     def item(self, ccdtiv, seq, product_key, quantity, price, days, status, reference):
         self.lines.append(L.REQUEST_ITEM.write(
-            CCDTIV=ccdtiv, CCDITIV=seq, PRODUTO=product_key, QTDEPED=quantity,
+            CCDTIV=ccdtiv, CCDITIV=seq, PRODUTO=self.forms.key(product_key), QTDEPED=quantity,
             PRECO=price, PRAZO=days, STATUS=status, REFERENCIA=reference))
 
     def event(self, kind, quantity, ccdsol, ccdisol, code=None, invoice=None,
@@ -76,7 +78,7 @@ class StatementWriter:
             PESOBRUTO=0.0, **amounts))
         for seq, (key, quantity, price) in enumerate(items, 1):
             self.lines.append(L.INVOICE_ITEM.write(
-                CCDNF=code, PRODUTO=key, QTDE=quantity, PRECO=price, IPI=0,
+                CCDNF=code, PRODUTO=self.forms.key(key), QTDE=quantity, PRECO=price, IPI=0,
                 ICMS=18.0, REDUCAO=0.0, SITUA="000", ITEMSEQ=seq, Verba=0.0,
                 PrecoDec=price, Recup=0.0))
         return code, total
@@ -120,6 +122,6 @@ class StatementWriter:
                 PESO=product.peso))
         else:
             self.lines.append(L.PRODUCT_50.write(
-                KEY=product.key, SKU=product.sku, DESCR=product.descr,
+                KEY=self.forms.key(product.key), SKU=product.sku, DESCR=product.descr,
                 QTDE=product.qtde, CCDMARCA=product.brand, IPI=product.ipi,
                 PESO=product.peso))

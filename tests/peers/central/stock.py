@@ -15,6 +15,9 @@ setting (`stock_salt`); each store's password is `stock_password`.
 
 import datetime
 import hashlib
+import re
+
+from .forms import padded, reservation_code
 
 NUL = "\x00"
 END = "/.END./"
@@ -41,8 +44,12 @@ def date_text(value):
 LOGIN_TRIES = 3
 # Widths of the fields of a 002 request: store, product code, unit, quantity (right-aligned).
 RESERVE_WIDTHS = (6, 7, 3, 10)
-# Width of a reservation code, the argument of 027.
+# Widest reservation code, the argument of 027 (the program sends it trimmed).
 RESERVATION_WIDTH = 7
+# What 004 carries: the store's six digits, a comma, the digest in lower-case hex.
+LOGIN_PAYLOAD = re.compile(r"(\d{6}),([0-9a-f]{32})")
+# A 002 quantity: digits right-aligned in its ten columns.
+RIGHT_ALIGNED = re.compile(r" *\d+")
 # The row whose line runs past the last column the program reads (legal: it reads no further).
 LONG_ROW = 8
 # The row after which the 001 list carries an empty line (legal: the program skips it).
@@ -96,7 +103,7 @@ class Stock:
                 self._reserve(store.code, self.rows[k], 2, 1, self.cat.today - datetime.timedelta(days=3))
 
     def _reserve(self, store, row, qty, origin, day):
-        code = "R%06d" % self._next
+        code = reservation_code(self._next, self.c.forms.pick("reservation", self._next))
         self._next += 1
         self.reservations[code] = dict(code=code, store=store, row=row, qty=qty, origin=origin,
                                        date=day)
@@ -130,9 +137,13 @@ class Stock:
 
     # -- commands -------------------------------------------------------------
 
-    def answer(self, session, code, payload, faults):
-        """The reply lines to one request; None for QUIT (the connection
-        ends)."""
+    def answer(self, session, code, payload, faults, separator=None):
+        """The reply lines to one request (`separator`: what came between the code and
+        the payload, "" when nothing followed the code; None: not checked)."""
+        if code == "001" and (separator or payload):
+            return ["001 NÃO LEVA PARÂMETROS" + ERROR]
+        if code not in ("001", "004") and separator is not None and separator != " ":
+            return ["%s SEM PARÂMETROS" % code + (ERROR if code in ("025", "026") else "/.")]
         if code == "004":
             refused = "refuse-login" in faults
             if "refuse-login-once" in faults and not self.refused_once:
@@ -145,16 +156,24 @@ class Stock:
         return getattr(self, "c" + code)(session, payload, faults)
 
     def login(self, session, payload, refused):
+        # Blanks around the payload are the line's, not the fields'.
+        payload = payload.strip()
+        match = LOGIN_PAYLOAD.fullmatch(payload)
         store, _, digest = payload.partition(",")
-        store = store.strip()
         session.store = None
         if session.tries >= LOGIN_TRIES:
             self.c.record_command(session, "004", {"server": "estoque", "store": store,
                                                    "accepted": False})
             return "NÚMERO DE TENTATIVAS EXCEDIDO NESTA CONEXÃO/."
+        if match is None:
+            # Read as the layout has it: six digits, a comma and the digest, nothing around.
+            session.tries += 1
+            self.c.record_command(session, "004", {"server": "estoque", "store": store,
+                                                   "accepted": False})
+            return "PARÂMETROS INVÁLIDOS NO LOGIN/."
         session.tries += 1
         known = self.cat.store(store) is not None
-        good = known and digest.strip() == md5(store + self.password.strip().upper() + self.salt)
+        good = known and digest == md5(store + self.password.strip().upper() + self.salt)
         self.c.record_command(session, "004", {"server": "estoque", "store": store,
                                                "accepted": bool(good and not refused)})
         if not known:
@@ -167,15 +186,19 @@ class Stock:
 
     def c001(self, session, payload, faults):
         head = "001 SALDO DE ESTOQUE DA REDE %s EM %s" % (self.cat.code, date_text(self.cat.today))
-        rows = [] if "stock-empty" in faults else [self.product_line(r) for r in self.rows]
+        rows = [] if "stock-empty" in faults else [
+            padded(self.product_line(r), self.c.forms.pick("stock-row", k), k)
+            for k, r in enumerate(self.rows)]
         if len(rows) > BLANK_AFTER:
             rows.insert(BLANK_AFTER + 1, "")
         return [head] + rows + [END]
 
     def c002(self, session, payload, faults):
         fields = payload.split(",")
-        # Read by width, as a central does: a field of another width is refused, never trimmed.
-        if len(fields) != 4 or tuple(len(f) for f in fields) != RESERVE_WIDTHS:
+        # Read by width, as a central does: a field of another width is refused, never trimmed;
+        # the quantity only right-aligned.
+        if len(fields) != 4 or tuple(len(f) for f in fields) != RESERVE_WIDTHS \
+                or not RIGHT_ALIGNED.fullmatch(fields[3]):
             return ["PARÂMETROS INVÁLIDOS NA RESERVA/."]
         store, code, unit, qty = fields
         if store != session.store:
@@ -193,8 +216,19 @@ class Stock:
         self._reserve(session.store, r, qty, 3, datetime.date.today())
         return ["RESERVAOK"]
 
+    def product_of(self, code, payload):
+        """(code, unit) of a 025/026 payload: the code in 7 and the unit in 3 characters,
+        as stored; None for any other width."""
+        fields = payload.split(",")
+        if len(fields) != 2 or (len(fields[0]), len(fields[1])) != (7, 3):
+            return None
+        return fields
+
     def c025(self, session, payload, faults):
-        code, _, unit = payload.partition(",")
+        fields = self.product_of("025", payload)
+        if fields is None:
+            return ["PARÂMETROS INVÁLIDOS NA CONSULTA" + ERROR]
+        code, unit = fields
         r = self.row(code, unit)
         lines = ["025 VENCIMENTOS DO PRODUTO %s" % code.strip()]
         if r is not None:
@@ -204,7 +238,10 @@ class Stock:
         return lines + [END]
 
     def c026(self, session, payload, faults):
-        code, _, unit = payload.partition(",")
+        fields = self.product_of("026", payload)
+        if fields is None:
+            return ["PARÂMETROS INVÁLIDOS NA CONSULTA" + ERROR]
+        code, unit = fields
         r = self.row(code, unit)
         lines = ["026 RESERVAS DA LOJA %s" % session.store]
         if r is not None:
@@ -221,7 +258,7 @@ class Stock:
 
     def c027(self, session, payload, faults):
         code = payload
-        if len(code) != RESERVATION_WIDTH:
+        if not re.fullmatch(r"\S{1,%d}" % RESERVATION_WIDTH, code):
             return ["CÓDIGO DE RESERVA INVÁLIDO: %r" % code]
         res = self.reservations.get(code)
         if res is None or res["store"] != session.store:

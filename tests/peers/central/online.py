@@ -345,10 +345,23 @@ class Online:
                 continue
             p = self.product(code, unit)
             if p is not None:
-                rows.append(record("5", "%07d" % p.code, "%03d" % p.unit, p.descr,
+                rows.append(record("5", "%07d" % p.code, "%03d" % p.unit, self.long_descr(p.descr),
                                    "%04d" % p.brand, "%.3f" % p.qtde, "%.2f" % p.ipi,
                                    "%.3f" % p.peso))
         return ["046 " + RS.join(rows)]
+
+    # 046's fields are separated, not sized: a central may send a description longer than the
+    # lists' 80 columns. Set (--descr-length) to stretch each to that many characters.
+    descr_length = 0
+
+    def long_descr(self, descr):
+        descr = descr.strip()
+        if not self.descr_length or not descr:
+            return descr
+        text = descr
+        while len(text) < self.descr_length:
+            text += " / " + descr
+        return text[:self.descr_length].rstrip().ljust(self.descr_length, ".")
 
     def c065(self, session, payload):
         agenda = next((a for a in self.cat.agendas if a.code == payload.strip()), None)

@@ -493,7 +493,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
             key.resize(0);
             appendLeftJustified(key, item.at(1), 3);
             appendLeftJustified(key, item.at(2), 4);
-            return key.startsWith(prefix);
+            return namesOwnItem(prefix, QStringView(key).left(3), QStringView(key).mid(3));
         };
         if (tables_.keptRowsOfTexts(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
             // Kept in record order: the first in key order is found in one pass, not by sorting
@@ -539,7 +539,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return true; // an item of no request
     // Without the central's code an item is known by its reference alone: one its reference would
     // not find again is not added, or each import would add it once more.
-    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.toString().leftJustified(7).startsWith(prefix)))
+    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !namesOwnItem(prefix, reference.left(3), reference.mid(3, 4))))
         return true;
     QStringView product, unit;
     ZeroFilled productFilled, unitFilled;

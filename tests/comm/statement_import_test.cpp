@@ -291,6 +291,41 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
     }
 }
 
+// The central gives our items' references (columns 55-61) in any of its forms: the order file's
+// item sequence, three characters of sequence then its own item number, or the sequence alone.
+// Each finds the item typed here (no item number of its own), links it, and adds nothing, on a
+// second import too.
+TEST_F(StatementImport, OurItemsAreFoundByEveryFormOfTheirReference)
+{
+    const struct
+    {
+        const char *name, *first, *second;
+    } forms[] = {
+        {"item sequence", "0000001", "0000002"},
+        {"sequence then the central's item number", "0010001", "0020002"},
+        {"sequence alone", "001    ", "002"},
+        {"mixed", "0010007", "0000002"},
+    };
+    for (const auto &form : forms) {
+        for (const char *table : {"solicit", "itemsol", "itemana"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        sql("INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09')");
+        sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, STATUS) VALUES ('abcd000001', '001', 1), ('abcd000001', '002', 1)");
+        const QStringList lines = {request01("500001", "abcd000001", "25.00"), item02("500001", "001", 2, form.first),
+                                   item02("500001", "002", 3, form.second),
+                                   event03("AV ", "0000001", "500001", "001")};
+        ASSERT_TRUE(import(lines)) << form.name << ": " << error.toStdString();
+        const std::string once = statementTables().toStdString();
+        EXPECT_EQ(value("SELECT group_concat(CCDSOL || ':' || ITEMSEQ || ':' || TVSITEM || ':' || CCDTIV || CCDITIV || ':' "
+                        "|| STATUS, ' ') FROM itemsol")
+                      .toStdString(),
+                  "abcd000001:001::500001001:2 abcd000001:002::500001002:3")
+            << form.name;
+        ASSERT_TRUE(import(lines)) << form.name << ": " << error.toStdString();
+        EXPECT_EQ(statementTables().toStdString(), once) << form.name;
+    }
+}
+
 // Statements run to hundreds of thousands of lines: no look-up of a line may scan a table or
 // build an index of its own, on a database of a member's real size.
 TEST_F(StatementImport, EveryLookUpOfALineIsServedByAnIndex)

@@ -837,8 +837,23 @@ bool TStatementImport::ImportaExclusoes(const QString &line)
     if (text.size() > at)
         return true;
     const QString table = QString::fromLatin1(key->table);
-    const qint64 rec = tables_.find(table, fields, values);
-    return rec == 0 || (rec > 0 && tables_.remove(table, rec));
+    qint64 rec = tables_.find(table, fields, values);
+    if (rec <= 0)
+        return rec == 0;
+    // Of the rows of one key the newest goes. The central may give a code to an event, delete it
+    // and give the code to another event: a second import writes the deleted event again beside
+    // the row the first import kept, and the deletion must take the row just written.
+    QString later = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
+                    + tables_.keyPrefixSql(table, fields);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        later += fields.at(i) + QStringLiteral(" = ?%1 AND ").arg(i + 1);
+    later += QStringLiteral("sr_recno > ?%1 ORDER BY sr_recno DESC").arg(fields.size() + 1);
+    QList<QVariantList> newest;
+    if (!tables_.select(later, values + QVariantList{rec}, newest, 1))
+        return false;
+    if (!newest.isEmpty())
+        rec = newest.first().value(0).toLongLong();
+    return tables_.remove(table, rec);
 }
 
 bool TStatementImport::ImportaProduto(const QString &line)

@@ -275,6 +275,11 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
         {"an event without the central's request", ours,
          {{event03("VE ", "0000001", "", "")}},
          "SELECT group_concat(STATUS) FROM itemsol", "1,1"},
+        {"two events of one code with a deletion of that code between them", "",
+         {{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001"), item02("500001", "002", 1, "0010002"),
+           event03("AV ", "1000001", "500001", "001"), line({{1, s("17")}, {3, s("ITEMANA")}, {13, s("1000001")}}),
+           event03("AV ", "1000001", "500001", "002")}},
+         "SELECT group_concat(CODIGO || ':' || CCDISOL) FROM itemana", "1000001:002"},
     };
     for (const Case &t : cases) {
         for (const char *table : {"solicit", "itemsol", "itemana"})

@@ -156,7 +156,10 @@ bool ImportTable::stored(const Slot &slot, const QVariant &value, QVariant &out)
     if (!slot.field)
         return fail(QStringLiteral("Campo %1 inexistente na tabela %2").arg(slot.name, decl_->tableName()));
     QString why;
-    if (!sql::storedValue(slot.column, value, out, why))
+    // A central's text longer than its field is cut to it; any other value is stored as it is.
+    const bool cut = slot.column.isCharacter() && slot.column.length > 0 && value.typeId() == QMetaType::QString
+                     && static_cast<const QString *>(value.constData())->size() > slot.column.length;
+    if (!sql::storedValue(slot.column, cut ? QVariant(value.toString().left(slot.column.length)) : value, out, why))
         return fail(why);
     return true;
 }

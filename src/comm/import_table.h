@@ -16,8 +16,9 @@ class Statement;
 // One local table as the imports write it: a row is found by the fields of a tag's key (plus,
 // optionally, more fields), compared one by one, written in place when found and appended otherwise. The
 // match fields are written only on the append. Values are stored as the table declares them
-// (texts right-trimmed, numbers rounded); a value that does not fit its field is refused by
-// name, never cut.
+// (texts right-trimmed, numbers rounded). What they write came from a central, whose texts are
+// cut to their fields (a field sent by separators may be longer than ours); a number that does
+// not fit its field is refused by name, never cut.
 // GUI thread only; the caller holds the transaction.
 namespace tivra {
 
@@ -55,6 +56,8 @@ public:
     // from the first parameter; false with error().
     QString matchWhere() const;
     bool bindMatch(db::Statement &st, const QVariantList &match);
+    // The match values of the last look-up, append or binding, as they were stored.
+    const QVariantList &storedMatch() const { return matchStored_; }
 
 private:
     struct Slot

@@ -1,5 +1,7 @@
 #include "comm/item_reference.h"
 
+#include <algorithm>
+
 namespace tivra {
 
 QString ownItemPrefix(QStringView reference, const QDate &requestDate)
@@ -21,6 +23,25 @@ QString ownItemPrefix(QStringView reference, const QDate &requestDate)
     if (digits && value < 300 && requestDate > QDate(2006, 4, 1))
         return t.right(3).toString().rightJustified(3, u'0');
     return t.toString();
+}
+
+bool namesOwnItem(QStringView prefix, QStringView sequence, QStringView itemNumber)
+{
+    // The key as ITEMSEQ + TVSITEM pads it, compared a character at a time.
+    const auto at = [](QStringView field, qsizetype i) { return i < field.size() ? field.at(i) : QChar(u' '); };
+    const qsizetype n = std::min<qsizetype>(prefix.size(), 7);
+    for (qsizetype i = 0; i < 3 && i < n; ++i)
+        if (prefix.at(i) != at(sequence, i))
+            return false;
+    bool same = true;
+    for (qsizetype i = 3; i < n && same; ++i)
+        same = prefix.at(i) == at(itemNumber, i - 3);
+    if (same)
+        return true;
+    for (const QChar c : itemNumber)
+        if (c != u' ')
+            return false;
+    return true;
 }
 
 } // namespace tivra

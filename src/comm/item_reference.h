@@ -15,4 +15,9 @@ namespace tivra {
 // last three digits are our ITEMSEQ; any other is that start as it stands.
 QString ownItemPrefix(QStringView reference, const QDate &requestDate);
 
+// Whether our item of this ITEMSEQ and TVSITEM is one the prefix names: its sequence and item
+// number (3 + 4 characters, blank-padded) begin with the prefix's first seven; or its sequence
+// is the prefix's and it has no item number, as the items typed here have none.
+bool namesOwnItem(QStringView prefix, QStringView sequence, QStringView itemNumber);
+
 } // namespace tivra

@@ -520,7 +520,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
             key.resize(0);
             appendLeftJustified(key, item.at(1), 3);
             appendLeftJustified(key, item.at(2), 4);
-            return key.startsWith(prefix);
+            return namesOwnItem(prefix, QStringView(key).left(3), QStringView(key).mid(3));
         };
         if (tables_.keptRowsOfTexts(kItemsol, kItemsOfRequest, {currentRequest_}, sequence, found)) {
             // Kept in record order: the first in key order is found in one pass, not by sorting
@@ -566,7 +566,7 @@ bool TStatementImport::ImportaItemSolicitacao(const QString &line)
         return true; // an item of no request
     // Without the central's code an item is known by its reference alone: one its reference would
     // not find again is not added, or each import would add it once more.
-    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !reference.toString().leftJustified(7).startsWith(prefix)))
+    if (ccdtiv.isEmpty() && (prefix.isEmpty() || !namesOwnItem(prefix, reference.left(3), reference.mid(3, 4))))
         return true;
     QStringView product, unit;
     ZeroFilled productFilled, unitFilled;
@@ -864,8 +864,23 @@ bool TStatementImport::ImportaExclusoes(const QString &line)
     if (text.size() > at)
         return true;
     const QString table = QString::fromLatin1(key->table);
-    const qint64 rec = tables_.find(table, fields, values);
-    return rec == 0 || (rec > 0 && tables_.remove(table, rec));
+    qint64 rec = tables_.find(table, fields, values);
+    if (rec <= 0)
+        return rec == 0;
+    // Of the rows of one key the newest goes. The central may give a code to an event, delete it
+    // and give the code to another event: a second import writes the deleted event again beside
+    // the row the first import kept, and the deletion must take the row just written.
+    QString later = QStringLiteral("SELECT sr_recno FROM ") + table + QStringLiteral(" WHERE ")
+                    + tables_.keyPrefixSql(table, fields);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        later += fields.at(i) + QStringLiteral(" = ?%1 AND ").arg(i + 1);
+    later += QStringLiteral("sr_recno > ?%1 ORDER BY sr_recno DESC").arg(fields.size() + 1);
+    QList<QVariantList> newest;
+    if (!tables_.select(later, values + QVariantList{rec}, newest, 1))
+        return false;
+    if (!newest.isEmpty())
+        rec = newest.first().value(0).toLongLong();
+    return tables_.remove(table, rec);
 }
 
 bool TStatementImport::ImportaProduto(const QString &line)

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/zip_read_stream.h"
+
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
@@ -21,9 +23,11 @@ struct ZipCloser
 using Unz = std::unique_ptr<void, UnzCloser>;
 using Zip = std::unique_ptr<void, ZipCloser>;
 
+// Read through a window of the file's own (zip_read_stream.h), not through stdio.
 inline Unz openForReading(const QString &path)
 {
-    return Unz(unzOpen64(QFile::encodeName(path).constData()));
+    zlib_filefunc64_def functions = bufferedReading();
+    return Unz(unzOpen2_64(QFile::encodeName(path).constData(), &functions));
 }
 
 inline Zip openForWriting(const QString &path, int appendMode)

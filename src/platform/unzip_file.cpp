@@ -187,6 +187,8 @@ bool TEUnZipFile::Run()
         total = plusSize(total, e.info.uncompressed_size);
         if (e.name.isEmpty() || (wanted(e) && (zipname::isUnsafe(e.name) || e.isLink())))
             return fail(u"Unsafe entry name (" + e.name + u')');
+        if (!e.extraFits())
+            return refuse(u"o campo extra da entrada " + e.name + u" declara mais dados do que contém.");
     }
     if (!withinLimits(entries))
         return false;

@@ -26,18 +26,29 @@ unsigned DirectoryEntry::unixMode() const
 
 bool readCurrent(unzFile file, DirectoryEntry &entry)
 {
-    if (unzGetCurrentFileInfo64(file, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    entry.rawName.resize(qsizetype(entry.info.size_filename));
-    entry.extra.resize(qsizetype(entry.info.size_file_extra));
-    entry.comment.resize(qsizetype(entry.info.size_file_comment));
-    if (unzGetCurrentFileInfo64(file, &entry.info, entry.rawName.data(), entry.info.size_filename,
-                                entry.extra.data(), entry.info.size_file_extra,
-                                entry.comment.data(), entry.info.size_file_comment)
+    // Read in one call, into room for the largest each can be: every call walks the whole extra
+    // field again.
+    constexpr uLong kRoom = 0x10000;
+    thread_local QByteArray name(kRoom, Qt::Uninitialized), extra(kRoom, Qt::Uninitialized),
+        comment(kRoom, Qt::Uninitialized);
+    if (unzGetCurrentFileInfo64(file, &entry.info, name.data(), kRoom, extra.data(), kRoom, comment.data(), kRoom)
         != UNZ_OK)
         return false;
+    entry.rawName = name.left(qsizetype(qMin(entry.info.size_filename, kRoom)));
+    entry.extra = extra.left(qsizetype(qMin(entry.info.size_file_extra, kRoom)));
+    entry.comment = comment.left(qsizetype(qMin(entry.info.size_file_comment, kRoom)));
     entry.name = zipname::decode(entry.rawName, entry.info.flag);
     return true;
+}
+
+bool DirectoryEntry::extraFits() const
+{
+    qsizetype pos = 0;
+    while (pos + 4 <= extra.size()) {
+        const auto *p = reinterpret_cast<const unsigned char *>(extra.constData() + pos);
+        pos += 4 + (p[2] | (p[3] << 8));
+    }
+    return pos <= extra.size();
 }
 
 bool readDirectory(unzFile file, QList<DirectoryEntry> &entries)

@@ -38,6 +38,10 @@ struct DirectoryEntry
 
     bool encrypted() const { return info.flag & 1; }
     bool isLink() const;
+    // Whether the extra field's sub-records lie within it (a few bytes of padding after the last
+    // aside); a sub-record claiming more than is left would have its reader take the headers
+    // after it for its data.
+    bool extraFits() const;
     // Unix permission bits when the entry was made on Unix, otherwise 0.
     unsigned unixMode() const;
 };

@@ -104,6 +104,23 @@ TEST(ListImport, ReimportingAnAgendaReplacesOnlyItsOwnItems)
     EXPECT_EQ(db.count(QStringLiteral("Lista")), 2);
 }
 
+// A product's description may be longer than an agenda item's (100 against 80, as the central's
+// server sends it): the agenda's items take its first 80 characters, the import goes on.
+TEST(ListImport, AnAgendaItemTakesTheFirst80CharactersOfALongProductDescription)
+{
+    ImportDatabase db;
+    ImportError error;
+    ASSERT_TRUE(importList(db, QStringLiteral("PRODUTOS/L00000002.ZIP"), error));
+    db.scalar(QStringLiteral("UPDATE produto SET DESCR = substr(trim(DESCR) || ' AÇÚCAR ' || hex(randomblob(60)), 1, 100)"));
+    ASSERT_EQ(db.count(QStringLiteral("produto"), QStringLiteral("length(DESCR) <> 100")), 0);
+    ASSERT_TRUE(importAgenda(db, QStringLiteral("PAUTAS/C00000002.ZIP"), error)) << error.text().toStdString();
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST"), QStringLiteral("CCDLIS='0000000002'")), 50);
+    EXPECT_EQ(db.count(QStringLiteral("ItemLST i"),
+                       QStringLiteral("NOT EXISTS (SELECT 1 FROM produto p WHERE p.CCDPROD = i.CCDPROD AND "
+                                      "p.CODUNID = i.CODUNID AND i.DESCRI = rtrim(substr(p.DESCR, 1, 80)))")),
+              0);
+}
+
 TEST(ListImport, QuantitiesOfStoresNotRegisteredHereAreIgnored)
 {
     ImportDatabase db;

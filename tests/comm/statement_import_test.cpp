@@ -325,6 +325,11 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
         {"an event without the central's request", ours,
          {{event03("VE ", "0000001", "", "")}},
          "SELECT group_concat(STATUS) FROM itemsol", "1,1"},
+        {"two events of one code with a deletion of that code between them", "",
+         {{request01("500001", "", "25.00"), item02("500001", "001", 1, "0010001"), item02("500001", "002", 1, "0010002"),
+           event03("AV ", "1000001", "500001", "001"), line({{1, s("17")}, {3, s("ITEMANA")}, {13, s("1000001")}}),
+           event03("AV ", "1000001", "500001", "002")}},
+         "SELECT group_concat(CODIGO || ':' || CCDISOL) FROM itemana", "1000001:002"},
     };
     for (const Case &t : cases) {
         for (const char *table : {"solicit", "itemsol", "itemana"})
@@ -338,6 +343,41 @@ TEST_F(StatementImport, OddStatementsImportedTwiceLeaveTheDatabaseAsOnce)
         for (const QStringList &file : t.files)
             ASSERT_TRUE(import(file)) << t.name << ": " << error.toStdString();
         EXPECT_EQ(statementTables().toStdString(), once) << t.name;
+    }
+}
+
+// The central gives our items' references (columns 55-61) in any of its forms: the order file's
+// item sequence, three characters of sequence then its own item number, or the sequence alone.
+// Each finds the item typed here (no item number of its own), links it, and adds nothing, on a
+// second import too.
+TEST_F(StatementImport, OurItemsAreFoundByEveryFormOfTheirReference)
+{
+    const struct
+    {
+        const char *name, *first, *second;
+    } forms[] = {
+        {"item sequence", "0000001", "0000002"},
+        {"sequence then the central's item number", "0010001", "0020002"},
+        {"sequence alone", "001    ", "002"},
+        {"mixed", "0010007", "0000002"},
+    };
+    for (const auto &form : forms) {
+        for (const char *table : {"solicit", "itemsol", "itemana"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        sql("INSERT INTO solicit (CODIGO, CCDFIC, TOTAL, STATUS, DATA) VALUES ('abcd000001', '000101', 25, 1, '2026-03-09')");
+        sql("INSERT INTO itemsol (CCDSOL, ITEMSEQ, STATUS) VALUES ('abcd000001', '001', 1), ('abcd000001', '002', 1)");
+        const QStringList lines = {request01("500001", "abcd000001", "25.00"), item02("500001", "001", 2, form.first),
+                                   item02("500001", "002", 3, form.second),
+                                   event03("AV ", "0000001", "500001", "001")};
+        ASSERT_TRUE(import(lines)) << form.name << ": " << error.toStdString();
+        const std::string once = statementTables().toStdString();
+        EXPECT_EQ(value("SELECT group_concat(CCDSOL || ':' || ITEMSEQ || ':' || TVSITEM || ':' || CCDTIV || CCDITIV || ':' "
+                        "|| STATUS, ' ') FROM itemsol")
+                      .toStdString(),
+                  "abcd000001:001::500001001:2 abcd000001:002::500001002:3")
+            << form.name;
+        ASSERT_TRUE(import(lines)) << form.name << ": " << error.toStdString();
+        EXPECT_EQ(statementTables().toStdString(), once) << form.name;
     }
 }
 

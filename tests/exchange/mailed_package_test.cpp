@@ -8,6 +8,7 @@
 #include "zip_builder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,54 @@ TEST(MailedPackage, ABombIsRefusedNamingItAndLeavesNothingInTheImportFolder)
             << c.why;
         EXPECT_EQ(dialogs.pending(), 0) << c.why;
         EXPECT_TRUE(QFile::exists(package)) << c.why; // the user's own file is not ours to delete
+    }
+}
+
+// Packers may pad every header with an extra field of empty sub-records, up to the 64 KB the
+// format allows: such a package unpacks whole. A sub-record claiming more than its field holds
+// refuses the package by name, leaving nothing in the import folder.
+TEST(MailedPackage, HeadersPaddedWithExtraFieldsUnpackWholeAndAnOverlongOneIsRefused)
+{
+    const QByteArray products = "01   1-1      ARROZ TIPO 1\r\n", agenda = "00000000000220260301";
+    QList<ForgedEntry> entries = {{"L00000002.LST", products, {}, {}}, {"C00000002.LST", agenda, {}, {}}};
+    for (int i = 0; i < 20; ++i)
+        entries.append({QByteArrayLiteral("LEIAME") + QByteArray::number(i) + ".TXT", QByteArray(3000, 'x'), {}, {}});
+    const struct
+    {
+        const char *why;
+        QByteArray extra;
+        QString message; // empty: unpacked
+    } cases[] = {
+        {"64 KB of empty sub-records", emptySubRecords(65532), {}},
+        {"a sub-record claiming more than the field holds", QByteArray("\x99\x99\x00\x10" "abcd", 8),
+         QStringLiteral("O arquivo pacote.SXM foi recusado: o campo extra da entrada L00000002.LST declara mais dados "
+                        "do que contém.")},
+    };
+    for (const auto &c : cases) {
+        TempInstall install;
+        install.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n");
+        TApplication app(install.path());
+        ExchangeMainForm main;
+        DialogScript dialogs;
+        QTemporaryDir started;
+        const QString package = QDir(started.path()).filePath(QStringLiteral("pacote.SXM"));
+        ASSERT_TRUE(buildForgedZip(package, entries, c.extra)) << c.why;
+        if (!c.message.isEmpty())
+            dialogs.expect(DialogKind::Alert, c.message);
+        EXPECT_TRUE(CarregaSXM(main, package)) << c.why;
+        EXPECT_EQ(dialogs.pending(), 0) << c.why;
+        const QDir folder(PASTAIMPORTACAO());
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(main.aFiles.isEmpty()) << c.why;
+            EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList()) << c.why;
+            continue;
+        }
+        EXPECT_EQ(main.aFiles.size(), entries.size()) << c.why;
+        for (const ForgedEntry &e : std::as_const(entries)) {
+            QFile file(folder.filePath(QString::fromLatin1(e.name)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.why << ": " << e.name.constData();
+            EXPECT_EQ(file.readAll(), e.data) << c.why << ": " << e.name.constData();
+        }
     }
 }
 

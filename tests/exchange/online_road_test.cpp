@@ -96,6 +96,43 @@ TEST(OnlineRoad, AgendaItemsFromTheServerFindTheirPaymentCondition)
     EXPECT_GT(withCondition, 0);
 }
 
+// A central may send a product's description (046) longer than the product table's field: each
+// product is stored with its first 100 characters, request entry lists every agenda item, and a
+// later refresh does not ask for the products again.
+TEST(OnlineRoad, ProductDescriptionsLongerThanTheirFieldAreCutAndEveryAgendaItemIsListed)
+{
+    ServerInstall server({QStringLiteral("--descr-length"), QStringLiteral("120")}, false);
+    ASSERT_TRUE(server.ready());
+    DialogScript dialogs;
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+    ASSERT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_GE(items.size(), 3);
+    const QList<QVariantList> products = server.rows(QStringLiteral("SELECT DESCR FROM produto"));
+    ASSERT_FALSE(products.isEmpty());
+    for (const QVariantList &p : products) {
+        // The simulated central repeats a description, " / " between, to 120 characters.
+        const QString stored = p.value(0).toString().trimmed();
+        const QString one = stored.section(QStringLiteral(" / "), 0, 0);
+        QString sent = one;
+        while (sent.size() < 120)
+            sent += QStringLiteral(" / ") + one;
+        EXPECT_EQ(stored, sent.left(100).trimmed());
+    }
+    ItemFilter filter;
+    filter.agenda = QStringLiteral("0000000002");
+    const ItemQuery query = buildItemQuery(filter);
+    EXPECT_EQ(server.rows(query.sql, query.params).size(), items.size());
+    EXPECT_EQ(server.value(QStringLiteral("SELECT count(*) FROM itemlst WHERE CCDLIS = '0000000002' AND length(DESCRI) >= 79"))
+                  .toInt(),
+              items.size());
+
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
+    ASSERT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
+    EXPECT_EQ(server.codes().count(QStringLiteral("046")), 1);
+}
+
 // A failed send shows one message, holding each of these texts.
 void expectOneMessage(const DialogScript &dialogs, const QStringList &texts)
 {

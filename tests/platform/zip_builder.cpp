@@ -49,7 +49,15 @@ QByteArray deflated(const QByteArray &data)
 
 } // namespace
 
-bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries)
+QByteArray emptySubRecords(int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i + 4 <= bytes; i += 4)
+        out.append("\x99\x99\0\0", 4); // an id no reader knows, no data
+    return out;
+}
+
+bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries, const QByteArray &extra)
 {
     constexpr quint16 kDate = (44 << 9) | (6 << 5) | 15; // 2024-06-15
     constexpr quint16 kTime = 10 << 11 | 30 << 5;
@@ -65,13 +73,15 @@ bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries)
         const quint32 packedSize = e.declaredPacked.value_or(quint32(packed.size()));
         const auto offset = quint32(bytes.size());
         out << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(Z_DEFLATED) << kTime << kDate << crc
-            << packedSize << size << quint16(e.name.size()) << quint16(0);
+            << packedSize << size << quint16(e.name.size()) << quint16(extra.size());
         out.writeRawData(e.name.constData(), int(e.name.size()));
+        out.writeRawData(extra.constData(), int(extra.size()));
         out.writeRawData(packed.constData(), int(packed.size()));
         dir << quint32(0x02014b50) << quint16(20) << quint16(20) << quint16(0) << quint16(Z_DEFLATED) << kTime << kDate
-            << crc << packedSize << size << quint16(e.name.size()) << quint16(0) << quint16(0) << quint16(0)
+            << crc << packedSize << size << quint16(e.name.size()) << quint16(extra.size()) << quint16(0) << quint16(0)
             << quint16(0) << quint32(0) << offset;
         dir.writeRawData(e.name.constData(), int(e.name.size()));
+        dir.writeRawData(extra.constData(), int(extra.size()));
     }
     const auto start = quint32(bytes.size());
     out.writeRawData(directory.constData(), int(directory.size()));

@@ -28,7 +28,12 @@ struct ForgedEntry
     std::optional<quint32> declaredPacked; // packed; unset: the true size
 };
 
-// Writes the archive byte by byte, headers included, so that nothing corrects a lie.
-bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries);
+// Writes the archive byte by byte, headers included, so that nothing corrects a lie. `extra`:
+// the extra field of every entry, in its local and central headers alike.
+bool buildForgedZip(const QString &path, const QList<ForgedEntry> &entries, const QByteArray &extra = {});
+
+// An extra field of `bytes` (a multiple of 4, at most 65532) made of empty sub-records, as some
+// packers pad their headers.
+QByteArray emptySubRecords(int bytes);
 
 } // namespace tivra::test

@@ -35,14 +35,13 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
                            fieldNames({"TIPO_REG", "QTDE", "CCDANA", "CCDNFE", "CCDNFS", "CCDSOL", "CCDISOL", "CCDFICT",
                                        "CDOCUM", "DTALTER", "HORALTER"}));
         db::Statement request(c, QStringLiteral("SELECT CODIGO, DATA FROM solicit WHERE CCDTIV = ? ORDER BY sr_recno LIMIT 1"));
-        // An item sent from here that the central has not been linked to yet: by request code and
-        // sequence, and by the central's item number when the reference carries one and the item
-        // has one too.
-        db::Statement ownItem(c, QStringLiteral("SELECT sr_recno FROM itemsol WHERE ")
-                                     + keyMatch(c, "itemsol", {"CCDSOL", "ITEMSEQ"}, {"?1", "?2"})
-                                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ = ?2 AND coalesce(CCDTIV, '') = '' "
-                                                      "AND (?3 = '' OR coalesce(TVSITEM, '') = '' OR TVSITEM = ?3) "
-                                                      "ORDER BY sr_recno LIMIT 1"));
+        // The items sent from here that the central has not been linked to yet, from a sequence on,
+        // in key order: the reference names the first its rule finds (namesOwnItem), as a
+        // statement's does.
+        db::Statement ownItem(c, QStringLiteral("SELECT sr_recno, ITEMSEQ, TVSITEM FROM itemsol WHERE ")
+                                     + keyMatch(c, "itemsol", {"CCDSOL"}, {"?1"})
+                                     + QStringLiteral("CCDSOL = ?1 AND ITEMSEQ >= ?2 AND coalesce(CCDTIV, '') = '' "
+                                                      "ORDER BY ITEMSEQ, TVSITEM, sr_recno"));
         db::Statement linkItem(c, QStringLiteral("UPDATE itemsol SET CCDTIV = ?1, CCDITIV = ?2 WHERE sr_recno = ?3"));
         db::Statement dropItem(c, QStringLiteral("DELETE FROM itemsol WHERE ") + keyMatch(c, "itemsol", {"CCDTIV", "CCDITIV"}, {"?1", "?2"})
                                       + QStringLiteral("CCDTIV = ?1 AND CCDITIV = ?2"));
@@ -89,15 +88,27 @@ bool RequestItems::import(const QString &payload, const QString &centralRequest)
                 qint64 recno = items.find(key);
                 const QString reference = f.key(15);
                 const QString prefix = ownItemPrefix(reference, sent);
+                // The central's codes as the item keeps them, cut to their fields.
+                const QVariantList centralKey = items.storedMatch();
                 if (recno == 0 && !prefix.isEmpty()) {
+                    const QString from = prefix.left(3).trimmed();
                     ownItem.reset();
                     ownItem.bind(1, code);
-                    ownItem.bind(2, prefix.left(3));
-                    ownItem.bind(3, prefix.mid(3, 4));
-                    const qint64 own = ownItem.step() == db::Statement::Step::Row ? ownItem.value(0).toLongLong() : 0;
+                    ownItem.bind(2, from);
+                    qint64 own = 0;
+                    db::Statement::Step step = db::Statement::Step::Done;
+                    while (own == 0 && (step = ownItem.step()) == db::Statement::Step::Row) {
+                        const QString sequence = ownItem.value(1).toString();
+                        if (QStringView(sequence).left(from.size()) > QStringView(from))
+                            break; // past every sequence the prefix may name
+                        if (namesOwnItem(prefix, sequence, ownItem.value(2).toString()))
+                            own = ownItem.value(0).toLongLong();
+                    }
+                    if (step == db::Statement::Step::Error && fault.isEmpty())
+                        fault = c.lastError().message;
                     ownItem.reset();
                     if (own > 0) {
-                        run(linkItem, {central, f.key(2), own});
+                        run(linkItem, {centralKey.value(0), centralKey.value(1), own});
                         recno = fault.isEmpty() ? items.find(key) : -1;
                         if (recno <= 0 && fault.isEmpty())
                             fault = QStringLiteral("O item %1 da solicitação %2 não pôde ser ligado ao item da central.")

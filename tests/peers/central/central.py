@@ -253,6 +253,8 @@ def parse_args(argv):
                    help="purchase limit of every store (061); -1 none, 0 not defined")
     p.add_argument("--invoice-records", type=int, default=0,
                    help="extra records in each 045 reply")
+    p.add_argument("--descr-length", type=int, default=0,
+                   help="046 stretches each product description to this many characters")
     p.add_argument("--layout-only", action="store_true", help="write the files and exit")
     p.add_argument("--verbose", action="store_true")
     return p.parse_args(argv)
@@ -285,6 +287,7 @@ def main(argv=None):
                       limit=args.limit, invoice_records=args.invoice_records,
                       stock_port=args.stock_port, stock_salt=args.stock_salt,
                       stock_password=args.stock_password, forms=args.form)
+    central.online.descr_length = args.descr_length
     central.layout()
     for kind in args.gate:
         central.exchange.close_gate(kind)

@@ -43,12 +43,8 @@ KINDS = {
 FORM_KIND = {form: kind for kind, forms in KINDS.items() for form in forms}
 FORMS = tuple(FORM_KIND)
 
-# Forms the program does not read yet (a description is still refused whole, not cut to the
-# field; an own item's reference in the central's form adds the item again): each has its
-# test, and joins MIXED once the program reads it.
-PENDING = ("long-text", "ref-central")
-# What the demo serves by default: every form but the tidy and the pending ones, in turn.
-MIXED = tuple(f for forms in KINDS.values() for f in forms[1:] if f not in PENDING)
+# What the demo serves by default: every form but the tidy ones, in turn.
+MIXED = tuple(f for forms in KINDS.values() for f in forms[1:])
 
 
 class Forms:

@@ -350,11 +350,20 @@ class Online:
                                    "%.3f" % p.peso))
         return ["046 " + RS.join(rows)]
 
+    # 046's fields are separated, not sized: a central may send a description longer than the
+    # program's field (100). The form "long-text" sends 120 characters; --descr-length stretches
+    # each description to that many.
+    descr_length = 0
+
     def description(self, p):
-        """A product's description; in the form "long-text" longer than the program's
-        field (100), as a separated field may be."""
         if self.c.forms.pick("description", p.code) == "long-text":
             return (p.descr + " " + "DESCRIÇÃO ESTENDIDA PELA CENTRAL " * 4).ljust(120)[:120]
+        if self.descr_length and p.descr.strip():
+            descr = p.descr.strip()
+            text = descr
+            while len(text) < self.descr_length:
+                text += " / " + descr
+            return text[:self.descr_length].rstrip().ljust(self.descr_length, ".")
         return p.descr
 
     def c065(self, session, payload):

@@ -7,7 +7,7 @@ import unittest
 import zipfile
 
 from central.central import Central
-from central.forms import FORMS, MIXED, PENDING, Forms, key_text, line_bytes, reservation_code
+from central.forms import FORMS, MIXED, Forms, key_text, line_bytes, reservation_code
 from central.stock import ERROR
 from central.test_stock import StockClient, digest
 
@@ -38,13 +38,13 @@ class FormsTests(unittest.TestCase):
                           ("reservation-r", "reservation-short", "reservation-zero")],
                          ["R000012", "12", "0000012"])
 
-    def test_mixed_turns_through_the_forms_and_leaves_out_the_pending_ones(self):
+    def test_mixed_turns_through_every_form(self):
         forms = Forms(["mixed"])
         self.assertEqual({forms.pick("key", i) for i in range(3)},
                          {"key-left", "key-right", "key-zero"})
-        self.assertEqual({forms.pick("reference", i) for i in range(4)}, {"ref-order"})
-        self.assertEqual({forms.pick("description", i) for i in range(4)}, {"description-fits"})
-        self.assertFalse(set(PENDING) & set(MIXED))
+        self.assertEqual({forms.pick("reference", i) for i in range(4)}, {"ref-order", "ref-central"})
+        self.assertEqual({forms.pick("description", i) for i in range(4)},
+                         {"description-fits", "long-text"})
         self.assertEqual(Forms().names(), [])
         self.assertEqual(Forms(["lf"]).pick("eol", 0), "lf")
         with self.assertRaises(ValueError):

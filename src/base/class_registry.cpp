@@ -15,11 +15,13 @@ ClassRegistry &ClassRegistry::instance()
 void ClassRegistry::addClass(const QString &name, ObjectFactory factory)
 {
     classes_.insert(name.toUpper(), std::move(factory));
+    ++version_;
 }
 
 void ClassRegistry::addWindow(const QString &name, WindowFactory factory)
 {
     windows_.insert(name.toUpper(), std::move(factory));
+    ++version_;
 }
 
 bool ClassRegistry::hasClass(const QString &name) const { return classes_.contains(name.toUpper()); }

@@ -75,6 +75,9 @@ public:
     bool contains(const QString &name) const;
     bool reachableFromTemplates(const QString &name) const;
     QStringList names() const; // upper case, sorted
+    // Counts the registrations: a caller that remembers what a name was not may keep that
+    // while the count stays.
+    quint64 version() const { return version_; }
 
     // Throws RuntimeError when the name is unknown.
     Value call(const QString &name, const Args &args = {}) const;
@@ -88,6 +91,7 @@ private:
         Reach reach;
     };
     QHash<QString, Entry> entries_;
+    quint64 version_ = 0;
 };
 
 } // namespace tivra

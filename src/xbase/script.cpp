@@ -505,6 +505,7 @@ private:
             }
         }
         list.push_back(std::move(fn_));
+        script_.runtime_->functionsChanged();
     }
 
     void closeClass()
@@ -1134,6 +1135,11 @@ bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 
 Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) const
 {
+    return call(rt, args.data(), args.size(), self, true);
+}
+
+Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Value &self, bool byReference) const
+{
     const Runtime::Nested nested(rt);
     const ExpressionContext &c = script->context();
     const size_t mark = rt.bindings();
@@ -1150,12 +1156,19 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         }
     } leave{rt, mark};
     for (size_t i = 0; i < params.size(); ++i) {
-        Value given = i < size_t(args.size()) ? args.at(qsizetype(i)) : Value();
+        Value given;
+        if (i < size_t(count))
+            given = byReference ? args[i] : std::move(args[i]);
         if (given.isNil() && !paramDefaults[i].isEmpty())
             given = paramDefaults[i].eval(c);
         rt.bindPrivate(params[i], std::move(given));
     }
-    std::vector<double> steps(size_t(forCount), 1.0);
+    // The steps of the function's FOR loops, on the stack for the usual few.
+    constexpr int kInlineSteps = 8;
+    double inlineSteps[kInlineSteps];
+    std::unique_ptr<double[]> moreSteps;
+    double *const steps = forCount <= kInlineSteps ? inlineSteps : (moreSteps = std::make_unique<double[]>(size_t(forCount))).get();
+    std::fill(steps, steps + forCount, 1.0);
     Value last;
     size_t pc = 0;
     const size_t end = code.size();
@@ -1295,8 +1308,8 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         rt.notePlace(name, in ? in->line : line, in ? in->text : QString());
         throw;
     }
-    for (size_t i = 0; i < params.size() && i < size_t(args.size()); ++i)
-        args[qsizetype(i)] = rt.get(params[i]);
+    for (size_t i = 0; byReference && i < params.size() && i < size_t(count); ++i)
+        args[i] = rt.get(params[i]);
     return last;
 }
 
@@ -1310,6 +1323,7 @@ Script::Script(Value owner, std::shared_ptr<Runtime> runtime, int usesDepth)
         runtime_->owner = std::move(owner);
         runtime_->findFunction = [this](const QString &name) { return find(name); };
     }
+    runtime_->functionsChanged();
 }
 
 Script::~Script()
@@ -1318,6 +1332,7 @@ Script::~Script()
         runtime_->findFunction = nullptr;
         runtime_->releaseAll();
     }
+    runtime_->functionsChanged();
 }
 
 bool Script::compile(const QString &text)
@@ -1434,6 +1449,7 @@ void Script::reset()
 {
     functions_.clear();
     uses.clear();
+    runtime_->functionsChanged();
     publics_.clear();
     cError.clear();
     if (top_)
@@ -1542,6 +1558,7 @@ void Script::addUses(const QString &list)
         module->moduleSource = moduleSource;
         if (module->compile(row->script + kCrLf + row->form.trimmed())) {
             uses.push_back(module);
+            runtime_->functionsChanged();
         } else {
             notices << QStringLiteral("Módulo ") + name + QStringLiteral(": ") + module->errorReport();
         }

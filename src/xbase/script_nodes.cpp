@@ -6,6 +6,7 @@
 #include "xbase/value_ops.h"
 
 #include <climits>
+#include <new>
 
 namespace tivra::xbase::script_nodes {
 
@@ -604,6 +605,51 @@ bool TextCall::assignPart(int variable, const ExpressionContext &c) const
 }
 
 Value ScriptCall::eval(const ExpressionContext &c) const
+{
+    const ScriptFunction *f = target();
+    if (f && args.size() <= kInlineArgs)
+        return callFound(*f, c);
+    return callByName(c);
+}
+
+void ScriptCall::findTarget() const
+{
+    // The order of Runtime::callByName: the program's functions and classes come first.
+    found = nullptr;
+    if (!FunctionRegistry::instance().contains(name) && !ClassRegistry::instance().hasClass(name) && rt->findFunction)
+        found = rt->findFunction(name);
+    seenFunctions = FunctionRegistry::instance().version();
+    seenClasses = ClassRegistry::instance().version();
+    seenScripts = rt->functionsVersion();
+}
+
+Value ScriptCall::callFound(const ScriptFunction &function, const ExpressionContext &c) const
+{
+    // Room for the arguments, each made in place as it is evaluated.
+    struct Room
+    {
+        alignas(Value) unsigned char bytes[sizeof(Value) * kInlineArgs];
+        qsizetype made = 0;
+        Value *at() { return std::launder(reinterpret_cast<Value *>(bytes)); }
+        ~Room()
+        {
+            for (qsizetype i = 0; i < made; ++i)
+                at()[i].~Value();
+        }
+    } room;
+    for (const NodePtr &a : args) {
+        new (reinterpret_cast<Value *>(room.bytes) + room.made) Value(a->eval(c));
+        ++room.made;
+    }
+    Value *values = room.at();
+    Value result = guarded(*rt, name, [&] { return function.call(*rt, values, room.made, rt->selfRef(), byReference); });
+    for (size_t i = 0; byReference && i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values[i]);
+    return result;
+}
+
+Value ScriptCall::callByName(const ExpressionContext &c) const
 {
     ValueList values;
     values.reserve(qsizetype(args.size()));

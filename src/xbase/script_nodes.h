@@ -1,4 +1,5 @@
 #pragma once
+#include "base/class_registry.h"
 #include "xbase/expression_node.h"
 #include "xbase/number_program.h"
 #include "xbase/script_runtime.h"
@@ -302,10 +303,28 @@ struct ScriptCall : Expression::Node
         depth = deepest(args);
     }
     Value eval(const ExpressionContext &c) const override;
+    // The script function the name calls; null when the name is the program's (a function or
+    // class registered since the line compiled) or no script function. Found once and kept while
+    // nothing that could change the answer changed.
+    const ScriptFunction *target() const
+    {
+        const quint64 functions = FunctionRegistry::instance().version();
+        const quint64 scripts = rt->functionsVersion();
+        if (functions != seenFunctions || scripts != seenScripts || ClassRegistry::instance().version() != seenClasses)
+            findTarget();
+        return found;
+    }
+    void findTarget() const;
+    // Arguments evaluated into the call's own space, without a list, up to this many.
+    static constexpr size_t kInlineArgs = 6;
+    Value callFound(const ScriptFunction &function, const ExpressionContext &c) const;
+    Value callByName(const ExpressionContext &c) const;
     Runtime *rt;
     QString name;
     std::vector<NodePtr> args;
     bool byReference;
+    mutable const ScriptFunction *found = nullptr;
+    mutable quint64 seenFunctions = ~quint64(0), seenClasses = ~quint64(0), seenScripts = ~quint64(0);
 };
 
 } // namespace tivra::xbase::script_nodes

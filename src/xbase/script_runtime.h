@@ -173,6 +173,7 @@ public:
     void popFrame() { frames_.pop_back(); }
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
+    const Value &selfRef() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
     // The frames of the calls in progress, the innermost last.
     const std::vector<Frame> &frames() const { return frames_; }
@@ -226,6 +227,11 @@ public:
 
     // A script function (the script's, then its modules') by name; null when none.
     std::function<ScriptFunction *(const QString &upperName)> findFunction;
+    // Counts the changes of what findFunction answers (functions compiled, modules loaded,
+    // scripts made, reset or ended): a call that found its function keeps it while the count
+    // and the program's registries stay.
+    quint64 functionsVersion() const { return functionsVersion_; }
+    void functionsChanged() { ++functionsVersion_; }
     // Calls a function by name: the program's public ones first, then the script's.
     Value callByName(const QString &upperName, ValueList &args, int position);
 
@@ -265,6 +271,7 @@ private:
     std::atomic<bool> stop_{false};
     int untilYield_ = yieldEvery; // statements left before the next yield
     int nesting_ = 0;
+    quint64 functionsVersion_ = 0;
     Place place_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -28,9 +28,6 @@ public:
     bool hasClass(const QString &name) const;
     bool hasWindow(const QString &name) const;
     QStringList windowNames() const; // upper case, sorted
-    // Counts the registrations: a caller that remembers what a name was not may keep that
-    // while the count stays.
-    quint64 version() const { return version_; }
 
     // Throw RuntimeError when the name is not registered.
     std::shared_ptr<ValueObject> createObject(const QString &name) const;
@@ -39,7 +36,6 @@ public:
 private:
     QHash<QString, ObjectFactory> classes_;
     QHash<QString, WindowFactory> windows_;
-    quint64 version_ = 0;
 };
 
 } // namespace tivra

@@ -53,6 +53,10 @@ inline QDate argDate(const Args &args, qsizetype index, const QDate &fallback = 
     return v.isDate() || v.isTimestamp() ? v.toDate() : fallback;
 }
 
+// Counts the registrations of functions and classes by name (FunctionRegistry, ClassRegistry):
+// what a caller found a name to be, or not to be, stays true while the count stays.
+inline quint64 registrationsVersion = 0;
+
 class FunctionRegistry
 {
 public:
@@ -75,9 +79,6 @@ public:
     bool contains(const QString &name) const;
     bool reachableFromTemplates(const QString &name) const;
     QStringList names() const; // upper case, sorted
-    // Counts the registrations: a caller that remembers what a name was not may keep that
-    // while the count stays.
-    quint64 version() const { return version_; }
 
     // Throws RuntimeError when the name is unknown.
     Value call(const QString &name, const Args &args = {}) const;
@@ -91,7 +92,6 @@ private:
         Reach reach;
     };
     QHash<QString, Entry> entries_;
-    quint64 version_ = 0;
 };
 
 } // namespace tivra

@@ -95,7 +95,7 @@ public:
     Value &operator=(Value &&) = default;
     // The last owner of an array, hash, object or block releases what it holds without recursion:
     // a list nested a million deep ({a} around a) is released in a loop, never on the stack.
-    ~Value()
+    [[gnu::always_inline]] ~Value()
     {
         if (data_.index() >= kFirstShared)
             releaseShared();
@@ -218,21 +218,21 @@ private:
             ::new (static_cast<void *>(bytes_)) T(std::forward<V>(v));
             index_ = slot;
         }
-        Data(const Data &other)
+        [[gnu::always_inline]] Data(const Data &other)
         {
             if (plain(other.index_))
                 copyBytes(other);
             else
                 copyFrom(other);
         }
-        Data(Data &&other) noexcept
+        [[gnu::always_inline]] Data(Data &&other) noexcept
         {
             if (plain(other.index_))
                 copyBytes(other);
             else
                 moveFrom(other);
         }
-        Data &operator=(const Data &other)
+        [[gnu::always_inline]] Data &operator=(const Data &other)
         {
             if (plain(index_) && plain(other.index_))
                 copyBytes(other);
@@ -240,7 +240,7 @@ private:
                 assign(other);
             return *this;
         }
-        Data &operator=(Data &&other) noexcept
+        [[gnu::always_inline]] Data &operator=(Data &&other) noexcept
         {
             if (plain(index_) && plain(other.index_))
                 copyBytes(other);
@@ -248,7 +248,7 @@ private:
                 moveAssign(other);
             return *this;
         }
-        ~Data()
+        [[gnu::always_inline]] ~Data()
         {
             if (!plain(index_))
                 destroy();

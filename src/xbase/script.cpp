@@ -1156,12 +1156,10 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
         }
     } leave{rt, mark};
     for (size_t i = 0; i < params.size(); ++i) {
-        Value given;
-        if (i < size_t(count))
-            given = byReference ? args[i] : std::move(args[i]);
-        if (given.isNil() && !paramDefaults[i].isEmpty())
-            given = paramDefaults[i].eval(c);
-        rt.bindPrivate(params[i], std::move(given));
+        if (i < size_t(count) && !(args[i].isNil() && !paramDefaults[i].isEmpty()))
+            rt.bindPrivate(params[i], byReference ? Value(args[i]) : std::move(args[i]));
+        else
+            rt.bindPrivate(params[i], paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c));
     }
     // The steps of the function's FOR loops, on the stack for the usual few.
     constexpr int kInlineSteps = 8;

@@ -618,8 +618,7 @@ void ScriptCall::findTarget() const
     found = nullptr;
     if (!FunctionRegistry::instance().contains(name) && !ClassRegistry::instance().hasClass(name) && rt->findFunction)
         found = rt->findFunction(name);
-    seenFunctions = FunctionRegistry::instance().version();
-    seenClasses = ClassRegistry::instance().version();
+    seenRegistrations = registrationsVersion;
     seenScripts = rt->functionsVersion();
 }
 

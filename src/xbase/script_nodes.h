@@ -308,9 +308,7 @@ struct ScriptCall : Expression::Node
     // nothing that could change the answer changed.
     const ScriptFunction *target() const
     {
-        const quint64 functions = FunctionRegistry::instance().version();
-        const quint64 scripts = rt->functionsVersion();
-        if (functions != seenFunctions || scripts != seenScripts || ClassRegistry::instance().version() != seenClasses)
+        if (registrationsVersion != seenRegistrations || rt->functionsVersion() != seenScripts)
             findTarget();
         return found;
     }
@@ -324,7 +322,7 @@ struct ScriptCall : Expression::Node
     std::vector<NodePtr> args;
     bool byReference;
     mutable const ScriptFunction *found = nullptr;
-    mutable quint64 seenFunctions = ~quint64(0), seenClasses = ~quint64(0), seenScripts = ~quint64(0);
+    mutable quint64 seenRegistrations = ~quint64(0), seenScripts = ~quint64(0);
 };
 
 } // namespace tivra::xbase::script_nodes

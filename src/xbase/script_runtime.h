@@ -143,8 +143,14 @@ public:
             c.value = value;
     }
     // A new binding of the name until the running function (or block) returns; a static keeps
-    // its value in `keep` when it goes.
-    void bindPrivate(int id, Value value, Value *keep = nullptr);
+    // its value in `keep` when it goes. Inline: every parameter of every call is one.
+    void bindPrivate(int id, Value value, Value *keep = nullptr)
+    {
+        Cell &c = cells_[size_t(id)];
+        saved_.emplace_back(id, std::move(c.value), c.defined, keep);
+        c.value = std::move(value);
+        c.defined = true;
+    }
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
@@ -155,13 +161,25 @@ public:
         c.defined = false;
     }
     size_t bindings() const { return saved_.size(); }
-    void unbindTo(size_t mark);
+    void unbindTo(size_t mark)
+    {
+        while (saved_.size() > mark) {
+            Saved &s = saved_.back();
+            Cell &c = cells_[size_t(s.id)];
+            if (s.keep)
+                *s.keep = std::move(c.value);
+            c.value = std::move(s.value);
+            c.defined = s.defined;
+            saved_.pop_back();
+        }
+    }
     // Releases every variable (TScript:Reset).
     void releaseAll();
 
     // Calls and frames.
     struct Frame
     {
+        Frame(const ScriptFunction *f, const Value &s) : function(f), self(s) {}
         const ScriptFunction *function = nullptr;
         Value self;
         std::vector<Value> with;
@@ -169,7 +187,7 @@ public:
     Frame &frame() { return frames_.back(); }
     Frame &frameAt(size_t index) { return frames_[index]; }
     bool inFrame() const { return !frames_.empty(); }
-    void pushFrame(const ScriptFunction *function, Value self);
+    void pushFrame(const ScriptFunction *function, const Value &self) { frames_.emplace_back(function, self); }
     void popFrame() { frames_.pop_back(); }
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
@@ -182,7 +200,13 @@ public:
     // the calls took more of the stack than kStackBudget.
     struct Nested
     {
-        explicit Nested(Runtime &runtime);
+        explicit Nested(Runtime &runtime) : rt(runtime)
+        {
+            const char here = 0;
+            if (rt.nesting_ >= kMaxCallDepth || (rt.stackBase && size_t(rt.stackBase - &here) > kStackBudget))
+                rt.tooDeep();
+            ++rt.nesting_;
+        }
         ~Nested() { --rt.nesting_; }
         Nested(const Nested &) = delete;
         Nested &operator=(const Nested &) = delete;
@@ -257,12 +281,14 @@ private:
     };
     struct Saved
     {
+        Saved(int i, Value &&v, bool d, Value *k) : id(i), value(std::move(v)), defined(d), keep(k) {}
         int id;
         Value value;
         bool defined;
         Value *keep;
     };
     [[noreturn]] void noVariable(int id) const;
+    [[noreturn]] void tooDeep() const;
 
     std::vector<Cell> cells_;
     QHash<QString, int> ids_;

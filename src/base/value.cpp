@@ -86,6 +86,13 @@ void Value::Data::assign(const Data &other)
         });
         return;
     }
+    if (plain(index_)) { // nothing held here that `other` could live in
+        if (plain(other.index_))
+            copyBytes(other);
+        else
+            copyFrom(other);
+        return;
+    }
     // Copied aside first: `other` may live inside what this value releases.
     Data copy(other);
     moveAssign(copy);
@@ -100,6 +107,13 @@ void Value::Data::moveAssign(Data &other) noexcept
             using T = std::remove_pointer_t<decltype(type)>;
             *get<T>() = std::move(*other.get<T>());
         });
+        return;
+    }
+    if (plain(index_)) { // nothing held here that `other` could live in
+        if (plain(other.index_))
+            copyBytes(other);
+        else
+            moveFrom(other);
         return;
     }
     // Taken aside first: `other` may live inside what this value releases.

@@ -604,6 +604,21 @@ bool TextCall::assignPart(int variable, const ExpressionContext &c) const
     });
 }
 
+Value CaseCall::eval(const ExpressionContext &c) const
+{
+    Value out;
+    if (arg->onlyReads()) {
+        const Value *v = arg->peek(c);
+        if (v->isText() && asciiCase(v->textRef(), upper, out))
+            return out;
+    }
+    Value v = arg->eval(c);
+    if (v.isText() && asciiCase(v.textRef(), upper, out))
+        return out;
+    ValueList list{std::move(v)};
+    return guarded(*rt, name, [&] { return taking(list); });
+}
+
 Value ScriptCall::eval(const ExpressionContext &c) const
 {
     const ScriptFunction *f = target();

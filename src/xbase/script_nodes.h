@@ -280,6 +280,20 @@ struct TextCall : Expression::Node
     std::vector<int> counts; // that constant as a whole number
     // The counts after the text as whole numbers; false when one is no number or past an int.
     bool wholeCounts(const ExpressionContext &c, int &a, int &b) const;
+    // LEFT, RIGHT or SUBSTR of a variable's or constant's text with counts that change nothing,
+    // as a view of that text where it lies; false when the call must run as written.
+    bool view(const ExpressionContext &c, QStringView &out) const
+    {
+        if ((kind != Left && kind != Right && kind != Substr) || !pureCounts || !reads[0] || rt->errorBlock.isBlock())
+            return false;
+        const Value *text = args[0]->peek(c);
+        int a = 0, b = 0;
+        if (!text->isText() || !wholeCounts(c, a, b))
+            return false;
+        const TextSpan span = spanFor(text->textRef().size(), a, b);
+        out = QStringView(text->textRef()).sliced(span.from, span.end - span.from);
+        return true;
+    }
     TextSpan spanFor(qsizetype size, int a, int b) const
     {
         switch (kind) {
@@ -291,6 +305,25 @@ struct TextCall : Expression::Node
             return substrSpan(size, a, args.size() > 2 ? qMax(0, b) : -1);
         }
     }
+};
+
+// UPPER and LOWER of one argument in script lines: a text of ASCII characters changed here
+// (one character without an allocation); any other argument goes to the standard function, its
+// errors to the error block as a GuardedCall's.
+struct CaseCall : Expression::Node
+{
+    CaseCall(int p, Runtime *r, QString n, NodePtr a, TakingFunction t)
+        : Node(p), rt(r), name(std::move(n)), upper(name == u"UPPER"), arg(std::move(a)), taking(t)
+    {
+        depth = arg->depth + 1;
+    }
+    Value eval(const ExpressionContext &c) const override;
+    bool changesNothing() const override { return arg->changesNothing(); }
+    Runtime *rt;
+    QString name;
+    bool upper;
+    NodePtr arg;
+    TakingFunction taking;
 };
 
 // A call of a function the script or its modules define, found by name when it runs;

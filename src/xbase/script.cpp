@@ -2,6 +2,7 @@
 
 #include "base/error_object.h"
 #include "xbase/expression_error.h"
+#include "xbase/expression_node.h"
 #include "xbase/script_context.h"
 #include "xbase/value_ops.h"
 
@@ -1121,7 +1122,8 @@ bool holds(const Value &v, const Value &bound, double step, int position)
 
 bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 {
-    const int truth = in.expr.truth(c);
+    const Expression::Node *root = in.expr.root();
+    const int truth = root ? root->truth(c) : -1;
     if (truth < 0) {
         static const char *const texts[] = {"IF statement should RETURN a logical value",
                                             "WHILE statement should RETURN a logical value",
@@ -1179,10 +1181,10 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
             case ScriptInstr::Eval:
                 // Only the function's last line gives its answer when no RETURN runs: every
                 // jump to the end answers nil.
-                if (pc + 1 == end)
-                    last = in->expr.eval(c);
-                else
-                    in->expr.exec(c);
+                if (const Expression::Node *root = in->expr.root(); pc + 1 == end)
+                    last = root ? root->eval(c) : Value();
+                else if (root)
+                    root->exec(c);
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
@@ -1241,7 +1243,10 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                 break;
             }
             case ScriptInstr::Return:
-                last = in->expr.eval(c);
+                if (const Expression::Node *root = in->expr.root())
+                    last = root->eval(c);
+                else
+                    last = Value();
                 pc = end;
                 break;
             case ScriptInstr::WithPush: {

@@ -144,13 +144,16 @@ public:
     }
     // A new binding of the name until the running function (or block) returns; a static keeps
     // its value in `keep` when it goes. Inline: every parameter of every call is one.
-    void bindPrivate(int id, Value value, Value *keep = nullptr)
+    void bindPrivate(int id, Value &&value, Value *keep = nullptr)
     {
         Cell &c = cells_[size_t(id)];
+        if (saved_.size() == saved_.capacity()) [[unlikely]]
+            moreBindings();
         saved_.emplace_back(id, std::move(c.value), c.defined, keep);
         c.value = std::move(value);
         c.defined = true;
     }
+    void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
@@ -289,6 +292,7 @@ private:
     };
     [[noreturn]] void noVariable(int id) const;
     [[noreturn]] void tooDeep() const;
+    void moreBindings() { saved_.reserve(saved_.capacity() * 2 + 64); }
 
     std::vector<Cell> cells_;
     QHash<QString, int> ids_;

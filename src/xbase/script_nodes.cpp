@@ -69,7 +69,7 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 
 } // namespace
 
-[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at, Value &holder) const
 {
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
@@ -89,26 +89,30 @@ qsizetype elementIndex(const Value &index, qsizetype size)
         at = number ? numberIndex(n, list->size()) : elementIndex(index, list->size());
         return list;
     }
-    Value current = base->eval(c);
+    // The array of a call or an expression may have no other owner: `holder` keeps it while the
+    // caller reads or writes the element.
+    holder = base->eval(c);
     for (size_t i = 0;; ++i) {
-        ValueList *list = arrayOf(current);
+        ValueList *list = arrayOf(holder);
         at = elementIndex(indexes[i]->eval(c), list->size());
         if (i + 1 == indexes.size())
             return list;
-        current = list->at(at);
+        holder = list->at(at);
     }
 }
 
 [[gnu::flatten]] Value IndexRef::eval(const ExpressionContext &c) const
 {
     qsizetype at = 0;
-    return slot(c, at)->at(at);
+    Value holder;
+    return slot(c, at, holder)->at(at);
 }
 
 bool IndexRef::number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
 {
     qsizetype at = 0;
-    const Value &v = slot(c, at)->at(at);
+    Value holder;
+    const Value &v = slot(c, at, holder)->at(at);
     if (!v.isNumber()) {
         other = v;
         return false;
@@ -227,7 +231,8 @@ bool Assign::assignable(const Expression::Node &node)
         rt.set(var->id, value);
     } else if (const auto *index = dynamic_cast<const IndexRef *>(&target)) {
         qsizetype at = 0;
-        ValueList *list = index->slot(c, at);
+        Value holder;
+        ValueList *list = index->slot(c, at, holder);
         (*list)[at] = value;
     } else if (const auto *send = dynamic_cast<const Send *>(&target)) {
         const Value object = send->receiver->eval(c);
@@ -255,7 +260,8 @@ bool Assign::assignable(const Expression::Node &node)
     }
     if (op == Set && element && program && program->run(x, decimals)) {
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value holder;
+        ValueList *list = element->slot(c, at, holder);
         (*list)[at].setNumber(x, decimals);
         return;
     }
@@ -284,13 +290,15 @@ bool Assign::assignable(const Expression::Node &node)
     if (op == Set && element) {
         if (program && program->run(x, decimals)) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value holder;
+            ValueList *list = element->slot(c, at, holder);
             (*list)[at].setNumber(x, decimals);
             return;
         }
         Value v = value->eval(c);
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value holder;
+        ValueList *list = element->slot(c, at, holder);
         (*list)[at] = std::move(v);
         return;
     }
@@ -327,7 +335,8 @@ bool Assign::assignable(const Expression::Node &node)
             rt->set(variable, v);
         } else if (element) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value holder;
+            ValueList *list = element->slot(c, at, holder);
             (*list)[at] = v;
         } else {
             store(*rt, *target, c, v);

@@ -105,8 +105,9 @@ struct IndexRef : Expression::Node
         program.element(baseVariable->rt, baseVariable->id);
         return true;
     }
-    // The array holding the last element and that element's 0-based position.
-    ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
+    // The array holding the last element and that element's 0-based position; `holder` keeps
+    // an array that nothing else owns (the answer of a call) while the element is used.
+    ValueList *slot(const ExpressionContext &c, qsizetype &at, Value &holder) const;
     NodePtr base;
     std::vector<NodePtr> indexes;
     const MemvarRef *baseVariable = nullptr; // the base when it is a variable

@@ -466,6 +466,9 @@ const ScriptCase kCalls[] = {
     {"a call with more arguments than the call keeps apart",
      "FUNCTION f()\nRETURN g(1, 2, 3, 4, 5, 6, 7, 8)\nFUNCTION g(a, b, c, d, e, f, g, h)\nRETURN a + b + c + d + e + f + g + h\n",
      "f", {}, "36", 0},
+    {"an element of an array only a call's answer holds",
+     "FUNCTION f()\nRETURN {g()[2], LEN(g()[1]), g()[1][2], g()[1, 1] + 1}\nFUNCTION g()\nRETURN {{7, REPLICATE('b', 40)}, 'texto'}\n",
+     "f", {}, "{'texto', 2, 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb', 8}", 0},
     {"an error inside a recursion names the innermost line",
      "FUNCTION f(n)\nIF n == 0\nRETURN 1 + 'a'\nENDIF\nRETURN f(n - 1)\n", "f", {Value(5)}, "Tipo", 3},
 };

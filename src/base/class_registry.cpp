@@ -1,5 +1,6 @@
 #include "base/class_registry.h"
 
+#include "base/function_registry.h"
 #include "base/runtime_error.h"
 
 #include <algorithm>
@@ -15,11 +16,13 @@ ClassRegistry &ClassRegistry::instance()
 void ClassRegistry::addClass(const QString &name, ObjectFactory factory)
 {
     classes_.insert(name.toUpper(), std::move(factory));
+    ++registrationsVersion;
 }
 
 void ClassRegistry::addWindow(const QString &name, WindowFactory factory)
 {
     windows_.insert(name.toUpper(), std::move(factory));
+    ++registrationsVersion;
 }
 
 bool ClassRegistry::hasClass(const QString &name) const { return classes_.contains(name.toUpper()); }

@@ -20,6 +20,7 @@ void FunctionRegistry::add(const QString &name, Function function, Reach reach)
     if (entries_.contains(name.toUpper()))
         qWarning().noquote() << QStringLiteral("Função registrada duas vezes:") << name;
     entries_.insert(name.toUpper(), Entry{std::move(function), reach});
+    ++registrationsVersion;
 }
 
 void FunctionRegistry::openToTemplates(const QString &name)

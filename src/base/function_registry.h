@@ -53,6 +53,10 @@ inline QDate argDate(const Args &args, qsizetype index, const QDate &fallback = 
     return v.isDate() || v.isTimestamp() ? v.toDate() : fallback;
 }
 
+// Counts the registrations of functions and classes by name (FunctionRegistry, ClassRegistry):
+// what a caller found a name to be, or not to be, stays true while the count stays.
+inline quint64 registrationsVersion = 0;
+
 class FunctionRegistry
 {
 public:

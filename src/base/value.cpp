@@ -20,23 +20,133 @@ std::shared_ptr<void> lastOwner(std::shared_ptr<T> *held)
 
 } // namespace
 
+// The owning alternatives by their number: f is called with a null pointer of the type.
+template <typename F>
+void Value::Data::owning(unsigned char index, F &&f)
+{
+    switch (index) {
+    case 3:
+        f(static_cast<QString *>(nullptr));
+        break;
+    case 5:
+        f(static_cast<QDateTime *>(nullptr));
+        break;
+    case 6:
+        f(static_cast<std::shared_ptr<ValueList> *>(nullptr));
+        break;
+    case 7:
+        f(static_cast<std::shared_ptr<ValueHash> *>(nullptr));
+        break;
+    case 8:
+        f(static_cast<std::shared_ptr<ValueObject> *>(nullptr));
+        break;
+    case 9:
+        f(static_cast<std::shared_ptr<CodeBlock> *>(nullptr));
+        break;
+    default:
+        break;
+    }
+}
+
+void Value::Data::copyFrom(const Data &other)
+{
+    owning(other.index_, [&](auto *type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        ::new (static_cast<void *>(bytes_)) T(*other.get<T>());
+    });
+    index_ = other.index_;
+}
+
+void Value::Data::moveFrom(Data &other) noexcept
+{
+    owning(other.index_, [&](auto *type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        ::new (static_cast<void *>(bytes_)) T(std::move(*other.get<T>()));
+    });
+    index_ = other.index_;
+}
+
+void Value::Data::destroy() noexcept
+{
+    owning(index_, [&](auto *type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        get<T>()->~T();
+    });
+    index_ = 0;
+}
+
+void Value::Data::assign(const Data &other)
+{
+    if (this == &other)
+        return;
+    if (index_ == other.index_) {
+        owning(index_, [&](auto *type) {
+            using T = std::remove_pointer_t<decltype(type)>;
+            *get<T>() = *other.get<T>();
+        });
+        return;
+    }
+    if (plain(index_)) { // nothing held here that `other` could live in
+        if (plain(other.index_))
+            copyBytes(other);
+        else
+            copyFrom(other);
+        return;
+    }
+    // Copied aside first: `other` may live inside what this value releases.
+    Data copy(other);
+    moveAssign(copy);
+}
+
+void Value::Data::moveAssign(Data &other) noexcept
+{
+    if (this == &other)
+        return;
+    if (index_ == other.index_ && !plain(index_)) {
+        owning(index_, [&](auto *type) {
+            using T = std::remove_pointer_t<decltype(type)>;
+            *get<T>() = std::move(*other.get<T>());
+        });
+        return;
+    }
+    if (plain(index_)) { // nothing held here that `other` could live in
+        if (plain(other.index_))
+            copyBytes(other);
+        else
+            moveFrom(other);
+        return;
+    }
+    // Taken aside first: `other` may live inside what this value releases.
+    Data taken;
+    if (plain(other.index_))
+        taken.copyBytes(other);
+    else
+        taken.moveFrom(other);
+    if (!plain(index_))
+        destroy();
+    if (plain(taken.index_))
+        copyBytes(taken);
+    else
+        moveFrom(taken);
+}
+
 void Value::releaseShared() noexcept
 {
     std::shared_ptr<void> last;
     switch (type()) {
     case Type::Array:
-        if (auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_); l && *l && !(*l)->isEmpty())
+        if (auto *l = data_.get<std::shared_ptr<ValueList>>(); l && *l && !(*l)->isEmpty())
             last = lastOwner(l);
         break;
     case Type::Hash:
-        if (auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_); h && *h && !(*h)->isEmpty())
+        if (auto *h = data_.get<std::shared_ptr<ValueHash>>(); h && *h && !(*h)->isEmpty())
             last = lastOwner(h);
         break;
     case Type::Object:
-        last = lastOwner(std::get_if<std::shared_ptr<ValueObject>>(&data_));
+        last = lastOwner(data_.get<std::shared_ptr<ValueObject>>());
         break;
     case Type::Block:
-        last = lastOwner(std::get_if<std::shared_ptr<CodeBlock>>(&data_));
+        last = lastOwner(data_.get<std::shared_ptr<CodeBlock>>());
         break;
     default:
         break;
@@ -71,14 +181,14 @@ QChar Value::typeLetter() const
 
 bool Value::toBool() const
 {
-    const bool *b = std::get_if<bool>(&data_);
+    const bool *b = data_.get<bool>();
     return b && *b;
 }
 
 
 QString Value::toText() const
 {
-    const QString *s = std::get_if<QString>(&data_);
+    const QString *s = data_.get<QString>();
     return s ? *s : QString();
 }
 
@@ -90,25 +200,25 @@ const QString &Value::emptyText()
 
 QDate Value::toDate() const
 {
-    if (const QDate *d = std::get_if<QDate>(&data_))
+    if (const QDate *d = data_.get<QDate>())
         return *d;
-    if (const QDateTime *t = std::get_if<QDateTime>(&data_))
+    if (const QDateTime *t = data_.get<QDateTime>())
         return t->date();
     return {};
 }
 
 QDateTime Value::toTimestamp() const
 {
-    if (const QDateTime *t = std::get_if<QDateTime>(&data_))
+    if (const QDateTime *t = data_.get<QDateTime>())
         return *t;
-    if (const QDate *d = std::get_if<QDate>(&data_))
+    if (const QDate *d = data_.get<QDate>())
         return d->isValid() ? QDateTime(*d, QTime(0, 0)) : QDateTime();
     return {};
 }
 
 std::shared_ptr<ValueObject> Value::toObject() const
 {
-    const auto *o = std::get_if<std::shared_ptr<ValueObject>>(&data_);
+    const auto *o = data_.get<std::shared_ptr<ValueObject>>();
     return o ? *o : nullptr;
 }
 
@@ -144,7 +254,7 @@ Value Value::hashValue(const QString &key) const
 
 Value Value::eval(const ValueList &args) const
 {
-    const auto *b = std::get_if<std::shared_ptr<CodeBlock>>(&data_);
+    const auto *b = data_.get<std::shared_ptr<CodeBlock>>();
     return b && *b && **b ? (**b)(args) : Value();
 }
 
@@ -172,8 +282,7 @@ bool Value::operator==(const Value &other) const
     case Type::Object:
         return toObject() == other.toObject();
     case Type::Block:
-        return std::get<std::shared_ptr<CodeBlock>>(data_)
-            == std::get<std::shared_ptr<CodeBlock>>(other.data_);
+        return *data_.get<std::shared_ptr<CodeBlock>>() == *other.data_.get<std::shared_ptr<CodeBlock>>();
     }
     return false;
 }

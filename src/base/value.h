@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 // The xBase value, used only at the dynamic edges: functions called by name from scripts and
 // templates, INI defaults, value-list records. Typed C++ everywhere else.
@@ -45,6 +47,42 @@ public:
     virtual void load(const QByteArray &data) { Q_UNUSED(data); }
 };
 
+namespace value_detail {
+
+struct Number
+{
+    double value;
+    int decimals;
+};
+
+// The number of each alternative a Value holds, as Value::Type counts them.
+template <typename T>
+constexpr int slotOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return 1;
+    else if constexpr (std::is_same_v<T, Number>)
+        return 2;
+    else if constexpr (std::is_same_v<T, QString>)
+        return 3;
+    else if constexpr (std::is_same_v<T, QDate>)
+        return 4;
+    else if constexpr (std::is_same_v<T, QDateTime>)
+        return 5;
+    else if constexpr (std::is_same_v<T, std::shared_ptr<ValueList>>)
+        return 6;
+    else if constexpr (std::is_same_v<T, std::shared_ptr<ValueHash>>)
+        return 7;
+    else if constexpr (std::is_same_v<T, std::shared_ptr<ValueObject>>)
+        return 8;
+    else if constexpr (std::is_same_v<T, std::shared_ptr<CodeBlock>>)
+        return 9;
+    else
+        return -1;
+}
+
+} // namespace value_detail
+
 class Value
 {
 public:
@@ -57,7 +95,7 @@ public:
     Value &operator=(Value &&) = default;
     // The last owner of an array, hash, object or block releases what it holds without recursion:
     // a list nested a million deep ({a} around a) is released in a loop, never on the stack.
-    ~Value()
+    [[gnu::always_inline]] ~Value()
     {
         if (data_.index() >= kFirstShared)
             releaseShared();
@@ -97,28 +135,28 @@ public:
     // Read in every step of filters and scripts: inline.
     double toNumber() const
     {
-        const Number *n = std::get_if<Number>(&data_);
+        const Number *n = data_.get<Number>();
         return n ? n->value : 0.0;
     }
     // Decimals the number carries when written without a width; -1 when it carries none.
     int decimals() const
     {
-        const Number *n = std::get_if<Number>(&data_);
+        const Number *n = data_.get<Number>();
         return n ? n->decimals : -1;
     }
     // Makes the value the number, in place when it holds a number already.
     void setNumber(double n, int decimals = -1)
     {
-        if (Number *held = std::get_if<Number>(&data_))
+        if (Number *held = data_.get<Number>())
             *held = Number{n, decimals};
         else
-            data_.emplace<Number>(Number{n, decimals});
+            data_.emplace(Number{n, decimals});
     }
     QString toText() const;
     // The text without a copy; an empty text for any other type.
     const QString &textRef() const
     {
-        const QString *s = std::get_if<QString>(&data_);
+        const QString *s = data_.get<QString>();
         return s ? *s : emptyText();
     }
     QDate toDate() const;
@@ -131,18 +169,18 @@ public:
     // The shared storage, to change it in place; null for any other value.
     ValueList *mutableList() const
     {
-        const auto *l = std::get_if<std::shared_ptr<ValueList>>(&data_);
+        const auto *l = data_.get<std::shared_ptr<ValueList>>();
         return l ? l->get() : nullptr;
     }
     ValueHash *mutableHash() const
     {
-        const auto *h = std::get_if<std::shared_ptr<ValueHash>>(&data_);
+        const auto *h = data_.get<std::shared_ptr<ValueHash>>();
         return h ? h->get() : nullptr;
     }
     // Elements of an array or hash, characters of a text, else 0.
     qsizetype size() const
     {
-        if (const QString *s = std::get_if<QString>(&data_))
+        if (const QString *s = data_.get<QString>())
             return s->size();
         if (const ValueList *l = mutableList())
             return l->size();
@@ -163,15 +201,101 @@ private:
     static constexpr size_t kFirstShared = 6; // the index of the first shared alternative below
     void releaseShared() noexcept;
     static const QString &emptyText();
-    struct Number
+    using Number = value_detail::Number;
+
+    // The held value: one of nil, bool, Number, QString, QDate, QDateTime and the shared
+    // ValueList, ValueHash, ValueObject and CodeBlock, numbered as Type. A tagged union whose
+    // plain alternatives (nil, logical, number, date) are copied and moved as bytes, inline:
+    // scripts copy and move values at every call and assignment, and std::variant sent each
+    // through a table of functions.
+    class Data
     {
-        double value;
-        int decimals;
+    public:
+        Data() noexcept { std::memset(bytes_, 0, sizeof(Number)); }
+        template <typename V, typename T = std::decay_t<V>, int slot = value_detail::slotOf<T>(), std::enable_if_t<(slot > 0), int> = 0>
+        explicit Data(V &&v) noexcept(std::is_nothrow_constructible_v<T, V>)
+        {
+            ::new (static_cast<void *>(bytes_)) T(std::forward<V>(v));
+            index_ = slot;
+        }
+        [[gnu::always_inline]] Data(const Data &other)
+        {
+            if (plain(other.index_))
+                copyBytes(other);
+            else
+                copyFrom(other);
+        }
+        [[gnu::always_inline]] Data(Data &&other) noexcept
+        {
+            if (plain(other.index_))
+                copyBytes(other);
+            else
+                moveFrom(other);
+        }
+        [[gnu::always_inline]] Data &operator=(const Data &other)
+        {
+            if (plain(index_) && plain(other.index_))
+                copyBytes(other);
+            else
+                assign(other);
+            return *this;
+        }
+        [[gnu::always_inline]] Data &operator=(Data &&other) noexcept
+        {
+            if (plain(index_) && plain(other.index_))
+                copyBytes(other);
+            else
+                moveAssign(other);
+            return *this;
+        }
+        [[gnu::always_inline]] ~Data()
+        {
+            if (!plain(index_))
+                destroy();
+        }
+
+        size_t index() const { return index_; }
+        template <typename T>
+        T *get() noexcept
+        {
+            return index_ == value_detail::slotOf<T>() ? std::launder(reinterpret_cast<T *>(bytes_)) : nullptr;
+        }
+        template <typename T>
+        const T *get() const noexcept
+        {
+            return index_ == value_detail::slotOf<T>() ? std::launder(reinterpret_cast<const T *>(bytes_)) : nullptr;
+        }
+        template <typename T>
+        void emplace(T value)
+        {
+            if (!plain(index_))
+                destroy();
+            ::new (static_cast<void *>(bytes_)) T(std::move(value));
+            index_ = value_detail::slotOf<T>();
+        }
+
+    private:
+        // Nil, bool, Number and QDate: trivially copied and destroyed.
+        static constexpr bool plain(unsigned char index) { return (0b10111u >> index) & 1u; }
+        void copyBytes(const Data &other) noexcept
+        {
+            std::memcpy(bytes_, other.bytes_, sizeof(Number));
+            index_ = other.index_;
+        }
+        void copyFrom(const Data &other);
+        void moveFrom(Data &other) noexcept;
+        void assign(const Data &other);
+        void moveAssign(Data &other) noexcept;
+        void destroy() noexcept;
+        template <typename F>
+        static void owning(unsigned char index, F &&f);
+
+        alignas(8) unsigned char bytes_[sizeof(QString) > sizeof(Number) ? sizeof(QString) : sizeof(Number)];
+        unsigned char index_ = 0;
     };
-    std::variant<std::monostate, bool, Number, QString, QDate, QDateTime,
-                 std::shared_ptr<ValueList>, std::shared_ptr<ValueHash>,
-                 std::shared_ptr<ValueObject>, std::shared_ptr<CodeBlock>>
-        data_;
+    static_assert(sizeof(QString) >= sizeof(std::shared_ptr<ValueList>) && sizeof(QString) >= sizeof(QDateTime));
+
+    Data data_;
 };
 
 } // namespace tivra

@@ -454,6 +454,8 @@ struct ScriptBinary final : Binary
     {
         if (right->changesNothing())
             leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
+        if (op == Cmp && right->onlyReads())
+            leftPart = dynamic_cast<const script_nodes::TextCall *>(left.get());
         if (op == Cmp) {
             NumberProgram l, r;
             int decimals = -1;
@@ -499,6 +501,13 @@ struct ScriptBinary final : Binary
             if (rightSide->run(y, dy))
                 return compareNumbers(x, y);
         }
+        // RIGHT(t, 3) == "xyz": the part compared where it lies, without a text of its own.
+        if (QStringView part; leftPart && right->peek(c)->isText() && leftPart->view(c, part)) {
+            const QString &b = right->peek(c)->textRef();
+            if (compareOp == Compare::Equal || compareOp == Compare::NotEqual)
+                return part.startsWith(b) == (compareOp == Compare::Equal);
+            return compareNumbers(textOrder(part, b), 0);
+        }
         if (leftVariable && right->onlyReads() && !leftVariable->rt->errorBlock.isBlock()) {
             const Value &a = leftVariable->rt->get(leftVariable->id);
             const Value &b = *right->peek(c);
@@ -535,6 +544,7 @@ struct ScriptBinary final : Binary
         return op == Add && leftVariable && leftVariable->id == variable ? right.get() : nullptr;
     }
     const script_nodes::MemvarRef *leftVariable = nullptr; // the left side, read in place
+    const script_nodes::TextCall *leftPart = nullptr; // the left side when LEFT, RIGHT or SUBSTR
     // A comparison's two sides as number steps, when both have them.
     std::unique_ptr<const NumberProgram> leftSide, rightSide;
     double rightConstant = 0; // the right side when it is constants alone (no rightSide)
@@ -1170,6 +1180,8 @@ private:
         if (standardFunction(t.text) && script_nodes::TextCall::kindOf(t.text, args.size(), kind))
             return make<script_nodes::TextCall>(t.position, rt_, t.text, kind, std::move(args));
         const TakingFunction taking = standardFunction(t.text) ? takingStandardFunction(t.text) : nullptr;
+        if (taking && (t.text == u"UPPER" || t.text == u"LOWER") && args.size() == 1)
+            return make<script_nodes::CaseCall>(t.position, rt_, t.text, std::move(args[0]), taking);
         return make<script_nodes::GuardedCall>(t.position, rt_, t.text, std::move(*f), std::move(args), taking);
     }
 

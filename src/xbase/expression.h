@@ -43,6 +43,8 @@ public:
     int truth(const ExpressionContext &context) const;
 
     bool isEmpty() const { return !root_; }
+    // The compiled tree, for callers that run it themselves (a script's lines); null when empty.
+    const Node *root() const { return root_.get(); }
     QString text() const { return text_; }
 
 private:

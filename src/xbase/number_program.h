@@ -80,7 +80,7 @@ private:
     // A variable and then operators on constants alone (i % 26 + 1): run without the stack.
     void review()
     {
-        linear_ = steps_.size() >= 2 && steps_[0].kind == Variable &&
+        linear_ = !steps_.empty() && steps_[0].kind == Variable &&
                   std::all_of(steps_.begin() + 1, steps_.end(),
                               [](const Step &s) { return s.kind >= Add && s.right == Immediate; });
     }

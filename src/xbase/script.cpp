@@ -2,6 +2,7 @@
 
 #include "base/error_object.h"
 #include "xbase/expression_error.h"
+#include "xbase/expression_node.h"
 #include "xbase/script_context.h"
 #include "xbase/value_ops.h"
 
@@ -505,6 +506,7 @@ private:
             }
         }
         list.push_back(std::move(fn_));
+        script_.runtime_->functionsChanged();
     }
 
     void closeClass()
@@ -1120,7 +1122,8 @@ bool holds(const Value &v, const Value &bound, double step, int position)
 
 bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 {
-    const int truth = in.expr.truth(c);
+    const Expression::Node *root = in.expr.root();
+    const int truth = root ? root->truth(c) : -1;
     if (truth < 0) {
         static const char *const texts[] = {"IF statement should RETURN a logical value",
                                             "WHILE statement should RETURN a logical value",
@@ -1133,6 +1136,11 @@ bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 } // namespace
 
 Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) const
+{
+    return call(rt, args.data(), args.size(), self, true);
+}
+
+Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Value &self, bool byReference) const
 {
     const Runtime::Nested nested(rt);
     const ExpressionContext &c = script->context();
@@ -1150,12 +1158,17 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         }
     } leave{rt, mark};
     for (size_t i = 0; i < params.size(); ++i) {
-        Value given = i < size_t(args.size()) ? args.at(qsizetype(i)) : Value();
-        if (given.isNil() && !paramDefaults[i].isEmpty())
-            given = paramDefaults[i].eval(c);
-        rt.bindPrivate(params[i], std::move(given));
+        if (i < size_t(count) && !(args[i].isNil() && !paramDefaults[i].isEmpty()))
+            rt.bindPrivate(params[i], byReference ? Value(args[i]) : std::move(args[i]));
+        else
+            rt.bindPrivate(params[i], paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c));
     }
-    std::vector<double> steps(size_t(forCount), 1.0);
+    // The steps of the function's FOR loops, on the stack for the usual few.
+    constexpr int kInlineSteps = 8;
+    double inlineSteps[kInlineSteps];
+    std::unique_ptr<double[]> moreSteps;
+    double *const steps = forCount <= kInlineSteps ? inlineSteps : (moreSteps = std::make_unique<double[]>(size_t(forCount))).get();
+    std::fill(steps, steps + forCount, 1.0);
     Value last;
     size_t pc = 0;
     const size_t end = code.size();
@@ -1168,10 +1181,10 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
             case ScriptInstr::Eval:
                 // Only the function's last line gives its answer when no RETURN runs: every
                 // jump to the end answers nil.
-                if (pc + 1 == end)
-                    last = in->expr.eval(c);
-                else
-                    in->expr.exec(c);
+                if (const Expression::Node *root = in->expr.root(); pc + 1 == end)
+                    last = root ? root->eval(c) : Value();
+                else if (root)
+                    root->exec(c);
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
@@ -1230,7 +1243,10 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
                 break;
             }
             case ScriptInstr::Return:
-                last = in->expr.eval(c);
+                if (const Expression::Node *root = in->expr.root())
+                    last = root->eval(c);
+                else
+                    last = Value();
                 pc = end;
                 break;
             case ScriptInstr::WithPush: {
@@ -1295,8 +1311,8 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
         rt.notePlace(name, in ? in->line : line, in ? in->text : QString());
         throw;
     }
-    for (size_t i = 0; i < params.size() && i < size_t(args.size()); ++i)
-        args[qsizetype(i)] = rt.get(params[i]);
+    for (size_t i = 0; byReference && i < params.size() && i < size_t(count); ++i)
+        args[i] = rt.get(params[i]);
     return last;
 }
 
@@ -1310,6 +1326,7 @@ Script::Script(Value owner, std::shared_ptr<Runtime> runtime, int usesDepth)
         runtime_->owner = std::move(owner);
         runtime_->findFunction = [this](const QString &name) { return find(name); };
     }
+    runtime_->functionsChanged();
 }
 
 Script::~Script()
@@ -1318,6 +1335,7 @@ Script::~Script()
         runtime_->findFunction = nullptr;
         runtime_->releaseAll();
     }
+    runtime_->functionsChanged();
 }
 
 bool Script::compile(const QString &text)
@@ -1434,6 +1452,7 @@ void Script::reset()
 {
     functions_.clear();
     uses.clear();
+    runtime_->functionsChanged();
     publics_.clear();
     cError.clear();
     if (top_)
@@ -1542,6 +1561,7 @@ void Script::addUses(const QString &list)
         module->moduleSource = moduleSource;
         if (module->compile(row->script + kCrLf + row->form.trimmed())) {
             uses.push_back(module);
+            runtime_->functionsChanged();
         } else {
             notices << QStringLiteral("Módulo ") + name + QStringLiteral(": ") + module->errorReport();
         }

@@ -6,6 +6,7 @@
 #include "xbase/value_ops.h"
 
 #include <climits>
+#include <new>
 
 namespace tivra::xbase::script_nodes {
 
@@ -68,7 +69,7 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 
 } // namespace
 
-[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at, Value &holder) const
 {
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
@@ -88,26 +89,30 @@ qsizetype elementIndex(const Value &index, qsizetype size)
         at = number ? numberIndex(n, list->size()) : elementIndex(index, list->size());
         return list;
     }
-    Value current = base->eval(c);
+    // The array of a call or an expression may have no other owner: `holder` keeps it while the
+    // caller reads or writes the element.
+    holder = base->eval(c);
     for (size_t i = 0;; ++i) {
-        ValueList *list = arrayOf(current);
+        ValueList *list = arrayOf(holder);
         at = elementIndex(indexes[i]->eval(c), list->size());
         if (i + 1 == indexes.size())
             return list;
-        current = list->at(at);
+        holder = list->at(at);
     }
 }
 
 [[gnu::flatten]] Value IndexRef::eval(const ExpressionContext &c) const
 {
     qsizetype at = 0;
-    return slot(c, at)->at(at);
+    Value holder;
+    return slot(c, at, holder)->at(at);
 }
 
 bool IndexRef::number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
 {
     qsizetype at = 0;
-    const Value &v = slot(c, at)->at(at);
+    Value holder;
+    const Value &v = slot(c, at, holder)->at(at);
     if (!v.isNumber()) {
         other = v;
         return false;
@@ -226,7 +231,8 @@ bool Assign::assignable(const Expression::Node &node)
         rt.set(var->id, value);
     } else if (const auto *index = dynamic_cast<const IndexRef *>(&target)) {
         qsizetype at = 0;
-        ValueList *list = index->slot(c, at);
+        Value holder;
+        ValueList *list = index->slot(c, at, holder);
         (*list)[at] = value;
     } else if (const auto *send = dynamic_cast<const Send *>(&target)) {
         const Value object = send->receiver->eval(c);
@@ -254,7 +260,8 @@ bool Assign::assignable(const Expression::Node &node)
     }
     if (op == Set && element && program && program->run(x, decimals)) {
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value holder;
+        ValueList *list = element->slot(c, at, holder);
         (*list)[at].setNumber(x, decimals);
         return;
     }
@@ -283,13 +290,15 @@ bool Assign::assignable(const Expression::Node &node)
     if (op == Set && element) {
         if (program && program->run(x, decimals)) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value holder;
+            ValueList *list = element->slot(c, at, holder);
             (*list)[at].setNumber(x, decimals);
             return;
         }
         Value v = value->eval(c);
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value holder;
+        ValueList *list = element->slot(c, at, holder);
         (*list)[at] = std::move(v);
         return;
     }
@@ -326,7 +335,8 @@ bool Assign::assignable(const Expression::Node &node)
             rt->set(variable, v);
         } else if (element) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value holder;
+            ValueList *list = element->slot(c, at, holder);
             (*list)[at] = v;
         } else {
             store(*rt, *target, c, v);
@@ -603,7 +613,66 @@ bool TextCall::assignPart(int variable, const ExpressionContext &c) const
     });
 }
 
+Value CaseCall::eval(const ExpressionContext &c) const
+{
+    Value out;
+    if (arg->onlyReads()) {
+        const Value *v = arg->peek(c);
+        if (v->isText() && asciiCase(v->textRef(), upper, out))
+            return out;
+    }
+    Value v = arg->eval(c);
+    if (v.isText() && asciiCase(v.textRef(), upper, out))
+        return out;
+    ValueList list{std::move(v)};
+    return guarded(*rt, name, [&] { return taking(list); });
+}
+
 Value ScriptCall::eval(const ExpressionContext &c) const
+{
+    const ScriptFunction *f = target();
+    if (f && args.size() <= kInlineArgs)
+        return callFound(*f, c);
+    return callByName(c);
+}
+
+void ScriptCall::findTarget() const
+{
+    // The order of Runtime::callByName: the program's functions and classes come first.
+    found = nullptr;
+    if (!FunctionRegistry::instance().contains(name) && !ClassRegistry::instance().hasClass(name) && rt->findFunction)
+        found = rt->findFunction(name);
+    seenRegistrations = registrationsVersion;
+    seenScripts = rt->functionsVersion();
+}
+
+Value ScriptCall::callFound(const ScriptFunction &function, const ExpressionContext &c) const
+{
+    // Room for the arguments, each made in place as it is evaluated.
+    struct Room
+    {
+        alignas(Value) unsigned char bytes[sizeof(Value) * kInlineArgs];
+        qsizetype made = 0;
+        Value *at() { return std::launder(reinterpret_cast<Value *>(bytes)); }
+        ~Room()
+        {
+            for (qsizetype i = 0; i < made; ++i)
+                at()[i].~Value();
+        }
+    } room;
+    for (const NodePtr &a : args) {
+        new (reinterpret_cast<Value *>(room.bytes) + room.made) Value(a->eval(c));
+        ++room.made;
+    }
+    Value *values = room.at();
+    Value result = guarded(*rt, name, [&] { return function.call(*rt, values, room.made, rt->selfRef(), byReference); });
+    for (size_t i = 0; byReference && i < args.size(); ++i)
+        if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
+            store(*rt, *ref->variable, c, values[i]);
+    return result;
+}
+
+Value ScriptCall::callByName(const ExpressionContext &c) const
 {
     ValueList values;
     values.reserve(qsizetype(args.size()));

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/class_registry.h"
 #include "xbase/expression_node.h"
 #include "xbase/number_program.h"
 #include "xbase/script_runtime.h"
@@ -104,8 +105,9 @@ struct IndexRef : Expression::Node
         program.element(baseVariable->rt, baseVariable->id);
         return true;
     }
-    // The array holding the last element and that element's 0-based position.
-    ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
+    // The array holding the last element and that element's 0-based position; `holder` keeps
+    // an array that nothing else owns (the answer of a call) while the element is used.
+    ValueList *slot(const ExpressionContext &c, qsizetype &at, Value &holder) const;
     NodePtr base;
     std::vector<NodePtr> indexes;
     const MemvarRef *baseVariable = nullptr; // the base when it is a variable
@@ -279,6 +281,20 @@ struct TextCall : Expression::Node
     std::vector<int> counts; // that constant as a whole number
     // The counts after the text as whole numbers; false when one is no number or past an int.
     bool wholeCounts(const ExpressionContext &c, int &a, int &b) const;
+    // LEFT, RIGHT or SUBSTR of a variable's or constant's text with counts that change nothing,
+    // as a view of that text where it lies; false when the call must run as written.
+    bool view(const ExpressionContext &c, QStringView &out) const
+    {
+        if ((kind != Left && kind != Right && kind != Substr) || !pureCounts || !reads[0] || rt->errorBlock.isBlock())
+            return false;
+        const Value *text = args[0]->peek(c);
+        int a = 0, b = 0;
+        if (!text->isText() || !wholeCounts(c, a, b))
+            return false;
+        const TextSpan span = spanFor(text->textRef().size(), a, b);
+        out = QStringView(text->textRef()).sliced(span.from, span.end - span.from);
+        return true;
+    }
     TextSpan spanFor(qsizetype size, int a, int b) const
     {
         switch (kind) {
@@ -292,6 +308,25 @@ struct TextCall : Expression::Node
     }
 };
 
+// UPPER and LOWER of one argument in script lines: a text of ASCII characters changed here
+// (one character without an allocation); any other argument goes to the standard function, its
+// errors to the error block as a GuardedCall's.
+struct CaseCall : Expression::Node
+{
+    CaseCall(int p, Runtime *r, QString n, NodePtr a, TakingFunction t)
+        : Node(p), rt(r), name(std::move(n)), upper(name == u"UPPER"), arg(std::move(a)), taking(t)
+    {
+        depth = arg->depth + 1;
+    }
+    Value eval(const ExpressionContext &c) const override;
+    bool changesNothing() const override { return arg->changesNothing(); }
+    Runtime *rt;
+    QString name;
+    bool upper;
+    NodePtr arg;
+    TakingFunction taking;
+};
+
 // A call of a function the script or its modules define, found by name when it runs;
 // arguments written @var receive the parameters' final values.
 struct ScriptCall : Expression::Node
@@ -302,10 +337,26 @@ struct ScriptCall : Expression::Node
         depth = deepest(args);
     }
     Value eval(const ExpressionContext &c) const override;
+    // The script function the name calls; null when the name is the program's (a function or
+    // class registered since the line compiled) or no script function. Found once and kept while
+    // nothing that could change the answer changed.
+    const ScriptFunction *target() const
+    {
+        if (registrationsVersion != seenRegistrations || rt->functionsVersion() != seenScripts)
+            findTarget();
+        return found;
+    }
+    void findTarget() const;
+    // Arguments evaluated into the call's own space, without a list, up to this many.
+    static constexpr size_t kInlineArgs = 6;
+    Value callFound(const ScriptFunction &function, const ExpressionContext &c) const;
+    Value callByName(const ExpressionContext &c) const;
     Runtime *rt;
     QString name;
     std::vector<NodePtr> args;
     bool byReference;
+    mutable const ScriptFunction *found = nullptr;
+    mutable quint64 seenRegistrations = ~quint64(0), seenScripts = ~quint64(0);
 };
 
 } // namespace tivra::xbase::script_nodes

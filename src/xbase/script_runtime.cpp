@@ -35,32 +35,11 @@ void Runtime::noVariable(int id) const
     throw ScriptError(QStringLiteral("Variável não existe"), cells_[size_t(id)].name, ScriptError::NoVariable, 1003);
 }
 
-void Runtime::bindPrivate(int id, Value value, Value *keep)
-{
-    Cell &c = cells_[size_t(id)];
-    saved_.push_back(Saved{id, std::move(c.value), c.defined, keep});
-    c.value = std::move(value);
-    c.defined = true;
-}
-
 void Runtime::bindPublic(int id, Value value)
 {
     Cell &c = cells_[size_t(id)];
     c.value = std::move(value);
     c.defined = true;
-}
-
-void Runtime::unbindTo(size_t mark)
-{
-    while (saved_.size() > mark) {
-        Saved &s = saved_.back();
-        Cell &c = cells_[size_t(s.id)];
-        if (s.keep)
-            *s.keep = std::move(c.value);
-        c.value = std::move(s.value);
-        c.defined = s.defined;
-        saved_.pop_back();
-    }
 }
 
 void Runtime::releaseAll()
@@ -77,19 +56,10 @@ void Runtime::releaseAll()
     netError = false;
 }
 
-Runtime::Nested::Nested(Runtime &runtime) : rt(runtime)
+void Runtime::tooDeep() const
 {
-    const char here = 0;
-    const bool deepStack = rt.stackBase && size_t(rt.stackBase - &here) > kStackBudget;
-    if (rt.nesting_ >= kMaxCallDepth || deepStack)
-        throw ScriptError(QStringLiteral("Chamadas aninhadas demais: recursão sem fim?"),
-                          QString::number(rt.nesting_) + QStringLiteral(" níveis"));
-    ++rt.nesting_;
-}
-
-void Runtime::pushFrame(const ScriptFunction *function, Value self)
-{
-    frames_.push_back(Frame{function, std::move(self), {}});
+    throw ScriptError(QStringLiteral("Chamadas aninhadas demais: recursão sem fim?"),
+                      QString::number(nesting_) + QStringLiteral(" níveis"));
 }
 
 Value Runtime::withObject(int position) const

@@ -143,8 +143,17 @@ public:
             c.value = value;
     }
     // A new binding of the name until the running function (or block) returns; a static keeps
-    // its value in `keep` when it goes.
-    void bindPrivate(int id, Value value, Value *keep = nullptr);
+    // its value in `keep` when it goes. Inline: every parameter of every call is one.
+    void bindPrivate(int id, Value &&value, Value *keep = nullptr)
+    {
+        Cell &c = cells_[size_t(id)];
+        if (saved_.size() == saved_.capacity()) [[unlikely]]
+            moreBindings();
+        saved_.emplace_back(id, std::move(c.value), c.defined, keep);
+        c.value = std::move(value);
+        c.defined = true;
+    }
+    void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
@@ -155,13 +164,25 @@ public:
         c.defined = false;
     }
     size_t bindings() const { return saved_.size(); }
-    void unbindTo(size_t mark);
+    void unbindTo(size_t mark)
+    {
+        while (saved_.size() > mark) {
+            Saved &s = saved_.back();
+            Cell &c = cells_[size_t(s.id)];
+            if (s.keep)
+                *s.keep = std::move(c.value);
+            c.value = std::move(s.value);
+            c.defined = s.defined;
+            saved_.pop_back();
+        }
+    }
     // Releases every variable (TScript:Reset).
     void releaseAll();
 
     // Calls and frames.
     struct Frame
     {
+        Frame(const ScriptFunction *f, const Value &s) : function(f), self(s) {}
         const ScriptFunction *function = nullptr;
         Value self;
         std::vector<Value> with;
@@ -169,10 +190,11 @@ public:
     Frame &frame() { return frames_.back(); }
     Frame &frameAt(size_t index) { return frames_[index]; }
     bool inFrame() const { return !frames_.empty(); }
-    void pushFrame(const ScriptFunction *function, Value self);
+    void pushFrame(const ScriptFunction *function, const Value &self) { frames_.emplace_back(function, self); }
     void popFrame() { frames_.pop_back(); }
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
+    const Value &selfRef() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
     // The frames of the calls in progress, the innermost last.
     const std::vector<Frame> &frames() const { return frames_; }
@@ -181,7 +203,13 @@ public:
     // the calls took more of the stack than kStackBudget.
     struct Nested
     {
-        explicit Nested(Runtime &runtime);
+        explicit Nested(Runtime &runtime) : rt(runtime)
+        {
+            const char here = 0;
+            if (rt.nesting_ >= kMaxCallDepth || (rt.stackBase && size_t(rt.stackBase - &here) > kStackBudget))
+                rt.tooDeep();
+            ++rt.nesting_;
+        }
         ~Nested() { --rt.nesting_; }
         Nested(const Nested &) = delete;
         Nested &operator=(const Nested &) = delete;
@@ -226,6 +254,11 @@ public:
 
     // A script function (the script's, then its modules') by name; null when none.
     std::function<ScriptFunction *(const QString &upperName)> findFunction;
+    // Counts the changes of what findFunction answers (functions compiled, modules loaded,
+    // scripts made, reset or ended): a call that found its function keeps it while the count
+    // and the program's registries stay.
+    quint64 functionsVersion() const { return functionsVersion_; }
+    void functionsChanged() { ++functionsVersion_; }
     // Calls a function by name: the program's public ones first, then the script's.
     Value callByName(const QString &upperName, ValueList &args, int position);
 
@@ -251,12 +284,15 @@ private:
     };
     struct Saved
     {
+        Saved(int i, Value &&v, bool d, Value *k) : id(i), value(std::move(v)), defined(d), keep(k) {}
         int id;
         Value value;
         bool defined;
         Value *keep;
     };
     [[noreturn]] void noVariable(int id) const;
+    [[noreturn]] void tooDeep() const;
+    void moreBindings() { saved_.reserve(saved_.capacity() * 2 + 64); }
 
     std::vector<Cell> cells_;
     QHash<QString, int> ids_;
@@ -265,6 +301,7 @@ private:
     std::atomic<bool> stop_{false};
     int untilYield_ = yieldEvery; // statements left before the next yield
     int nesting_ = 0;
+    quint64 functionsVersion_ = 0;
     Place place_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -385,6 +385,35 @@ Value substr(QString text, const Value &start, const Value &count)
     return textValue(cut(std::move(text), first - 1, count.isNumber() ? qMax(0, whole(count, 0)) : -1));
 }
 
+bool asciiCase(const QString &text, bool upper, Value &out)
+{
+    const char16_t *const p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    const char16_t low = upper ? u'a' : u'A', high = upper ? u'z' : u'Z';
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 128)
+            return false;
+        if (first < 0 && p[i] >= low && p[i] <= high)
+            first = i;
+    }
+    if (first < 0) {
+        out = text;
+        return true;
+    }
+    if (n == 1) {
+        out = *oneCharacter(QChar(char16_t(p[0] ^ 0x20)));
+        return true;
+    }
+    QString changed(text.constData(), n);
+    char16_t *q = reinterpret_cast<char16_t *>(changed.data());
+    for (qsizetype i = first; i < n; ++i)
+        if (q[i] >= low && q[i] <= high)
+            q[i] ^= 0x20;
+    out = textValue(std::move(changed));
+    return true;
+}
+
 QString spanOf(const QString &text, TextSpan span)
 {
     if (span.end - span.from == 1)

@@ -51,6 +51,9 @@ inline TextSpan substrSpan(qsizetype size, int start, int count)
     const qsizetype from = qMin(first - 1, size);
     return {from, count < 0 ? size : qMin(size, from + count)};
 }
+// UPPER and LOWER of a text of ASCII characters alone, into `out` (one character and a text
+// that does not change without an allocation); false, with nothing done, for any other text.
+bool asciiCase(const QString &text, bool upper, Value &out);
 // That part of the text: one character below 256 and the whole text without an allocation.
 QString spanOf(const QString &text, TextSpan span);
 // That part of a text taken from its holder: cut where it lies when nobody else holds it.

@@ -220,8 +220,12 @@ bool compare(const Value &a, const Value &b, Compare op, int position)
 
 bool contains(const Value &a, const Value &b, int position)
 {
-    if (a.isText() && b.isText())
+    if (a.isText() && b.isText()) {
+        // One character, the usual test of a set ("AEIOU"): looked for as a character.
+        if (a.textRef().size() == 1)
+            return b.textRef().contains(a.textRef().front());
         return b.textRef().contains(a.textRef());
+    }
     mismatch("$", a, b, position);
 }
 

@@ -32,7 +32,7 @@ inline Value textValue(QString &&text)
 }
 // Two texts in the order of their UTF-16 units, a shorter text first when it begins the longer
 // (QString::compare's): -1, 0 or 1.
-inline int textOrder(const QString &x, const QString &y)
+inline int textOrder(QStringView x, QStringView y)
 {
     const qsizetype n = std::min(x.size(), y.size());
     if (n > 16) { // long texts: Qt's vectorised comparison

@@ -437,6 +437,66 @@ const ScriptCase kLanguage[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Language, ScriptCases, ::testing::ValuesIn(kLanguage), scriptCaseName);
 
+// ---- calls of the script's functions ------------------------------------------------------
+
+const ScriptCase kCalls[] = {
+    {"recursion answers each level's own parameter",
+     "FUNCTION f(n)\nIF n < 2\nRETURN n\nENDIF\nRETURN f(n - 1) + f(n - 2)\n", "f", {Value(15)}, "610", 0},
+    {"a loop of calls with three parameters",
+     "FUNCTION f()\nLOCAL s := 0, i\nFOR i := 1 TO 100\ns := g(s, i, 3)\nNEXT\nRETURN s\n"
+     "FUNCTION g(a, b, c)\nRETURN (a + b * c) % 1000\n",
+     "f", {}, "150", 0},
+    {"a parameter's default fills a missing or NIL argument only",
+     "FUNCTION f()\nRETURN g() + g(NIL) * 10 + g(2) * 100\nFUNCTION g(a := 5)\nRETURN a\n", "f", {}, "255", 0},
+    {"arguments past the parameters are dropped",
+     "FUNCTION f()\nRETURN g(1, 2, 3, 4, 5, 6, 7, 8)\nFUNCTION g(a, b)\nRETURN a + b\n", "f", {}, "3", 0},
+    {"a parameter is a private the callee's callees see",
+     "FUNCTION f()\nRETURN g(7)\nFUNCTION g(x)\nRETURN h()\nFUNCTION h()\nRETURN x * 2\n", "f", {}, "14", 0},
+    {"the caller's variable of a parameter's name comes back after the call",
+     "FUNCTION f()\nLOCAL x := 1, y\ny := g(5)\nRETURN {x, y}\nFUNCTION g(x)\nx += 1\nRETURN x\n", "f", {},
+     "{1, 6}", 0},
+    {"and after an error the error block answered",
+     "FUNCTION f()\nLOCAL x := 1, y\nERRORBLOCK({|e| -1})\ny := g(5)\nRETURN {x, y}\n"
+     "FUNCTION g(x)\nRETURN naoexiste(x)\n",
+     "f", {}, "{1, -1}", 0},
+    {"@ in the third place of a call in a loop",
+     "FUNCTION f()\nLOCAL n := 0, i\nFOR i := 1 TO 3\nsoma(i, 2, @n)\nNEXT\nRETURN n\n"
+     "FUNCTION soma(a, b, c)\nc += a * b\nRETURN NIL\n",
+     "f", {}, "12", 0},
+    {"a call with more arguments than the call keeps apart",
+     "FUNCTION f()\nRETURN g(1, 2, 3, 4, 5, 6, 7, 8)\nFUNCTION g(a, b, c, d, e, f, g, h)\nRETURN a + b + c + d + e + f + g + h\n",
+     "f", {}, "36", 0},
+    {"an element of an array only a call's answer holds",
+     "FUNCTION f()\nRETURN {g()[2], LEN(g()[1]), g()[1][2], g()[1, 1] + 1}\nFUNCTION g()\nRETURN {{7, REPLICATE('b', 40)}, 'texto'}\n",
+     "f", {}, "{'texto', 2, 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb', 8}", 0},
+    {"an error inside a recursion names the innermost line",
+     "FUNCTION f(n)\nIF n == 0\nRETURN 1 + 'a'\nENDIF\nRETURN f(n - 1)\n", "f", {Value(5)}, "Tipo", 3},
+};
+INSTANTIATE_TEST_SUITE_P(Calls, ScriptCases, ::testing::ValuesIn(kCalls), scriptCaseName);
+
+// ---- text functions run in place -----------------------------------------------------------
+
+const ScriptCase kTextInPlace[] = {
+    {"UPPER and LOWER of ASCII texts, one character and an unchanged text",
+     "FUNCTION f()\nLOCAL c := 'q', t := 'Abc1'\nRETURN {UPPER(c), LOWER('Q'), UPPER(t), LOWER(t), UPPER('XYZ'), t}\n", "f", {},
+     "{'Q', 'q', 'ABC1', 'abc1', 'XYZ', 'Abc1'}", 0},
+    {"UPPER and LOWER of accented texts", "FUNCTION f()\nLOCAL t := 'ação'\nRETURN {UPPER(t), LOWER('ÉÇ')}\n", "f", {},
+     "{'AÇÃO', 'éç'}", 0},
+    {"UPPER of a number is an empty text", "FUNCTION f()\nLOCAL n := 5\nRETURN UPPER(n)\n", "f", {}, "''", 0},
+    {"$ of one character, of none and of a longer text",
+     "FUNCTION f()\nLOCAL c := 'e'\nRETURN {c $ 'AEIOUaeiou', 'x' $ 'abc', '' $ 'abc', 'bc' $ 'abc', 'cb' $ 'abc'}\n", "f", {},
+     "{.T., .F., .T., .T., .F.}", 0},
+    {"a part compared where it lies: == exact, = a prefix, <> and order",
+     "FUNCTION f()\nLOCAL t := 'abcxyz', r := {}\n"
+     "IF RIGHT(t, 3) == 'xyz'\nAADD(r, 1)\nENDIF\nIF RIGHT(t, 3) == 'xy'\nAADD(r, 2)\nENDIF\n"
+     "IF LEFT(t, 4) = 'ab'\nAADD(r, 3)\nENDIF\nIF SUBSTR(t, 2, 2) <> 'bc'\nAADD(r, 4)\nENDIF\n"
+     "IF SUBSTR(t, 2) < 'bd'\nAADD(r, 5)\nENDIF\nIF LEFT(t, 0) == ''\nAADD(r, 6)\nENDIF\nRETURN r\n",
+     "f", {}, "{1, 3, 5, 6}", 0},
+    {"a part compared with a number is the comparison's error",
+     "FUNCTION f()\nLOCAL t := 'abc'\nIF LEFT(t, 1) == 1\nRETURN 1\nENDIF\nRETURN 0\n", "f", {}, "Tipo", 3},
+};
+INSTANTIATE_TEST_SUITE_P(TextInPlace, ScriptCases, ::testing::ValuesIn(kTextInPlace), scriptCaseName);
+
 // ---- error texts ----------------------------------------------------------------------------
 
 const ScriptCase kErrors[] = {
@@ -488,6 +548,20 @@ TEST(ScriptRun, AFunctionNotInTheScriptIsTold)
     ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\nRETURN 1\n")));
     EXPECT_TRUE(script.run(QStringLiteral("g")).isNil());
     EXPECT_EQ(script.cError, QStringLiteral("Função g não encontrada no Script"));
+}
+
+// A call keeps the function it found: a function compiled again, or a program function of the
+// same name registered since, is what the next run calls.
+TEST(ScriptRun, ACallFindsTheFunctionAsItIsNow)
+{
+    Script script;
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION f()\nRETURN g() + zzSombraDeTeste()\nFUNCTION g()\nRETURN 'um'\n"
+                                              "FUNCTION zzSombraDeTeste()\nRETURN ' do script'\n")));
+    EXPECT_EQ(script.run(QStringLiteral("f")).toText(), QStringLiteral("um do script"));
+    ASSERT_TRUE(script.compile(QStringLiteral("FUNCTION g()\nRETURN 'dois'\n")));
+    EXPECT_EQ(script.run(QStringLiteral("f")).toText(), QStringLiteral("dois do script"));
+    FunctionRegistry::instance().add(QStringLiteral("ZZSOMBRADETESTE"), [](const Args &) { return Value(" do programa"); });
+    EXPECT_EQ(script.run(QStringLiteral("f")).toText(), QStringLiteral("dois do programa"));
 }
 
 TEST(ScriptLimits, DeepNestingIsRefused)

@@ -68,7 +68,7 @@ qsizetype elementIndex(const Value &index, qsizetype size)
 
 } // namespace
 
-[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at) const
+[[gnu::flatten]] ValueList *IndexRef::slot(const ExpressionContext &c, qsizetype &at, Value &keep) const
 {
     // a[i] of a variable, the common case: the index first, then the variable's array read in
     // place (nothing runs between, so the reference stays good).
@@ -88,26 +88,31 @@ qsizetype elementIndex(const Value &index, qsizetype size)
         at = number ? numberIndex(n, list->size()) : elementIndex(index, list->size());
         return list;
     }
-    Value current = base->eval(c);
+    // Anything else (a call's answer, an element of an element): `keep` holds the array so the
+    // answer stays good after this returns, even when nothing else holds it.
+    keep = base->eval(c);
     for (size_t i = 0;; ++i) {
-        ValueList *list = arrayOf(current);
+        ValueList *list = arrayOf(keep);
         at = elementIndex(indexes[i]->eval(c), list->size());
         if (i + 1 == indexes.size())
             return list;
-        current = list->at(at);
+        Value inner = list->at(at); // taken before the outer array may go
+        keep = std::move(inner);
     }
 }
 
 [[gnu::flatten]] Value IndexRef::eval(const ExpressionContext &c) const
 {
     qsizetype at = 0;
-    return slot(c, at)->at(at);
+    Value keep;
+    return slot(c, at, keep)->at(at);
 }
 
 bool IndexRef::number(const ExpressionContext &c, double &out, int &decimals, Value &other) const
 {
     qsizetype at = 0;
-    const Value &v = slot(c, at)->at(at);
+    Value keep;
+    const Value &v = slot(c, at, keep)->at(at);
     if (!v.isNumber()) {
         other = v;
         return false;
@@ -226,7 +231,8 @@ bool Assign::assignable(const Expression::Node &node)
         rt.set(var->id, value);
     } else if (const auto *index = dynamic_cast<const IndexRef *>(&target)) {
         qsizetype at = 0;
-        ValueList *list = index->slot(c, at);
+        Value keep;
+        ValueList *list = index->slot(c, at, keep);
         (*list)[at] = value;
     } else if (const auto *send = dynamic_cast<const Send *>(&target)) {
         const Value object = send->receiver->eval(c);
@@ -254,7 +260,8 @@ bool Assign::assignable(const Expression::Node &node)
     }
     if (op == Set && element && program && program->run(x, decimals)) {
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value keep;
+        ValueList *list = element->slot(c, at, keep);
         (*list)[at].setNumber(x, decimals);
         return;
     }
@@ -283,13 +290,15 @@ bool Assign::assignable(const Expression::Node &node)
     if (op == Set && element) {
         if (program && program->run(x, decimals)) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value keep;
+            ValueList *list = element->slot(c, at, keep);
             (*list)[at].setNumber(x, decimals);
             return;
         }
         Value v = value->eval(c);
         qsizetype at = 0;
-        ValueList *list = element->slot(c, at);
+        Value keep;
+        ValueList *list = element->slot(c, at, keep);
         (*list)[at] = std::move(v);
         return;
     }
@@ -326,7 +335,8 @@ bool Assign::assignable(const Expression::Node &node)
             rt->set(variable, v);
         } else if (element) {
             qsizetype at = 0;
-            ValueList *list = element->slot(c, at);
+            Value keep;
+            ValueList *list = element->slot(c, at, keep);
             (*list)[at] = v;
         } else {
             store(*rt, *target, c, v);

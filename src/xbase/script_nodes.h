@@ -104,8 +104,9 @@ struct IndexRef : Expression::Node
         program.element(baseVariable->rt, baseVariable->id);
         return true;
     }
-    // The array holding the last element and that element's 0-based position.
-    ValueList *slot(const ExpressionContext &c, qsizetype &at) const;
+    // The array holding the last element and that element's 0-based position; `keep` holds that
+    // array while the caller uses it when no variable does.
+    ValueList *slot(const ExpressionContext &c, qsizetype &at, Value &keep) const;
     NodePtr base;
     std::vector<NodePtr> indexes;
     const MemvarRef *baseVariable = nullptr; // the base when it is a variable

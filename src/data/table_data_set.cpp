@@ -84,6 +84,11 @@ bool TDbfDataSet::holdOpen()
 {
     openHold_.reset(); // a cursor opened again gives up its own hold first
     auto hold = std::make_unique<TableLocks>(ds_->connection(), table_);
+    if (!hold->usable()) {
+        ds_->NewError(QStringLiteral("Não foi possível abrir a tabela ") + table_ + QStringLiteral(": ")
+                      + hold->problem());
+        return false;
+    }
     if (lExclusive ? !hold->openExclusive() : !hold->openShared()) {
         ds_->NewError(lExclusive ? QStringLiteral("Não foi possível abrir a tabela ") + table_
                                        + QStringLiteral(" com exclusividade: ela está em uso por outro usuário")

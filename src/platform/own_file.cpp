@@ -146,26 +146,33 @@ OwnLockFile::~OwnLockFile()
         ::close(fd_);
 }
 
-bool OwnLockFile::fail(bool refused, int error)
+namespace {
+QString lockFileProblem(const QString &path, bool refused, int error)
 {
-    refused_ = refused;
-    problem_ = refused ? notOwnFile(path_)
-                       : QStringLiteral("Não foi possível criar o arquivo de trava %1: %2.")
-                             .arg(path_, QString::fromLocal8Bit(std::strerror(error)));
-    errno = error;
-    return false;
+    return refused ? notOwnFile(path)
+                   : QStringLiteral("Não foi possível criar o arquivo de trava %1: %2.")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
+} // namespace
 
-bool OwnLockFile::take(bool wait)
+int openOwnLockFile(const QString &path, bool *refused, QString *problem)
 {
-    busy_ = refused_ = false;
-    problem_.clear();
-    const QByteArray file = native(path_);
-    for (int attempt = 0; fd_ < 0 && attempt < 2; ++attempt) {
+    const auto fail = [&](bool notOurs, int error) {
+        if (refused)
+            *refused = notOurs;
+        if (problem)
+            *problem = lockFileProblem(path, notOurs, error);
+        errno = error;
+        return -1;
+    };
+    if (refused)
+        *refused = false;
+    const QByteArray file = native(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         struct stat st{};
         if (fd < 0) {
-            // A link, or another user's file the system keeps this user from opening.
+            // A link, or another user's file (or folder) the system keeps this user from opening.
             const int error = errno;
             return fail(error == ELOOP
                             || ((error == EACCES || error == EPERM) && ::lstat(file.constData(), &st) == 0
@@ -176,16 +183,31 @@ bool OwnLockFile::take(bool wait)
             ::close(fd);
             return fail(true, EPERM);
         }
-        if ((st.st_mode & 077) == 0) {
-            fd_ = fd;
-            break;
-        }
+        if ((st.st_mode & 077) == 0)
+            return fd;
         // This user's, but others could open it and hold the lock: made anew, private.
         ::close(fd);
         ::unlink(file.constData());
     }
+    return fail(true, EPERM);
+}
+
+bool OwnLockFile::fail(bool refused, int error)
+{
+    refused_ = refused;
+    problem_ = lockFileProblem(path_, refused, error);
+    errno = error;
+    return false;
+}
+
+bool OwnLockFile::take(bool wait)
+{
+    busy_ = refused_ = false;
+    problem_.clear();
     if (fd_ < 0)
-        return fail(true, EPERM);
+        fd_ = openOwnLockFile(path_, &refused_, &problem_);
+    if (fd_ < 0)
+        return false;
     int result;
     do
         result = ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB));

@@ -25,6 +25,13 @@ QString folderPermissions(const QString &folder);
 // The message for a file in the program's way that is not its user's own.
 QString notOwnFile(const QString &path);
 
+// Opens the lock file at `path` read-write, creating it when missing: a regular file of this user's
+// own that only this user can open (0600); one of this user's that others could open is made anew.
+// -1 when that cannot be: `refused` true when what is there is not this user's own (planted by
+// another user, a link), and `problem` says why for the user (the folder's permissions, when
+// refused). Other processes of this user open the same file and share its locks.
+int openOwnLockFile(const QString &path, bool *refused = nullptr, QString *problem = nullptr);
+
 // An OS lock (flock) on a lock file of this user's own that only this user can open (0600): a
 // lock on a file others can open, or on a folder, could be held by any local user. A file of that
 // name that is not this user's (planted first by another user) is refused, never used.

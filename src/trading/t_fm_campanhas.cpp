@@ -14,6 +14,7 @@
 #include "ui/fit_content.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -169,10 +170,16 @@ void TFmCampanhas::BuscaCampanhas()
 {
     started_ = true;
     QStringList stores;
+    // Each purchase names its store as the local store table does (the first row of a code).
+    QHash<QString, QString> storeNames;
     {
-        db::Statement st(db_, QStringLiteral("SELECT CODIGO FROM lojas ORDER BY sr_recno"));
-        while (st.ok() && st.step() == db::Statement::Step::Row)
-            stores << st.value(0).toString().trimmed();
+        db::Statement st(db_, QStringLiteral("SELECT CODIGO, FANTASIA FROM lojas ORDER BY sr_recno"));
+        while (st.ok() && st.step() == db::Statement::Step::Row) {
+            const QString code = st.value(0).toString().trimmed();
+            stores << code;
+            if (!storeNames.contains(code))
+                storeNames.insert(code, st.value(1).toString().trimmed());
+        }
     }
     auto session = openSession();
     if (!session)
@@ -195,7 +202,7 @@ void TFmCampanhas::BuscaCampanhas()
             p.ccdforn = f.key(5);
             p.nomeForn = f.text(6);
             p.ccdloja = f.key(7);
-            p.nomeLoja = main_.storeName(p.ccdloja).trimmed();
+            p.nomeLoja = storeNames.value(p.ccdloja);
             p.datacad = f.date(8).toDate();
             p.origem = int(f.number(9));
             p.idregistro = qint64(f.number(10));

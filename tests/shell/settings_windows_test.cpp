@@ -8,6 +8,8 @@
 #include "base/services.h"
 #include "data/data_source.h"
 #include "data/db/connection.h"
+#include "data/structure/installation_version.h"
+#include "data/structure/pending_move.h"
 #include "dialog_script.h"
 #include "shell_fixture.h"
 
@@ -148,6 +150,58 @@ TEST(SettingsWindows, TheMainMenuReachesEveryOne)
     w.menuEntry(QStringLiteral("uInstalacao"))->trigger();
     EXPECT_EQ(w.cID, QStringLiteral("XXX"));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// What a station is told about an unfinished move says how to reach the move: the main menu's
+// entry, the window it opens and that window's button, each as the program shows them.
+TEST(SettingsWindows, MoveMessagesNameTheMenuEntryTheWindowAndItsButton)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181"))});
+    registerInstallationWindows();
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    QAction *entry = w.menuEntry(QStringLiteral("uServidorBD"));
+    ASSERT_TRUE(entry);
+    QString title, button;
+    dialogs.expectWindow(QStringLiteral("TMigraServidor"), [&](QDialog &d) {
+        title = d.windowTitle();
+        for (const QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text().remove(u'&') == QStringLiteral("Migrar"))
+                button = QStringLiteral("Migrar");
+        return 2;
+    });
+    entry->trigger();
+    ASSERT_EQ(dialogs.pending(), 0);
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(button.isEmpty());
+    const QString caption = entry->text().remove(u'&');
+
+    // A station refused while another's move fills the database.
+    w.DS->RunDirect(QStringLiteral("UPDATE versaobd SET movendo = 'estacao-1'"));
+    const StationAdmission refused = admitStation(w.DS->connection(), QStringLiteral("1.0.0.0"));
+    // A station whose own move was cut off before its last table.
+    test::TempInstall other;
+    IniFile ini(other.file(QStringLiteral("tivra.ini")));
+    db::ServerSettings server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 1; // nobody listens: the server cannot tell the move ended
+    server.database = QStringLiteral("casa");
+    server.user = QStringLiteral("tivra");
+    QString error;
+    ASSERT_TRUE(writePendingMove(ini, QStringLiteral("mudanca-1"), server, other.file(QStringLiteral("tivra.db")), &error,
+                                 true))
+        << error.toStdString();
+    const PendingMove cut = finishPendingMove(ini);
+    for (const QString &message : {refused.message, cut.message}) {
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains(u'"' + caption + u'"'));
+        EXPECT_TRUE(message.contains(u'"' + title + u'"'));
+        EXPECT_TRUE(message.contains(button));
+    }
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(cut.found);
 }
 
 // "Ficha da Associacao" shows the central as recorded, read only; with none, empty fields.

@@ -3,9 +3,11 @@
 #include "child_test.h"
 #include "fit_faults.h"
 #include "settle.h"
+#include "shell/migrations.h"
 #include "shell/program_registrations.h"
 #include "shell_fixture.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QHash>
 #include <QGuiApplication>
@@ -29,6 +31,11 @@ const QStringList kMaximised = {QStringLiteral("TSOLICITACAO"), QStringLiteral("
 const QHash<QString, QStringList> kSideways = {
     {QStringLiteral("TCONSULTANFSAIDA"), {QStringLiteral("oBrwNotas"), QStringLiteral("oBrwItems")}}};
 
+// Grids measured with the rows seeded for them: an empty one would measure only its captions.
+const QHash<QString, QStringList> kFilled = {
+    {QStringLiteral("TCONSULTANFSAIDA"),
+     {QStringLiteral("oBrwNotas"), QStringLiteral("oBrwItems"), QStringLiteral("oBrwFaturas")}}};
+
 } // namespace
 
 // Opens every window of the program's registry in turn on a 1366×768 screen and prints what does
@@ -46,6 +53,8 @@ TEST(WindowFitChild, OpensEveryWindow)
         fault(QStringLiteral("tela de %1×%2").arg(screen.width()).arg(screen.height()));
 
     test::ShellInstall shell;
+    // A database already migrated: the first start's adjustments would empty the invoice items.
+    shell.ini("[Ajuste]\r\nVersao=" + QByteArray::number(kLatestMigration) + "\r\n");
     // Names as long as stores and products have them, and the agenda in force.
     shell.sql({test::centralRow(QStringLiteral("003"), QStringLiteral("REDE EXEMPLO")),
                test::storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO SÃO JOÃO DA BOA VISTA"),
@@ -103,6 +112,11 @@ TEST(WindowFitChild, OpensEveryWindow)
                 fault(label + (maximised ? QStringLiteral("abre maximizada") : QStringLiteral("não abre maximizada")));
             for (const QString &cut : test::fitFaults(*window, name, kSideways.value(name)))
                 fault(cut);
+            for (const QString &grid : kFilled.value(name)) {
+                const auto *view = window->findChild<QAbstractItemView *>(grid);
+                if (!view || !view->model() || view->model()->rowCount() == 0)
+                    fault(label + grid + QStringLiteral(" vazia"));
+            }
         } else {
             unopened << name;
         }

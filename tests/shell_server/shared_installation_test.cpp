@@ -286,7 +286,9 @@ TEST_F(SharedInstallation, TheServerWindowJoinsAnInstallationAlreadyThereAndRefu
     };
     {
         DialogScript dialogs;
-        dialogs.expect(DialogKind::Stop, QStringLiteral("não tem uma instalação do TIVRA"));
+        // It says where the move is: the window the join was typed in.
+        dialogs.expect(DialogKind::Stop, QStringLiteral("não tem uma instalação do TIVRA. Para levar esta instalação para "
+                                                        "lá, use o botão Migrar da janela \"Banco de Dados no Servidor\""));
         typeAndJoin(freshServerDatabase());
     }
     EXPECT_FALSE(db::readServerSettings(IniFile(resolvePath(station.install.path(), QStringLiteral("Tivra.ini")))).isSet());

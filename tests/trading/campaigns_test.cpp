@@ -45,6 +45,31 @@ QStringList purchasesSent(const ServerInstall &road)
     return stores;
 }
 
+// The central's purchases name their store as the local store table does, whatever main window
+// the campaigns window was opened from.
+TEST(Campaigns, PurchasesFromTheCentralShowTheirLocalStoresName)
+{
+    ServerInstall road;
+    ASSERT_TRUE(road.ready());
+    const QList<QVariantList> stores = road.rows(QStringLiteral("SELECT codigo, fantasia FROM lojas ORDER BY sr_recno"));
+    ASSERT_EQ(stores.size(), 2);
+    road.sql(QStringLiteral("UPDATE lojas SET fantasia = ?1 WHERE codigo = ?2"),
+             {QStringLiteral("  MERCADO DA PRAÇA  "), stores.at(1).at(0)});
+    TFmCampanhas window(road.main, road.main.ds.connection());
+    window.BuscaCampanhas();
+    ASSERT_EQ(window.purchases().size(), 2);
+    auto *grid = window.findChild<QTableWidget *>(QStringLiteral("GradeCompras"));
+    const QStringList names = {stores.at(0).at(1).toString().trimmed(), QStringLiteral("MERCADO DA PRAÇA")};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const auto &p = window.purchases().at(row);
+        EXPECT_EQ(p.ccdloja, stores.at(row).at(0).toString().trimmed());
+        EXPECT_FALSE(names.at(row).isEmpty());
+        EXPECT_EQ(p.nomeLoja, names.at(row));
+        EXPECT_EQ(grid->item(row, 4)->text().trimmed(), names.at(row));
+    }
+}
+
 TEST(Campaigns, ARefusedRegistrationResumesWithTheStoresNotRegistered)
 {
     ServerInstall road;

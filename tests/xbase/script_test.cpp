@@ -497,6 +497,27 @@ const ScriptCase kTextInPlace[] = {
 };
 INSTANTIATE_TEST_SUITE_P(TextInPlace, ScriptCases, ::testing::ValuesIn(kTextInPlace), scriptCaseName);
 
+// ---- elements of what is no variable: a call's answer, an element of an element -----------------
+
+const ScriptCase kElementsOfAnswers[] = {
+    {"an element of a call's answer is the same as through a variable",
+     "FUNCTION f()\nLOCAL a := ARRAY(4, 5, 6)\nRETURN {LEN(ARRAY(4, 5, 6)[4, 5]), LEN(a[4, 5]), LEN(ARRAY(4, 5, 6)[4]), "
+     "LEN(ARRAY(4, 5, 6)[4][5])}\n",
+     "f", {}, "{6, 6, 5, 6}", 0},
+    {"elements of a function's answer, in arithmetic and as arguments",
+     "FUNCTION f()\nLOCAL k := 2\nRETURN {g()[1], g()[2, 1], g()[k][k], g()[1] * 2 + g()[2, 2], ALLTRIM(g()[3]), "
+     "LEN(g()[k])}\nFUNCTION g()\nRETURN {7, {8, 9}, ' x '}\n",
+     "f", {}, "{7, 8, 9, 23, 'x', 2}", 0},
+    {"a number stored in an element of a call's answer changes nothing else",
+     "FUNCTION f()\nLOCAL k := 1\ng()[k] := 5\ng()[2, 1] := 'x'\nRETURN g()\nFUNCTION g()\nRETURN {7, {8}}\n",
+     "f", {}, "{7, {8}}", 0},
+    {"an index out of bounds of a call's answer", "FUNCTION f()\nRETURN ARRAY(2)[3]\n", "f", {},
+     "Índice fora dos limites", 2},
+    {"an index into an element that is no array", "FUNCTION f()\nRETURN g()[1, 1]\nFUNCTION g()\nRETURN {7}\n", "f",
+     {}, "Índice em valor que não é array", 2},
+};
+INSTANTIATE_TEST_SUITE_P(ElementsOfAnswers, ScriptCases, ::testing::ValuesIn(kElementsOfAnswers), scriptCaseName);
+
 // ---- error texts ----------------------------------------------------------------------------
 
 const ScriptCase kErrors[] = {

@@ -1,5 +1,7 @@
 #include "data/locks/lock_file.h"
 
+#include "platform/own_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +21,13 @@ bool LockFile::open()
 {
     if (fd_ >= 0)
         return true;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    // A folder made for lock files is this user's alone: nobody else can put or take files there.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(QFileInfo(folder).absolutePath()))
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Private to this user: a file others could open would let any local user hold a table's
+    // locks; the user's other processes, the stations that share the database, open it alike.
+    fd_ = openOwnLockFile(path_, &refused_, &error_);
     return fd_ >= 0;
 }
 

@@ -15,12 +15,16 @@ public:
     LockFile(const LockFile &) = delete;
     LockFile &operator=(const LockFile &) = delete;
 
-    // Opens the file, creating it and its folder when missing.
+    // Opens the file, creating it and its folder when missing; a file of this user's own that
+    // only this user can open (see openOwnLockFile).
     bool open();
     void close();
     bool isOpen() const { return fd_ >= 0; }
     QString path() const { return path_; }
     QString errorText() const { return error_; }
+    // After a failed open: the file in its place is not this user's own; errorText() says so,
+    // naming the folder's permissions.
+    bool refused() const { return refused_; }
 
     enum class Kind { Shared, Exclusive };
     // Takes the range without waiting; false when another holder's lock is in the way.
@@ -34,6 +38,7 @@ private:
     QString path_;
     QString error_;
     int fd_ = -1;
+    bool refused_ = false;
 };
 
 } // namespace tivra

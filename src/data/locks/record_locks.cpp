@@ -114,6 +114,10 @@ bool TRAVA(const QString &mode, bool ask)
     const qint64 recno = area.recno();
     if (!table && recno <= 0)
         return false;
+    if (!area.locks().usable()) {
+        dataAlert(area.locks().problem(), CNOMEUSU());
+        return false;
+    }
     LockRetry policy;
     if (ask) {
         policy.question = lockQuestion(area.alias, table);
@@ -158,6 +162,12 @@ bool NOVOAPPE(QString *fault)
     const qint64 before = area.recno();
     qint64 recno = 0;
     bool failed = false;
+    if (!area.locks().usable()) {
+        if (fault)
+            *fault = area.locks().problem();
+        dataAlert(area.locks().problem(), CNOMEUSU());
+        return false;
+    }
     LockRetry policy;
     policy.question = appendQuestion(area.alias);
     policy.title = CNOMEUSU();

@@ -39,8 +39,9 @@ bool BLOQUEIASISTEMA(const QString &name, const QString &message, bool quiet, bo
         return true;
     auto file = std::make_shared<LockFile>(systemLockPath(name, dataFolder));
     if (!file->open()) {
-        dataAlert(QStringLiteral("Não foi possível bloquear sistema para o módulo ")
-                  + QFileInfo(file->path()).absoluteFilePath());
+        dataAlert(file->refused() ? file->errorText()
+                                  : QStringLiteral("Não foi possível bloquear sistema para o módulo ")
+                                        + QFileInfo(file->path()).absoluteFilePath());
         return false;
     }
     LockRetry policy;

@@ -104,6 +104,11 @@ void TableLocks::releaseAll()
     records_.clear();
 }
 
+bool TableLocks::usable()
+{
+    return server_ || file_.open() || !file_.refused();
+}
+
 bool TableLocks::openShared()
 {
     if (!server_)

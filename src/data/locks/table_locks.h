@@ -42,6 +42,11 @@ public:
     bool openExclusive();
     void releaseOpen();
 
+    // False when the table's lock file cannot be used (one another user put in its place):
+    // problem() then says why, for the user, instead of waiting on a lock that never comes free.
+    bool usable();
+    QString problem() const { return file_.errorText(); }
+
     bool holdsRecord(qint64 recno) const { return records_.contains(recno); }
     bool holdsTable() const { return table_; }
     bool holdsAny() const { return table_ || !records_.isEmpty(); }

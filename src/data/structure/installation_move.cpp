@@ -190,7 +190,8 @@ InstallationMove joinServerInstallation(IniFile &ini, const db::ServerSettings &
                           .arg(server.where(), seen.moveFrom));
     if (!there.hasTable(QStringLiteral("lojas")) || !there.hasTable(QStringLiteral("central")))
         return failed(QStringLiteral("O banco de dados %1 não tem uma instalação do TIVRA. Para levar esta instalação "
-                                     "para lá, use \"Mover o banco de dados para um servidor\".")
+                                     "para lá, use o botão Migrar da janela \"Banco de Dados no Servidor\" (Utilitários "
+                                     "/ \"Mover o banco de dados para um servidor\").")
                           .arg(server.where()));
     if (!seen.program.isEmpty() && compareProgramVersions(programVersion, seen.program) < 0)
         return failed(QStringLiteral("Este TIVRA é a versão %1, mais antiga que a versão %2 que já usa o banco de dados "

@@ -117,9 +117,9 @@ StationAdmission admitStation(db::Connection &db, const QString &programVersion,
     const InstallationVersion seen = readInstallationVersion(db);
     if (!seen.moveFrom.isEmpty()) {
         out.message = QStringLiteral("O banco de dados desta instalação está recebendo uma cópia que não foi concluída "
-                                     "(de %1). Conclua a mudança para o servidor (Utilitários / \"Mover o banco de "
-                                     "dados para um servidor\" ou tivra --migrar-servidor na estação de origem) "
-                                     "antes de usá-lo.")
+                                     "(de %1). Conclua a mudança para o servidor na estação de origem (Utilitários / "
+                                     "\"Mover o banco de dados para um servidor\", janela \"Banco de Dados no "
+                                     "Servidor\", botão Migrar; ou tivra --migrar-servidor) antes de usá-lo.")
                           .arg(seen.moveFrom);
         return out;
     }

@@ -94,8 +94,8 @@ PendingMove finishPendingMove(IniFile &ini)
         out.message = QStringLiteral("A mudança do banco de dados desta estação para o servidor %1 foi interrompida "
                                      "antes de copiar todas as tabelas. O programa continua usando o arquivo %2; o que "
                                      "for gravado nele até lá é levado quando a mudança for concluída. Para concluí-la, "
-                                     "abra Utilitários / \"Banco de Dados no Servidor\", escolha Migrar e responda "
-                                     "Sim.")
+                                     "abra Utilitários / \"Mover o banco de dados para um servidor\" (janela \"Banco "
+                                     "de Dados no Servidor\"), escolha Migrar e responda Sim.")
                           .arg(server.where(), QDir::toNativeSeparators(databaseFile));
         return out;
     }

@@ -4,41 +4,20 @@
 #include "data/db/database.h"
 #include "data/db/server_link.h"
 #include "server_fixture.h"
-#include "test_certificates.h"
-
-#include <memory>
+#include "tls_server_suite.h"
 
 namespace tivra::test {
 namespace {
 
-// A server that checks passwords and takes only TLS links, with a user "tivra" and a database.
-class TlsServer : public ::testing::Test
+// The server of the suite, and settings that reach it checked against its authority.
+class TlsServer : public TlsServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates = std::make_unique<Certificates>();
-        if (!certificates->ok)
-            return;
-        peer = std::make_unique<MariaDbPeer>(
-            QStringList{QStringLiteral("--ssl-ca=") + certificates->ca(), QStringLiteral("--ssl-cert=") + certificates->cert(),
-                        QStringLiteral("--ssl-key=") + certificates->key(), QStringLiteral("--require-secure-transport=ON")},
-            MariaDbPeer::Access::Grants);
-        if (peer->ok())
-            peer->sql(QStringLiteral("CREATE DATABASE loja CHARACTER SET latin1 COLLATE latin1_bin; "
-                                     "CREATE USER 'tivra'@'%' IDENTIFIED BY 'segredo'; "
-                                     "GRANT ALL ON loja.* TO 'tivra'@'%';"));
-    }
-    static void TearDownTestSuite()
-    {
-        peer.reset();
-        certificates.reset();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(certificates->ok) << "openssl could not make the certificates";
-        ASSERT_TRUE(peer->ok()) << peer->error().toStdString();
+        TlsServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         settings.host = peer->host();
         settings.port = peer->port();
         settings.database = QStringLiteral("loja");
@@ -54,8 +33,6 @@ protected:
         return c.lastError().message;
     }
 
-    static inline std::unique_ptr<Certificates> certificates;
-    static inline std::unique_ptr<MariaDbPeer> peer;
     db::ServerSettings settings;
 };
 

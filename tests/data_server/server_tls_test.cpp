@@ -106,37 +106,37 @@ TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
 // the authority to check the server against (a link stripped of its TLS is refused).
 TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
 {
-    db::ServerSettings s = freshServerDatabase();
+    const db::ServerSettings s = freshServerDatabase();
     ASSERT_FALSE(s.database.isEmpty()) << MariaDbPeer::shared().error().toStdString();
     {
         db::Connection c;
         ASSERT_TRUE(c.open(s)) << c.lastError().message.toStdString();
         EXPECT_TRUE(c.server()->cipher().isEmpty());
     }
+    struct Case
     {
-        db::ServerSettings missing = s;
-        missing.database = QStringLiteral("nao_existe");
+        const char *what;
+        void (*change)(db::ServerSettings &);
+        const char *said;
+        const char *look;
+    };
+    const Case cases[] = {
+        {"a database the server does not hold", [](db::ServerSettings &k) { k.database = QStringLiteral("nao_existe"); },
+         "O banco de dados \"nao_existe\" não existe", "Verifique Banco na seção [BancoDeDados]"},
+        {"an authority named", [](db::ServerSettings &k) { k.caFile = QStringLiteral("/nao/importa/ca.pem"); },
+         "não oferece conexão segura (TLS)", "CertificadoCA"},
+        {"TLS required", [](db::ServerSettings &k) { k.requireTls = true; }, "não oferece conexão segura (TLS)",
+         "ExigeTLS"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        db::ServerSettings changed = s;
+        k.change(changed);
         db::Connection c;
-        EXPECT_FALSE(c.open(missing));
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("O banco de dados \"nao_existe\" não existe")))
-            << c.lastError().message.toStdString();
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("Verifique Banco na seção [BancoDeDados]")));
+        EXPECT_FALSE(c.open(changed));
+        EXPECT_TRUE(c.lastError().message.contains(QString::fromUtf8(k.said))) << c.lastError().message.toStdString();
+        EXPECT_TRUE(c.lastError().message.contains(QString::fromUtf8(k.look))) << c.lastError().message.toStdString();
     }
-    {
-        db::ServerSettings named = s;
-        named.caFile = QStringLiteral("/nao/importa/ca.pem");
-        db::Connection c;
-        EXPECT_FALSE(c.open(named));
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
-            << c.lastError().message.toStdString();
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("CertificadoCA")));
-    }
-    s.requireTls = true;
-    db::Connection c;
-    EXPECT_FALSE(c.open(s));
-    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
-        << c.lastError().message.toStdString();
-    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("ExigeTLS")));
 }
 
 TEST(ServerSettingsTls, TheCaFileIsBesideTheSettingsFileAndTlsMayBeRequired)

@@ -9,6 +9,29 @@
 namespace tivra::test {
 namespace {
 
+// Working settings changed one way, and what their refusal says and where it sends the user.
+struct Refusal
+{
+    const char *what;
+    void (*change)(db::ServerSettings &);
+    const char *said;
+    const char *look;
+};
+
+// The message refusing `settings` changed as `k` says (failures when it is no refusal, or one
+// that does not say so).
+QString expectRefused(const db::ServerSettings &settings, const Refusal &k)
+{
+    db::ServerSettings changed = settings;
+    k.change(changed);
+    db::Connection c;
+    EXPECT_FALSE(c.open(changed));
+    const QString said = c.lastError().message;
+    EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(k.look))) << said.toStdString();
+    return said;
+}
+
 // The server of the suite, and settings that reach it checked against its authority.
 class TlsServer : public TlsServerSuite
 {
@@ -74,14 +97,7 @@ TEST_F(TlsServer, ACertificateOfAnotherAuthorityOrNameIsRefused)
 
 TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
 {
-    struct Case
-    {
-        const char *what;
-        void (*change)(db::ServerSettings &);
-        const char *said;
-        const char *look;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"wrong password", [](db::ServerSettings &s) { s.password = QStringLiteral("errada"); },
          "recusou o usuário \"tivra\" ou a sua senha", "Verifique Usuario e Senha na seção [BancoDeDados]"},
         {"unknown user", [](db::ServerSettings &s) { s.user = QStringLiteral("ninguem"); },
@@ -91,14 +107,9 @@ TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
         {"nobody listens", [](db::ServerSettings &s) { s.port = 1; },
          "Não foi possível alcançar o servidor", "Servidor e Porta na seção [BancoDeDados]"},
     };
-    for (const Case &k : cases) {
+    for (const Refusal &k : cases) {
         SCOPED_TRACE(k.what);
-        db::ServerSettings s = settings;
-        k.change(s);
-        const QString said = refusal(s);
-        EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QString::fromUtf8(k.look))) << said.toStdString();
-        EXPECT_FALSE(said.contains(QStringLiteral("segredo")));
+        EXPECT_FALSE(expectRefused(settings, k).contains(QStringLiteral("segredo")));
     }
 }
 
@@ -113,14 +124,7 @@ TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
         ASSERT_TRUE(c.open(s)) << c.lastError().message.toStdString();
         EXPECT_TRUE(c.server()->cipher().isEmpty());
     }
-    struct Case
-    {
-        const char *what;
-        void (*change)(db::ServerSettings &);
-        const char *said;
-        const char *look;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"a database the server does not hold", [](db::ServerSettings &k) { k.database = QStringLiteral("nao_existe"); },
          "O banco de dados \"nao_existe\" não existe", "Verifique Banco na seção [BancoDeDados]"},
         {"an authority named", [](db::ServerSettings &k) { k.caFile = QStringLiteral("/nao/importa/ca.pem"); },
@@ -128,14 +132,9 @@ TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
         {"TLS required", [](db::ServerSettings &k) { k.requireTls = true; }, "não oferece conexão segura (TLS)",
          "ExigeTLS"},
     };
-    for (const Case &k : cases) {
+    for (const Refusal &k : cases) {
         SCOPED_TRACE(k.what);
-        db::ServerSettings changed = s;
-        k.change(changed);
-        db::Connection c;
-        EXPECT_FALSE(c.open(changed));
-        EXPECT_TRUE(c.lastError().message.contains(QString::fromUtf8(k.said))) << c.lastError().message.toStdString();
-        EXPECT_TRUE(c.lastError().message.contains(QString::fromUtf8(k.look))) << c.lastError().message.toStdString();
+        expectRefused(s, k);
     }
 }
 

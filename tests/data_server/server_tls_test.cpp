@@ -4,41 +4,43 @@
 #include "data/db/database.h"
 #include "data/db/server_link.h"
 #include "server_fixture.h"
-#include "test_certificates.h"
-
-#include <memory>
+#include "tls_server_suite.h"
 
 namespace tivra::test {
 namespace {
 
-// A server that checks passwords and takes only TLS links, with a user "tivra" and a database.
-class TlsServer : public ::testing::Test
+// Working settings changed one way, and what their refusal says and where it sends the user.
+struct Refusal
+{
+    const char *what;
+    void (*change)(db::ServerSettings &);
+    const char *said;
+    const char *look;
+};
+
+// The message refusing `settings` changed as `k` says (failures when it is no refusal, or one
+// that does not say so).
+QString expectRefused(const db::ServerSettings &settings, const Refusal &k)
+{
+    db::ServerSettings changed = settings;
+    k.change(changed);
+    db::Connection c;
+    EXPECT_FALSE(c.open(changed));
+    const QString said = c.lastError().message;
+    EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(k.look))) << said.toStdString();
+    return said;
+}
+
+// The server of the suite, and settings that reach it checked against its authority.
+class TlsServer : public TlsServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates = std::make_unique<Certificates>();
-        if (!certificates->ok)
-            return;
-        peer = std::make_unique<MariaDbPeer>(
-            QStringList{QStringLiteral("--ssl-ca=") + certificates->ca(), QStringLiteral("--ssl-cert=") + certificates->cert(),
-                        QStringLiteral("--ssl-key=") + certificates->key(), QStringLiteral("--require-secure-transport=ON")},
-            MariaDbPeer::Access::Grants);
-        if (peer->ok())
-            peer->sql(QStringLiteral("CREATE DATABASE loja CHARACTER SET latin1 COLLATE latin1_bin; "
-                                     "CREATE USER 'tivra'@'%' IDENTIFIED BY 'segredo'; "
-                                     "GRANT ALL ON loja.* TO 'tivra'@'%';"));
-    }
-    static void TearDownTestSuite()
-    {
-        peer.reset();
-        certificates.reset();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(certificates->ok) << "openssl could not make the certificates";
-        ASSERT_TRUE(peer->ok()) << peer->error().toStdString();
+        TlsServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         settings.host = peer->host();
         settings.port = peer->port();
         settings.database = QStringLiteral("loja");
@@ -54,8 +56,6 @@ protected:
         return c.lastError().message;
     }
 
-    static inline std::unique_ptr<Certificates> certificates;
-    static inline std::unique_ptr<MariaDbPeer> peer;
     db::ServerSettings settings;
 };
 
@@ -97,14 +97,7 @@ TEST_F(TlsServer, ACertificateOfAnotherAuthorityOrNameIsRefused)
 
 TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
 {
-    struct Case
-    {
-        const char *what;
-        void (*change)(db::ServerSettings &);
-        const char *said;
-        const char *look;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"wrong password", [](db::ServerSettings &s) { s.password = QStringLiteral("errada"); },
          "recusou o usuário \"tivra\" ou a sua senha", "Verifique Usuario e Senha na seção [BancoDeDados]"},
         {"unknown user", [](db::ServerSettings &s) { s.user = QStringLiteral("ninguem"); },
@@ -114,14 +107,9 @@ TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
         {"nobody listens", [](db::ServerSettings &s) { s.port = 1; },
          "Não foi possível alcançar o servidor", "Servidor e Porta na seção [BancoDeDados]"},
     };
-    for (const Case &k : cases) {
+    for (const Refusal &k : cases) {
         SCOPED_TRACE(k.what);
-        db::ServerSettings s = settings;
-        k.change(s);
-        const QString said = refusal(s);
-        EXPECT_TRUE(said.contains(QString::fromUtf8(k.said))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QString::fromUtf8(k.look))) << said.toStdString();
-        EXPECT_FALSE(said.contains(QStringLiteral("segredo")));
+        EXPECT_FALSE(expectRefused(settings, k).contains(QStringLiteral("segredo")));
     }
 }
 
@@ -129,37 +117,25 @@ TEST_F(TlsServer, WhatTheUserGotWrongIsSaidInPortugueseWithWhereToLook)
 // the authority to check the server against (a link stripped of its TLS is refused).
 TEST(ServerWithoutTls, IsMetInTheClearUnlessTlsIsRequired)
 {
-    db::ServerSettings s = freshServerDatabase();
+    const db::ServerSettings s = freshServerDatabase();
     ASSERT_FALSE(s.database.isEmpty()) << MariaDbPeer::shared().error().toStdString();
     {
         db::Connection c;
         ASSERT_TRUE(c.open(s)) << c.lastError().message.toStdString();
         EXPECT_TRUE(c.server()->cipher().isEmpty());
     }
-    {
-        db::ServerSettings missing = s;
-        missing.database = QStringLiteral("nao_existe");
-        db::Connection c;
-        EXPECT_FALSE(c.open(missing));
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("O banco de dados \"nao_existe\" não existe")))
-            << c.lastError().message.toStdString();
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("Verifique Banco na seção [BancoDeDados]")));
+    const Refusal cases[] = {
+        {"a database the server does not hold", [](db::ServerSettings &k) { k.database = QStringLiteral("nao_existe"); },
+         "O banco de dados \"nao_existe\" não existe", "Verifique Banco na seção [BancoDeDados]"},
+        {"an authority named", [](db::ServerSettings &k) { k.caFile = QStringLiteral("/nao/importa/ca.pem"); },
+         "não oferece conexão segura (TLS)", "CertificadoCA"},
+        {"TLS required", [](db::ServerSettings &k) { k.requireTls = true; }, "não oferece conexão segura (TLS)",
+         "ExigeTLS"},
+    };
+    for (const Refusal &k : cases) {
+        SCOPED_TRACE(k.what);
+        expectRefused(s, k);
     }
-    {
-        db::ServerSettings named = s;
-        named.caFile = QStringLiteral("/nao/importa/ca.pem");
-        db::Connection c;
-        EXPECT_FALSE(c.open(named));
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
-            << c.lastError().message.toStdString();
-        EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("CertificadoCA")));
-    }
-    s.requireTls = true;
-    db::Connection c;
-    EXPECT_FALSE(c.open(s));
-    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("não oferece conexão segura (TLS)")))
-        << c.lastError().message.toStdString();
-    EXPECT_TRUE(c.lastError().message.contains(QStringLiteral("ExigeTLS")));
 }
 
 TEST(ServerSettingsTls, TheCaFileIsBesideTheSettingsFileAndTlsMayBeRequired)

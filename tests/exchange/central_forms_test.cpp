@@ -10,6 +10,7 @@
 #include "exchange/send_window.h"
 #include "requests/item_query.h"
 #include "road_fixture.h"
+#include "road_steps.h"
 #include "server_fixture.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,7 @@ Road travel(const QStringList &forms)
     if (!road.ready())
         return out;
     test::DialogScript dialogs;
-    {
-        TComunicacao window(&road.main);
-        window.Opcao = 1;
-        window.Database = &road.main.ds.connection();
-        road.main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
-        window.AcionaOpcao();
-        road.main.OnStatus = nullptr;
-        EXPECT_TRUE(window.ImportouPauta) << window.errorText().toStdString();
-    }
+    EXPECT_TRUE(test::takeProductList(road));
     out.products = rowsText(road, QStringLiteral("SELECT CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE FROM produto ORDER BY CCDPROD, CODUNID"));
     out.agendaItems = rowsText(road, QStringLiteral("SELECT CCDLIS, CODIGO, CCDPROD, CODUNID, DESCRI, PRECO, CCDPRA FROM itemlst "
                                                     "ORDER BY CCDLIS, CODIGO"));

@@ -9,6 +9,7 @@
 #include "requests/row_grid.h"
 #include "requests/t_consulta_sol1.h"
 #include "road_fixture.h"
+#include "road_steps.h"
 #include "server_fixture.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tivra {
 namespace {
 
@@ -32,6 +35,49 @@ QStringList column(QTableView *grid, int c)
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         out << grid->model()->index(r, c).data().toString();
     return out;
+}
+
+// A road (FTP, or the central's server) holding one request not sent yet; null (and a failure)
+// when it could not be made.
+std::unique_ptr<test::RoadInstall> roadWithUnsentRequest(bool server)
+{
+    std::unique_ptr<test::RoadInstall> road;
+    if (server)
+        road = std::make_unique<test::ServerInstall>();
+    else
+        road = std::make_unique<test::RoadInstall>();
+    if (!road->ready()) {
+        ADD_FAILURE() << "the road installation did not start";
+        return nullptr;
+    }
+    road->app->oMainForm = &road->main;
+    const QList<test::AgendaItem> items = road->agendaItems();
+    if (items.isEmpty()) {
+        ADD_FAILURE() << "the agenda has no items";
+        return nullptr;
+    }
+    road->saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
+    return road;
+}
+
+// Where the road finds the central: its server's port, or its FTP's.
+void setCentralPort(test::RoadInstall &road, bool server, const QString &port)
+{
+    if (server)
+        static_cast<test::ServerInstall &>(road).setSetting(QStringLiteral("Porta50"), port);
+    else
+        road.app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
+}
+
+// A loopback port nobody listens on; empty (and a failure) when none could be had.
+QString closedPort()
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost, 0)) {
+        ADD_FAILURE() << closed.errorString().toStdString();
+        return {};
+    }
+    return QString::number(closed.serverPort());
 }
 
 // The follow-up over what the simulated central answered: requests sent by FTP, its statements
@@ -110,42 +156,15 @@ TEST(FollowUpRoad, AFailedSendShowsOneMessageOnBothRoutes)
 {
     for (const bool server : {false, true}) {
         SCOPED_TRACE(server ? "central's server" : "FTP");
-        std::unique_ptr<test::RoadInstall> road;
-        if (server)
-            road = std::make_unique<test::ServerInstall>();
-        else
-            road = std::make_unique<test::RoadInstall>();
-        ASSERT_TRUE(road->ready());
-        road->app->oMainForm = &road->main;
-        const QList<test::AgendaItem> items = road->agendaItems();
-        ASSERT_FALSE(items.isEmpty());
-        road->saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-        const QString port = QString::number(closed.serverPort());
-        closed.close();
-        if (server)
-            static_cast<test::ServerInstall &>(*road).setSetting(QStringLiteral("Porta50"), port);
-        else
-            road->app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
-        {
-            TConsultaSol1 w(road->main.ds.connection());
-            w.show();
-            QApplication::setActiveWindow(&w);
-            auto *status = w.findChild<QComboBox *>(QStringLiteral("oStatus"));
-            status->setFocus();
-            QTest::keyClick(status, Qt::Key_Home);
-            for (int i = 0; i < 3 && status->currentText() != QStringLiteral("Não enviadas"); ++i)
-                QTest::keyClick(status, Qt::Key_Down);
-            ASSERT_EQ(status->currentText(), QStringLiteral("Não enviadas"));
-            auto *send = w.findChild<QPushButton *>(QStringLiteral("btnEnviar"));
-            ASSERT_TRUE(send->isEnabled());
-            test::DialogScript dialogs;
-            dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
-            send->setFocus();
-            QTest::keyClick(send, Qt::Key_Space);
-            EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
-        }
+        const std::unique_ptr<test::RoadInstall> road = roadWithUnsentRequest(server);
+        ASSERT_NE(road, nullptr);
+        const QString port = closedPort();
+        ASSERT_FALSE(port.isEmpty());
+        setCentralPort(*road, server, port);
+        test::DialogScript dialogs;
+        dialogs.expect(DialogKind::Stop, QStringLiteral("Não foi possível enviar a solicitação agora"));
+        test::sendFromFollowUp(*road);
+        EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
         road->app->oMainForm = nullptr;
         EXPECT_EQ(road->value(QStringLiteral("SELECT STATUS FROM solicit WHERE CODIGO = 'abcd000001'")).toInt(), 0);
     }
@@ -158,26 +177,11 @@ TEST(FollowUpRoad, AFailedRequestIsSentAgainFromTheDefaultList)
 {
     for (const bool server : {false, true}) {
         SCOPED_TRACE(server ? "central's server" : "FTP");
-        std::unique_ptr<test::RoadInstall> road;
-        if (server)
-            road = std::make_unique<test::ServerInstall>();
-        else
-            road = std::make_unique<test::RoadInstall>();
-        ASSERT_TRUE(road->ready());
-        road->app->oMainForm = &road->main;
-        const QList<test::AgendaItem> items = road->agendaItems();
-        ASSERT_FALSE(items.isEmpty());
-        road->saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 2}});
-        const auto setPort = [&](const QString &port) {
-            if (server)
-                static_cast<test::ServerInstall &>(*road).setSetting(QStringLiteral("Porta50"), port);
-            else
-                road->app->oIni->setValue(QStringLiteral("Internet"), QStringLiteral("FtpPort"), port);
-        };
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-        setPort(QString::number(closed.serverPort()));
-        closed.close();
+        const std::unique_ptr<test::RoadInstall> road = roadWithUnsentRequest(server);
+        ASSERT_NE(road, nullptr);
+        const QString closed = closedPort();
+        ASSERT_FALSE(closed.isEmpty());
+        setCentralPort(*road, server, closed);
         {
             TConsultaSol1 w(road->main.ds.connection());
             w.show();
@@ -207,7 +211,7 @@ TEST(FollowUpRoad, AFailedRequestIsSentAgainFromTheDefaultList)
             ASSERT_TRUE(send->isEnabled());
 
             // The central can be reached again: the same key sends it.
-            setPort(QString::number(server ? road->peer.serverPort : road->peer.port));
+            setCentralPort(*road, server, QString::number(server ? road->peer.serverPort : road->peer.port));
             dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             QTest::keyClick(send, Qt::Key_Space);
             EXPECT_EQ(dialogs.pending(), 0);

@@ -18,6 +18,23 @@ using namespace tivra::test;
 
 namespace {
 
+// A fresh installation with its main form, and a folder of the user's where the package lies.
+struct PackageStation
+{
+    static QString settled(TempInstall &install)
+    {
+        install.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n");
+        return install.path();
+    }
+    QString package(const char *name) const { return QDir(started.path()).filePath(QString::fromLatin1(name)); }
+
+    TempInstall install;
+    TApplication app{settled(install)};
+    ExchangeMainForm main;
+    DialogScript dialogs;
+    QTemporaryDir started;
+};
+
 // A package that unpacks far beyond its size, whatever its headers say, is refused with a message
 // naming it, and leaves nothing in the import folder: neither what it unpacked nor its copy.
 TEST(MailedPackage, ABombIsRefusedNamingItAndLeavesNothingInTheImportFolder)
@@ -50,13 +67,10 @@ TEST(MailedPackage, ABombIsRefusedNamingItAndLeavesNothingInTheImportFolder)
          refused + u"descompactado ficaria mais de 100 vezes maior."},
     };
     for (const Bomb &c : cases) {
-        TempInstall install;
-        install.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n");
-        TApplication app(install.path());
-        ExchangeMainForm main;
-        DialogScript dialogs;
-        QTemporaryDir started;
-        const QString package = QDir(started.path()).filePath(QStringLiteral("bomba.SXM"));
+        PackageStation station;
+        ExchangeMainForm &main = station.main;
+        DialogScript &dialogs = station.dialogs;
+        const QString package = station.package("bomba.SXM");
         ASSERT_TRUE(buildForgedZip(package, c.entries)) << c.why;
         dialogs.expect(DialogKind::Alert, c.message);
         EXPECT_TRUE(CarregaSXM(main, package)) << c.why;
@@ -90,13 +104,10 @@ TEST(MailedPackage, HeadersPaddedWithExtraFieldsUnpackWholeAndAnOverlongOneIsRef
                         "do que contém.")},
     };
     for (const auto &c : cases) {
-        TempInstall install;
-        install.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n");
-        TApplication app(install.path());
-        ExchangeMainForm main;
-        DialogScript dialogs;
-        QTemporaryDir started;
-        const QString package = QDir(started.path()).filePath(QStringLiteral("pacote.SXM"));
+        PackageStation station;
+        ExchangeMainForm &main = station.main;
+        DialogScript &dialogs = station.dialogs;
+        const QString package = station.package("pacote.SXM");
         ASSERT_TRUE(buildForgedZip(package, entries, c.extra)) << c.why;
         if (!c.message.isEmpty())
             dialogs.expect(DialogKind::Alert, c.message);

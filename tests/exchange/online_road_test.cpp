@@ -9,6 +9,7 @@
 #include "exchange/send_server.h"
 #include "exchange/send_window.h"
 #include "requests/item_query.h"
+#include "road_steps.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +22,7 @@ namespace tivra {
 namespace {
 
 using test::DialogScript;
+using test::expectOneMessage;
 using test::ServerInstall;
 
 int runWindow(QDialog &window) { return window.exec(); }
@@ -131,14 +133,6 @@ TEST(OnlineRoad, ProductDescriptionsLongerThanTheirFieldAreCutAndEveryAgendaItem
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), runWindow);
     ASSERT_TRUE(AtualizaDadosOnLine(server.main, QStringLiteral("ATUALIZAPAUTA")));
     EXPECT_EQ(server.codes().count(QStringLiteral("046")), 1);
-}
-
-// A failed send shows one message, holding each of these texts.
-void expectOneMessage(const DialogScript &dialogs, const QStringList &texts)
-{
-    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
-    for (const QString &text : texts)
-        EXPECT_TRUE(dialogs.shown().first().contains(text)) << text.toStdString();
 }
 
 // A request saved and sent to a central that never answers its order file (049): the send

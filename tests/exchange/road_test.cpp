@@ -15,6 +15,7 @@
 #include "requests/t_edit_qtde_multi.h"
 #include "requests/t_solicitacao.h"
 #include "road_fixture.h"
+#include "road_steps.h"
 #include "typed_keys.h"
 #include "ui/grid/t_db_browse.h"
 
@@ -99,15 +100,7 @@ TEST(Road, ARequestTypedForTwoStoresIsSentAnsweredAndFollowedUp)
     test::DialogScript dialogs;
 
     // A new installation takes the product list and the agenda.
-    {
-        TComunicacao window(&road.main);
-        window.Opcao = 1;
-        window.Database = &road.main.ds.connection();
-        road.main.OnStatus = [&window](const QString &text, bool newLine) { window.Status(text, newLine); };
-        window.AcionaOpcao();
-        road.main.OnStatus = nullptr;
-        ASSERT_TRUE(window.ImportouPauta) << window.errorText().toStdString();
-    }
+    ASSERT_TRUE(test::takeProductList(road));
 
     // Three items of the agenda, each found by its description as the clerk types it.
     QList<TypedRow> typed;

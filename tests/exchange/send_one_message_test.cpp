@@ -8,6 +8,7 @@
 #include "dialog_script.h"
 #include "requests/t_consulta_sol1.h"
 #include "road_fixture.h"
+#include "road_steps.h"
 #include "server_fixture.h"
 
 #include <QApplication>
@@ -23,42 +24,10 @@ namespace tivra {
 namespace {
 
 using test::DialogScript;
+using test::expectOneMessage;
 using test::RoadInstall;
+using test::sendFromFollowUp;
 using test::ServerInstall;
-
-// Sends the unsent requests as a user does: the follow-up window, "Não enviadas", "Enviar".
-// The one message expected is scripted by the caller.
-void sendFromFollowUp(RoadInstall &road)
-{
-    road.app->oMainForm = &road.main;
-    {
-        TConsultaSol1 w(road.main.ds.connection());
-        w.show();
-        QApplication::setActiveWindow(&w);
-        auto *status = w.findChild<QComboBox *>(QStringLiteral("oStatus"));
-        ASSERT_NE(status, nullptr);
-        status->setFocus();
-        QTest::keyClick(status, Qt::Key_Home);
-        for (int i = 0; i < 3 && status->currentText() != QStringLiteral("Não enviadas"); ++i)
-            QTest::keyClick(status, Qt::Key_Down);
-        ASSERT_EQ(status->currentText(), QStringLiteral("Não enviadas"));
-        auto *send = w.findChild<QPushButton *>(QStringLiteral("btnEnviar"));
-        ASSERT_NE(send, nullptr);
-        ASSERT_TRUE(send->isEnabled());
-        send->setFocus();
-        QTest::keyClick(send, Qt::Key_Space);
-    }
-    road.app->oMainForm = nullptr;
-}
-
-// The one message shown holds each of these texts.
-void expectOneMessage(const DialogScript &dialogs, const QStringList &texts)
-{
-    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.shown().join(u'|').toStdString();
-    for (const QString &text : texts)
-        EXPECT_TRUE(dialogs.shown().first().contains(text)) << text.toStdString() << "\n"
-                                                            << dialogs.shown().first().toStdString();
-}
 
 QString status(RoadInstall &road, const char *code)
 {

@@ -10,7 +10,7 @@
 #include "shell/installation/installation_start.h"
 #include "shell/installation/t_migra_servidor.h"
 #include "shell_fixture.h"
-#include "test_certificates.h"
+#include "tls_server_suite.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -24,35 +24,9 @@
 namespace tivra::test {
 namespace {
 
-class ServerWindowTls : public ::testing::Test
+class ServerWindowTls : public TlsServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates = std::make_unique<Certificates>();
-        if (!certificates->ok)
-            return;
-        peer = std::make_unique<MariaDbPeer>(
-            QStringList{QStringLiteral("--ssl-ca=") + certificates->ca(), QStringLiteral("--ssl-cert=") + certificates->cert(),
-                        QStringLiteral("--ssl-key=") + certificates->key(), QStringLiteral("--require-secure-transport=ON")},
-            MariaDbPeer::Access::Grants);
-        if (peer->ok())
-            peer->sql(QStringLiteral("CREATE DATABASE loja CHARACTER SET latin1 COLLATE latin1_bin; "
-                                     "CREATE USER 'tivra'@'%' IDENTIFIED BY 'segredo'; "
-                                     "GRANT ALL ON loja.* TO 'tivra'@'%';"));
-    }
-    static void TearDownTestSuite()
-    {
-        peer.reset();
-        certificates.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(certificates->ok) << "openssl could not make the certificates";
-        ASSERT_TRUE(peer->ok()) << peer->error().toStdString();
-    }
-
     // A station whose settings name the authority (beside them) and require TLS, no server yet.
     static void prepare(ShellInstall &station)
     {
@@ -96,9 +70,6 @@ protected:
         ASSERT_TRUE(c.open(saved)) << c.lastError().message.toStdString();
         EXPECT_FALSE(c.server()->cipher().isEmpty());
     }
-
-    static inline std::unique_ptr<Certificates> certificates;
-    static inline std::unique_ptr<MariaDbPeer> peer;
 };
 
 TEST_F(ServerWindowTls, AMoveAndAJoinCheckTheServerAgainstTheNamedAuthorityAndKeepItWithTlsRequired)

@@ -81,14 +81,14 @@ QList<QPair<qsizetype, qsizetype>> listItems(const QList<sql::Token> &tokens, qs
     return out;
 }
 
-// The value that fills `column` in an INSERT ... (columns) VALUES (...) or an UPDATE ... SET (its
-// "?" in `mark`, or a literal), and the table written; false when the column takes an expression.
-bool columnValue(const QString &sqlText, const QString &column, int row, QString &table, int &mark, QVariant &literal)
+// The whole values an INSERT ... (columns) VALUES (...), ... or an UPDATE ... SET writes, in
+// order: `visit(column, row, from, to)` for each column given one expression [from, to), `row`
+// counted from 1 among the lists of values (0 in an UPDATE: every row it changes); a false from
+// `visit` stops the walk. The table is in `table` once read; false when the statement is not one
+// of these.
+template <typename Visit>
+bool walkWrites(const QList<sql::Token> &t, QString &table, Visit visit)
 {
-    QList<sql::Token> t;
-    for (const sql::Token &k : sql::tokenize(sqlText))
-        if (!k.isBlank())
-            t << k;
     qsizetype i = 0;
     const auto word = [&](const char *w) { return i < t.size() && t.at(i).isWord(QLatin1StringView(w)); };
     if (word("INSERT") || word("REPLACE")) {
@@ -103,26 +103,24 @@ bool columnValue(const QString &sqlText, const QString &column, int row, QString
         if (i >= t.size() || !t.at(i).is(u'('))
             return false;
         const auto columns = listItems(t, i);
-        int position = -1;
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            if (columns.at(c).second - columns.at(c).first == 1
-                && bareName(t.at(columns.at(c).first)).compare(column, Qt::CaseInsensitive) == 0)
-                position = int(c);
+        QStringList names;
+        for (const auto &c : columns)
+            names << (c.second - c.first == 1 ? bareName(t.at(c.first)) : QString());
         i = sql::matchingParen(t, i) + 1;
-        if (position < 0 || !(word("VALUES") || word("VALUE")))
+        if (!(word("VALUES") || word("VALUE")))
             return false;
         ++i;
-        // The row the server named, among the lists of values.
-        for (int r = 1; i < t.size() && t.at(i).is(u'('); ++r) {
+        for (int row = 1; i < t.size() && t.at(i).is(u'('); ++row) {
             const auto values = listItems(t, i);
-            if (r == row)
-                return values.size() == columns.size()
-                       && oneValue(t, values.at(position).first, values.at(position).second, mark, literal);
+            if (values.size() == columns.size())
+                for (qsizetype c = 0; c < values.size(); ++c)
+                    if (!names.at(c).isEmpty() && !visit(names.at(c), row, values.at(c).first, values.at(c).second))
+                        return true;
             i = sql::matchingParen(t, i) + 1;
             if (i < t.size() && t.at(i).is(u','))
                 ++i;
         }
-        return false;
+        return true;
     }
     if (word("UPDATE")) {
         ++i;
@@ -149,15 +147,41 @@ bool columnValue(const QString &sqlText, const QString &column, int row, QString
                 continue;
             }
             // name = expression
-            if (i - start >= 3 && t.at(start + 1).is(u'=')
-                && bareName(t.at(start)).compare(column, Qt::CaseInsensitive) == 0)
-                return oneValue(t, start + 2, i, mark, literal);
+            if (i - start >= 3 && t.at(start + 1).is(u'=') && isName(t.at(start))
+                && !visit(bareName(t.at(start)), 0, start + 2, i))
+                return true;
             if (i == t.size() || !t.at(i).is(u','))
                 break;
             start = i + 1;
         }
+        return true;
     }
     return false;
+}
+
+// The statement's tokens without the blanks and comments between them.
+QList<sql::Token> meaningfulTokens(const QString &sqlText)
+{
+    QList<sql::Token> t;
+    for (const sql::Token &k : sql::tokenize(sqlText))
+        if (!k.isBlank())
+            t << k;
+    return t;
+}
+
+// The value that fills `column` in an INSERT ... (columns) VALUES (...) or an UPDATE ... SET (its
+// "?" in `mark`, or a literal), and the table written; false when the column takes an expression.
+bool columnValue(const QString &sqlText, const QString &column, int row, QString &table, int &mark, QVariant &literal)
+{
+    const QList<sql::Token> t = meaningfulTokens(sqlText);
+    bool one = false;
+    walkWrites(t, table, [&](const QString &name, int r, qsizetype from, qsizetype to) {
+        if ((r != 0 && r != row) || name.compare(column, Qt::CaseInsensitive) != 0)
+            return true;
+        one = oneValue(t, from, to, mark, literal);
+        return false;
+    });
+    return one;
 }
 
 QString columnType(st_mysql *mysql, const QString &table, const QString &column)
@@ -211,83 +235,16 @@ QList<QPair<QString, QString>> columnTypes(st_mysql *mysql, const QString &table
 QString writtenValues(const QString &nativeSql, std::vector<WrittenValue> &out)
 {
     out.clear();
-    QList<sql::Token> t;
-    for (const sql::Token &k : sql::tokenize(nativeSql))
-        if (!k.isBlank())
-            t << k;
-    qsizetype i = 0;
-    const auto word = [&](const char *w) { return i < t.size() && t.at(i).isWord(QLatin1StringView(w)); };
+    const QList<sql::Token> t = meaningfulTokens(nativeSql);
     QString table;
-    const auto add = [&](const QString &column, qsizetype from, qsizetype to) {
+    const bool written = walkWrites(t, table, [&](const QString &column, int, qsizetype from, qsizetype to) {
         WrittenValue v;
         v.column = column.toLower();
         if (oneValue(t, from, to, v.mark, v.literal))
             out.push_back(v);
-    };
-    if (word("INSERT") || word("REPLACE")) {
-        ++i;
-        while (word("IGNORE") || word("LOW_PRIORITY") || word("DELAYED") || word("HIGH_PRIORITY"))
-            ++i;
-        if (word("INTO"))
-            ++i;
-        if (i >= t.size() || !isName(t.at(i)))
-            return {};
-        table = bareName(t.at(i++));
-        if (i >= t.size() || !t.at(i).is(u'('))
-            return {};
-        const auto columns = listItems(t, i);
-        QStringList names;
-        for (const auto &c : columns)
-            names << (c.second - c.first == 1 ? bareName(t.at(c.first)) : QString());
-        i = sql::matchingParen(t, i) + 1;
-        if (!(word("VALUES") || word("VALUE")))
-            return {};
-        ++i;
-        while (i < t.size() && t.at(i).is(u'(')) {
-            const auto values = listItems(t, i);
-            if (values.size() == columns.size())
-                for (qsizetype c = 0; c < values.size(); ++c)
-                    if (!names.at(c).isEmpty())
-                        add(names.at(c), values.at(c).first, values.at(c).second);
-            i = sql::matchingParen(t, i) + 1;
-            if (i < t.size() && t.at(i).is(u','))
-                ++i;
-        }
-        return table;
-    }
-    if (word("UPDATE")) {
-        ++i;
-        while (word("IGNORE") || word("LOW_PRIORITY"))
-            ++i;
-        if (i >= t.size() || !isName(t.at(i)))
-            return {};
-        table = bareName(t.at(i++));
-        if (!word("SET"))
-            return {};
-        ++i;
-        int depth = 0;
-        qsizetype start = i;
-        for (; i <= t.size(); ++i) {
-            const bool end = i == t.size()
-                             || (depth == 0 && (t.at(i).is(u',') || t.at(i).isWord(QLatin1StringView("WHERE"))
-                                                || t.at(i).isWord(QLatin1StringView("ORDER"))
-                                                || t.at(i).isWord(QLatin1StringView("LIMIT"))));
-            if (!end) {
-                if (t.at(i).is(u'('))
-                    ++depth;
-                else if (t.at(i).is(u')'))
-                    --depth;
-                continue;
-            }
-            if (i - start >= 3 && t.at(start + 1).is(u'=') && isName(t.at(start)))
-                add(bareName(t.at(start)), start + 2, i);
-            if (i == t.size() || !t.at(i).is(u','))
-                break;
-            start = i + 1;
-        }
-        return table;
-    }
-    return {};
+        return true;
+    });
+    return written ? table : QString();
 }
 
 QHash<QString, FieldFit> tableFits(st_mysql *mysql, const QString &table)

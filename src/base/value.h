@@ -89,10 +89,19 @@ public:
     enum class Type { Nil, Logical, Number, Text, Date, Timestamp, Array, Hash, Object, Block };
 
     Value() = default;
-    Value(const Value &) = default;
-    Value(Value &&) = default;
-    Value &operator=(const Value &) = default;
-    Value &operator=(Value &&) = default;
+    // Inline: a call copies and moves several values (arguments, saved bindings, its answer).
+    [[gnu::always_inline]] Value(const Value &other) : data_(other.data_) {}
+    [[gnu::always_inline]] Value(Value &&other) noexcept : data_(std::move(other.data_)) {}
+    [[gnu::always_inline]] Value &operator=(const Value &other)
+    {
+        data_ = other.data_;
+        return *this;
+    }
+    [[gnu::always_inline]] Value &operator=(Value &&other) noexcept
+    {
+        data_ = std::move(other.data_);
+        return *this;
+    }
     // The last owner of an array, hash, object or block releases what it holds without recursion:
     // a list nested a million deep ({a} around a) is released in a loop, never on the stack.
     [[gnu::always_inline]] ~Value()
@@ -120,6 +129,8 @@ public:
     // The xBase type letter: U L N C D T A H O B.
     QChar typeLetter() const;
     bool isNil() const { return type() == Type::Nil; }
+    // Nil, logical, number or date: copied as bytes, holding nothing to release.
+    bool isPlain() const { return Data::plain(static_cast<unsigned char>(data_.index())); }
     bool isLogical() const { return type() == Type::Logical; }
     bool isNumber() const { return type() == Type::Number; }
     bool isText() const { return type() == Type::Text; }
@@ -274,9 +285,10 @@ private:
             index_ = value_detail::slotOf<T>();
         }
 
-    private:
         // Nil, bool, Number and QDate: trivially copied and destroyed.
         static constexpr bool plain(unsigned char index) { return (0b10111u >> index) & 1u; }
+
+    private:
         void copyBytes(const Data &other) noexcept
         {
             std::memcpy(bytes_, other.bytes_, sizeof(Number));

@@ -146,10 +146,10 @@ public:
     // its value in `keep` when it goes. Inline: every parameter of every call is one.
     [[gnu::always_inline]] void bindPrivate(int id, Value &&value, Value *keep = nullptr)
     {
-        Cell &c = cells_[size_t(id)];
-        if (savedTop_ == saved_.size()) [[unlikely]]
+        if (savedTop_ == savedSize_) [[unlikely]]
             moreBindings();
         Saved &s = saved_[savedTop_++];
+        Cell &c = cells_[size_t(id)];
         s.id = id;
         s.value = std::move(c.value);
         s.defined = c.defined;
@@ -158,6 +158,24 @@ public:
         c.defined = true;
     }
     void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
+    // A call's parameters: room for `count` bindings made once, then each bound without a check.
+    [[gnu::always_inline]] void roomForBindings(size_t count)
+    {
+        while (savedSize_ - savedTop_ < count) [[unlikely]]
+            moreBindings();
+    }
+    template <typename V>
+    [[gnu::always_inline]] void bindParameter(int id, V &&value)
+    {
+        Saved &s = saved_[savedTop_++];
+        Cell &c = cells_[size_t(id)];
+        s.id = id;
+        s.value = std::move(c.value);
+        s.defined = c.defined;
+        s.keep = nullptr;
+        c.value = std::forward<V>(value);
+        c.defined = true;
+    }
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
@@ -298,12 +316,17 @@ private:
     };
     [[noreturn]] void noVariable(int id) const;
     [[noreturn]] void tooDeep() const;
-    void moreBindings() { saved_.resize(saved_.size() * 2 + 64); }
+    void moreBindings()
+    {
+        saved_.resize(saved_.size() * 2 + 64);
+        savedSize_ = saved_.size();
+    }
 
     std::vector<Cell> cells_;
     QHash<QString, int> ids_;
     std::vector<Saved> saved_;
-    size_t savedTop_ = 0;
+    size_t savedTop_ = 0; // the slots in use
+    size_t savedSize_ = 0; // the slots made
     std::vector<Frame> frames_;
     std::atomic<bool> stop_{false};
     int untilYield_ = yieldEvery; // statements left before the next yield

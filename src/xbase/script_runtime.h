@@ -121,24 +121,24 @@ public:
     void setNumber(int id, double n, int decimals)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, Value(n, decimals));
+        if (!c.defined) [[unlikely]]
+            bindNew(id, Value(n, decimals));
         else
             c.value.setNumber(n, decimals);
     }
     void set(int id, Value &&value)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, std::move(value));
+        if (!c.defined) [[unlikely]]
+            bindNew(id, std::move(value));
         else
             c.value = std::move(value);
     }
     void set(int id, const Value &value)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, value);
+        if (!c.defined) [[unlikely]]
+            bindNew(id, Value(value));
         else
             c.value = value;
     }
@@ -315,6 +315,8 @@ private:
         Value value;
     };
     [[noreturn]] void noVariable(int id) const;
+    // A name assigned before any declaration: apart, so that assignments stay small.
+    [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
     [[noreturn]] void tooDeep() const;
     void moreBindings()
     {

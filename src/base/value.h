@@ -89,19 +89,10 @@ public:
     enum class Type { Nil, Logical, Number, Text, Date, Timestamp, Array, Hash, Object, Block };
 
     Value() = default;
-    // Inline: a call copies and moves several values (arguments, saved bindings, its answer).
-    [[gnu::always_inline]] Value(const Value &other) : data_(other.data_) {}
-    [[gnu::always_inline]] Value(Value &&other) noexcept : data_(std::move(other.data_)) {}
-    [[gnu::always_inline]] Value &operator=(const Value &other)
-    {
-        data_ = other.data_;
-        return *this;
-    }
-    [[gnu::always_inline]] Value &operator=(Value &&other) noexcept
-    {
-        data_ = std::move(other.data_);
-        return *this;
-    }
+    Value(const Value &) = default;
+    Value(Value &&) = default;
+    Value &operator=(const Value &) = default;
+    Value &operator=(Value &&) = default;
     // The last owner of an array, hash, object or block releases what it holds without recursion:
     // a list nested a million deep ({a} around a) is released in a loop, never on the stack.
     [[gnu::always_inline]] ~Value()

@@ -120,6 +120,8 @@ public:
     // The xBase type letter: U L N C D T A H O B.
     QChar typeLetter() const;
     bool isNil() const { return type() == Type::Nil; }
+    // Nil, logical, number or date: copied as bytes, holding nothing to release.
+    bool isPlain() const { return Data::plain(static_cast<unsigned char>(data_.index())); }
     bool isLogical() const { return type() == Type::Logical; }
     bool isNumber() const { return type() == Type::Number; }
     bool isText() const { return type() == Type::Text; }
@@ -274,9 +276,10 @@ private:
             index_ = value_detail::slotOf<T>();
         }
 
-    private:
         // Nil, bool, Number and QDate: trivially copied and destroyed.
         static constexpr bool plain(unsigned char index) { return (0b10111u >> index) & 1u; }
+
+    private:
         void copyBytes(const Data &other) noexcept
         {
             std::memcpy(bytes_, other.bytes_, sizeof(Number));

@@ -456,6 +456,8 @@ struct ScriptBinary final : Binary
             leftVariable = dynamic_cast<const script_nodes::MemvarRef *>(left.get());
         if (op == Cmp && right->onlyReads())
             leftPart = dynamic_cast<const script_nodes::TextCall *>(left.get());
+        if (const auto *fixed = dynamic_cast<const Constant *>(right.get()); fixed && fixed->value.isNumber())
+            rightNumber = &fixed->value;
         if (op == Cmp) {
             NumberProgram l, r;
             int decimals = -1;
@@ -491,6 +493,12 @@ struct ScriptBinary final : Binary
     {
         if (op != Cmp || program)
             return Node::truth(c);
+        // A variable beside a constant number (n < 2): read where it lies. Anything else, an
+        // undefined name included, goes the ways below.
+        if (rightNumber && leftVariable) {
+            if (const Value *a = leftVariable->rt->defined(leftVariable->id); a && a->isNumber())
+                return compareNumbers(a->toNumber(), rightNumber->toNumber());
+        }
         double x = 0, y = 0;
         int dx = -1, dy = -1;
         // Both sides arithmetic of numbers (a[k] > 500, i % 3 == 0): run as steps; a side that is no
@@ -548,6 +556,7 @@ struct ScriptBinary final : Binary
     // A comparison's two sides as number steps, when both have them.
     std::unique_ptr<const NumberProgram> leftSide, rightSide;
     double rightConstant = 0; // the right side when it is constants alone (no rightSide)
+    const Value *rightNumber = nullptr; // the right side when it is a number written out
 };
 
 struct Logic : Expression::Node

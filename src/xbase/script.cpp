@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tivra::xbase {
 
@@ -1157,12 +1158,26 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
             rt.popFrame();
         }
     } leave{rt, mark};
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i < size_t(count) && !(args[i].isNil() && !paramDefaults[i].isEmpty()))
-            rt.bindPrivate(params[i], byReference ? Value(args[i]) : std::move(args[i]));
+    // Room for every parameter is made once; a default's expression may bind names of its own
+    // (an assignment to a new name), so room is made again after one.
+    const size_t paramCount = params.size();
+    const size_t passed = std::min(paramCount, size_t(count));
+    rt.roomForBindings(paramCount);
+    const auto bindDefault = [&](size_t i) {
+        Value v = paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c);
+        rt.roomForBindings(paramCount - i);
+        rt.bindParameter(params[i], std::move(v));
+    };
+    for (size_t i = 0; i < passed; ++i) {
+        if (args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
+            bindDefault(i);
+        else if (byReference)
+            rt.bindParameter(params[i], std::as_const(args[i]));
         else
-            rt.bindPrivate(params[i], paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c));
+            rt.bindParameter(params[i], std::move(args[i]));
     }
+    for (size_t i = passed; i < paramCount; ++i)
+        bindDefault(i);
     // The steps of the function's FOR loops, on the stack for the usual few.
     constexpr int kInlineSteps = 8;
     double inlineSteps[kInlineSteps];

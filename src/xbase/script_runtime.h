@@ -121,39 +121,61 @@ public:
     void setNumber(int id, double n, int decimals)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, Value(n, decimals));
+        if (!c.defined) [[unlikely]]
+            bindNew(id, Value(n, decimals));
         else
             c.value.setNumber(n, decimals);
     }
     void set(int id, Value &&value)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, std::move(value));
+        if (!c.defined) [[unlikely]]
+            bindNew(id, std::move(value));
         else
             c.value = std::move(value);
     }
     void set(int id, const Value &value)
     {
         Cell &c = cells_[size_t(id)];
-        if (!c.defined)
-            bindPrivate(id, value);
+        if (!c.defined) [[unlikely]]
+            bindNew(id, Value(value));
         else
             c.value = value;
     }
     // A new binding of the name until the running function (or block) returns; a static keeps
     // its value in `keep` when it goes. Inline: every parameter of every call is one.
-    void bindPrivate(int id, Value &&value, Value *keep = nullptr)
+    [[gnu::always_inline]] void bindPrivate(int id, Value &&value, Value *keep = nullptr)
     {
-        Cell &c = cells_[size_t(id)];
-        if (saved_.size() == saved_.capacity()) [[unlikely]]
+        if (savedTop_ == savedSize_) [[unlikely]]
             moreBindings();
-        saved_.emplace_back(id, std::move(c.value), c.defined, keep);
+        Saved &s = saved_[savedTop_++];
+        Cell &c = cells_[size_t(id)];
+        s.id = id;
+        s.value = std::move(c.value);
+        s.defined = c.defined;
+        s.keep = keep;
         c.value = std::move(value);
         c.defined = true;
     }
     void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
+    // A call's parameters: room for `count` bindings made once, then each bound without a check.
+    [[gnu::always_inline]] void roomForBindings(size_t count)
+    {
+        while (savedSize_ - savedTop_ < count) [[unlikely]]
+            moreBindings();
+    }
+    template <typename V>
+    [[gnu::always_inline]] void bindParameter(int id, V &&value)
+    {
+        Saved &s = saved_[savedTop_++];
+        Cell &c = cells_[size_t(id)];
+        s.id = id;
+        s.value = std::move(c.value);
+        s.defined = c.defined;
+        s.keep = nullptr;
+        c.value = std::forward<V>(value);
+        c.defined = true;
+    }
     // A public lives until the runtime resets, whoever made it.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
@@ -163,17 +185,19 @@ public:
         c.value = Value();
         c.defined = false;
     }
-    size_t bindings() const { return saved_.size(); }
-    void unbindTo(size_t mark)
+    size_t bindings() const { return savedTop_; }
+    [[gnu::always_inline]] void unbindTo(size_t mark)
     {
-        while (saved_.size() > mark) {
-            Saved &s = saved_.back();
+        while (savedTop_ > mark) {
+            Saved &s = saved_[--savedTop_];
             Cell &c = cells_[size_t(s.id)];
             if (s.keep)
                 *s.keep = std::move(c.value);
             c.value = std::move(s.value);
             c.defined = s.defined;
-            saved_.pop_back();
+            // The slot is used again at the next binding: left nil, not a text or list moved from.
+            if (!s.value.isPlain())
+                s.value = Value();
         }
     }
     // Releases every variable (TScript:Reset).
@@ -282,21 +306,29 @@ private:
         Value value;
         bool defined = false;
     };
+    // A binding's former contents; the slots stay made, from 0 to savedTop_ in use.
     struct Saved
     {
-        Saved(int i, Value &&v, bool d, Value *k) : id(i), value(std::move(v)), defined(d), keep(k) {}
-        int id;
+        int id = 0;
+        bool defined = false;
+        Value *keep = nullptr;
         Value value;
-        bool defined;
-        Value *keep;
     };
     [[noreturn]] void noVariable(int id) const;
+    // A name assigned before any declaration: apart, so that assignments stay small.
+    [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
     [[noreturn]] void tooDeep() const;
-    void moreBindings() { saved_.reserve(saved_.capacity() * 2 + 64); }
+    void moreBindings()
+    {
+        saved_.resize(saved_.size() * 2 + 64);
+        savedSize_ = saved_.size();
+    }
 
     std::vector<Cell> cells_;
     QHash<QString, int> ids_;
     std::vector<Saved> saved_;
+    size_t savedTop_ = 0; // the slots in use
+    size_t savedSize_ = 0; // the slots made
     std::vector<Frame> frames_;
     std::atomic<bool> stop_{false};
     int untilYield_ = yieldEvery; // statements left before the next yield

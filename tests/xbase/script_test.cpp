@@ -448,6 +448,13 @@ const ScriptCase kCalls[] = {
      "f", {}, "150", 0},
     {"a parameter's default fills a missing or NIL argument only",
      "FUNCTION f()\nRETURN g() + g(NIL) * 10 + g(2) * 100\nFUNCTION g(a := 5)\nRETURN a\n", "f", {}, "255", 0},
+    // A default that assigns a new name binds it while the parameters are being bound: at every
+    // depth, so that some call meets the edge of the bindings made so far.
+    {"a parameter's default that makes a private of its own, at every depth",
+     "FUNCTION f()\nLOCAL s := 0, d\nFOR d := 1 TO 200\ns += down(d)\nNEXT\nRETURN s\n"
+     "FUNCTION down(n)\nIF n = 0\nRETURN g()\nENDIF\nRETURN down(n - 1)\n"
+     "FUNCTION g(a := (k := 5), b := k + 1, c)\nRETURN a + b + k\n",
+     "f", {}, "3200", 0},
     {"arguments past the parameters are dropped",
      "FUNCTION f()\nRETURN g(1, 2, 3, 4, 5, 6, 7, 8)\nFUNCTION g(a, b)\nRETURN a + b\n", "f", {}, "3", 0},
     {"a parameter is a private the callee's callees see",

@@ -12,7 +12,9 @@
 #include "settle.h"
 #include "shell/installation/t_config_internet.h"
 #include "shell/program_registrations.h"
+#include "trading/t_fm_lista_itens_solicitados.h"
 #include "trading/t_fm_seleciona_proposta.h"
+#include "ui/controls/t_db_date_edit.h"
 #include "typed_keys.h"
 
 #include <QCheckBox>
@@ -106,9 +108,11 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         });
     };
 
-    dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
+    dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [&](QDialog &w) {
+        w.show();
         test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Usuario")), QStringLiteral("101"));
         test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Senha")), QStringLiteral("estoque"));
+        measure(w, QStringLiteral("TSenhaConsulta"));
         w.findChild<QPushButton *>(QStringLiteral("Entrar"))->click();
         return w.result();
     });
@@ -127,8 +131,15 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         stock->findChild<QPushButton *>(QStringLiteral("Reservas"))->click();
         measureModal(QStringLiteral("TfmConsultaFaturas"));
         stock->findChild<QPushButton *>(QStringLiteral("Vencimentos"))->click();
+        // The reservation of that product, closed before anything is reserved.
+        dialogs.expectWindow(QStringLiteral("TReservaProduto"), [&](QDialog &w) {
+            w.show();
+            measure(w, QStringLiteral("TReservaProduto"));
+            return int(QDialog::Rejected);
+        });
+        stock->findChild<QPushButton *>(QStringLiteral("Reservar"))->click();
         if (dialogs.pending() > 0)
-            faults << QStringLiteral("TEstoque: as reservas e os vencimentos não abriram");
+            faults << QStringLiteral("TEstoque: as reservas, os vencimentos ou a reserva não abriram");
         stock.reset();
         test::settle();
     }
@@ -146,7 +157,16 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
     if (!AtualizaDadosOnLine(road.main, QStringLiteral("ATUALIZAPAUTA")))
         faults << QStringLiteral("TSolicitacao: a pauta não veio do servidor");
-    openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; });
+    if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
+        // Several stores: the first add brings the agenda's current item in empty, the second
+        // asks its quantity per store.
+        measureModal(QStringLiteral("TEditQtdeMulti"));
+        auto *add = entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"));
+        add->click();
+        add->click();
+        if (dialogs.pending() > 0)
+            faults << QStringLiteral("TSolicitacao: as quantidades por loja não abriram");
+    }
 
     // The proposals, one proposal's items and one item's orders.
     {
@@ -230,6 +250,47 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             measure(window, QStringLiteral("TConfigInternet (falha)"));
     }
 
+    // The requests of the period as the central's server lists them: the filter, then the list.
+    {
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TFmListaItensSolicitados"), nullptr));
+        auto *listing = qobject_cast<TFmListaItensSolicitados *>(window.get());
+        if (!listing) {
+            faults << QStringLiteral("TFmListaItensSolicitados: não abriu");
+        } else {
+            listing->show();
+            test::settle();
+            measure(*listing, QStringLiteral("TFmListaItensSolicitados (filtro)"));
+            const QDate today = QDate::currentDate();
+            listing->findChild<TDBDateEdit *>(QStringLiteral("DataInicial"))->setDate(today.addYears(-1));
+            listing->findChild<TDBDateEdit *>(QStringLiteral("DataFinal"))->setDate(today.addYears(1));
+            listing->findChild<QPushButton *>(QStringLiteral("Continua"))->click();
+            if (rowsOf(*listing, "Propostas") > 0)
+                measure(*listing, QStringLiteral("TFmListaItensSolicitados (propostas)"));
+            else
+                faults << QStringLiteral("TFmListaItensSolicitados: o servidor não listou solicitações");
+        }
+    }
+
+    // One store only: its quantity alone, with the note for the buyer opened.
+    {
+        road.sql(QStringLiteral("DELETE FROM lojas WHERE codigo <> (SELECT codigo FROM lojas ORDER BY sr_recno LIMIT 1)"));
+        if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
+            // The agenda's last item, which no request of the store holds yet.
+            auto *agenda = entry->findChild<QTableView *>(QStringLiteral("oBrwItems"));
+            agenda->setCurrentIndex(agenda->model()->index(agenda->model()->rowCount() - 1, 0));
+            dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TEditaQtdeSimples"));
+                w.findChild<QPushButton *>(QStringLiteral("btnCotacao"))->click();
+                measure(w, QStringLiteral("TEditaQtdeSimples (cotação)"));
+                return int(QDialog::Rejected);
+            });
+            entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"))->click();
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TSolicitacao: a quantidade da loja não abriu");
+        }
+    }
+
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
     std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
@@ -256,6 +317,8 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
          {"TEstoque", "TFmEstoqueConsultaMinhasReservas", "TfmConsultaFaturas", "TFmEstatisticaVIRIVAverov",
           "TConsultaSol2", "TFmConsultaReservas", "TFmCampanhas", "TFmCampanhas (inclusão)", "TSolicitacao",
           "TFmSelecionaProposta (propostas)", "TFmSelecionaProposta (itens)", "TFmSelecionaProposta (pedidos)",
-          "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)"})
+          "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
+          "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
+          "TFmListaItensSolicitados (propostas)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

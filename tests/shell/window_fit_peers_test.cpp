@@ -1,6 +1,8 @@
 #include "base/class_registry.h"
 #include "base/dialogs_script.h"
 #include "base/services.h"
+#include "base/server_directory.h"
+#include "base/server_directory_file.h"
 #include "base/wait_until.h"
 #include "child_test.h"
 #include "comm/central/brands.h"
@@ -18,6 +20,7 @@
 #include "typed_keys.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -44,6 +47,34 @@ int rowsOf(QWidget &window, const char *name)
     auto *grid = window.findChild<QTableView *>(QString::fromLatin1(name));
     return grid && grid->model() ? grid->model()->rowCount() : -1;
 }
+
+// Tells each new text of a status line as it is painted, while the window works on.
+class StepMeasure : public QObject
+{
+public:
+    StepMeasure(QLabel &label, std::function<void(const QString &)> step) : label_(label), step_(std::move(step))
+    {
+        label.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &label_ && event->type() == QEvent::Paint && label_.text() != last_ && !inside_) {
+            last_ = label_.text();
+            inside_ = true;
+            step_(last_);
+            inside_ = false;
+        }
+        return false;
+    }
+
+private:
+    QLabel &label_;
+    std::function<void(const QString &)> step_;
+    QString last_;
+    bool inside_ = false;
+};
 
 } // namespace
 
@@ -291,6 +322,40 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         }
     }
 
+    // The database sent for analysis to the makers' upload server, here the simulated central
+    // named "TIVRA" in the server directory: the window measured at each step it tells.
+    {
+        const QByteArray key("TIVRAXPZKEY");
+        QFile directory(road.install.file(QStringLiteral("servidores.xpz")));
+        QDir().mkpath(road.peer.file(QStringLiteral("root/TIVRA/ANALISE")));
+        if (directory.open(QIODevice::WriteOnly)) {
+            directory.write(serverdir::encodeServer({QStringLiteral("009"), road.peer.host, road.peer.password,
+                                                     QStringLiteral("LINUX"), road.peer.user},
+                                                    key));
+            directory.write(serverdir::encodeSystem({QStringLiteral("001"), QStringLiteral("TIVRA"), QDate(2000, 1, 1),
+                                                     QStringLiteral("009"), QString(), QStringLiteral("/")},
+                                                    key));
+            directory.close();
+        }
+        road.main.servers = std::make_unique<TLoginXPZ>(directory.fileName(), key);
+        road.main.servers->Activate();
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TEnviaBD"), nullptr));
+        auto *status = window ? window->findChild<QLabel *>(QStringLiteral("Status")) : nullptr;
+        if (!status) {
+            faults << QStringLiteral("TEnviaBD: não abriu");
+        } else {
+            StepMeasure steps(*status, [&](const QString &text) {
+                test::settle();
+                measure(*window, QStringLiteral("TEnviaBD (") + text + u')');
+            });
+            dialogs.expect(DialogKind::Info, QStringLiteral("Banco de Dados enviado com sucesso"));
+            window->show();
+            WaitUntil(60000).run([&] { return dialogs.pending() == 0; });
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TEnviaBD: o banco de dados não foi enviado");
+        }
+    }
+
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
     std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
@@ -319,6 +384,7 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
           "TFmSelecionaProposta (propostas)", "TFmSelecionaProposta (itens)", "TFmSelecionaProposta (pedidos)",
           "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
           "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
-          "TFmListaItensSolicitados (propostas)"})
+          "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)",
+          "TEnviaBD (Banco de Dados enviado com sucesso)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

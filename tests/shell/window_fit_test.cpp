@@ -1,10 +1,13 @@
 #include "base/class_registry.h"
 #include "base/dialogs_script.h"
+#include "base/error_handler.h"
+#include "base/services.h"
 #include "child_test.h"
 #include "fit_faults.h"
 #include "settle.h"
 #include "shell/program_registrations.h"
 #include "shell_fixture.h"
+#include "ui/error_form.h"
 
 #include <QDir>
 #include <QHash>
@@ -108,6 +111,32 @@ TEST(WindowFitChild, OpensEveryWindow)
         }
         delete window;
         test::settle();
+    }
+    // The error form, as the error handler shows it for an error escaping an event: a script
+    // asking for a window the program does not have. Its log is the one the handler wrote.
+    {
+        const auto form = services().errorForm;
+        services().errorForm = showErrorForm;
+        bool shown = false;
+        dialogs.expectWindow(QStringLiteral("TFmErro"), [&](QDialog &w) {
+            w.show();
+            test::settle();
+            shown = true;
+            if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+                w.grab().save(qEnvironmentVariable("FIT_SHOTS") + QStringLiteral("/TFmErro.png"));
+            examined << QStringLiteral("TFmErro");
+            for (const QString &cut : test::fitFaults(w, QStringLiteral("TFmErro")))
+                fault(cut);
+            return 1;
+        });
+        dispatchGuarded([&] {
+            ClassRegistry::instance().createWindow(QStringLiteral("TRelatorioDeVendasPorFornecedorInexistente"), &main);
+            return true;
+        });
+        if (!shown)
+            fault(QStringLiteral("TFmErro: não abriu"));
+        services().errorForm = form;
+        resetErrorExitCode();
     }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),

@@ -14,6 +14,7 @@
 #include "settle.h"
 #include "shell/installation/t_config_internet.h"
 #include "shell/program_registrations.h"
+#include "trading/t_fm_imprime_proposta.h"
 #include "trading/t_fm_lista_itens_solicitados.h"
 #include "trading/t_fm_seleciona_proposta.h"
 #include "ui/controls/t_db_date_edit.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -175,8 +177,24 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         test::settle();
     }
     openFilled(QStringLiteral("TFmEstatisticaVIRIVAverov"), [](QWidget &w) { return rowsOf(w, "oBrw") > 0; });
-    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
-    openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; });
+    // The online refresh's window, measured as it starts its work.
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [&](QDialog &w) {
+        QTimer::singleShot(0, &w, [&] { measure(w, QStringLiteral("TConsultaDadosOnLine")); });
+        return w.exec();
+    });
+    if (auto requests = openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; })) {
+        // The first request with the items the central sends for it.
+        dialogs.expectWindow(QStringLiteral("TVisualizaSOL2"), [&](QDialog &w) {
+            w.show();
+            measure(w, QStringLiteral("TVisualizaSOL2"));
+            return int(QDialog::Rejected);
+        });
+        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
+        requests->findChild<QTableWidget *>(QStringLiteral("oBrwSolicitacao"))->setCurrentCell(0, 0);
+        requests->findChild<QPushButton *>(QStringLiteral("btnVisualiza"))->click();
+        if (dialogs.pending() > 0)
+            faults << QStringLiteral("TConsultaSol2: a solicitação não abriu");
+    }
     // The reserved products ("Produtos Disponíveis") and the campaigns with their two pages.
     openFilled(QStringLiteral("TFmConsultaReservas"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
     if (auto campaigns = openFilled(QStringLiteral("TFmCampanhas"), [](QWidget &w) { return rowsOf(w, "GradeCompras") > 0; })) {
@@ -223,6 +241,10 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
                 measure(window, QStringLiteral("TFmSelecionaProposta (pedidos)"));
             else
                 faults << QStringLiteral("TFmSelecionaProposta: o item não mostrou seus pedidos");
+            // Its printout's choices: the proposal or all, for one of the stores.
+            TFmImprimeProposta print(road.main.ds.connection(), *session, {}, 0, {}, list.aTipoCotacao, &window);
+            print.show();
+            measure(print, QStringLiteral("TFmImprimeProposta"));
         }
     }
 
@@ -384,7 +406,7 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
           "TFmSelecionaProposta (propostas)", "TFmSelecionaProposta (itens)", "TFmSelecionaProposta (pedidos)",
           "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
           "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
-          "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)",
+          "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)", "TConsultaDadosOnLine", "TVisualizaSOL2", "TFmImprimeProposta",
           "TEnviaBD (Banco de Dados enviado com sucesso)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

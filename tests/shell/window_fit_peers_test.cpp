@@ -20,7 +20,9 @@
 #include "ui/controls/t_db_date_edit.h"
 #include "typed_keys.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QDialog>
 #include <QDir>
@@ -78,6 +80,36 @@ private:
     bool inside_ = false;
 };
 
+// Measures a window the program shows by itself (not through the dialog service) at each new
+// text one of its labels paints while it works.
+class WindowSteps : public QObject
+{
+public:
+    WindowSteps(const QString &name, std::function<void(QWidget &, const QString &)> step)
+        : name_(name), step_(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowSteps() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (label && event->type() == QEvent::Paint && label->window()->objectName() == name_
+            && !label->text().trimmed().isEmpty() && !seen_.contains(label->text())) {
+            seen_ << label->text();
+            step_(*label->window(), label->text());
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void(QWidget &, const QString &)> step_;
+    QStringList seen_;
+};
+
 } // namespace
 
 // Opens, beside the simulated central with its protocol and stock servers, the windows that show
@@ -112,6 +144,16 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
         examined << label;
         faults << test::fitFaults(window, label, sideways);
+    };
+    // A window measured while it works, from inside its painting: neither settled nor grabbed.
+    const auto measureWorking = [&](QWidget &window, const QString &label) {
+        // Its picture is taken once the painting is over, while the window still works.
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            QTimer::singleShot(0, &window, [&window, label] {
+                window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+            });
+        examined << label;
+        faults << test::fitFaults(window, label);
     };
     // A window of the registry, shown until `filled` says its rows came (or it closed); kept open
     // for what the test does in it next, or null when it showed nothing.
@@ -326,7 +368,18 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
 
     // One store only: its quantity alone, with the note for the buyer opened.
     {
-        road.sql(QStringLiteral("DELETE FROM lojas WHERE codigo <> (SELECT codigo FROM lojas ORDER BY sr_recno LIMIT 1)"));
+        // The store without a saved request, with the central's pre-approved quantities of two
+        // items of the agenda.
+        road.sql(QStringLiteral("DELETE FROM lojas WHERE codigo <> (SELECT codigo FROM lojas WHERE codigo <> '000101' "
+                                "ORDER BY sr_recno LIMIT 1)"));
+        const QString store = road.value(QStringLiteral("SELECT codigo FROM lojas")).toString();
+        const QList<test::AgendaItem> items = road.agendaItems();
+        const QString agendaCode = road.value(QStringLiteral("SELECT ccdlis FROM itemlst WHERE codigo = ?1"),
+                                              {items.value(0).code}).toString();
+        for (int i = 0; i < qMin(2, int(items.size())); ++i)
+            road.sql(QStringLiteral("INSERT INTO defcnd (codigo, codlprom, ccdlis, ccdfic, qtde, partic, status) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)"),
+                     {QStringLiteral("P%1").arg(i), items.at(i).code, agendaCode, store, 120 + i});
         if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
             // The agenda's last item, which no request of the store holds yet.
             auto *agenda = entry->findChild<QTableView *>(QStringLiteral("oBrwItems"));
@@ -336,11 +389,38 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
                 measure(w, QStringLiteral("TEditaQtdeSimples"));
                 w.findChild<QPushButton *>(QStringLiteral("btnCotacao"))->click();
                 measure(w, QStringLiteral("TEditaQtdeSimples (cotação)"));
-                return int(QDialog::Rejected);
+                test::typeText(w.findChild<QSpinBox *>(QStringLiteral("edQtde")), QStringLiteral("5"));
+                w.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                return w.result();
             });
             entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"))->click();
             if (dialogs.pending() > 0)
                 faults << QStringLiteral("TSolicitacao: a quantidade da loja não abriu");
+            // The printout's choices for the selected rows.
+            dialogs.expectWindow(QStringLiteral("TImpSolOpcoes"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TImpSolOpcoes"));
+                return int(QDialog::Rejected);
+            });
+            entry->findChild<QPushButton *>(QStringLiteral("btnImprimir"))->click();
+            // Saved and sent: the store's pre-approved items left out, the save's progress, the
+            // send to the central.
+            dialogs.expectWindow(QStringLiteral("TMostraErrosPreDef"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TMostraErrosPreDef"));
+                w.findChild<QPushButton *>(QStringLiteral("btnContinua"))->click();
+                return w.result();
+            });
+            WindowSteps saving(QStringLiteral("TGravaSol"), [&](QWidget &w, const QString &text) {
+                measureWorking(w, QStringLiteral("TGravaSol (") + text + u')');
+            });
+            WindowSteps sending(QStringLiteral("TEnviaSol"), [&](QWidget &w, const QString &text) {
+                measureWorking(w, QStringLiteral("TEnviaSol (") + text + u')');
+            });
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+            entry->findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TSolicitacao: a gravação e o envio não abriram suas janelas");
         }
     }
 
@@ -367,8 +447,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             faults << QStringLiteral("TEnviaBD: não abriu");
         } else {
             StepMeasure steps(*status, [&](const QString &text) {
-                test::settle();
-                measure(*window, QStringLiteral("TEnviaBD (") + text + u')');
+                measureWorking(*window, QStringLiteral("TEnviaBD (") + text + u')');
             });
             dialogs.expect(DialogKind::Info, QStringLiteral("Banco de Dados enviado com sucesso"));
             window->show();
@@ -407,6 +486,7 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
           "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
           "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
           "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)", "TConsultaDadosOnLine", "TVisualizaSOL2", "TFmImprimeProposta",
+          "TImpSolOpcoes", "TMostraErrosPreDef", "TGravaSol (", "TEnviaSol (Gerando registros para envio)",
           "TEnviaBD (Banco de Dados enviado com sucesso)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

@@ -7,6 +7,7 @@
 #include "child_test.h"
 #include "comm/central/brands.h"
 #include "comm/central/proposals.h"
+#include "exchange/download_window.h"
 #include "exchange/online_refresh_window.h"
 #include "fit_faults.h"
 #include "requests/t_visualiza_sol.h"
@@ -424,6 +425,30 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         }
     }
 
+    // The downloads of the statements and of the agenda with its products, measured while they
+    // import and when they end with their list of steps.
+    for (const auto &[option, label] : {std::pair{3, QStringLiteral("TComunicacao (extratos)")},
+                                        std::pair{1, QStringLiteral("TComunicacao (pauta)")}}) {
+        WindowSteps working(QStringLiteral("TComunicacao"), [&, label](QWidget &w, const QString &text) {
+            measureWorking(w, label + QStringLiteral(" (") + text + u')');
+        });
+        bool ended = false;
+        dialogs.expectWindow(QStringLiteral("TComunicacao"), [&, label](QDialog &d) {
+            auto &w = static_cast<TComunicacao &>(d);
+            w.show();
+            WaitUntil(60000).run([&] { return w.PodeFechar || !w.isVisible(); });
+            ended = w.PodeFechar && w.page() != 3;
+            if (!ended)
+                faults << label + QStringLiteral(": ") + w.errorText();
+            measure(w, label);
+            w.hide();
+            return 0;
+        });
+        runDownloadWindow(road.main, option);
+        if (!ended)
+            faults << label + QStringLiteral(": o download não terminou");
+    }
+
     // The database sent for analysis to the makers' upload server, here the simulated central
     // named "TIVRA" in the server directory: the window measured at each step it tells.
     {
@@ -486,7 +511,7 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
           "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
           "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
           "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)", "TConsultaDadosOnLine", "TVisualizaSOL2", "TFmImprimeProposta",
-          "TImpSolOpcoes", "TMostraErrosPreDef", "TGravaSol (", "TEnviaSol (Gerando registros para envio)",
+          "TImpSolOpcoes", "TMostraErrosPreDef", "TComunicacao (extratos)", "TComunicacao (pauta)", "TGravaSol (", "TEnviaSol (Gerando registros para envio)",
           "TEnviaBD (Banco de Dados enviado com sucesso)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

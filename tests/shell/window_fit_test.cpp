@@ -6,10 +6,17 @@
 #include "fit_faults.h"
 #include "settle.h"
 #include "shell/program_registrations.h"
+#include "base/pastas.h"
+#include "base/value.h"
+#include "dialogs/message_array.h"
+#include "requests/save_windows.h"
+#include "requests/t_visualiza_edital.h"
 #include "shell_fixture.h"
 #include "ui/error_form.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QHash>
 #include <QGuiApplication>
 #include <QProcess>
@@ -19,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace tivra;
 
@@ -137,6 +145,65 @@ TEST(WindowFitChild, OpensEveryWindow)
             fault(QStringLiteral("TFmErro: não abriu"));
         services().errorForm = form;
         resetErrorExitCode();
+    }
+    // Dialogs their windows open, each with the installation's rows: an agenda item and the
+    // agenda's notice from the agenda browser, the pickup date of an invoice, a script's table of
+    // the stores, the items a request cannot be saved without.
+    const auto measureDialog = [&](const QString &name, QDialog &w) {
+        w.show();
+        test::settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            w.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + name + QStringLiteral(".png"));
+        examined << name;
+        for (const QString &cut : test::fitFaults(w, name))
+            fault(cut);
+    };
+    const auto opened = [&](const QString &window, const QString &dialog, const char *button) {
+        std::unique_ptr<QWidget> owner(ClassRegistry::instance().createWindow(window, &main));
+        if (!owner) {
+            fault(window + QStringLiteral(": não abriu"));
+            return;
+        }
+        owner->show();
+        test::settle();
+        dialogs.expectWindow(dialog, [&, dialog](QDialog &w) {
+            measureDialog(dialog, w);
+            return 0;
+        });
+        if (auto *open = owner->findChild<QPushButton *>(QString::fromLatin1(button)))
+            open->click();
+        if (dialogs.pending() > 0)
+            fault(dialog + QStringLiteral(": não abriu"));
+    };
+    shell.sql({QStringLiteral("INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca, preco) VALUES "
+                              "('0000000002', '0000000101', '0000010', '001', '10-1', 'AÇÚCAR CRISTAL PACOTE 5 KG', '0001', 98.41), "
+                              "('0000000002', '0000000102', '0000011', '001', '11-1', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', "
+                              "'0002', 11.42)")});
+    opened(QStringLiteral("TConsultaLista"), QStringLiteral("TVisualizaItemPauta"), "btnVisualiza");
+    QDir().mkpath(PATHRTF());
+    QFile::copy(QStringLiteral(TIVRA_FIXTURES "/rtf/edital.rtf"), PATHRTF() + QStringLiteral("e0000000002.rtf"));
+    opened(QStringLiteral("TConsultaLista"), QStringLiteral("TVisualizaEdital"), "btnEdital");
+    opened(QStringLiteral("TConsultaNFSaida"), QStringLiteral("TNotaRetirada"), "btRetirada");
+    {
+        ValueList stores;
+        const QString listed = shell.value(QStringLiteral("SELECT group_concat(codigo || '|' || COALESCE(NULLIF(TRIM(razao), ''), "
+                                                          "fantasia) || '|' || cnpj, ';') FROM lojas")).toString();
+        for (const QString &row : listed.split(u';')) {
+            const QStringList fields = row.split(u'|');
+            stores << Value(ValueList{Value(fields.value(0)), Value(fields.value(1)), Value(fields.value(2))});
+        }
+        dialogs.expectWindow(QStringLiteral("MsgArray"), [&](QDialog &w) {
+            measureDialog(QStringLiteral("MsgArrayWindow"), w);
+            return 0;
+        });
+        MsgArrayOptions options;
+        options.headers = {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("CNPJ")};
+        options.title = QStringLiteral("Lojas cadastradas");
+        MSGARRAY(Value(stores), options);
+    }
+    {
+        TMostraItemsErros items({QStringLiteral("AÇÚCAR CRISTAL PACOTE 5 KG"), QStringLiteral("ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG")});
+        measureDialog(QStringLiteral("TMostraItemsErros"), items);
     }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),

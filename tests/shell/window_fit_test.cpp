@@ -6,14 +6,20 @@
 #include "fit_faults.h"
 #include "settle.h"
 #include "shell/program_registrations.h"
+#include "admin/console/t_fm_executar_sql.h"
+#include "admin/notices/network_notices.h"
 #include "base/pastas.h"
+#include "base/wait_until.h"
+#include "ui/grid/t_db_browse.h"
 #include "base/value.h"
 #include "dialogs/message_array.h"
 #include "requests/save_windows.h"
 #include "requests/t_visualiza_edital.h"
 #include "shell_fixture.h"
+#include "typed_keys.h"
 #include "ui/error_form.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -21,6 +27,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -204,6 +212,43 @@ TEST(WindowFitChild, OpensEveryWindow)
     {
         TMostraItemsErros items({QStringLiteral("AÇÚCAR CRISTAL PACOTE 5 KG"), QStringLiteral("ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG")});
         measureDialog(QStringLiteral("TMostraItemsErros"), items);
+    }
+    // The console with the products the installation holds, as a statement lists them.
+    {
+        TFmExecutarSQL console(*main.ADS(), QString(), false);
+        console.show();
+        test::settle();
+        QWidget *editor = console.tabs()->currentWidget()->findChild<QWidget *>(QStringLiteral("editor"));
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("SELECT p.ccdprod, p.codunid, p.descr, m.descri FROM produto p JOIN marcas m ON m.codigo = p.ccdmarca"));
+        console.findChild<QPushButton *>(QStringLiteral("executa"))->click();
+        WaitUntil(30000).run([&] {
+            QAbstractItemModel *rows = console.currentTab()->oBrowse->model();
+            return rows && rows->rowCount() > 0;
+        });
+        if (QAbstractItemModel *rows = console.currentTab()->oBrowse->model(); !rows || rows->rowCount() == 0)
+            fault(QStringLiteral("TFmExecutarSQL: a consulta não listou os produtos"));
+        measureDialog(QStringLiteral("TFmExecutarSQL"), console);
+    }
+    // A notice for the network's stations, typed, then shown as a station finds it.
+    {
+        dialogs.expectWindow(QStringLiteral("TFmNovaMensagem"), [&](QDialog &d) {
+            auto &w = static_cast<TFmNovaMensagem &>(d);
+            measureDialog(QStringLiteral("TFmNovaMensagem"), w);
+            test::typeText(w.texto, QStringLiteral("Inventário geral no sábado às 8h: as entregas da semana que vem "
+                                                   "chegam na segunda-feira a partir das 10h."));
+            test::typeText(w.autor, QStringLiteral("Gerência de Compras"));
+            QTest::keyClick(w.dias, Qt::Key_Return);
+            return d.result();
+        });
+        NEWMSG2ALL(main.ADS()->connection());
+        dialogs.expectWindow(QStringLiteral("TFmMensagemRede"), [&](QDialog &d) {
+            measureDialog(QStringLiteral("TFmMensagemRede"), d);
+            return 1;
+        });
+        MSG2ALL(main.ADS()->connection(), QStringLiteral(".21."));
+        if (!examined.contains(QStringLiteral("TFmMensagemRede")))
+            fault(QStringLiteral("TFmMensagemRede: a mensagem digitada não apareceu"));
     }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 using namespace tivra;
 
@@ -253,6 +254,17 @@ TEST(WindowFitChild, OpensEveryWindow)
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
                 qPrintable(unopened.join(u' ')));
+    // What no fit check of the program measures with its content, and why.
+    const QList<std::pair<const char *, const char *>> unmeasured = {
+        {"TWebBrowser", "controle de página web de um script: mostra a página que o script abre; o módulo do navegador não "
+                        "é carregado pelos testes da interface"},
+        {"TPagePreview TTemplateDesigner", "mostram uma página impressa, medida pelos testes da visualização e do editor de modelos"},
+        {"TLiveUpdate TFmCheckAtualizacao TFmKavrop", "pedem o servidor de atualizações e um pacote a instalar; ainda não medidas"},
+        {"TFmAcionaHelp TReplaceDialog TZBrowse", "ajuda, busca do editor e ZBROWSE de script: ainda não medidas com conteúdo"},
+        {"TSlashTVS MsgEditDialog ScriptDialog MsgWaitWindow TProgressoX",
+         "abertura e caixas de espera ou de texto de script, que se ajustam ao texto; sem colunas"}};
+    for (const auto &[windows, why] : unmeasured)
+        std::printf("não medidas: %s (%s)\n", windows, why);
     const QStringList menus = {QStringLiteral("TCADASTROPRODUTO"), QStringLiteral("TCONSULTALISTA"),
                                QStringLiteral("TCADLOJAS"),        QStringLiteral("TCONSULTANFSAIDA"),
                                QStringLiteral("TBOLETOS"),         QStringLiteral("TCONTASPAGAR"),
@@ -278,7 +290,8 @@ TEST(WindowFit, EveryWindowShowsItsCaptionsWholeOnAnOrdinaryScreen)
     // Every window measured is listed, and so are those that need a peer or their opener (the
     // peer's fit test measures those with what the peer or their opener gives them).
     for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas")))
+        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas"))
+            || line.startsWith(QStringLiteral("não medidas")))
             std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();

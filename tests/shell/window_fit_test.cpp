@@ -17,6 +17,7 @@
 #include "requests/t_visualiza_edital.h"
 #include "shell_fixture.h"
 #include "typed_keys.h"
+#include "ui/helpers/help_window.h"
 #include "ui/error_form.h"
 
 #include <QAbstractItemModel>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -251,6 +253,27 @@ TEST(WindowFitChild, OpensEveryWindow)
         if (!examined.contains(QStringLiteral("TFmMensagemRede")))
             fault(QStringLiteral("TFmMensagemRede: a mensagem digitada não apareceu"));
     }
+    // The help of the agenda browser, with what its user wrote and saved.
+    {
+        const auto help = services().openHelp;
+        services().openHelp = [](QWidget &window) { ACIONAHELP(window); };
+        std::unique_ptr<QWidget> agendas(ClassRegistry::instance().createWindow(QStringLiteral("TConsultaLista"), &main));
+        agendas->show();
+        test::settle();
+        dialogs.expectWindow(QStringLiteral("TFmAcionaHelp"), [&](QDialog &d) {
+            auto &w = static_cast<TFmAcionaHelp &>(d);
+            w.show();
+            w.findChild<QTabWidget *>()->setCurrentIndex(0);
+            w.userPage()->setPlainText(QStringLiteral("Escolha a pauta e tecle Enter para ver seus itens; "
+                                                      "\"Visualiza EDITAL\" mostra as regras da pauta."));
+            measureDialog(QStringLiteral("TFmAcionaHelp"), w);
+            return 0;
+        });
+        QTest::keyClick(agendas.get(), Qt::Key_F1, Qt::ControlModifier);
+        if (dialogs.pending() > 0)
+            fault(QStringLiteral("TFmAcionaHelp: não abriu"));
+        services().openHelp = help;
+    }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
                 qPrintable(unopened.join(u' ')));
@@ -260,7 +283,7 @@ TEST(WindowFitChild, OpensEveryWindow)
                         "é carregado pelos testes da interface"},
         {"TPagePreview TTemplateDesigner", "mostram uma página impressa, medida pelos testes da visualização e do editor de modelos"},
         {"TLiveUpdate TFmCheckAtualizacao TFmKavrop", "pedem o servidor de atualizações e um pacote a instalar; ainda não medidas"},
-        {"TFmAcionaHelp TReplaceDialog TZBrowse", "ajuda, busca do editor e ZBROWSE de script: ainda não medidas com conteúdo"},
+        {"TReplaceDialog TZBrowse", "busca do editor e ZBROWSE de script: ainda não medidas com conteúdo"},
         {"TSlashTVS MsgEditDialog ScriptDialog MsgWaitWindow TProgressoX",
          "abertura e caixas de espera ou de texto de script, que se ajustam ao texto; sem colunas"}};
     for (const auto &[windows, why] : unmeasured)

@@ -51,6 +51,8 @@ TEnviaSol::TEnviaSol(MainForm &main, QWidget *parent, const SendRoutes &routes)
     auto *animation = new QProgressBar(this);
     animation->setRange(0, 0); // runs while the window waits
     layout->addWidget(animation);
+    // The title whole beside the title bar's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
     Abertos = main_.ADS() != nullptr;
     // What the batch finds (a store not registered, a file that failed its read-back) is told
     // with the send's outcome, as one message.

@@ -38,6 +38,9 @@ TSenhaConsulta::TSenhaConsulta(QWidget *parent) : QDialog(parent)
     connect(password_, &QLineEdit::textChanged, this, filled);
     connect(enter_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Wide enough for the title beside the title bar's buttons, and for a store's code and a
+    // password typed whole.
+    setMinimumWidth(qMax(fontMetrics().horizontalAdvance(windowTitle()) + 140, 300));
 }
 
 QString TSenhaConsulta::user() const { return user_->text(); }

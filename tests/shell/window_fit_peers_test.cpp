@@ -1,10 +1,13 @@
 #include "base/class_registry.h"
 #include "base/dialogs_script.h"
 #include "base/services.h"
+#include "base/server_directory.h"
+#include "base/server_directory_file.h"
 #include "base/wait_until.h"
 #include "child_test.h"
 #include "comm/central/brands.h"
 #include "comm/central/proposals.h"
+#include "exchange/download_window.h"
 #include "exchange/online_refresh_window.h"
 #include "fit_faults.h"
 #include "requests/t_visualiza_sol.h"
@@ -12,10 +15,16 @@
 #include "settle.h"
 #include "shell/installation/t_config_internet.h"
 #include "shell/program_registrations.h"
+#include "trading/t_fm_imprime_proposta.h"
+#include "trading/t_fm_lista_itens_solicitados.h"
 #include "trading/t_fm_seleciona_proposta.h"
+#include "ui/controls/t_db_date_edit.h"
 #include "typed_keys.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
+#include <QLabel>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -25,6 +34,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +52,64 @@ int rowsOf(QWidget &window, const char *name)
     auto *grid = window.findChild<QTableView *>(QString::fromLatin1(name));
     return grid && grid->model() ? grid->model()->rowCount() : -1;
 }
+
+// Tells each new text of a status line as it is painted, while the window works on.
+class StepMeasure : public QObject
+{
+public:
+    StepMeasure(QLabel &label, std::function<void(const QString &)> step) : label_(label), step_(std::move(step))
+    {
+        label.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &label_ && event->type() == QEvent::Paint && label_.text() != last_ && !inside_) {
+            last_ = label_.text();
+            inside_ = true;
+            step_(last_);
+            inside_ = false;
+        }
+        return false;
+    }
+
+private:
+    QLabel &label_;
+    std::function<void(const QString &)> step_;
+    QString last_;
+    bool inside_ = false;
+};
+
+// Measures a window the program shows by itself (not through the dialog service) at each new
+// text one of its labels paints while it works.
+class WindowSteps : public QObject
+{
+public:
+    WindowSteps(const QString &name, std::function<void(QWidget &, const QString &)> step)
+        : name_(name), step_(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowSteps() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (label && event->type() == QEvent::Paint && label->window()->objectName() == name_
+            && !label->text().trimmed().isEmpty() && !seen_.contains(label->text())) {
+            seen_ << label->text();
+            step_(*label->window(), label->text());
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void(QWidget &, const QString &)> step_;
+    QStringList seen_;
+};
 
 } // namespace
 
@@ -78,6 +146,16 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         examined << label;
         faults << test::fitFaults(window, label, sideways);
     };
+    // A window measured while it works, from inside its painting: neither settled nor grabbed.
+    const auto measureWorking = [&](QWidget &window, const QString &label) {
+        // Its picture is taken once the painting is over, while the window still works.
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            QTimer::singleShot(0, &window, [&window, label] {
+                window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+            });
+        examined << label;
+        faults << test::fitFaults(window, label);
+    };
     // A window of the registry, shown until `filled` says its rows came (or it closed); kept open
     // for what the test does in it next, or null when it showed nothing.
     const auto openFilled = [&](const QString &name, const std::function<bool(QWidget &)> &filled,
@@ -106,9 +184,11 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         });
     };
 
-    dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [](QDialog &w) {
+    dialogs.expectWindow(QStringLiteral("TSenhaConsulta"), [&](QDialog &w) {
+        w.show();
         test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Usuario")), QStringLiteral("101"));
         test::typeText(w.findChild<QLineEdit *>(QStringLiteral("Senha")), QStringLiteral("estoque"));
+        measure(w, QStringLiteral("TSenhaConsulta"));
         w.findChild<QPushButton *>(QStringLiteral("Entrar"))->click();
         return w.result();
     });
@@ -127,14 +207,37 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         stock->findChild<QPushButton *>(QStringLiteral("Reservas"))->click();
         measureModal(QStringLiteral("TfmConsultaFaturas"));
         stock->findChild<QPushButton *>(QStringLiteral("Vencimentos"))->click();
+        // The reservation of that product, closed before anything is reserved.
+        dialogs.expectWindow(QStringLiteral("TReservaProduto"), [&](QDialog &w) {
+            w.show();
+            measure(w, QStringLiteral("TReservaProduto"));
+            return int(QDialog::Rejected);
+        });
+        stock->findChild<QPushButton *>(QStringLiteral("Reservar"))->click();
         if (dialogs.pending() > 0)
-            faults << QStringLiteral("TEstoque: as reservas e os vencimentos não abriram");
+            faults << QStringLiteral("TEstoque: as reservas, os vencimentos ou a reserva não abriram");
         stock.reset();
         test::settle();
     }
     openFilled(QStringLiteral("TFmEstatisticaVIRIVAverov"), [](QWidget &w) { return rowsOf(w, "oBrw") > 0; });
-    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
-    openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; });
+    // The online refresh's window, measured as it starts its work.
+    dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [&](QDialog &w) {
+        QTimer::singleShot(0, &w, [&] { measure(w, QStringLiteral("TConsultaDadosOnLine")); });
+        return w.exec();
+    });
+    if (auto requests = openFilled(QStringLiteral("TConsultaSol2"), [](QWidget &w) { return rowsOf(w, "oBrwSolicitacao") > 0; })) {
+        // The first request with the items the central sends for it.
+        dialogs.expectWindow(QStringLiteral("TVisualizaSOL2"), [&](QDialog &w) {
+            w.show();
+            measure(w, QStringLiteral("TVisualizaSOL2"));
+            return int(QDialog::Rejected);
+        });
+        dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
+        requests->findChild<QTableWidget *>(QStringLiteral("oBrwSolicitacao"))->setCurrentCell(0, 0);
+        requests->findChild<QPushButton *>(QStringLiteral("btnVisualiza"))->click();
+        if (dialogs.pending() > 0)
+            faults << QStringLiteral("TConsultaSol2: a solicitação não abriu");
+    }
     // The reserved products ("Produtos Disponíveis") and the campaigns with their two pages.
     openFilled(QStringLiteral("TFmConsultaReservas"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
     if (auto campaigns = openFilled(QStringLiteral("TFmCampanhas"), [](QWidget &w) { return rowsOf(w, "GradeCompras") > 0; })) {
@@ -146,7 +249,16 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
     if (!AtualizaDadosOnLine(road.main, QStringLiteral("ATUALIZAPAUTA")))
         faults << QStringLiteral("TSolicitacao: a pauta não veio do servidor");
-    openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; });
+    if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
+        // Several stores: the first add brings the agenda's current item in empty, the second
+        // asks its quantity per store.
+        measureModal(QStringLiteral("TEditQtdeMulti"));
+        auto *add = entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"));
+        add->click();
+        add->click();
+        if (dialogs.pending() > 0)
+            faults << QStringLiteral("TSolicitacao: as quantidades por loja não abriram");
+    }
 
     // The proposals, one proposal's items and one item's orders.
     {
@@ -172,6 +284,10 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
                 measure(window, QStringLiteral("TFmSelecionaProposta (pedidos)"));
             else
                 faults << QStringLiteral("TFmSelecionaProposta: o item não mostrou seus pedidos");
+            // Its printout's choices: the proposal or all, for one of the stores.
+            TFmImprimeProposta print(road.main.ds.connection(), *session, {}, 0, {}, list.aTipoCotacao, &window);
+            print.show();
+            measure(print, QStringLiteral("TFmImprimeProposta"));
         }
     }
 
@@ -230,6 +346,142 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             measure(window, QStringLiteral("TConfigInternet (falha)"));
     }
 
+    // The requests of the period as the central's server lists them: the filter, then the list.
+    {
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TFmListaItensSolicitados"), nullptr));
+        auto *listing = qobject_cast<TFmListaItensSolicitados *>(window.get());
+        if (!listing) {
+            faults << QStringLiteral("TFmListaItensSolicitados: não abriu");
+        } else {
+            listing->show();
+            test::settle();
+            measure(*listing, QStringLiteral("TFmListaItensSolicitados (filtro)"));
+            const QDate today = QDate::currentDate();
+            listing->findChild<TDBDateEdit *>(QStringLiteral("DataInicial"))->setDate(today.addYears(-1));
+            listing->findChild<TDBDateEdit *>(QStringLiteral("DataFinal"))->setDate(today.addYears(1));
+            listing->findChild<QPushButton *>(QStringLiteral("Continua"))->click();
+            if (rowsOf(*listing, "Propostas") > 0)
+                measure(*listing, QStringLiteral("TFmListaItensSolicitados (propostas)"));
+            else
+                faults << QStringLiteral("TFmListaItensSolicitados: o servidor não listou solicitações");
+        }
+    }
+
+    // One store only: its quantity alone, with the note for the buyer opened.
+    {
+        // The store without a saved request, with the central's pre-approved quantities of two
+        // items of the agenda.
+        road.sql(QStringLiteral("DELETE FROM lojas WHERE codigo <> (SELECT codigo FROM lojas WHERE codigo <> '000101' "
+                                "ORDER BY sr_recno LIMIT 1)"));
+        const QString store = road.value(QStringLiteral("SELECT codigo FROM lojas")).toString();
+        const QList<test::AgendaItem> items = road.agendaItems();
+        const QString agendaCode = road.value(QStringLiteral("SELECT ccdlis FROM itemlst WHERE codigo = ?1"),
+                                              {items.value(0).code}).toString();
+        for (int i = 0; i < qMin(2, int(items.size())); ++i)
+            road.sql(QStringLiteral("INSERT INTO defcnd (codigo, codlprom, ccdlis, ccdfic, qtde, partic, status) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)"),
+                     {QStringLiteral("P%1").arg(i), items.at(i).code, agendaCode, store, 120 + i});
+        if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
+            // The agenda's last item, which no request of the store holds yet.
+            auto *agenda = entry->findChild<QTableView *>(QStringLiteral("oBrwItems"));
+            agenda->setCurrentIndex(agenda->model()->index(agenda->model()->rowCount() - 1, 0));
+            dialogs.expectWindow(QStringLiteral("TEditaQtdeSimples"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TEditaQtdeSimples"));
+                w.findChild<QPushButton *>(QStringLiteral("btnCotacao"))->click();
+                measure(w, QStringLiteral("TEditaQtdeSimples (cotação)"));
+                test::typeText(w.findChild<QSpinBox *>(QStringLiteral("edQtde")), QStringLiteral("5"));
+                w.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                return w.result();
+            });
+            entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"))->click();
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TSolicitacao: a quantidade da loja não abriu");
+            // The printout's choices for the selected rows.
+            dialogs.expectWindow(QStringLiteral("TImpSolOpcoes"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TImpSolOpcoes"));
+                return int(QDialog::Rejected);
+            });
+            entry->findChild<QPushButton *>(QStringLiteral("btnImprimir"))->click();
+            // Saved and sent: the store's pre-approved items left out, the save's progress, the
+            // send to the central.
+            dialogs.expectWindow(QStringLiteral("TMostraErrosPreDef"), [&](QDialog &w) {
+                w.show();
+                measure(w, QStringLiteral("TMostraErrosPreDef"));
+                w.findChild<QPushButton *>(QStringLiteral("btnContinua"))->click();
+                return w.result();
+            });
+            WindowSteps saving(QStringLiteral("TGravaSol"), [&](QWidget &w, const QString &text) {
+                measureWorking(w, QStringLiteral("TGravaSol (") + text + u')');
+            });
+            WindowSteps sending(QStringLiteral("TEnviaSol"), [&](QWidget &w, const QString &text) {
+                measureWorking(w, QStringLiteral("TEnviaSol (") + text + u')');
+            });
+            dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+            entry->findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TSolicitacao: a gravação e o envio não abriram suas janelas");
+        }
+    }
+
+    // The downloads of the statements and of the agenda with its products, measured while they
+    // import and when they end with their list of steps.
+    for (const auto &[option, label] : {std::pair{3, QStringLiteral("TComunicacao (extratos)")},
+                                        std::pair{1, QStringLiteral("TComunicacao (pauta)")}}) {
+        WindowSteps working(QStringLiteral("TComunicacao"), [&, label](QWidget &w, const QString &text) {
+            measureWorking(w, label + QStringLiteral(" (") + text + u')');
+        });
+        bool ended = false;
+        dialogs.expectWindow(QStringLiteral("TComunicacao"), [&, label](QDialog &d) {
+            auto &w = static_cast<TComunicacao &>(d);
+            w.show();
+            WaitUntil(60000).run([&] { return w.PodeFechar || !w.isVisible(); });
+            ended = w.PodeFechar && w.page() != 3;
+            if (!ended)
+                faults << label + QStringLiteral(": ") + w.errorText();
+            measure(w, label);
+            w.hide();
+            return 0;
+        });
+        runDownloadWindow(road.main, option);
+        if (!ended)
+            faults << label + QStringLiteral(": o download não terminou");
+    }
+
+    // The database sent for analysis to the makers' upload server, here the simulated central
+    // named "TIVRA" in the server directory: the window measured at each step it tells.
+    {
+        const QByteArray key("TIVRAXPZKEY");
+        QFile directory(road.install.file(QStringLiteral("servidores.xpz")));
+        QDir().mkpath(road.peer.file(QStringLiteral("root/TIVRA/ANALISE")));
+        if (directory.open(QIODevice::WriteOnly)) {
+            directory.write(serverdir::encodeServer({QStringLiteral("009"), road.peer.host, road.peer.password,
+                                                     QStringLiteral("LINUX"), road.peer.user},
+                                                    key));
+            directory.write(serverdir::encodeSystem({QStringLiteral("001"), QStringLiteral("TIVRA"), QDate(2000, 1, 1),
+                                                     QStringLiteral("009"), QString(), QStringLiteral("/")},
+                                                    key));
+            directory.close();
+        }
+        road.main.servers = std::make_unique<TLoginXPZ>(directory.fileName(), key);
+        road.main.servers->Activate();
+        std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TEnviaBD"), nullptr));
+        auto *status = window ? window->findChild<QLabel *>(QStringLiteral("Status")) : nullptr;
+        if (!status) {
+            faults << QStringLiteral("TEnviaBD: não abriu");
+        } else {
+            StepMeasure steps(*status, [&](const QString &text) {
+                measureWorking(*window, QStringLiteral("TEnviaBD (") + text + u')');
+            });
+            dialogs.expect(DialogKind::Info, QStringLiteral("Banco de Dados enviado com sucesso"));
+            window->show();
+            WaitUntil(60000).run([&] { return dialogs.pending() == 0; });
+            if (dialogs.pending() > 0)
+                faults << QStringLiteral("TEnviaBD: o banco de dados não foi enviado");
+        }
+    }
+
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
     std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
@@ -256,6 +508,10 @@ TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)
          {"TEstoque", "TFmEstoqueConsultaMinhasReservas", "TfmConsultaFaturas", "TFmEstatisticaVIRIVAverov",
           "TConsultaSol2", "TFmConsultaReservas", "TFmCampanhas", "TFmCampanhas (inclusão)", "TSolicitacao",
           "TFmSelecionaProposta (propostas)", "TFmSelecionaProposta (itens)", "TFmSelecionaProposta (pedidos)",
-          "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)"})
+          "TVisualizaSOL", "TBoletos", "TConfigInternet", "TConfigInternet (falha)", "TSenhaConsulta", "TReservaProduto",
+          "TEditQtdeMulti", "TEditaQtdeSimples", "TEditaQtdeSimples (cotação)", "TFmListaItensSolicitados (filtro)",
+          "TFmListaItensSolicitados (propostas)", "TEnviaBD (Enviando Banco de Dados)", "TConsultaDadosOnLine", "TVisualizaSOL2", "TFmImprimeProposta",
+          "TImpSolOpcoes", "TMostraErrosPreDef", "TComunicacao (extratos)", "TComunicacao (pauta)", "TGravaSol (", "TEnviaSol (Gerando registros para envio)",
+          "TEnviaBD (Banco de Dados enviado com sucesso)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

@@ -1,23 +1,45 @@
 #include "base/class_registry.h"
 #include "base/dialogs_script.h"
+#include "base/error_handler.h"
+#include "base/services.h"
 #include "child_test.h"
 #include "fit_faults.h"
 #include "settle.h"
 #include "shell/migrations.h"
 #include "shell/program_registrations.h"
+#include "admin/console/t_fm_executar_sql.h"
+#include "admin/notices/network_notices.h"
+#include "base/pastas.h"
+#include "base/wait_until.h"
+#include "ui/grid/t_db_browse.h"
+#include "base/value.h"
+#include "dialogs/message_array.h"
+#include "requests/save_windows.h"
+#include "requests/t_visualiza_edital.h"
 #include "shell_fixture.h"
+#include "typed_keys.h"
+#include "ui/helpers/help_window.h"
+#include "ui/error_form.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QHash>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 using namespace tivra;
 
@@ -123,9 +145,163 @@ TEST(WindowFitChild, OpensEveryWindow)
         delete window;
         test::settle();
     }
+    // The error form, as the error handler shows it for an error escaping an event: a script
+    // asking for a window the program does not have. Its log is the one the handler wrote.
+    {
+        const auto form = services().errorForm;
+        services().errorForm = showErrorForm;
+        bool shown = false;
+        dialogs.expectWindow(QStringLiteral("TFmErro"), [&](QDialog &w) {
+            w.show();
+            test::settle();
+            shown = true;
+            if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+                w.grab().save(qEnvironmentVariable("FIT_SHOTS") + QStringLiteral("/TFmErro.png"));
+            examined << QStringLiteral("TFmErro");
+            for (const QString &cut : test::fitFaults(w, QStringLiteral("TFmErro")))
+                fault(cut);
+            return 1;
+        });
+        dispatchGuarded([&] {
+            ClassRegistry::instance().createWindow(QStringLiteral("TRelatorioDeVendasPorFornecedorInexistente"), &main);
+            return true;
+        });
+        if (!shown)
+            fault(QStringLiteral("TFmErro: não abriu"));
+        services().errorForm = form;
+        resetErrorExitCode();
+    }
+    // Dialogs their windows open, each with the installation's rows: an agenda item and the
+    // agenda's notice from the agenda browser, the pickup date of an invoice, a script's table of
+    // the stores, the items a request cannot be saved without.
+    const auto measureDialog = [&](const QString &name, QDialog &w) {
+        w.show();
+        test::settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            w.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + name + QStringLiteral(".png"));
+        examined << name;
+        for (const QString &cut : test::fitFaults(w, name))
+            fault(cut);
+    };
+    const auto opened = [&](const QString &window, const QString &dialog, const char *button) {
+        std::unique_ptr<QWidget> owner(ClassRegistry::instance().createWindow(window, &main));
+        if (!owner) {
+            fault(window + QStringLiteral(": não abriu"));
+            return;
+        }
+        owner->show();
+        test::settle();
+        dialogs.expectWindow(dialog, [&, dialog](QDialog &w) {
+            measureDialog(dialog, w);
+            return 0;
+        });
+        if (auto *open = owner->findChild<QPushButton *>(QString::fromLatin1(button)))
+            open->click();
+        if (dialogs.pending() > 0)
+            fault(dialog + QStringLiteral(": não abriu"));
+    };
+    shell.sql({QStringLiteral("INSERT INTO itemlst (ccdlis, codigo, ccdprod, codunid, coduc, descri, ccdmarca, preco) VALUES "
+                              "('0000000002', '0000000101', '0000010', '001', '10-1', 'AÇÚCAR CRISTAL PACOTE 5 KG', '0001', 98.41), "
+                              "('0000000002', '0000000102', '0000011', '001', '11-1', 'ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG', "
+                              "'0002', 11.42)")});
+    opened(QStringLiteral("TConsultaLista"), QStringLiteral("TVisualizaItemPauta"), "btnVisualiza");
+    QDir().mkpath(PATHRTF());
+    QFile::copy(QStringLiteral(TIVRA_FIXTURES "/rtf/edital.rtf"), PATHRTF() + QStringLiteral("e0000000002.rtf"));
+    opened(QStringLiteral("TConsultaLista"), QStringLiteral("TVisualizaEdital"), "btnEdital");
+    opened(QStringLiteral("TConsultaNFSaida"), QStringLiteral("TNotaRetirada"), "btRetirada");
+    {
+        ValueList stores;
+        const QString listed = shell.value(QStringLiteral("SELECT group_concat(codigo || '|' || COALESCE(NULLIF(TRIM(razao), ''), "
+                                                          "fantasia) || '|' || cnpj, ';') FROM lojas")).toString();
+        for (const QString &row : listed.split(u';')) {
+            const QStringList fields = row.split(u'|');
+            stores << Value(ValueList{Value(fields.value(0)), Value(fields.value(1)), Value(fields.value(2))});
+        }
+        dialogs.expectWindow(QStringLiteral("MsgArray"), [&](QDialog &w) {
+            measureDialog(QStringLiteral("MsgArrayWindow"), w);
+            return 0;
+        });
+        MsgArrayOptions options;
+        options.headers = {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("CNPJ")};
+        options.title = QStringLiteral("Lojas cadastradas");
+        MSGARRAY(Value(stores), options);
+    }
+    {
+        TMostraItemsErros items({QStringLiteral("AÇÚCAR CRISTAL PACOTE 5 KG"), QStringLiteral("ARROZ PARBOILIZADO TIPO 1 PACOTE 5 KG")});
+        measureDialog(QStringLiteral("TMostraItemsErros"), items);
+    }
+    // The console with the products the installation holds, as a statement lists them.
+    {
+        TFmExecutarSQL console(*main.ADS(), QString(), false);
+        console.show();
+        test::settle();
+        QWidget *editor = console.tabs()->currentWidget()->findChild<QWidget *>(QStringLiteral("editor"));
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("SELECT p.ccdprod, p.codunid, p.descr, m.descri FROM produto p JOIN marcas m ON m.codigo = p.ccdmarca"));
+        console.findChild<QPushButton *>(QStringLiteral("executa"))->click();
+        WaitUntil(30000).run([&] {
+            QAbstractItemModel *rows = console.currentTab()->oBrowse->model();
+            return rows && rows->rowCount() > 0;
+        });
+        if (QAbstractItemModel *rows = console.currentTab()->oBrowse->model(); !rows || rows->rowCount() == 0)
+            fault(QStringLiteral("TFmExecutarSQL: a consulta não listou os produtos"));
+        measureDialog(QStringLiteral("TFmExecutarSQL"), console);
+    }
+    // A notice for the network's stations, typed, then shown as a station finds it.
+    {
+        dialogs.expectWindow(QStringLiteral("TFmNovaMensagem"), [&](QDialog &d) {
+            auto &w = static_cast<TFmNovaMensagem &>(d);
+            measureDialog(QStringLiteral("TFmNovaMensagem"), w);
+            test::typeText(w.texto, QStringLiteral("Inventário geral no sábado às 8h: as entregas da semana que vem "
+                                                   "chegam na segunda-feira a partir das 10h."));
+            test::typeText(w.autor, QStringLiteral("Gerência de Compras"));
+            QTest::keyClick(w.dias, Qt::Key_Return);
+            return d.result();
+        });
+        NEWMSG2ALL(main.ADS()->connection());
+        dialogs.expectWindow(QStringLiteral("TFmMensagemRede"), [&](QDialog &d) {
+            measureDialog(QStringLiteral("TFmMensagemRede"), d);
+            return 1;
+        });
+        MSG2ALL(main.ADS()->connection(), QStringLiteral(".21."));
+        if (!examined.contains(QStringLiteral("TFmMensagemRede")))
+            fault(QStringLiteral("TFmMensagemRede: a mensagem digitada não apareceu"));
+    }
+    // The help of the agenda browser, with what its user wrote and saved.
+    {
+        const auto help = services().openHelp;
+        services().openHelp = [](QWidget &window) { ACIONAHELP(window); };
+        std::unique_ptr<QWidget> agendas(ClassRegistry::instance().createWindow(QStringLiteral("TConsultaLista"), &main));
+        agendas->show();
+        test::settle();
+        dialogs.expectWindow(QStringLiteral("TFmAcionaHelp"), [&](QDialog &d) {
+            auto &w = static_cast<TFmAcionaHelp &>(d);
+            w.show();
+            w.findChild<QTabWidget *>()->setCurrentIndex(0);
+            w.userPage()->setPlainText(QStringLiteral("Escolha a pauta e tecle Enter para ver seus itens; "
+                                                      "\"Visualiza EDITAL\" mostra as regras da pauta."));
+            measureDialog(QStringLiteral("TFmAcionaHelp"), w);
+            return 0;
+        });
+        QTest::keyClick(agendas.get(), Qt::Key_F1, Qt::ControlModifier);
+        if (dialogs.pending() > 0)
+            fault(QStringLiteral("TFmAcionaHelp: não abriu"));
+        services().openHelp = help;
+    }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
                 qPrintable(unopened.join(u' ')));
+    // What no fit check of the program measures with its content, and why.
+    const QList<std::pair<const char *, const char *>> unmeasured = {
+        {"TWebBrowser", "controle de página web de um script: mostra a página que o script abre; o módulo do navegador não "
+                        "é carregado pelos testes da interface"},
+        {"TPagePreview TTemplateDesigner", "mostram uma página impressa, medida pelos testes da visualização e do editor de modelos"},
+        {"TLiveUpdate TFmCheckAtualizacao TFmKavrop", "pedem o servidor de atualizações e um pacote a instalar; ainda não medidas"},
+        {"TReplaceDialog TZBrowse", "busca do editor e ZBROWSE de script: ainda não medidas com conteúdo"},
+        {"TSlashTVS MsgEditDialog ScriptDialog MsgWaitWindow TProgressoX",
+         "abertura e caixas de espera ou de texto de script, que se ajustam ao texto; sem colunas"}};
+    for (const auto &[windows, why] : unmeasured)
+        std::printf("não medidas: %s (%s)\n", windows, why);
     const QStringList menus = {QStringLiteral("TCADASTROPRODUTO"), QStringLiteral("TCONSULTALISTA"),
                                QStringLiteral("TCADLOJAS"),        QStringLiteral("TCONSULTANFSAIDA"),
                                QStringLiteral("TBOLETOS"),         QStringLiteral("TCONTASPAGAR"),
@@ -151,7 +327,8 @@ TEST(WindowFit, EveryWindowShowsItsCaptionsWholeOnAnOrdinaryScreen)
     // Every window measured is listed, and so are those that need a peer or their opener (the
     // peer's fit test measures those with what the peer or their opener gives them).
     for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas")))
+        if (line.startsWith(QStringLiteral("medidas")) || line.startsWith(QStringLiteral("não abertas"))
+            || line.startsWith(QStringLiteral("não medidas")))
             std::printf("%s\n", qPrintable(line));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();

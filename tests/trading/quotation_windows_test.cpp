@@ -1,8 +1,12 @@
 #include "base/application.h"
 #include "base/services.h"
+#include "caption_cuts.h"
+#include "child_test.h"
 #include "dialog_script.h"
+#include "fit_faults.h"
 #include "print_to_pdf.h"
 #include "quotation_fixture.h"
+#include "settle.h"
 #include "smtp_peer.h"
 #include "temp_install.h"
 #include "trading/quotation/t_fm_cotacao.h"
@@ -12,12 +16,17 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tivra::test {
 namespace {
@@ -362,5 +371,99 @@ TEST(QuotationModule, OpensOnTheProgramFolderListsByStatusAndDeletes)
     app.oMainForm = nullptr;
 }
 
+// The quotation module as a buyer finds it at 1366×768: the list of quotations on its three
+// pages, the result with the prices of suppliers of long names, the price entry and the
+// quotation's edit window. Prints what does not fit and, on its output, what it measured; the
+// exit code is the number of faults.
+using QuotationFitChild = QuotationWindows;
+TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
+{
+    TIVRA_CHILD_ONLY();
+    QStringList faults;
+    QStringList examined;
+    const auto measure = [&](QWidget &window, const QString &label) {
+        settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+        examined << label;
+        faults << fitFaults(window, label);
+    };
+    // A supplier and an item of names as long as the registry holds them, priced by everyone.
+    ASSERT_TRUE(db.ds.RunDirect(QStringLiteral("INSERT INTO ficficha (fichcodigo, nome, email, sr_deleted) VALUES (?, ?, ?, ' ')"), true,
+                                {QStringLiteral("0000004"), QStringLiteral("COMERCIAL DISTRIBUIDORA DE ALIMENTOS SÃO JOÃO LTDA"),
+                                 QStringLiteral("vendas@saojoao.test")}));
+    const qint64 big = db.quotation({{QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO PACOTE 140G"), 999},
+                                     {QStringLiteral("FEIJAO CARIOCA 1KG"), 4}},
+                                    {QStringLiteral("0000001"), QStringLiteral("0000002"), QStringLiteral("0000004")});
+    const QList<quotation::Item> bigItems = quotation::items(db.ds, big);
+    const QList<quotation::Supplier> bigSuppliers = quotation::suppliers(db.ds, big);
+    ASSERT_EQ(bigSuppliers.size(), 3);
+    ASSERT_EQ(bigItems.size(), 2);
+    for (const quotation::Item &item : bigItems)
+        for (int s = 0; s < bigSuppliers.size(); ++s)
+            ASSERT_EQ(quotation::registerPrice(db.ds, big, item.id, bigSuppliers.at(s).id, 12345.67 - s), QString());
+
+    DialogScript dialogs;
+    {
+        TFmCotacaoApura w(db.ds, big);
+        w.show();
+        measure(w, QStringLiteral("TFmCotacaoApura"));
+        dialogs.expectWindow(QStringLiteral("TFmCotacaoApuraEdita"), [&](QDialog &d) {
+            d.show();
+            measure(d, QStringLiteral("TFmCotacaoApuraEdita"));
+            return int(QDialog::Rejected);
+        });
+        w.findChild<QPushButton *>(QStringLiteral("IncluirPreco"))->click();
+    }
+    {
+        TFmCotacaoEdita w(db.ds, big, QStringLiteral("11222333000181"), QuotationMail());
+        w.show();
+        measure(w, QStringLiteral("TFmCotacaoEdita"));
+    }
+    {
+        QuotationMain main;
+        app.oMainForm = &main;
+        TFmCotacao w(main);
+        if (!w.Conecta()) {
+            faults << QStringLiteral("TFmCotacao: não abriu o banco de cotações");
+        } else {
+            auto *status = w.findChild<QComboBox *>(QStringLiteral("Status"));
+            status->setCurrentIndex(status->count() - 1); // "Todos"
+            w.Filtra();
+            w.show();
+            measure(w, QStringLiteral("TFmCotacao (cotações)"));
+            QTabBar *tabs = w.findChild<QTabWidget *>(QStringLiteral("Pastas"))->tabBar();
+            tabs->setCurrentIndex(1);
+            measure(w, QStringLiteral("TFmCotacao (por fornecedor)"));
+            tabs->setCurrentIndex(2);
+            measure(w, QStringLiteral("TFmCotacao (por item)"));
+        }
+        app.oMainForm = nullptr;
+    }
+    std::printf("medidas a 1366×768 com as cotações registradas: %s\n", qPrintable(examined.join(u' ')));
+    for (const QString &fault : std::as_const(faults))
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    std::exit(int(faults.size()));
+}
+
 } // namespace
+
+TEST(WindowFit, TheQuotationWindowsShowTheirPricesWholeOnAnOrdinaryScreen)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    runOnOrdinaryScreen(child, QStringLiteral("QuotationFitChild.OpensTheQuotationWindowsWithTheirPrices"), dir.path());
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString &line : examined.split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")))
+            std::printf("%s\n", qPrintable(line));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAllStandardError()).toStdString();
+    for (const char *window : {"TFmCotacaoApura", "TFmCotacaoApuraEdita", "TFmCotacaoEdita", "TFmCotacao (cotações)",
+                               "TFmCotacao (por fornecedor)", "TFmCotacao (por item)"})
+        EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
+}
+
 } // namespace tivra::test

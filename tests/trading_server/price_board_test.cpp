@@ -1,11 +1,16 @@
 #include "base/application.h"
 #include "base/error_secrets.h"
 #include "base/main_form.h"
+#include "base/wait_until.h"
+#include "caption_cuts.h"
+#include "child_test.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
 #include "dialog_script.h"
+#include "fit_faults.h"
 #include "local_tables.h"
 #include "quotation_fixture.h"
+#include "settle.h"
 #include "server_fixture.h"
 #include "temp_install.h"
 #include "trading/price_board/fm_cotacao_associado.h"
@@ -14,9 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tivra::test {
 namespace {
@@ -213,5 +223,89 @@ TEST_F(PriceBoard, ACentralWithoutTheBoardOrAnUnreachableServerSaysSo)
     }
 }
 
+// The board as a clerk finds it at 1366×768: the catalogue, a product with the prices and orders
+// the network's stores posted, the order line and the own price. Prints what does not fit and,
+// on its output, what it measured; the exit code is the number of faults.
+using PriceBoardFitChild = PriceBoard;
+TEST_F(PriceBoardFitChild, OpensTheBoardWithTheNetworksPrices)
+{
+    TIVRA_CHILD_ONLY();
+    QStringList faults;
+    QStringList examined;
+    const auto measure = [&](QWidget &window, const QString &label) {
+        settle();
+        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+            window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+        examined << label;
+        faults << fitFaults(window, label);
+    };
+    // Names, notes and informants as long as the network's stores write them.
+    ASSERT_TRUE(local.RunDirect(QStringLiteral("INSERT INTO Marcas (CODIGO, DESCRI) VALUES ('0003', 'INDÚSTRIA DE ALIMENTOS SÃO LOURENÇO')"),
+                                true));
+    ASSERT_TRUE(local.RunDirect(QStringLiteral("INSERT INTO Produto (CCDPROD, CODUNID, DESCR, CCDMARCA, QTDE, COTADO) VALUES "
+                                               "('0000006', '002', 'BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO 140G', '0003', 48, 1)"),
+                                true));
+    ASSERT_TRUE(remote(QStringLiteral(
+        "INSERT INTO cotacao (ccdprod, codunid, precoCotacao, ccdfic, dataCotacao, observacao, LoteMinimo, TipodeLote, "
+        "nomeFonte) VALUES ('0000006', '002', 1234.56, '000101', '2026-12-10', 'preço à vista, entrega na loja em até "
+        "cinco dias úteis após o pedido', 1500, 'Núm de Unidades', 'JOSÉ APARECIDO DOS SANTOS FERREIRA'), "
+        "('0000006', '002', 1189.9, '000901', '2026-12-11', 'prazo 30 dias', 12.5, 'Peso (Kgs)', 'MARIA');"
+        "INSERT INTO pedido (ccdprod, codunid, CCDFIC, QTDE, DataPedido, HoraPedido) VALUES "
+        "('0000006', '002', '000101', 125000, '2026-12-12', '10:15:42');")));
+    DialogScript dialogs;
+    fmCotacaoAssociado w(main, local.connection());
+    w.show();
+    WaitUntil(30000).run([&] { return !w.rows().isEmpty() || !w.isVisible(); });
+    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("Produtos"));
+    if (w.rows().isEmpty() || !grid) {
+        std::fprintf(stderr, "fmCotacaoAssociado: o catálogo não veio\n");
+        std::exit(100);
+    }
+    measure(w, QStringLiteral("fmCotacaoAssociado (catálogo)"));
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->text().startsWith(QStringLiteral("BISCOITO")))
+            grid->setCurrentCell(r, 0);
+    w.MostraProduto();
+    if (w.page() == 2 && w.prices().size() == 2)
+        measure(w, QStringLiteral("fmCotacaoAssociado (produto)"));
+    else
+        faults << QStringLiteral("fmCotacaoAssociado: o produto não mostrou as cotações da rede");
+    // An order of six figures, as many as the order line takes, shows whole.
+    auto *orders = w.findChild<QTableWidget *>(QStringLiteral("Pedidos"));
+    if (!orders || orders->rowCount() != 1 || orders->item(0, 1)->text() != QStringLiteral("125000"))
+        faults << QStringLiteral("fmCotacaoAssociado: o pedido de 125000 não aparece inteiro");
+    w.findChild<QPushButton *>(QStringLiteral("Pedir"))->click();
+    measure(w, QStringLiteral("fmCotacaoAssociado (pedido)"));
+    dialogs.expectWindow(QStringLiteral("TfmCotacaoInclui"), [&](QDialog &d) {
+        d.show();
+        measure(d, QStringLiteral("TfmCotacaoInclui"));
+        return 0;
+    });
+    w.findChild<QPushButton *>(QStringLiteral("IncluirCotacao"))->click();
+    std::printf("medidas a 1366×768 com o que a rede publicou: %s\n", qPrintable(examined.join(u' ')));
+    for (const QString &fault : std::as_const(faults))
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+    std::exit(int(faults.size()));
+}
+
 } // namespace
+
+TEST(WindowFit, TheQuotationBoardShowsTheNetworksPricesWholeOnAnOrdinaryScreen)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    runOnOrdinaryScreen(child, QStringLiteral("PriceBoardFitChild.OpensTheBoardWithTheNetworksPrices"), dir.path());
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString &line : examined.split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")))
+            std::printf("%s\n", qPrintable(line));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAllStandardError()).toStdString();
+    for (const char *window : {"fmCotacaoAssociado (catálogo)", "fmCotacaoAssociado (produto)", "fmCotacaoAssociado (pedido)",
+                               "TfmCotacaoInclui"})
+        EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
+}
+
 } // namespace tivra::test

@@ -183,6 +183,8 @@ TFmExecutarSQL::TFmExecutarSQL(TBQSADSDataSource &ds, const QString &lastFile, b
     if (!lastFile_.isEmpty())
         first.oMemo->setPlainText(readLastStatement(lastFile_));
     first.oMemo->setFocus();
+    // Room for a result's columns beside the table list on an ordinary screen.
+    resize(1100, 660);
 }
 
 TFmExecutarSQL::~TFmExecutarSQL()
@@ -451,6 +453,13 @@ void TFmExecutarSQL::showRows(TCargoSQLExec &tab)
     }
     tab.oBrowse->setColumns(columns);
     tab.oBrowse->SetDataSet(tab.adapter.get());
+    // Each column as wide as its values (the first rows read), none wider than half the grid:
+    // the rest is read sideways.
+    tab.oBrowse->resizeColumnsToContents();
+    const int widest = qMax(200, tab.oBrowse->viewport()->width() / 2);
+    for (int c = 0; c < tab.oBrowse->horizontalHeader()->count(); ++c)
+        if (tab.oBrowse->columnWidth(c) > widest)
+            tab.oBrowse->setColumnWidth(c, widest);
     tab.oReccount->setText(QString::number(records.RecCount()));
 }
 

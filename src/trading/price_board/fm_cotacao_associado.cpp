@@ -148,7 +148,8 @@ fmCotacaoAssociado::fmCotacaoAssociado(MainForm &main, db::Connection &local, QW
     connect(pricesGrid_, &QTableWidget::currentCellChanged, this, [this](int row) {
         note_->setText(row >= 0 && row < prices_.size() ? prices_.at(row).observacao : QString());
     });
-    resize(820, 560);
+    // Room for a long description beside a long brand name on an ordinary screen.
+    resize(1040, 600);
 }
 
 fmCotacaoAssociado::~fmCotacaoAssociado() = default;
@@ -259,6 +260,8 @@ void fmCotacaoAssociado::Filtra()
             catalogue_->setItem(r, c, cell);
         }
     }
+    // The brand, code and unit as wide as their longest value; the description takes the rest.
+    catalogue_->resizeColumnsToContents();
     if (!rows_.isEmpty())
         catalogue_->setCurrentCell(0, 0);
 }
@@ -304,11 +307,14 @@ void fmCotacaoAssociado::showProduct(int row)
     for (int r = 0; r < orders_.size(); ++r) {
         const price_board::OrderIntention &o = orders_.at(r);
         const QString store = main_.storeName(o.ccdfic).trimmed();
-        const QStringList cells{store.isEmpty() ? o.ccdfic : store, transform(o.qtde, QStringLiteral("99999")).trimmed(),
+        const QStringList cells{store.isEmpty() ? o.ccdfic : store, transform(o.qtde, QStringLiteral("999999")).trimmed(),
                                 shownDate(o.data), o.hora};
         for (int i = 0; i < cells.size(); ++i)
             ordersGrid_->setItem(r, i, new QTableWidgetItem(cells.at(i)));
     }
+    // Store names and informants whole; the first column takes what is left.
+    pricesGrid_->resizeColumnsToContents();
+    ordersGrid_->resizeColumnsToContents();
 }
 
 void fmCotacaoAssociado::Anterior()

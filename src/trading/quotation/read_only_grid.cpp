@@ -25,6 +25,8 @@ void fillGrid(QTableWidget *grid, const QList<QStringList> &rows)
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size(); ++c)
             grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    // Codes, dates and numbers as wide as their values; the first column takes the rest.
+    grid->resizeColumnsToContents();
     if (!rows.isEmpty())
         grid->setCurrentCell(0, 0);
 }

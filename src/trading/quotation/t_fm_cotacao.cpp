@@ -347,7 +347,9 @@ TFmCotacao::TFmCotacao(MainForm &main, QWidget *parent)
             [this] { showDetails(supplierQuotationsGrid_, supplierQuotations_, supplierItems_, true); });
     connect(itemQuotationsGrid_, &QTableWidget::currentCellChanged, this,
             [this] { showDetails(itemQuotationsGrid_, itemQuotations_, itemSuppliers_, false); });
-    resize(900, 560);
+    // The side lists show a long product description and a supplier's full name on an ordinary
+    // screen.
+    resize(1260, 600);
 }
 
 TFmCotacao::~TFmCotacao() = default;

@@ -19,6 +19,10 @@
 #include "shell_fixture.h"
 #include "typed_keys.h"
 #include "ui/helpers/help_window.h"
+#include "ui/helpers/zbrowse.h"
+#include "ui/controls/t_scintilla.h"
+#include "ui/grid/data_set_adapter.h"
+#include "data/tsql_query.h"
 #include "ui/error_form.h"
 
 #include <QAbstractItemModel>
@@ -33,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -247,6 +252,23 @@ TEST(WindowFitChild, OpensEveryWindow)
             fault(QStringLiteral("TFmExecutarSQL: a consulta não listou os produtos"));
         measureDialog(QStringLiteral("TFmExecutarSQL"), console);
     }
+    // A script editor's replace window, with what a user types to rename a variable.
+    {
+        TScintilla code;
+        code.SetText(QStringLiteral("FUNCTION Total(nQtde, nPreco)\r\nRETURN nQtde * nPreco\r\n"));
+        code.show();
+        test::settle();
+        dialogs.expectWindow(QStringLiteral("TReplaceDialog"), [&](QDialog &w) {
+            w.show();
+            test::typeText(w.findChild<QLineEdit *>(QStringLiteral("find")), QStringLiteral("nPreco"));
+            test::typeText(w.findChild<QLineEdit *>(QStringLiteral("replacement")), QStringLiteral("nPrecoUnitario"));
+            measureDialog(QStringLiteral("TReplaceDialog"), w);
+            return 0;
+        });
+        code.ReplaceDlg();
+        if (dialogs.pending() > 0)
+            fault(QStringLiteral("TReplaceDialog: não abriu"));
+    }
     // A notice for the network's stations, typed, then shown as a station finds it.
     {
         dialogs.expectWindow(QStringLiteral("TFmNovaMensagem"), [&](QDialog &d) {
@@ -288,6 +310,25 @@ TEST(WindowFitChild, OpensEveryWindow)
             fault(QStringLiteral("TFmAcionaHelp: não abriu"));
         services().openHelp = help;
     }
+    // A script's quick look at a query: the store's bills with their descriptions and the store's name.
+    {
+        TSQLQuery bills(main.ADS());
+        bills.cSelect = QStringLiteral("SELECT f.ccodig, f.ddtdoc, f.nvalor, f.cdocum, f.cdescr, l.razao FROM finarec f "
+                                       "JOIN lojas l ON l.codigo = f.ccdfic ORDER BY f.ccodig");
+        if (!bills.Open() || bills.RowCount() == 0)
+            fault(QStringLiteral("TZBrowse: a consulta não listou as faturas"));
+        DataSetAdapter rows(bills);
+        dialogs.expectWindow(QStringLiteral("TZBrowse"), [&](QDialog &w) {
+            measureDialog(QStringLiteral("TZBrowse"), w);
+            const auto *grid = w.findChild<QAbstractItemView *>(QStringLiteral("oBrw"));
+            if (!grid || !grid->model() || grid->model()->rowCount() == 0)
+                fault(QStringLiteral("TZBrowse: oBrw vazia"));
+            return 1;
+        });
+        ZBROWSE(&rows, QStringLiteral("Faturas em aberto"));
+        if (dialogs.pending() > 0)
+            fault(QStringLiteral("TZBrowse: não abriu"));
+    }
     // Windows that need what an opener gives them (a request, an invoice) open empty or not at all.
     std::printf("medidas a 1366×768: %s\nnão abertas aqui (pedem um par ou a janela que as abre): %s\n", qPrintable(examined.join(u' ')),
                 qPrintable(unopened.join(u' ')));
@@ -297,7 +338,6 @@ TEST(WindowFitChild, OpensEveryWindow)
                         "é carregado pelos testes da interface"},
         {"TPagePreview TTemplateDesigner", "mostram uma página impressa, medida pelos testes da visualização e do editor de modelos"},
         {"TLiveUpdate TFmCheckAtualizacao TFmKavrop", "pedem o servidor de atualizações e um pacote a instalar; ainda não medidas"},
-        {"TReplaceDialog TZBrowse", "busca do editor e ZBROWSE de script: ainda não medidas com conteúdo"},
         {"TSlashTVS MsgEditDialog ScriptDialog MsgWaitWindow TProgressoX",
          "abertura e caixas de espera ou de texto de script, que se ajustam ao texto; sem colunas"}};
     for (const auto &[windows, why] : unmeasured)

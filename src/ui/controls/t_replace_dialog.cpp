@@ -1,6 +1,7 @@
 #include "ui/controls/t_replace_dialog.h"
 
 #include "ui/controls/t_scintilla.h"
+#include "ui/fit_content.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -51,6 +52,8 @@ TReplaceDialog::TReplaceDialog(TScintilla &editor)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(fields, 1);
     layout->addLayout(buttons);
+    // The buttons' column as wide as its longest caption.
+    fitToContent(*this);
 }
 
 void TReplaceDialog::store()

@@ -337,8 +337,8 @@ TEST(WindowFitChild, OpensEveryWindow)
         {"TWebBrowser", "controle de página web de um script: mostra a página que o script abre; o módulo do navegador não "
                         "é carregado pelos testes da interface"},
         {"TPagePreview TTemplateDesigner", "mostram uma página impressa, medida pelos testes da visualização e do editor de modelos"},
-        {"TLiveUpdate TFmCheckAtualizacao", "aviso e download de atualização, medidos com o servidor de atualizações pelos testes da atualização"},
-        {"TFmKavrop", "descompactador: pede um pacote a instalar; ainda não medido"},
+        {"TLiveUpdate TFmCheckAtualizacao TFmKavrop", "aviso, download e instalação de uma atualização, medidos com o servidor "
+                                                     "de atualizações e um pacote pelos testes da atualização"},
         {"TSlashTVS MsgEditDialog ScriptDialog MsgWaitWindow TProgressoX",
          "abertura e caixas de espera ou de texto de script, que se ajustam ao texto; sem colunas"}};
     for (const auto &[windows, why] : unmeasured)

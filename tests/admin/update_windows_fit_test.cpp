@@ -88,15 +88,5 @@ TEST(WindowFitChild, OpensTheUpdateWindows)
 
 TEST(WindowFit, UpdateWindowsShowTheirTextsWholeOnAnOrdinaryScreen)
 {
-    QTemporaryDir dir;
-    QProcess child;
-    test::runOnOrdinaryScreen(child, QStringLiteral("WindowFitChild.OpensTheUpdateWindows"), dir.path());
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QString faults = QString::fromLocal8Bit(child.readAllStandardError());
-    for (const QString &line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("medidas")))
-            std::printf("%s\n", qPrintable(line));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << faults.toStdString();
+    test::expectFitOnOrdinaryScreen(QStringLiteral("WindowFitChild.OpensTheUpdateWindows"));
 }

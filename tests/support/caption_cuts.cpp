@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace tivra::test {
 
@@ -242,6 +245,22 @@ void runOnOrdinaryScreen(QProcess &child, const QString &childTest, const QStrin
     startChild(child, childTest, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config}});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(240000));
+}
+
+QString expectFitOnOrdinaryScreen(const QString &childTest)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    runOnOrdinaryScreen(child, childTest, dir.path());
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QString &line : examined.split(u'\n'))
+        if (line.startsWith(QStringLiteral("medidas")))
+            std::printf("%s\n", qPrintable(line));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAllStandardError()).toStdString();
+    return examined;
 }
 
 } // namespace tivra::test

@@ -20,4 +20,9 @@ QStringList cellCuts(QWidget &window, const QStringList &sideways = {});
 // `folder`) and waits for it to end.
 void runOnOrdinaryScreen(QProcess &child, const QString &childTest, const QString &folder);
 
+// Runs the child test `childTest` on that screen and expects it to end well, its faults (its
+// errors) shown when it does not; prints its lines that list what it measured ("medidas…") and
+// answers all it wrote, so the caller can look for the windows it must have measured.
+QString expectFitOnOrdinaryScreen(const QString &childTest);
+
 } // namespace tivra::test

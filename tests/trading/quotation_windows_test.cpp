@@ -450,17 +450,7 @@ TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
 
 TEST(WindowFit, TheQuotationWindowsShowTheirPricesWholeOnAnOrdinaryScreen)
 {
-    QTemporaryDir dir;
-    QProcess child;
-    runOnOrdinaryScreen(child, QStringLiteral("QuotationFitChild.OpensTheQuotationWindowsWithTheirPrices"), dir.path());
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
-    for (const QString &line : examined.split(u'\n'))
-        if (line.startsWith(QStringLiteral("medidas")))
-            std::printf("%s\n", qPrintable(line));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAllStandardError()).toStdString();
+    const QString examined = expectFitOnOrdinaryScreen(QStringLiteral("QuotationFitChild.OpensTheQuotationWindowsWithTheirPrices"));
     for (const char *window : {"TFmCotacaoApura", "TFmCotacaoApuraEdita", "TFmCotacaoEdita", "TFmCotacao (cotações)",
                                "TFmCotacao (por fornecedor)", "TFmCotacao (por item)"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;

@@ -292,17 +292,7 @@ TEST_F(PriceBoardFitChild, OpensTheBoardWithTheNetworksPrices)
 
 TEST(WindowFit, TheQuotationBoardShowsTheNetworksPricesWholeOnAnOrdinaryScreen)
 {
-    QTemporaryDir dir;
-    QProcess child;
-    runOnOrdinaryScreen(child, QStringLiteral("PriceBoardFitChild.OpensTheBoardWithTheNetworksPrices"), dir.path());
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QString examined = QString::fromLocal8Bit(child.readAllStandardOutput());
-    for (const QString &line : examined.split(u'\n'))
-        if (line.startsWith(QStringLiteral("medidas")))
-            std::printf("%s\n", qPrintable(line));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << QString::fromLocal8Bit(child.readAllStandardError()).toStdString();
+    const QString examined = expectFitOnOrdinaryScreen(QStringLiteral("PriceBoardFitChild.OpensTheBoardWithTheNetworksPrices"));
     for (const char *window : {"fmCotacaoAssociado (catálogo)", "fmCotacaoAssociado (produto)", "fmCotacaoAssociado (pedido)",
                                "TfmCotacaoInclui"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;

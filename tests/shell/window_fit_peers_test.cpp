@@ -141,8 +141,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     QStringList examined;
     const auto measure = [&](QWidget &window, const QString &label, const QStringList &sideways = {}) {
         test::settle();
-        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-            window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+        test::saveFitShot(window, label);
         examined << label;
         faults << test::fitFaults(window, label, sideways);
     };
@@ -151,7 +150,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         // Its picture is taken once the painting is over, while the window still works.
         if (qEnvironmentVariableIsSet("FIT_SHOTS"))
             QTimer::singleShot(0, &window, [&window, label] {
-                window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+                test::saveFitShot(window, label);
             });
         examined << label;
         faults << test::fitFaults(window, label);

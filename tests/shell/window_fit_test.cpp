@@ -114,8 +114,7 @@ TEST(WindowFitChild, OpensEveryWindow)
     TMenuPrincipal &main = shell.open();
     main.show();
     test::settle();
-    if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-        main.grab().save(qEnvironmentVariable("FIT_SHOTS") + QStringLiteral("/TMenuPrincipal.png"));
+    test::saveFitShot(main, QStringLiteral("TMenuPrincipal"));
     for (const QString &cut : test::fitFaults(main, QStringLiteral("TMenuPrincipal")))
         fault(cut);
 
@@ -129,8 +128,7 @@ TEST(WindowFitChild, OpensEveryWindow)
         }
         window->show();
         test::settle();
-        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-            window->grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + name + QStringLiteral(".png"));
+        test::saveFitShot(*window, name);
         const QString label = name + QStringLiteral(": ");
         if (window->isVisible()) {
             examined << name;
@@ -160,8 +158,7 @@ TEST(WindowFitChild, OpensEveryWindow)
             w.show();
             test::settle();
             shown = true;
-            if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-                w.grab().save(qEnvironmentVariable("FIT_SHOTS") + QStringLiteral("/TFmErro.png"));
+            test::saveFitShot(w, QStringLiteral("TFmErro"));
             examined << QStringLiteral("TFmErro");
             for (const QString &cut : test::fitFaults(w, QStringLiteral("TFmErro")))
                 fault(cut);
@@ -182,8 +179,7 @@ TEST(WindowFitChild, OpensEveryWindow)
     const auto measureDialog = [&](const QString &name, QDialog &w) {
         w.show();
         test::settle();
-        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-            w.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + name + QStringLiteral(".png"));
+        test::saveFitShot(w, name);
         examined << name;
         for (const QString &cut : test::fitFaults(w, name))
             fault(cut);

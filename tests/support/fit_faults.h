@@ -9,6 +9,14 @@
 
 namespace tivra::test {
 
+// A picture of the window, for a developer to look at, when FIT_SHOTS names a folder for them.
+inline void saveFitShot(QWidget &window, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("FIT_SHOTS"))
+        window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(name).replace(u' ', u'_')
+                           + QStringLiteral(".png"));
+}
+
 // Room the title bar keeps for the icon and the minimise, maximise and close buttons.
 constexpr int kTitleButtons = 120;
 

@@ -383,8 +383,7 @@ TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
     QStringList examined;
     const auto measure = [&](QWidget &window, const QString &label) {
         settle();
-        if (qEnvironmentVariableIsSet("FIT_SHOTS"))
-            window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(label).replace(u' ', u'_') + QStringLiteral(".png"));
+        saveFitShot(window, label);
         examined << label;
         faults << fitFaults(window, label);
     };

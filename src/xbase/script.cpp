@@ -1165,16 +1165,14 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
     rt.roomForBindings(paramCount);
     const auto bindDefault = [&](size_t i) {
         Value v = paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c);
-        rt.roomForBindings(paramCount - i);
-        rt.bindParameter(params[i], std::move(v));
+        rt.bindPrivate(params[i], std::move(v));
+        rt.roomForBindings(paramCount - i - 1);
     };
     for (size_t i = 0; i < passed; ++i) {
         if (args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
             bindDefault(i);
-        else if (byReference)
-            rt.bindParameter(params[i], std::as_const(args[i]));
         else
-            rt.bindParameter(params[i], std::move(args[i]));
+            rt.bindParameter(params[i], args[i]);
     }
     for (size_t i = passed; i < paramCount; ++i)
         bindDefault(i);
@@ -1326,8 +1324,10 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
         rt.notePlace(name, in ? in->line : line, in ? in->text : QString());
         throw;
     }
+    // A parameter bound to its argument left its value there; one that took its default did not.
     for (size_t i = 0; byReference && i < params.size() && i < size_t(count); ++i)
-        args[i] = rt.get(params[i]);
+        if (const Value &now = rt.get(params[i]); &now != &args[i])
+            args[i] = now;
     return last;
 }
 

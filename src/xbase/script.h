@@ -70,8 +70,8 @@ public:
     QStringList listing() const;
     // Runs the function with `self` as "::"; `args` receive the parameters' final values.
     Value call(Runtime &runtime, ValueList &args, const Value &self) const;
-    // The same on `count` arguments where they lie. Without `byReference` they are moved into
-    // the parameters and left empty; with it they receive the parameters' final values.
+    // The same on `count` arguments where they lie, which live until it returns: the parameters
+    // are bound to them. With `byReference` those that took a default receive theirs too.
     Value call(Runtime &runtime, Value *args, qsizetype count, const Value &self, bool byReference) const;
 };
 

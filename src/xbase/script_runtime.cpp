@@ -16,7 +16,7 @@ namespace tivra::xbase {
 
 Runtime::Runtime()
 {
-    cells_.reserve(256);
+    current_.reserve(256);
 }
 
 int Runtime::symbol(const QString &upperName)
@@ -24,31 +24,46 @@ int Runtime::symbol(const QString &upperName)
     const auto it = ids_.constFind(upperName);
     if (it != ids_.constEnd())
         return *it;
-    const int id = int(cells_.size());
-    cells_.push_back(Cell{upperName, Value(), false});
+    const int id = int(current_.size());
+    current_.push_back(nullptr);
+    symbols_.push_back(Symbol{upperName, Value()});
     ids_.insert(upperName, id);
     return id;
 }
 
 void Runtime::noVariable(int id) const
 {
-    throw ScriptError(QStringLiteral("Variável não existe"), cells_[size_t(id)].name, ScriptError::NoVariable, 1003);
+    throw ScriptError(QStringLiteral("Variável não existe"), symbols_[size_t(id)].name, ScriptError::NoVariable, 1003);
 }
 
 void Runtime::bindPublic(int id, Value value)
 {
-    Cell &c = cells_[size_t(id)];
-    c.value = std::move(value);
-    c.defined = true;
+    Value *&at = current_[size_t(id)];
+    if (!at)
+        at = &symbols_[size_t(id)].publicValue;
+    *at = std::move(value);
+}
+
+void Runtime::giveBack(Saved &s)
+{
+    // The static's binding is the newest of its name here, unless the function released it.
+    Value *now = current_[size_t(s.id)];
+    *s.keep = now ? std::move(*now) : Value();
+}
+
+void Runtime::moreBindings()
+{
+    chunks_.push_back(std::make_unique<Saved[]>(kChunk));
+    savedSize_ += kChunk;
 }
 
 void Runtime::releaseAll()
 {
     unbindTo(0);
-    for (Cell &c : cells_) {
-        c.value = Value();
-        c.defined = false;
-    }
+    for (Value *&at : current_)
+        at = nullptr;
+    for (Symbol &s : symbols_)
+        s.publicValue = Value();
     frames_.clear();
     classes.clear();
     alive_ = std::make_shared<bool>(true);

@@ -9,12 +9,13 @@
 class QObject;
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 // The run-time state scripts share: named variables with dynamic scope (shallow binding: each
-// name has one current cell, and a PRIVATE saves the cell's former contents until its function
+// name points at its current value, and a PRIVATE saves the former place until its function
 // returns), the call frames, the error block and the stop request. One runtime serves a script
 // and the modules it loads, so their functions see each other's privates.
 namespace tivra::xbase {
@@ -94,110 +95,88 @@ public:
 
     // The id of a name (upper case), made on first use.
     int symbol(const QString &upperName);
-    QString symbolName(int id) const { return cells_[size_t(id)].name; }
-    bool exists(int id) const { return cells_[size_t(id)].defined; }
+    QString symbolName(int id) const { return symbols_[size_t(id)].name; }
+    bool exists(int id) const { return current_[size_t(id)] != nullptr; }
     // Raises "Variável não existe" for a name never declared nor assigned.
     const Value &get(int id) const
     {
-        const Cell &c = cells_[size_t(id)];
-        if (!c.defined)
+        const Value *v = current_[size_t(id)];
+        if (!v) [[unlikely]]
             noVariable(id);
-        return c.value;
+        return *v;
     }
     // The value of a name declared or assigned; null for one that is not.
-    const Value *defined(int id) const
-    {
-        const Cell &c = cells_[size_t(id)];
-        return c.defined ? &c.value : nullptr;
-    }
+    const Value *defined(int id) const { return current_[size_t(id)]; }
     // The value itself, to change in place (a text cut or added to where it lies); null for a
     // name not declared nor assigned.
-    Value *changeable(int id)
-    {
-        Cell &c = cells_[size_t(id)];
-        return c.defined ? &c.value : nullptr;
-    }
+    Value *changeable(int id) { return current_[size_t(id)]; }
     // A name never declared becomes a private of the running function.
     void setNumber(int id, double n, int decimals)
     {
-        Cell &c = cells_[size_t(id)];
-        if (!c.defined) [[unlikely]]
-            bindNew(id, Value(n, decimals));
+        if (Value *v = current_[size_t(id)]) [[likely]]
+            v->setNumber(n, decimals);
         else
-            c.value.setNumber(n, decimals);
+            bindNew(id, Value(n, decimals));
     }
     void set(int id, Value &&value)
     {
-        Cell &c = cells_[size_t(id)];
-        if (!c.defined) [[unlikely]]
-            bindNew(id, std::move(value));
+        if (Value *v = current_[size_t(id)]) [[likely]]
+            *v = std::move(value);
         else
-            c.value = std::move(value);
+            bindNew(id, std::move(value));
     }
     void set(int id, const Value &value)
     {
-        Cell &c = cells_[size_t(id)];
-        if (!c.defined) [[unlikely]]
-            bindNew(id, Value(value));
+        if (Value *v = current_[size_t(id)]) [[likely]]
+            *v = value;
         else
-            c.value = value;
+            bindNew(id, Value(value));
     }
-    // A new binding of the name until the running function (or block) returns; a static keeps
-    // its value in `keep` when it goes. Inline: every parameter of every call is one.
-    [[gnu::always_inline]] void bindPrivate(int id, Value &&value, Value *keep = nullptr)
+    // A new binding of the name until the running function (or block) returns, holding its
+    // own value; a static gives its value back to `keep` when it goes.
+    void bindPrivate(int id, Value &&value, Value *keep = nullptr)
     {
-        if (savedTop_ == savedSize_) [[unlikely]]
-            moreBindings();
-        Saved &s = saved_[savedTop_++];
-        Cell &c = cells_[size_t(id)];
-        s.id = id;
-        s.value = std::move(c.value);
-        s.defined = c.defined;
+        roomForBindings(1);
+        Saved &s = push(id);
         s.keep = keep;
-        c.value = std::move(value);
-        c.defined = true;
+        s.own = std::move(value);
+        current_[size_t(id)] = &s.own;
     }
     void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
-    // A call's parameters: room for `count` bindings made once, then each bound without a check.
+    // Room for `count` bindings made once, then each parameter bound without a check.
     [[gnu::always_inline]] void roomForBindings(size_t count)
     {
         while (savedSize_ - savedTop_ < count) [[unlikely]]
             moreBindings();
     }
-    template <typename V>
-    [[gnu::always_inline]] void bindParameter(int id, V &&value)
+    // A call's parameter is bound to its argument where the call made it, which outlives the
+    // call: nothing is copied in, nor back for an argument passed with @.
+    [[gnu::always_inline]] void bindParameter(int id, Value &argument)
     {
-        Saved &s = saved_[savedTop_++];
-        Cell &c = cells_[size_t(id)];
-        s.id = id;
-        s.value = std::move(c.value);
-        s.defined = c.defined;
-        s.keep = nullptr;
-        c.value = std::forward<V>(value);
-        c.defined = true;
+        push(id).keep = nullptr;
+        current_[size_t(id)] = &argument;
     }
-    // A public lives until the runtime resets, whoever made it.
+    // A public lives until the runtime resets, whoever made it; a name bound now takes the value.
     void bindPublic(int id, Value value);
     // The name exists no more (RELEASE of a public).
     void release(int id)
     {
-        Cell &c = cells_[size_t(id)];
-        c.value = Value();
-        c.defined = false;
+        if (Value *v = current_[size_t(id)]) {
+            *v = Value();
+            current_[size_t(id)] = nullptr;
+        }
     }
     size_t bindings() const { return savedTop_; }
     [[gnu::always_inline]] void unbindTo(size_t mark)
     {
         while (savedTop_ > mark) {
-            Saved &s = saved_[--savedTop_];
-            Cell &c = cells_[size_t(s.id)];
-            if (s.keep)
-                *s.keep = std::move(c.value);
-            c.value = std::move(s.value);
-            c.defined = s.defined;
-            // The slot is used again at the next binding: left nil, not a text or list moved from.
-            if (!s.value.isPlain())
-                s.value = Value();
+            Saved &s = slot(--savedTop_);
+            if (s.keep) [[unlikely]]
+                giveBack(s);
+            current_[size_t(s.id)] = s.former;
+            // The slot is used again at the next binding: left nil, not holding a text or list.
+            if (!s.own.isPlain())
+                s.own = Value();
         }
     }
     // Releases every variable (TScript:Reset).
@@ -300,33 +279,42 @@ public:
     int yieldEvery = 4096;
 
 private:
-    struct Cell
+    // A name, and where its public value lives (never moved: bindings point at it).
+    struct Symbol
     {
         QString name;
-        Value value;
-        bool defined = false;
+        Value publicValue;
     };
-    // A binding's former contents; the slots stay made, from 0 to savedTop_ in use.
+    // A binding: the name's former place, and the value it holds when it is not an argument's.
     struct Saved
     {
         int id = 0;
-        bool defined = false;
+        Value *former = nullptr;
         Value *keep = nullptr;
-        Value value;
+        Value own;
     };
+    // Bindings live in chunks that never move, so a name's place stays valid while it is bound.
+    static constexpr size_t kChunkBits = 8;
+    static constexpr size_t kChunk = size_t(1) << kChunkBits;
+    [[gnu::always_inline]] Saved &slot(size_t index) { return chunks_[index >> kChunkBits][index & (kChunk - 1)]; }
+    [[gnu::always_inline]] Saved &push(int id)
+    {
+        Saved &s = slot(savedTop_++);
+        s.id = id;
+        s.former = current_[size_t(id)];
+        return s;
+    }
     [[noreturn]] void noVariable(int id) const;
     // A name assigned before any declaration: apart, so that assignments stay small.
     [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
+    [[gnu::noinline]] void giveBack(Saved &s);
     [[noreturn]] void tooDeep() const;
-    void moreBindings()
-    {
-        saved_.resize(saved_.size() * 2 + 64);
-        savedSize_ = saved_.size();
-    }
+    void moreBindings();
 
-    std::vector<Cell> cells_;
+    std::vector<Value *> current_; // by symbol: where the name's value lives; null when it has none
+    std::deque<Symbol> symbols_;
     QHash<QString, int> ids_;
-    std::vector<Saved> saved_;
+    std::vector<std::unique_ptr<Saved[]>> chunks_;
     size_t savedTop_ = 0; // the slots in use
     size_t savedSize_ = 0; // the slots made
     std::vector<Frame> frames_;

@@ -470,6 +470,19 @@ const ScriptCase kCalls[] = {
      "FUNCTION f()\nLOCAL n := 0, i\nFOR i := 1 TO 3\nsoma(i, 2, @n)\nNEXT\nRETURN n\n"
      "FUNCTION soma(a, b, c)\nc += a * b\nRETURN NIL\n",
      "f", {}, "12", 0},
+    {"@ through two calls, and to a parameter that took its default",
+     "FUNCTION f()\nLOCAL n := 1, m\nsoma(@n)\ndois(@m)\nRETURN {n, m}\nFUNCTION soma(a)\nmais(@a)\na += 10\nRETURN NIL\n"
+     "FUNCTION mais(b)\nb += 100\nRETURN NIL\nFUNCTION dois(x := 2)\nx *= 3\nRETURN NIL\n",
+     "f", {}, "{111, 6}", 0},
+    {"a PRIVATE over a parameter's name hides it until the function returns",
+     "FUNCTION f()\nLOCAL n := 1\nRETURN {g(@n), n}\nFUNCTION g(a)\na := 5\nRETURN h()\nFUNCTION h()\nPRIVATE a := 7\nRETURN a\n",
+     "f", {}, "{7, 5}", 0},
+    // Several hundred bindings made while the first levels' locals are in use.
+    {"each level of a deep recursion keeps its parameters and locals",
+     "FUNCTION f()\nRETURN g(300, 'x', {1})\nFUNCTION g(n, t, a)\nLOCAL k := n * 2, u := t + STR(n, 3), w := {n}\n"
+     "LOCAL ok := .T.\nIF n > 0\nok := g(n - 1, t + '.', {n})\nENDIF\n"
+     "RETURN ok .AND. k == n * 2 .AND. u == t + STR(n, 3) .AND. w[1] == n .AND. LEN(t) == 301 - n\n",
+     "f", {}, ".T.", 0},
     {"a call with more arguments than the call keeps apart",
      "FUNCTION f()\nRETURN g(1, 2, 3, 4, 5, 6, 7, 8)\nFUNCTION g(a, b, c, d, e, f, g, h)\nRETURN a + b + c + d + e + f + g + h\n",
      "f", {}, "36", 0},

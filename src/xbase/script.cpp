@@ -1147,7 +1147,6 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
     const ExpressionContext &c = script->context();
     const size_t mark = rt.bindings();
     rt.pushFrame(this, self);
-    const size_t frameIndex = size_t(rt.depth() - 1);
     struct Leave
     {
         Runtime &rt;
@@ -1180,8 +1179,12 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
     constexpr int kInlineSteps = 8;
     double inlineSteps[kInlineSteps];
     std::unique_ptr<double[]> moreSteps;
-    double *const steps = forCount <= kInlineSteps ? inlineSteps : (moreSteps = std::make_unique<double[]>(size_t(forCount))).get();
-    std::fill(steps, steps + forCount, 1.0);
+    double *steps = inlineSteps;
+    if (forCount > 0) [[unlikely]] {
+        if (forCount > kInlineSteps)
+            steps = (moreSteps = std::make_unique<double[]>(size_t(forCount))).get();
+        std::fill(steps, steps + forCount, 1.0);
+    }
     Value last;
     size_t pc = 0;
     const size_t end = code.size();
@@ -1206,9 +1209,7 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                 pc = conditionOf(*in, c) ? pc + 1 : size_t(in->target);
                 break;
             case ScriptInstr::Jump: {
-                auto &with = rt.frameAt(frameIndex).with;
-                if (with.size() > size_t(in->withDepth))
-                    with.resize(size_t(in->withDepth));
+                rt.keepWith(size_t(in->withDepth));
                 pc = size_t(in->target);
                 if (pc >= end)
                     last = Value();
@@ -1266,25 +1267,24 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                 Value object = in->expr.eval(c);
                 if (!object.isObject())
                     throw ScriptError(QStringLiteral("WITH OBJECT sem objeto"), in->text);
-                rt.frameAt(frameIndex).with.push_back(std::move(object));
+                rt.pushWith(std::move(object));
                 last = Value();
                 ++pc;
                 break;
             }
             case ScriptInstr::EndQuery:
             case ScriptInstr::WithPop: {
-                auto &with = rt.frameAt(frameIndex).with;
-                if (!with.empty()) {
+                if (rt.withCount() > 0) {
                     if (in->kind == ScriptInstr::EndQuery) {
                         ValueList none;
                         try {
-                            sendMessage(rt, with.back(), QStringLiteral("END"), none);
+                            sendMessage(rt, rt.newestWith(), QStringLiteral("END"), none);
                         } catch (const ScriptError &e) {
                             if (e.subCode() != 1004)
                                 throw;
                         }
                     }
-                    rt.frameAt(frameIndex).with.pop_back();
+                    rt.popWith();
                 }
                 last = Value();
                 ++pc;
@@ -1493,9 +1493,9 @@ Value Script::runByReference(const QString &name, ValueList &args)
     }
     Runtime &rt = *runtime_;
     const char here = 0;
-    const bool outermost = rt.stackBase == nullptr;
+    const bool outermost = !rt.hasStackBase();
     if (outermost) {
-        rt.stackBase = &here;
+        rt.setStackBase(&here);
         rt.clearStop();
         rt.clearPlace();
     }
@@ -1506,7 +1506,7 @@ Value Script::runByReference(const QString &name, ValueList &args)
         ~Restore()
         {
             if (outermost)
-                rt.stackBase = nullptr;
+                rt.setStackBase(nullptr);
         }
     } restore{rt, outermost};
     iniPublics();

@@ -65,6 +65,7 @@ void Runtime::releaseAll()
     for (Symbol &s : symbols_)
         s.publicValue = Value();
     frames_.clear();
+    with_.clear();
     classes.clear();
     alive_ = std::make_shared<bool>(true);
     errorBlock = Value();
@@ -79,10 +80,22 @@ void Runtime::tooDeep() const
 
 Value Runtime::withObject(int position) const
 {
-    if (frames_.empty() || frames_.back().with.empty())
+    if (frames_.empty() || withCount() == 0)
         throw ScriptError(QStringLiteral("Mensagem sem objeto de WITH OBJECT"),
                           QStringLiteral("posição ") + QString::number(position));
-    return frames_.back().with.back();
+    return with_.back();
+}
+
+void Runtime::stopped() const
+{
+    throw ScriptError(QStringLiteral("Execução interrompida pelo usuário"), {}, ScriptError::Stopped);
+}
+
+void Runtime::stepAside()
+{
+    untilYield_ = yieldEvery;
+    if (yield)
+        yield();
 }
 
 namespace {

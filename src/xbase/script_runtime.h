@@ -9,6 +9,7 @@
 class QObject;
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -182,25 +183,37 @@ public:
     // Releases every variable (TScript:Reset).
     void releaseAll();
 
-    // Calls and frames.
+    // Calls and frames. The objects of WITH OBJECT are one list for all frames, each frame's
+    // from its `withBase` on, so a call makes no list of its own.
     struct Frame
     {
-        Frame(const ScriptFunction *f, const Value &s) : function(f), self(s) {}
+        Frame(const ScriptFunction *f, const Value &s, size_t w) : function(f), self(s), withBase(w) {}
         const ScriptFunction *function = nullptr;
         Value self;
-        std::vector<Value> with;
+        size_t withBase = 0;
     };
-    Frame &frame() { return frames_.back(); }
-    Frame &frameAt(size_t index) { return frames_[index]; }
-    bool inFrame() const { return !frames_.empty(); }
-    void pushFrame(const ScriptFunction *function, const Value &self) { frames_.emplace_back(function, self); }
-    void popFrame() { frames_.pop_back(); }
+    void pushFrame(const ScriptFunction *function, const Value &self) { frames_.emplace_back(function, self, with_.size()); }
+    void popFrame()
+    {
+        if (with_.size() > frames_.back().withBase) [[unlikely]]
+            with_.resize(frames_.back().withBase);
+        frames_.pop_back();
+    }
     int depth() const { return int(frames_.size()); }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
     const Value &selfRef() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
-    // The frames of the calls in progress, the innermost last.
-    const std::vector<Frame> &frames() const { return frames_; }
+    // The innermost frame's WITH OBJECT objects: how many, one more, the newest gone, the
+    // first `depth` kept.
+    size_t withCount() const { return with_.size() - frames_.back().withBase; }
+    void pushWith(Value object) { with_.push_back(std::move(object)); }
+    const Value &newestWith() const { return with_.back(); }
+    void popWith() { with_.pop_back(); }
+    void keepWith(size_t depth)
+    {
+        if (withCount() > depth)
+            with_.resize(frames_.back().withBase + depth);
+    }
 
     // One script call or block call deeper while it lives: refused past kMaxCallDepth, or when
     // the calls took more of the stack than kStackBudget.
@@ -209,7 +222,7 @@ public:
         explicit Nested(Runtime &runtime) : rt(runtime)
         {
             const char here = 0;
-            if (rt.nesting_ >= kMaxCallDepth || (rt.stackBase && size_t(rt.stackBase - &here) > kStackBudget))
+            if (rt.nesting_ >= kMaxCallDepth || reinterpret_cast<uintptr_t>(&here) < rt.stackLimit_) [[unlikely]]
                 rt.tooDeep();
             ++rt.nesting_;
         }
@@ -221,19 +234,22 @@ public:
     // Expires when the script's variables are released: blocks made before then refuse to run.
     std::weak_ptr<bool> alive() const { return alive_; }
     // Where the outermost run began, for the stack budget; set by the runner.
-    const char *stackBase = nullptr;
+    void setStackBase(const char *base)
+    {
+        const auto at = reinterpret_cast<uintptr_t>(base);
+        stackLimit_ = !base ? 0 : at > kStackBudget ? at - kStackBudget : 1;
+    }
+    bool hasStackBase() const { return stackLimit_ != 0; }
 
     // Counts one statement: answers the stop request and, every so often, lets the window
     // that started the run handle its events (so its stop button can be pressed).
     void step()
     {
-        if (stop_.load(std::memory_order_relaxed))
-            throw ScriptError(QStringLiteral("Execução interrompida pelo usuário"), {}, ScriptError::Stopped);
+        if (stop_.load(std::memory_order_relaxed)) [[unlikely]]
+            stopped();
         // Counted down rather than divided: a division per statement cost the console's runs.
-        if (yield && --untilYield_ <= 0) {
-            untilYield_ = yieldEvery;
-            yield();
-        }
+        if (--untilYield_ <= 0) [[unlikely]]
+            stepAside();
     }
     void requestStop() { stop_.store(true); }
     void clearStop() { stop_.store(false); }
@@ -309,6 +325,8 @@ private:
     [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
     [[gnu::noinline]] void giveBack(Saved &s);
     [[noreturn]] void tooDeep() const;
+    [[noreturn]] void stopped() const;
+    void stepAside();
     void moreBindings();
 
     std::vector<Value *> current_; // by symbol: where the name's value lives; null when it has none
@@ -318,6 +336,8 @@ private:
     size_t savedTop_ = 0; // the slots in use
     size_t savedSize_ = 0; // the slots made
     std::vector<Frame> frames_;
+    std::vector<Value> with_;
+    uintptr_t stackLimit_ = 0; // the lowest address the calls may reach; 0 outside a run
     std::atomic<bool> stop_{false};
     int untilYield_ = yieldEvery; // statements left before the next yield
     int nesting_ = 0;

@@ -428,6 +428,7 @@ private:
         classClosed_ = false;
         auto fn = std::make_unique<ScriptFunction>();
         fn->script = &script_;
+        fn->context = &script_.context();
         fn->line = line_;
         QString rest = afterWords(text, 1);
         if (isClass) {
@@ -476,6 +477,7 @@ private:
                     return error(QStringLiteral("Parâmetro inválido: ") + p);
                 fn->params.push_back(context_.runtime().symbol(name.toUpper()));
                 fn->paramDefaults.push_back(sign >= 0 && length == 2 ? compileExpr(p.mid(sign + 2)) : Expression());
+                fn->hasDefaults = fn->hasDefaults || !fn->paramDefaults.back().isEmpty();
             }
         }
         fn_ = std::move(fn);
@@ -1138,13 +1140,13 @@ bool conditionOf(const ScriptInstr &in, const ExpressionContext &c)
 
 Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) const
 {
-    return call(rt, args.data(), args.size(), self, true);
+    return call(rt, args.data(), args.size(), self);
 }
 
-Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Value &self, bool byReference) const
+Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Value &self) const
 {
     const Runtime::Nested nested(rt);
-    const ExpressionContext &c = script->context();
+    const ExpressionContext &c = *context;
     const size_t mark = rt.bindings();
     rt.pushFrame(this, self);
     struct Leave
@@ -1162,19 +1164,20 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
     const size_t paramCount = params.size();
     const size_t passed = std::min(paramCount, size_t(count));
     rt.roomForBindings(paramCount);
-    const auto bindDefault = [&](size_t i) {
+    const auto defaultOf = [&](size_t i) {
         Value v = paramDefaults[i].isEmpty() ? Value() : paramDefaults[i].eval(c);
-        rt.bindPrivate(params[i], std::move(v));
-        rt.roomForBindings(paramCount - i - 1);
+        rt.roomForBindings(paramCount - i);
+        return v;
     };
+    // An argument left out or NIL takes the default where it lies, so a caller that passed it
+    // with @ receives it too.
     for (size_t i = 0; i < passed; ++i) {
-        if (args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
-            bindDefault(i);
-        else
-            rt.bindParameter(params[i], args[i]);
+        if (hasDefaults && args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
+            args[i] = defaultOf(i);
+        rt.bindParameter(params[i], args[i]);
     }
     for (size_t i = passed; i < paramCount; ++i)
-        bindDefault(i);
+        rt.bindPrivate(params[i], defaultOf(i));
     // The steps of the function's FOR loops, on the stack for the usual few.
     constexpr int kInlineSteps = 8;
     double inlineSteps[kInlineSteps];
@@ -1185,7 +1188,6 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
             steps = (moreSteps = std::make_unique<double[]>(size_t(forCount))).get();
         std::fill(steps, steps + forCount, 1.0);
     }
-    Value last;
     size_t pc = 0;
     const size_t end = code.size();
     const ScriptInstr *in = nullptr;
@@ -1198,21 +1200,17 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                 // Only the function's last line gives its answer when no RETURN runs: every
                 // jump to the end answers nil.
                 if (const Expression::Node *root = in->expr.root(); pc + 1 == end)
-                    last = root ? root->eval(c) : Value();
+                    return root ? root->eval(c) : Value();
                 else if (root)
                     root->exec(c);
                 ++pc;
                 break;
             case ScriptInstr::JumpIfFalse:
-                if (!last.isNil())
-                    last = Value();
                 pc = conditionOf(*in, c) ? pc + 1 : size_t(in->target);
                 break;
             case ScriptInstr::Jump: {
                 rt.keepWith(size_t(in->withDepth));
                 pc = size_t(in->target);
-                if (pc >= end)
-                    last = Value();
                 break;
             }
             case ScriptInstr::ForInit: {
@@ -1225,15 +1223,12 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                     step = s.toNumber();
                 }
                 steps[size_t(in->slot)] = step;
-                last = Value();
                 pc = holds(rt.get(in->symbol), in->bound.eval(c), step, 1) ? pc + 1 : size_t(in->target);
                 break;
             }
             case ScriptInstr::ForNext: {
                 const double step = steps[size_t(in->slot)];
                 const Value &v = rt.get(in->symbol);
-                if (!last.isNil())
-                    last = Value();
                 if (v.isNumber()) {
                     // The counting loop: the variable and its bound compared as numbers.
                     const double now = v.toNumber() + step;
@@ -1258,17 +1253,13 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
             }
             case ScriptInstr::Return:
                 if (const Expression::Node *root = in->expr.root())
-                    last = root->eval(c);
-                else
-                    last = Value();
-                pc = end;
-                break;
+                    return root->eval(c);
+                return Value();
             case ScriptInstr::WithPush: {
                 Value object = in->expr.eval(c);
                 if (!object.isObject())
                     throw ScriptError(QStringLiteral("WITH OBJECT sem objeto"), in->text);
                 rt.pushWith(std::move(object));
-                last = Value();
                 ++pc;
                 break;
             }
@@ -1286,7 +1277,6 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                     }
                     rt.popWith();
                 }
-                last = Value();
                 ++pc;
                 break;
             }
@@ -1324,11 +1314,8 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
         rt.notePlace(name, in ? in->line : line, in ? in->text : QString());
         throw;
     }
-    // A parameter bound to its argument left its value there; one that took its default did not.
-    for (size_t i = 0; byReference && i < params.size() && i < size_t(count); ++i)
-        if (const Value &now = rt.get(params[i]); &now != &args[i])
-            args[i] = now;
-    return last;
+    // Every jump to the end answers nil; only the last line answers its value.
+    return Value();
 }
 
 // ---- the script object ----------------------------------------------------------------------

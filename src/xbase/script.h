@@ -56,8 +56,10 @@ class ScriptFunction
 public:
     QString name;
     Script *script = nullptr;
+    const ExpressionContext *context = nullptr; // the script's, which outlives its functions
     std::vector<int> params;
     std::vector<Expression> paramDefaults; // empty where the header gives no value
+    bool hasDefaults = false;
     std::vector<ScriptInstr> code;
     int forCount = 0;
     int line = 0;
@@ -71,8 +73,8 @@ public:
     // Runs the function with `self` as "::"; `args` receive the parameters' final values.
     Value call(Runtime &runtime, ValueList &args, const Value &self) const;
     // The same on `count` arguments where they lie, which live until it returns: the parameters
-    // are bound to them. With `byReference` those that took a default receive theirs too.
-    Value call(Runtime &runtime, Value *args, qsizetype count, const Value &self, bool byReference) const;
+    // are bound to them, so they hold the parameters' final values.
+    Value call(Runtime &runtime, Value *args, qsizetype count, const Value &self) const;
 };
 
 // One row of the module table qua_script_modulo.

@@ -665,7 +665,7 @@ Value ScriptCall::callFound(const ScriptFunction &function, const ExpressionCont
         ++room.made;
     }
     Value *values = room.at();
-    Value result = guarded(*rt, name, [&] { return function.call(*rt, values, room.made, rt->selfRef(), byReference); });
+    Value result = guarded(*rt, name, [&] { return function.call(*rt, values, room.made, rt->selfRef()); });
     for (size_t i = 0; byReference && i < args.size(); ++i)
         if (const auto *ref = dynamic_cast<const RefArg *>(args[i].get()))
             store(*rt, *ref->variable, c, values[i]);

@@ -187,7 +187,12 @@ public:
     // from its `withBase` on, so a call makes no list of its own.
     struct Frame
     {
-        Frame(const ScriptFunction *f, const Value &s, size_t w) : function(f), self(s), withBase(w) {}
+        Frame(const ScriptFunction *f, const Value &s, size_t w) : function(f), withBase(w)
+        {
+            // A function outside a class has no object: nothing to copy.
+            if (!s.isNil())
+                self = s;
+        }
         const ScriptFunction *function = nullptr;
         Value self;
         size_t withBase = 0;

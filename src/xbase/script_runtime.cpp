@@ -44,17 +44,28 @@ void Runtime::bindPublic(int id, Value value)
     *at = std::move(value);
 }
 
-void Runtime::giveBack(Saved &s)
+void Runtime::bindPrivate(int id, Value &&value, Value *keep)
 {
-    // The static's binding is the newest of its name here, unless the function released it.
-    Value *now = current_[size_t(s.id)];
-    *s.keep = now ? std::move(*now) : Value();
+    roomForBindings(1);
+    if (ownedTop_ == chunks_.size() * kChunk)
+        chunks_.push_back(std::make_unique<Owned[]>(kChunk));
+    Owned &o = owned(ownedTop_++);
+    o.value = std::move(value);
+    o.keep = keep;
+    bindings_[bindingsTop_++] = Binding{id, true, current_[size_t(id)]};
+    current_[size_t(id)] = &o.value;
 }
 
-void Runtime::moreBindings()
+void Runtime::dropOwned()
 {
-    chunks_.push_back(std::make_unique<Saved[]>(kChunk));
-    savedSize_ += kChunk;
+    Owned &o = owned(--ownedTop_);
+    // A static takes back the value its binding ended with.
+    if (o.keep) {
+        *o.keep = std::move(o.value);
+        o.keep = nullptr;
+    }
+    // Used again by the next binding: left nil, not holding a text or list.
+    o.value = Value();
 }
 
 void Runtime::releaseAll()

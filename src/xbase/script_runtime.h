@@ -135,26 +135,19 @@ public:
     }
     // A new binding of the name until the running function (or block) returns, holding its
     // own value; a static gives its value back to `keep` when it goes.
-    void bindPrivate(int id, Value &&value, Value *keep = nullptr)
-    {
-        roomForBindings(1);
-        Saved &s = push(id);
-        s.keep = keep;
-        s.own = std::move(value);
-        current_[size_t(id)] = &s.own;
-    }
+    void bindPrivate(int id, Value &&value, Value *keep = nullptr);
     void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
     // Room for `count` bindings made once, then each parameter bound without a check.
     [[gnu::always_inline]] void roomForBindings(size_t count)
     {
-        while (savedSize_ - savedTop_ < count) [[unlikely]]
-            moreBindings();
+        if (bindings_.size() - bindingsTop_ < count) [[unlikely]]
+            bindings_.resize(bindingsTop_ + count + 64);
     }
     // A call's parameter is bound to its argument where the call made it, which outlives the
     // call: nothing is copied in, nor back for an argument passed with @.
     [[gnu::always_inline]] void bindParameter(int id, Value &argument)
     {
-        push(id).keep = nullptr;
+        bindings_[bindingsTop_++] = Binding{id, false, current_[size_t(id)]};
         current_[size_t(id)] = &argument;
     }
     // A public lives until the runtime resets, whoever made it; a name bound now takes the value.
@@ -167,17 +160,14 @@ public:
             current_[size_t(id)] = nullptr;
         }
     }
-    size_t bindings() const { return savedTop_; }
+    size_t bindings() const { return bindingsTop_; }
     [[gnu::always_inline]] void unbindTo(size_t mark)
     {
-        while (savedTop_ > mark) {
-            Saved &s = slot(--savedTop_);
-            if (s.keep) [[unlikely]]
-                giveBack(s);
-            current_[size_t(s.id)] = s.former;
-            // The slot is used again at the next binding: left nil, not holding a text or list.
-            if (!s.own.isPlain())
-                s.own = Value();
+        while (bindingsTop_ > mark) {
+            const Binding &b = bindings_[--bindingsTop_];
+            current_[size_t(b.id)] = b.former;
+            if (b.owns) [[unlikely]]
+                dropOwned();
         }
     }
     // Releases every variable (TScript:Reset).
@@ -306,40 +296,37 @@ private:
         QString name;
         Value publicValue;
     };
-    // A binding: the name's former place, and the value it holds when it is not an argument's.
-    struct Saved
+    // A binding: the name and its former place. One that `owns` its value keeps it among the
+    // owned values, which never move, so a name's place stays valid while it is bound.
+    struct Binding
     {
         int id = 0;
+        bool owns = false;
         Value *former = nullptr;
-        Value *keep = nullptr;
-        Value own;
     };
-    // Bindings live in chunks that never move, so a name's place stays valid while it is bound.
-    static constexpr size_t kChunkBits = 8;
-    static constexpr size_t kChunk = size_t(1) << kChunkBits;
-    [[gnu::always_inline]] Saved &slot(size_t index) { return chunks_[index >> kChunkBits][index & (kChunk - 1)]; }
-    [[gnu::always_inline]] Saved &push(int id)
+    struct Owned
     {
-        Saved &s = slot(savedTop_++);
-        s.id = id;
-        s.former = current_[size_t(id)];
-        return s;
-    }
+        Value value;
+        Value *keep = nullptr;
+    };
+    static constexpr size_t kChunkBits = 6;
+    static constexpr size_t kChunk = size_t(1) << kChunkBits;
+    Owned &owned(size_t index) { return chunks_[index >> kChunkBits][index & (kChunk - 1)]; }
     [[noreturn]] void noVariable(int id) const;
     // A name assigned before any declaration: apart, so that assignments stay small.
     [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
-    [[gnu::noinline]] void giveBack(Saved &s);
+    void dropOwned();
     [[noreturn]] void tooDeep() const;
     [[noreturn]] void stopped() const;
     void stepAside();
-    void moreBindings();
 
     std::vector<Value *> current_; // by symbol: where the name's value lives; null when it has none
     std::deque<Symbol> symbols_;
     QHash<QString, int> ids_;
-    std::vector<std::unique_ptr<Saved[]>> chunks_;
-    size_t savedTop_ = 0; // the slots in use
-    size_t savedSize_ = 0; // the slots made
+    std::vector<Binding> bindings_;
+    size_t bindingsTop_ = 0; // the bindings in use; those above are room made
+    std::vector<std::unique_ptr<Owned[]>> chunks_;
+    size_t ownedTop_ = 0; // the owned values in use
     std::vector<Frame> frames_;
     std::vector<Value> with_;
     uintptr_t stackLimit_ = 0; // the lowest address the calls may reach; 0 outside a run

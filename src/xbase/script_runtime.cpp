@@ -350,12 +350,14 @@ bool sendToQObject(QObject *object, const QString &message, const ValueList &arg
         if (args.size() > 3)
             continue;
         QVariant values[3];
+        QByteArray typeNames[3]; // the arguments point at these names: they live until the call
         QGenericArgument generic[3];
         bool convertible = true;
         for (int a = 0; a < int(args.size()); ++a) {
             values[a] = toVariant(args.at(a));
             convertible = convertible && values[a].convert(m.parameterMetaType(a));
-            generic[a] = QGenericArgument(m.parameterTypeName(a).constData(), values[a].constData());
+            typeNames[a] = m.parameterTypeName(a);
+            generic[a] = QGenericArgument(typeNames[a].constData(), values[a].constData());
         }
         if (!convertible)
             continue;

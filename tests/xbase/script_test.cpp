@@ -477,6 +477,8 @@ const ScriptCase kCalls[] = {
     {"a PRIVATE over a parameter's name hides it until the function returns",
      "FUNCTION f()\nLOCAL n := 1\nRETURN {g(@n), n}\nFUNCTION g(a)\na := 5\nRETURN h()\nFUNCTION h()\nPRIVATE a := 7\nRETURN a\n",
      "f", {}, "{7, 5}", 0},
+    {"an argument passed with @ receives its parameter's value, not a PRIVATE of the same name",
+     "FUNCTION f()\nLOCAL n := 1\ng(@n)\nRETURN n\nFUNCTION g(a)\nPRIVATE a := 9\nRETURN NIL\n", "f", {}, "1", 0},
     // Several hundred bindings made while the first levels' locals are in use.
     {"each level of a deep recursion keeps its parameters and locals",
      "FUNCTION f()\nRETURN g(300, 'x', {1})\nFUNCTION g(n, t, a)\nLOCAL k := n * 2, u := t + STR(n, 3), w := {n}\n"

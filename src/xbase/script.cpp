@@ -428,7 +428,6 @@ private:
         classClosed_ = false;
         auto fn = std::make_unique<ScriptFunction>();
         fn->script = &script_;
-        fn->context = &script_.context();
         fn->line = line_;
         QString rest = afterWords(text, 1);
         if (isClass) {
@@ -477,7 +476,6 @@ private:
                     return error(QStringLiteral("Parâmetro inválido: ") + p);
                 fn->params.push_back(context_.runtime().symbol(name.toUpper()));
                 fn->paramDefaults.push_back(sign >= 0 && length == 2 ? compileExpr(p.mid(sign + 2)) : Expression());
-                fn->hasDefaults = fn->hasDefaults || !fn->paramDefaults.back().isEmpty();
             }
         }
         fn_ = std::move(fn);
@@ -1146,7 +1144,7 @@ Value ScriptFunction::call(Runtime &rt, ValueList &args, const Value &self) cons
 Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Value &self) const
 {
     const Runtime::Nested nested(rt);
-    const ExpressionContext &c = *context;
+    const ExpressionContext &c = script->context();
     const size_t mark = rt.bindings();
     rt.pushFrame(this, self);
     struct Leave
@@ -1172,7 +1170,7 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
     // An argument left out or NIL takes the default where it lies, so a caller that passed it
     // with @ receives it too.
     for (size_t i = 0; i < passed; ++i) {
-        if (hasDefaults && args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
+        if (args[i].isNil() && !paramDefaults[i].isEmpty()) [[unlikely]]
             args[i] = defaultOf(i);
         rt.bindParameter(params[i], args[i]);
     }

@@ -56,10 +56,8 @@ class ScriptFunction
 public:
     QString name;
     Script *script = nullptr;
-    const ExpressionContext *context = nullptr; // the script's, which outlives its functions
     std::vector<int> params;
     std::vector<Expression> paramDefaults; // empty where the header gives no value
-    bool hasDefaults = false;
     std::vector<ScriptInstr> code;
     int forCount = 0;
     int line = 0;

@@ -47,9 +47,9 @@ void Runtime::bindPublic(int id, Value value)
 void Runtime::bindPrivate(int id, Value &&value, Value *keep)
 {
     roomForBindings(1);
-    if (ownedTop_ == chunks_.size() * kChunk)
-        chunks_.push_back(std::make_unique<Owned[]>(kChunk));
-    Owned &o = owned(ownedTop_++);
+    if (ownedTop_ == owned_.size())
+        owned_.emplace_back();
+    Owned &o = owned_[ownedTop_++];
     o.value = std::move(value);
     o.keep = keep;
     bindings_[bindingsTop_++] = Binding{id, true, current_[size_t(id)]};
@@ -58,7 +58,7 @@ void Runtime::bindPrivate(int id, Value &&value, Value *keep)
 
 void Runtime::dropOwned()
 {
-    Owned &o = owned(--ownedTop_);
+    Owned &o = owned_[--ownedTop_];
     // A static takes back the value its binding ended with.
     if (o.keep) {
         *o.keep = std::move(o.value);

@@ -309,9 +309,6 @@ private:
         Value value;
         Value *keep = nullptr;
     };
-    static constexpr size_t kChunkBits = 6;
-    static constexpr size_t kChunk = size_t(1) << kChunkBits;
-    Owned &owned(size_t index) { return chunks_[index >> kChunkBits][index & (kChunk - 1)]; }
     [[noreturn]] void noVariable(int id) const;
     // A name assigned before any declaration: apart, so that assignments stay small.
     [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
@@ -325,7 +322,7 @@ private:
     QHash<QString, int> ids_;
     std::vector<Binding> bindings_;
     size_t bindingsTop_ = 0; // the bindings in use; those above are room made
-    std::vector<std::unique_ptr<Owned[]>> chunks_;
+    std::deque<Owned> owned_; // only grows, so each stays where it is; those above ownedTop_ are room
     size_t ownedTop_ = 0; // the owned values in use
     std::vector<Frame> frames_;
     std::vector<Value> with_;

@@ -122,7 +122,7 @@ private:
 TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
 {
     TIVRA_CHILD_ONLY();
-    QStringList faults;
+    test::FitRecord fit;
     registerProgramFunctions();
     test::ServerInstall road({QStringLiteral("--stock-port"), QStringLiteral("0")});
     if (!road.ready()) {
@@ -136,14 +136,11 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
                  {QStringLiteral("%1").arg(brand, 4, 10, QLatin1Char('0')), QStringLiteral("MARCA %1").arg(brand)});
     road.app->oMainForm = &road.main;
     services().mainDataSource = &road.main.ds;
-    ScriptedDialogs dialogs([&faults](const QString &message) { faults << QStringLiteral("diálogo: ") + message; });
+    ScriptedDialogs dialogs([&fit](const QString &message) { fit.faults << QStringLiteral("diálogo: ") + message; });
 
-    QStringList examined;
     const auto measure = [&](QWidget &window, const QString &label, const QStringList &sideways = {}) {
         test::settle();
-        test::saveFitShot(window, label);
-        examined << label;
-        faults << test::fitFaults(window, label, sideways);
+        fit.measure(window, label, sideways);
     };
     // A window measured while it works, from inside its painting: neither settled nor grabbed.
     const auto measureWorking = [&](QWidget &window, const QString &label) {
@@ -152,8 +149,8 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             QTimer::singleShot(0, &window, [&window, label] {
                 test::saveFitShot(window, label);
             });
-        examined << label;
-        faults << test::fitFaults(window, label);
+        fit.examined << label;
+        fit.faults << test::fitFaults(window, label);
     };
     // A window of the registry, shown until `filled` says its rows came (or it closed); kept open
     // for what the test does in it next, or null when it showed nothing.
@@ -161,14 +158,14 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
                                 const QStringList &sideways = {}) -> std::unique_ptr<QWidget> {
         std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(name, nullptr));
         if (!window) {
-            faults << name + QStringLiteral(": não abriu");
+            fit.faults << name + QStringLiteral(": não abriu");
             return nullptr;
         }
         window->show();
         WaitUntil(30000).run([&] { return !window->isVisible() || filled(*window); });
         test::settle();
         if (!window->isVisible() || !filled(*window)) {
-            faults << name + QStringLiteral(": não mostrou suas linhas");
+            fit.faults << name + QStringLiteral(": não mostrou suas linhas");
             return nullptr;
         }
         measure(*window, name, sideways);
@@ -214,7 +211,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         });
         stock->findChild<QPushButton *>(QStringLiteral("Reservar"))->click();
         if (dialogs.pending() > 0)
-            faults << QStringLiteral("TEstoque: as reservas, os vencimentos ou a reserva não abriram");
+            fit.faults << QStringLiteral("TEstoque: as reservas, os vencimentos ou a reserva não abriram");
         stock.reset();
         test::settle();
     }
@@ -235,7 +232,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         requests->findChild<QTableWidget *>(QStringLiteral("oBrwSolicitacao"))->setCurrentCell(0, 0);
         requests->findChild<QPushButton *>(QStringLiteral("btnVisualiza"))->click();
         if (dialogs.pending() > 0)
-            faults << QStringLiteral("TConsultaSol2: a solicitação não abriu");
+            fit.faults << QStringLiteral("TConsultaSol2: a solicitação não abriu");
     }
     // The reserved products ("Produtos Disponíveis") and the campaigns with their two pages.
     openFilled(QStringLiteral("TFmConsultaReservas"), [](QWidget &w) { return rowsOf(w, "Grade") > 0; });
@@ -247,7 +244,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     // the screen's width.
     dialogs.expectWindow(QStringLiteral("TConsultaDadosOnLine"), [](QDialog &w) { return w.exec(); });
     if (!AtualizaDadosOnLine(road.main, QStringLiteral("ATUALIZAPAUTA")))
-        faults << QStringLiteral("TSolicitacao: a pauta não veio do servidor");
+        fit.faults << QStringLiteral("TSolicitacao: a pauta não veio do servidor");
     if (auto entry = openFilled(QStringLiteral("TSolicitacao"), [](QWidget &w) { return rowsOf(w, "oBrwItems") > 0; })) {
         // Several stores: the first add brings the agenda's current item in empty, the second
         // asks its quantity per store.
@@ -256,7 +253,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         add->click();
         add->click();
         if (dialogs.pending() > 0)
-            faults << QStringLiteral("TSolicitacao: as quantidades por loja não abriram");
+            fit.faults << QStringLiteral("TSolicitacao: as quantidades por loja não abriram");
     }
 
     // The proposals, one proposal's items and one item's orders.
@@ -265,7 +262,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         central::Brands brands(*session);
         central::Proposals list(*session);
         if (!session->UserOK || !brands.run().ok() || !list.run(QStringLiteral("033"), QStringLiteral("1")).ok()) {
-            faults << QStringLiteral("TFmSelecionaProposta: a sessão de propostas não abriu");
+            fit.faults << QStringLiteral("TFmSelecionaProposta: a sessão de propostas não abriu");
         } else {
             TFmSelecionaProposta window(road.main, road.main.ds.connection(), *session, list.records, list.aTipoCotacao,
                                         brands.aMarcas);
@@ -277,12 +274,12 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             if (rowsOf(window, "GradeItens") > 0)
                 measure(window, QStringLiteral("TFmSelecionaProposta (itens)"));
             else
-                faults << QStringLiteral("TFmSelecionaProposta: a proposta não mostrou seus itens");
+                fit.faults << QStringLiteral("TFmSelecionaProposta: a proposta não mostrou seus itens");
             window.findChild<QPushButton *>(QStringLiteral("AbrirItem"))->click();
             if (rowsOf(window, "GradeFicha") > 0)
                 measure(window, QStringLiteral("TFmSelecionaProposta (pedidos)"));
             else
-                faults << QStringLiteral("TFmSelecionaProposta: o item não mostrou seus pedidos");
+                fit.faults << QStringLiteral("TFmSelecionaProposta: o item não mostrou seus pedidos");
             // Its printout's choices: the proposal or all, for one of the stores.
             TFmImprimeProposta print(road.main.ds.connection(), *session, {}, 0, {}, list.aTipoCotacao, &window);
             print.show();
@@ -294,7 +291,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
     {
         const QList<test::AgendaItem> items = road.agendaItems();
         if (items.size() < 3) {
-            faults << QStringLiteral("TVisualizaSOL: a pauta não tem itens");
+            fit.faults << QStringLiteral("TVisualizaSOL: a pauta não tem itens");
         } else {
             road.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"),
                              {{items.at(0), 2}, {items.at(1), 5}, {items.at(2), 1}});
@@ -328,7 +325,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         window.findChild<QPushButton *>(QStringLiteral("btnTestar"))->click();
         auto *steps = window.findChild<QListWidget *>(QStringLiteral("etapas"));
         if (steps->count() == 0)
-            faults << QStringLiteral("TConfigInternet: o teste não disse nada");
+            fit.faults << QStringLiteral("TConfigInternet: o teste não disse nada");
         else
             measure(window, QStringLiteral("TConfigInternet"));
     }
@@ -340,7 +337,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         window.findChild<QPushButton *>(QStringLiteral("btnTestar"))->click();
         auto *steps = window.findChild<QListWidget *>(QStringLiteral("etapas"));
         if (steps->count() == 0 || steps->item(steps->count() - 1)->text() != QStringLiteral("NÃO FOI POSSÍVEL EXECUTAR O TESTE COM ÊXITO"))
-            faults << QStringLiteral("TConfigInternet: o teste sem servidor próprio não falhou");
+            fit.faults << QStringLiteral("TConfigInternet: o teste sem servidor próprio não falhou");
         else
             measure(window, QStringLiteral("TConfigInternet (falha)"));
     }
@@ -350,7 +347,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TFmListaItensSolicitados"), nullptr));
         auto *listing = qobject_cast<TFmListaItensSolicitados *>(window.get());
         if (!listing) {
-            faults << QStringLiteral("TFmListaItensSolicitados: não abriu");
+            fit.faults << QStringLiteral("TFmListaItensSolicitados: não abriu");
         } else {
             listing->show();
             test::settle();
@@ -362,7 +359,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             if (rowsOf(*listing, "Propostas") > 0)
                 measure(*listing, QStringLiteral("TFmListaItensSolicitados (propostas)"));
             else
-                faults << QStringLiteral("TFmListaItensSolicitados: o servidor não listou solicitações");
+                fit.faults << QStringLiteral("TFmListaItensSolicitados: o servidor não listou solicitações");
         }
     }
 
@@ -395,7 +392,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             });
             entry->findChild<QPushButton *>(QStringLiteral("btnIncluir"))->click();
             if (dialogs.pending() > 0)
-                faults << QStringLiteral("TSolicitacao: a quantidade da loja não abriu");
+                fit.faults << QStringLiteral("TSolicitacao: a quantidade da loja não abriu");
             // The printout's choices for the selected rows.
             dialogs.expectWindow(QStringLiteral("TImpSolOpcoes"), [&](QDialog &w) {
                 w.show();
@@ -420,7 +417,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
             entry->findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
             if (dialogs.pending() > 0)
-                faults << QStringLiteral("TSolicitacao: a gravação e o envio não abriram suas janelas");
+                fit.faults << QStringLiteral("TSolicitacao: a gravação e o envio não abriram suas janelas");
         }
     }
 
@@ -438,14 +435,14 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             WaitUntil(60000).run([&] { return w.PodeFechar || !w.isVisible(); });
             ended = w.PodeFechar && w.page() != 3;
             if (!ended)
-                faults << label + QStringLiteral(": ") + w.errorText();
+                fit.faults << label + QStringLiteral(": ") + w.errorText();
             measure(w, label);
             w.hide();
             return 0;
         });
         runDownloadWindow(road.main, option);
         if (!ended)
-            faults << label + QStringLiteral(": o download não terminou");
+            fit.faults << label + QStringLiteral(": o download não terminou");
     }
 
     // The database sent for analysis to the makers' upload server, here the simulated central
@@ -468,7 +465,7 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
         std::unique_ptr<QWidget> window(ClassRegistry::instance().createWindow(QStringLiteral("TEnviaBD"), nullptr));
         auto *status = window ? window->findChild<QLabel *>(QStringLiteral("Status")) : nullptr;
         if (!status) {
-            faults << QStringLiteral("TEnviaBD: não abriu");
+            fit.faults << QStringLiteral("TEnviaBD: não abriu");
         } else {
             StepMeasure steps(*status, [&](const QString &text) {
                 measureWorking(*window, QStringLiteral("TEnviaBD (") + text + u')');
@@ -477,16 +474,13 @@ TEST(WindowFitChild, OpensTheWindowsThatNeedAPeer)
             window->show();
             WaitUntil(60000).run([&] { return dialogs.pending() == 0; });
             if (dialogs.pending() > 0)
-                faults << QStringLiteral("TEnviaBD: o banco de dados não foi enviado");
+                fit.faults << QStringLiteral("TEnviaBD: o banco de dados não foi enviado");
         }
     }
 
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
-    std::printf("medidas a 1366×768 com o que os pares enviam: %s\n", qPrintable(examined.join(u' ')));
-    for (const QString &fault : std::as_const(faults))
-        std::fprintf(stderr, "%s\n", qPrintable(fault));
-    std::exit(int(faults.size()));
+    fit.end("medidas a 1366×768 com o que os pares enviam");
 }
 
 TEST(WindowFit, WindowsThatShowAPeersRowsShowThemWholeOnAnOrdinaryScreen)

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tivra::test {
 
 // A picture of the window, for a developer to look at, when FIT_SHOTS names a folder for them.
@@ -54,5 +57,28 @@ inline QStringList fitFaults(QWidget &window, const QString &label, const QStrin
         faults << label + QStringLiteral(": ") + cut;
     return faults;
 }
+
+// What a fit child measured and what did not fit. It ends the child: the windows measured on its
+// output after `heading`, the faults on its errors, and their number as its exit code, which the
+// parent test reads.
+struct FitRecord
+{
+    QStringList faults;
+    QStringList examined;
+    // The window as it stands now (settled by the caller).
+    void measure(QWidget &window, const QString &label, const QStringList &sideways = {})
+    {
+        saveFitShot(window, label);
+        examined << label;
+        faults << fitFaults(window, label, sideways);
+    }
+    [[noreturn]] void end(const char *heading) const
+    {
+        std::printf("%s: %s\n", heading, qPrintable(examined.join(u' ')));
+        for (const QString &fault : faults)
+            std::fprintf(stderr, "%s\n", qPrintable(fault));
+        std::exit(int(faults.size()));
+    }
+};
 
 } // namespace tivra::test

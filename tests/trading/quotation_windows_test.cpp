@@ -379,13 +379,10 @@ using QuotationFitChild = QuotationWindows;
 TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
 {
     TIVRA_CHILD_ONLY();
-    QStringList faults;
-    QStringList examined;
+    test::FitRecord fit;
     const auto measure = [&](QWidget &window, const QString &label) {
         settle();
-        saveFitShot(window, label);
-        examined << label;
-        faults << fitFaults(window, label);
+        fit.measure(window, label);
     };
     // A supplier and an item of names as long as the registry holds them, priced by everyone.
     ASSERT_TRUE(db.ds.RunDirect(QStringLiteral("INSERT INTO ficficha (fichcodigo, nome, email, sr_deleted) VALUES (?, ?, ?, ' ')"), true,
@@ -424,7 +421,7 @@ TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
         app.oMainForm = &main;
         TFmCotacao w(main);
         if (!w.Conecta()) {
-            faults << QStringLiteral("TFmCotacao: não abriu o banco de cotações");
+            fit.faults << QStringLiteral("TFmCotacao: não abriu o banco de cotações");
         } else {
             auto *status = w.findChild<QComboBox *>(QStringLiteral("Status"));
             status->setCurrentIndex(status->count() - 1); // "Todos"
@@ -439,10 +436,7 @@ TEST_F(QuotationFitChild, OpensTheQuotationWindowsWithTheirPrices)
         }
         app.oMainForm = nullptr;
     }
-    std::printf("medidas a 1366×768 com as cotações registradas: %s\n", qPrintable(examined.join(u' ')));
-    for (const QString &fault : std::as_const(faults))
-        std::fprintf(stderr, "%s\n", qPrintable(fault));
-    std::exit(int(faults.size()));
+    fit.end("medidas a 1366×768 com as cotações registradas");
 }
 
 } // namespace

@@ -230,13 +230,10 @@ using PriceBoardFitChild = PriceBoard;
 TEST_F(PriceBoardFitChild, OpensTheBoardWithTheNetworksPrices)
 {
     TIVRA_CHILD_ONLY();
-    QStringList faults;
-    QStringList examined;
+    test::FitRecord fit;
     const auto measure = [&](QWidget &window, const QString &label) {
         settle();
-        saveFitShot(window, label);
-        examined << label;
-        faults << fitFaults(window, label);
+        fit.measure(window, label);
     };
     // Names, notes and informants as long as the network's stores write them.
     ASSERT_TRUE(local.RunDirect(QStringLiteral("INSERT INTO Marcas (CODIGO, DESCRI) VALUES ('0003', 'INDÚSTRIA DE ALIMENTOS SÃO LOURENÇO')"),
@@ -268,11 +265,11 @@ TEST_F(PriceBoardFitChild, OpensTheBoardWithTheNetworksPrices)
     if (w.page() == 2 && w.prices().size() == 2)
         measure(w, QStringLiteral("fmCotacaoAssociado (produto)"));
     else
-        faults << QStringLiteral("fmCotacaoAssociado: o produto não mostrou as cotações da rede");
+        fit.faults << QStringLiteral("fmCotacaoAssociado: o produto não mostrou as cotações da rede");
     // An order of six figures, as many as the order line takes, shows whole.
     auto *orders = w.findChild<QTableWidget *>(QStringLiteral("Pedidos"));
     if (!orders || orders->rowCount() != 1 || orders->item(0, 1)->text() != QStringLiteral("125000"))
-        faults << QStringLiteral("fmCotacaoAssociado: o pedido de 125000 não aparece inteiro");
+        fit.faults << QStringLiteral("fmCotacaoAssociado: o pedido de 125000 não aparece inteiro");
     w.findChild<QPushButton *>(QStringLiteral("Pedir"))->click();
     measure(w, QStringLiteral("fmCotacaoAssociado (pedido)"));
     dialogs.expectWindow(QStringLiteral("TfmCotacaoInclui"), [&](QDialog &d) {
@@ -281,10 +278,7 @@ TEST_F(PriceBoardFitChild, OpensTheBoardWithTheNetworksPrices)
         return 0;
     });
     w.findChild<QPushButton *>(QStringLiteral("IncluirCotacao"))->click();
-    std::printf("medidas a 1366×768 com o que a rede publicou: %s\n", qPrintable(examined.join(u' ')));
-    for (const QString &fault : std::as_const(faults))
-        std::fprintf(stderr, "%s\n", qPrintable(fault));
-    std::exit(int(faults.size()));
+    fit.end("medidas a 1366×768 com o que a rede publicou");
 }
 
 } // namespace

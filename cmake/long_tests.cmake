@@ -13,5 +13,5 @@ set(TIVRA_LONG_TESTS
     ListImport.EveryLookUpOfALineIsServedByAnIndex
     StatementImport.EveryLookUpOfALineIsServedByAnIndex
     OrderBatchTest.ASendOverAMembersHistoryIsServedByIndexes
-    CentralForms.EveryLegalFormOfTheFilesIsReadAsTheTidyOne
+    CentralForms/EveryLegalForm.*
 )

@@ -4,6 +4,7 @@
 #include "base/application.h"
 #include "base/ini_file.h"
 #include "dialog_script.h"
+#include "peer_process.h"
 #include "temp_install.h"
 #include "update_peer.h"
 
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,10 +39,10 @@ bool vncToolsInstalled()
 // does not start.
 QString startDisplay(QProcess &display)
 {
-    display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
-    return display.waitForReadyRead(20000) ? QString::fromLatin1(display.readLine()).trimmed() : QString();
+    test::startPeer(display, QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    return test::firstLine(display);
 }
 
 // A tool that writes the arguments it was started with beside itself, padded past the size
@@ -261,6 +263,15 @@ TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
     QTcpServer viewer;
     ASSERT_TRUE(viewer.listen(QHostAddress::LocalHost));
     qint64 pid = 0;
+    // Killed outright, also when the test fails: asked to end, x11vnc tidies up over its display
+    // connection and, with the display going at the same moment, can wait for ever holding the
+    // test's output open.
+    const auto endVnc = [&pid] {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        pid = 0;
+    };
+    const auto vncEnded = qScopeGuard(endVnc);
     const Outcome started = startVnc(QStringLiteral("x11vnc"), QLatin1Char(':') + number, QStringLiteral("127.0.0.1"),
                                      viewer.serverPort(), &pid);
     ASSERT_TRUE(started.ok()) << started.notice.text.toStdString();
@@ -271,12 +282,8 @@ TEST(RemoteSupport, VncServerConnectsOutToTheAttendantsViewer)
         greeting += session->readAll();
     EXPECT_TRUE(greeting.startsWith("RFB ")) << greeting.toStdString();
     session->close();
-    // Killed outright: asked to end, x11vnc tidies up over its display connection and, with the
-    // display going at the same moment, can wait for ever holding the test's output open.
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
-    display.terminate();
-    display.waitForFinished(5000);
+    endVnc();
+    test::stopProcess(display, 5000);
 }
 
 // "Executa" says what became of the VNC server: connected to a listening viewer, or given up on
@@ -332,8 +339,7 @@ TEST(SupportWindow, ExecutaSaysWhetherTheAttendantWasReached)
         }
     }
     qputenv("DISPLAY", previousDisplay);
-    display.terminate();
-    display.waitForFinished(5000);
+    test::stopProcess(display, 5000);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "update_peer.h"
 
+#include "peer_process.h"
+
 #include "base/application.h"
 #include "exchange/server_directory_refresh.h"
 
@@ -10,14 +12,14 @@ namespace tivra::test {
 
 UpdatePeer::UpdatePeer()
 {
-    process_.start(QStringLiteral(TIVRA_PYTHON),
-                   {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"), server.file(QStringLiteral("www")),
-                    QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")), QStringLiteral("--xpz"),
-                    install.file(QStringLiteral("login.xpz")), QStringLiteral("--fault-file"),
-                    server.file(QStringLiteral("faults"))});
-    if (!process_.waitForReadyRead(20000))
+    startPeer(process_, QStringLiteral(TIVRA_PYTHON),
+              {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"), server.file(QStringLiteral("www")),
+               QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")), QStringLiteral("--xpz"),
+               install.file(QStringLiteral("login.xpz")), QStringLiteral("--fault-file"),
+               server.file(QStringLiteral("faults"))});
+    port_ = firstLine(process_).section(QLatin1Char(' '), 1, 1).toInt();
+    if (port_ <= 0)
         return;
-    port_ = QString::fromLatin1(process_.readLine()).section(QLatin1Char(' '), 1, 1).trimmed().toInt();
     install.write(QStringLiteral("tivra.ini"),
                   "[Internet]\r\nUpdateCAFile=" + server.file(QStringLiteral("cert.pem")).toUtf8() + "\r\n");
     install.write(QStringLiteral("tivra"), "programa");
@@ -28,11 +30,7 @@ UpdatePeer::UpdatePeer()
 UpdatePeer::~UpdatePeer()
 {
     app.reset();
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished();
-    }
+    stopProcess(process_, 5000);
 }
 
 void UpdatePeer::publish(const QString &path, const QByteArray &bytes) const

@@ -1,4 +1,5 @@
 #include "base/process_functions.h"
+#include "peer_process.h"
 #include "temp_install.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ TEST(ProcessFunctions, MatchesTheWholeExecutablePathAndEndsIt)
     ASSERT_TRUE(QFile::copy(sleeper, shorter));
 
     QProcess running;
-    running.start(longer, {QStringLiteral("30")});
+    test::startPeer(running, longer, {QStringLiteral("30")});
     ASSERT_TRUE(running.waitForStarted());
 
     // "dorme" is a prefix of the running "dorme2": it must not match.

@@ -1,15 +1,12 @@
 #include "ftp_central_peer.h"
 
-#include "base/wait_until.h"
+#include "peer_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace tivra::test {
 
@@ -32,10 +29,9 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Its own folder, not the test's: an earlier test may have left the test in a folder it removed.
     process_.setWorkingDirectory(root_.path());
-    // A test that crashes must not leave the server running.
-    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    process_.start(QStringLiteral(TIVRA_PYTHON), arguments + extraArguments);
-    WaitUntil(30000).run([&] { return QFile::exists(ready) || process_.state() == QProcess::NotRunning; });
+    // A large agenda takes a busy machine minutes to lay out: waited for while the peer works.
+    startPeer(process_, QStringLiteral(TIVRA_PYTHON), arguments + extraArguments);
+    waitWhileWorking(process_, [&] { return QFile::exists(ready); });
     QFile line(ready);
     if (!line.open(QIODevice::ReadOnly))
         return;
@@ -53,8 +49,7 @@ CentralPeer::CentralPeer(const QStringList &extraArguments)
 
 CentralPeer::~CentralPeer()
 {
-    process_.terminate();
-    process_.waitForFinished(10000);
+    stopProcess(process_);
 }
 
 QList<CentralPeer::LoginStep> CentralPeer::logins() const

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
 
 namespace tivra::test {
@@ -44,6 +45,37 @@ public:
 
 private:
     QElapsedTimer timer_;
+};
+
+// The waits' clock at its real pace until `begun()` holds, then `factor` times faster: a wait
+// whose end is the point of a test passes in a moment, while what comes before it (logging in,
+// earlier replies) keeps its real time on a busy machine. begun() is asked at most every 50 ms.
+class FastClockOnce
+{
+public:
+    FastClockOnce(int factor, std::function<bool()> begun) : begun_(std::move(begun))
+    {
+        timer_.start();
+        services().tests.elapsedMs = [this, factor] {
+            const qint64 now = timer_.elapsed();
+            if (!fast_ && now - asked_ >= 50) {
+                asked_ = now;
+                fast_ = begun_();
+            }
+            clock_ += (now - last_) * (fast_ ? factor : 1);
+            last_ = now;
+            return clock_;
+        };
+    }
+    ~FastClockOnce() { services().tests.elapsedMs = nullptr; }
+    FastClockOnce(const FastClockOnce &) = delete;
+    FastClockOnce &operator=(const FastClockOnce &) = delete;
+
+private:
+    std::function<bool()> begun_;
+    QElapsedTimer timer_;
+    qint64 last_ = 0, asked_ = -50, clock_ = 0;
+    bool fast_ = false;
 };
 
 } // namespace tivra::test

@@ -6,6 +6,7 @@
 #include "comm/service_line.h"
 #include "comm/service_line_upload.h"
 #include "temp_install.h"
+#include "peer_process.h"
 
 #include <QDir>
 #include <QProcess>
@@ -263,23 +264,17 @@ TEST_F(LogUpload, AgainstTheSimulatedSupportServer)
             install.write(QStringLiteral("Feedback/") + name, "Data do Erro\r\n  MAIN (7)\r\n");
         test::TempInstall store;
         QProcess peerProcess;
-        peerProcess.start(QStringLiteral(TIVRA_PYTHON),
-                          {QStringLiteral(TIVRA_PEERS "/support/support.py"), QStringLiteral("--mode"),
-                           QString::fromLatin1(c.mode), QStringLiteral("--store"), store.path()});
-        WaitUntil ready(20000);
-        ready.wakeOn(&peerProcess, &QProcess::readyReadStandardOutput);
-        ready.wakeOn(&peerProcess, &QProcess::finished);
-        ready.run([&] { return peerProcess.canReadLine() || peerProcess.state() == QProcess::NotRunning; });
-        ASSERT_TRUE(peerProcess.canReadLine()) << peerProcess.readAllStandardError().toStdString();
-        const QStringList hostPort = QString::fromLatin1(peerProcess.readLine()).trimmed().split(u' ');
-        ASSERT_EQ(hostPort.size(), 2);
+        test::startPeer(peerProcess, QStringLiteral(TIVRA_PYTHON),
+                        {QStringLiteral(TIVRA_PEERS "/support/support.py"), QStringLiteral("--mode"),
+                         QString::fromLatin1(c.mode), QStringLiteral("--store"), store.path()});
+        const QStringList hostPort = test::firstLine(peerProcess).split(u' ');
+        ASSERT_EQ(hostPort.size(), 2) << peerProcess.readAllStandardError().toStdString();
 
         TEnviaErrosBQS sender(names, PATHFEEDBACK());
         sender.host = hostPort[0];
         sender.port = quint16(hostPort[1].toUInt());
         sender.Envia();
-        peerProcess.terminate();
-        peerProcess.waitForFinished(5000);
+        test::stopProcess(peerProcess, 5000);
         EXPECT_EQ(left(), c.kept) << c.mode;
         EXPECT_EQ(QDir(store.path()).entryList(QDir::Files).size(), c.stored) << c.mode;
     }

@@ -1,18 +1,18 @@
 #include "web_site.h"
 
+#include "peer_process.h"
+
 namespace tivra::test {
 
 WebSite::WebSite()
 {
-    process_.start(QStringLiteral(TIVRA_PYTHON), {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/web_site.py"), folder.path()});
-    if (process_.waitForReadyRead(20000))
-        port_ = process_.readLine().trimmed().toInt();
+    startPeer(process_, QStringLiteral(TIVRA_PYTHON), {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/web_site.py"), folder.path()});
+    port_ = firstLine(process_).toInt();
 }
 
 WebSite::~WebSite()
 {
-    process_.kill();
-    process_.waitForFinished();
+    stopProcess(process_);
 }
 
 QStringList WebSite::asked() const

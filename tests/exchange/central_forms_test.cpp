@@ -96,41 +96,48 @@ void expectSame(const QStringList &got, const QStringList &tidy, const char *wha
                   << shown.join(u'\n').toStdString();
 }
 
-TEST(CentralForms, EveryLegalFormOfTheFilesIsReadAsTheTidyOne)
+// One road per form, each beside its own tidy road, so that the roads run side by side.
+class EveryLegalForm : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(EveryLegalForm, IsReadAsTheTidyOne)
 {
     const Road tidy = travel({});
     ASSERT_FALSE(HasFailure());
     // The typed request came back linked, its three items once.
     EXPECT_EQ(tidy.items.filter(QStringLiteral("abcd000001|")).size(), 3);
-    const char *forms[] = {"lf", "no-last-eol", "key-right", "key-zero", "short-tails", "mixed"};
-    for (const char *form : forms) {
-        SCOPED_TRACE(form);
-        const Road road = travel({QString::fromLatin1(form)});
-        expectSame(road.products, tidy.products, "products");
-        expectSame(road.agendaItems, tidy.agendaItems, "agenda items");
-        expectSame(road.agendas, tidy.agendas, "agendas");
-        expectSame(road.conditions, tidy.conditions, "conditions");
-        expectSame(road.requests, tidy.requests, "requests");
-        expectSame(road.items, tidy.items, "request items");
-        const bool shortTails = QByteArray(form) == "short-tails" || QByteArray(form) == "mixed";
-        if (!shortTails) {
-            expectSame(road.tails, tidy.tails, "optional tails");
-            continue;
-        }
-        // A line without its tail leaves that field empty, and nothing else moves.
-        ASSERT_EQ(road.tails.size(), tidy.tails.size());
-        int empty = 0;
-        for (qsizetype i = 0; i < tidy.tails.size(); ++i) {
-            if (road.tails.at(i) == tidy.tails.at(i))
-                continue;
-            ++empty;
-            const QString bare = tidy.tails.at(i).section(u'|', 0, 1) + u'|';
-            EXPECT_TRUE(road.tails.at(i) == bare || road.tails.at(i) == bare + QStringLiteral("<null>"))
-                << road.tails.at(i).toStdString();
-        }
-        EXPECT_GT(empty, 0);
+    const QByteArray form = GetParam();
+    const Road road = travel({QString::fromLatin1(form)});
+    expectSame(road.products, tidy.products, "products");
+    expectSame(road.agendaItems, tidy.agendaItems, "agenda items");
+    expectSame(road.agendas, tidy.agendas, "agendas");
+    expectSame(road.conditions, tidy.conditions, "conditions");
+    expectSame(road.requests, tidy.requests, "requests");
+    expectSame(road.items, tidy.items, "request items");
+    if (form != "short-tails" && form != "mixed") {
+        expectSame(road.tails, tidy.tails, "optional tails");
+        return;
     }
+    // A line without its tail leaves that field empty, and nothing else moves.
+    ASSERT_EQ(road.tails.size(), tidy.tails.size());
+    int empty = 0;
+    for (qsizetype i = 0; i < tidy.tails.size(); ++i) {
+        if (road.tails.at(i) == tidy.tails.at(i))
+            continue;
+        ++empty;
+        const QString bare = tidy.tails.at(i).section(u'|', 0, 1) + u'|';
+        EXPECT_TRUE(road.tails.at(i) == bare || road.tails.at(i) == bare + QStringLiteral("<null>"))
+            << road.tails.at(i).toStdString();
+    }
+    EXPECT_GT(empty, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CentralForms, EveryLegalForm,
+                         ::testing::Values("lf", "no-last-eol", "key-right", "key-zero", "short-tails", "mixed"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return QString::fromLatin1(info.param).replace(u'-', u'_').toStdString();
+                         });
 
 // An own item's reference given as three digits of the item's sequence, then the central's item
 // number ("0010001"), finds the typed item as the order's seven-digit sequence does.

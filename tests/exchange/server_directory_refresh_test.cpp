@@ -4,6 +4,7 @@
 #include "base/server_directory.h"
 #include "dialog_script.h"
 #include "loopback_http.h"
+#include "peer_process.h"
 #include "temp_install.h"
 
 #include <QFile>
@@ -117,18 +118,16 @@ TEST(ServerDirectoryRefresh, AnUntrustedCertificateIsRefused)
     test::TempInstall site;
     site.write(QStringLiteral("login.xpz"), fixture());
     QProcess server;
-    server.start(QStringLiteral(TIVRA_PYTHON),
-                 {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/https_site.py"), QStringLiteral(TIVRA_PEERS),
-                  site.file(QStringLiteral("cert.pem")), site.file(QStringLiteral("login.xpz"))});
-    ASSERT_TRUE(server.waitForReadyRead(20000)) << server.readAllStandardError().toStdString();
-    const int port = server.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
+    test::startPeer(server, QStringLiteral(TIVRA_PYTHON),
+                    {QStringLiteral(TIVRA_SOURCE_DIR "/tests/comm/https_site.py"), QStringLiteral(TIVRA_PEERS),
+                     site.file(QStringLiteral("cert.pem")), site.file(QStringLiteral("login.xpz"))});
+    const int port = test::firstLine(server).toInt();
+    ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
 
     Installation inst(QStringLiteral("https://127.0.0.1:%1").arg(port));
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Stop, QStringLiteral("conexão internet segura"));
     EXPECT_FALSE(AtualizaXPZ(*inst.app));
     EXPECT_EQ(inst.install.read(QStringLiteral("login.xpz")), inst.working);
-    server.kill();
-    server.waitForFinished();
+    test::stopProcess(server);
 }

@@ -1,5 +1,7 @@
 #include "child_test.h"
 
+#include "peer_process.h"
+
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
@@ -20,6 +22,8 @@ void startChild(QProcess &process, const QString &name, const QMap<QString, QStr
         env.insert(it.key(), it.value());
     env.insert(QString::fromLatin1(kChildTest), name);
     process.setProcessEnvironment(env);
+    // A child left behind by a parent that died would go on holding its servers and folders.
+    endWithTest(process);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
 }
 

@@ -1,10 +1,12 @@
 #include "mariadb_peer.h"
 
+#include "peer_process.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTcpServer>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace tivra::test {
@@ -39,13 +41,7 @@ MariaDbPeer::MariaDbPeer(const QStringList &serverOptions, Access access) : opti
 
 MariaDbPeer::~MariaDbPeer()
 {
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(60000)) {
-            server_.kill();
-            server_.waitForFinished(10000);
-        }
-    }
+    stopProcess(server_, 60000);
 }
 
 QString MariaDbPeer::socket() const
@@ -67,18 +63,21 @@ bool MariaDbPeer::start()
     const QString tmpdir = QStringLiteral("--tmpdir=") + temporary;
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("mariadb-install-db"),
+    startPeer(install, QStringLiteral("mariadb-install-db"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                               QStringLiteral("--auth-root-authentication-method=normal"),
                               QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"), tmpdir}
                       + smallServer());
-    if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
+    waitWhileWorking(install, [] { return false; });
+    if (install.state() != QProcess::NotRunning)
+        stopProcess(install);
+    if (install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
         error_ = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAll()).right(2000);
         return false;
     }
     const int port = freeLoopbackPort();
     server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(QStringLiteral("mariadbd"),
+    startPeer(server_, QStringLiteral("mariadbd"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                               QStringLiteral("--socket=") + socket(), QStringLiteral("--bind-address=127.0.0.1"),
                               QStringLiteral("--port=%1").arg(port), QStringLiteral("--skip-name-resolve"),
@@ -86,17 +85,16 @@ bool MariaDbPeer::start()
                               QStringLiteral("--lower-case-table-names=1"), tmpdir}
                       + (access_ == Access::Anyone ? QStringList{QStringLiteral("--skip-grant-tables")} : QStringList())
                       + smallServer() + options_);
-    // Up when it says so; a server that ends or never says it is a failed start.
+    // Up when it says so; a server that ends or stops working without saying it is a failed start.
     QByteArray said;
-    const QDeadlineTimer deadline(120000);
-    while (!said.contains("ready for connections")) {
-        if (server_.state() == QProcess::NotRunning || deadline.hasExpired()
-            || !server_.waitForReadyRead(int(deadline.remainingTime()))) {
-            said += server_.readAll();
-            error_ = QStringLiteral("mariadbd: ") + QString::fromLocal8Bit(said).right(2000);
-            return false;
-        }
+    const bool up = waitWhileWorking(server_, [&] {
         said += server_.readAll();
+        return said.contains("ready for connections");
+    });
+    if (!up) {
+        error_ = QStringLiteral("mariadbd: ") + QString::fromLocal8Bit(said).right(2000);
+        stopProcess(server_);
+        return false;
     }
     port_ = port;
     return true;
@@ -140,10 +138,12 @@ void stopSharedPeer()
 
 MariaDbPeer &MariaDbPeer::shared()
 {
-    // Stopped while the application object still exists, so the process is waited for.
+    // Stopped while the application object still exists, so the process is waited for; a child
+    // test that ends by std::exit stops it on the way out.
     if (!sharedPeer) {
         sharedPeer = new MariaDbPeer;
         qAddPostRoutine(stopSharedPeer);
+        std::atexit(stopSharedPeer);
     }
     return *sharedPeer;
 }

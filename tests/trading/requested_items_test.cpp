@@ -283,7 +283,8 @@ TEST(ListingWindowPeriod, ASilentServerIsToldOnceAsATimeOut)
 {
     Listing l({QStringLiteral("silence:044")});
     ASSERT_TRUE(l.p.ready);
-    FastClock fast(20);
+    // The ten minutes' wait for the withheld reply pass in a second once the server has the command.
+    FastClockOnce fast(600, [&] { return l.p.road.codes().contains(QStringLiteral("044")); });
     DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("tempo limite de espera"));
     l.goOn();

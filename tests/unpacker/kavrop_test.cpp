@@ -1,6 +1,7 @@
 #include "base/process_functions.h"
 #include "platform/own_file.h"
 #include "dialog_script.h"
+#include "peer_process.h"
 #include "shell/single_instance.h"
 #include "temp_install.h"
 #include "unpacker/kavrop_arguments.h"
@@ -197,8 +198,8 @@ TEST(KavropEnd, EndsOnlyTheProgramOfThatFile)
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), other));
     QProcess running, unrelated;
-    running.start(program, {QStringLiteral("600")});
-    unrelated.start(other, {QStringLiteral("600")});
+    test::startPeer(running, program, {QStringLiteral("600")});
+    test::startPeer(unrelated, other, {QStringLiteral("600")});
     ASSERT_TRUE(running.waitForStarted());
     ASSERT_TRUE(unrelated.waitForStarted());
     EndTimings quick;

@@ -6,6 +6,7 @@
 #include "base/wait_until.h"
 #include "temp_install.h"
 #include "zip_builder.h"
+#include "peer_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,20 +83,18 @@ public:
         sqlite.waitForFinished();
         folder.write(QStringLiteral("tivra.ini"), "[Ajuste]\r\nVersao=28\r\n[Internet]\r\nUpdateCAFile="
                                                      + server.file(QStringLiteral("cert.pem")).toUtf8() + "\r\n");
-        peer_.start(QStringLiteral(TIVRA_PYTHON),
-                    {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"),
-                     server.file(QStringLiteral("www")), QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")),
-                     QStringLiteral("--xpz"), folder.file(QStringLiteral("login.xpz"))});
-        started = peer_.waitForReadyRead(20000);
+        test::startPeer(peer_, QStringLiteral(TIVRA_PYTHON),
+                        {QStringLiteral(TIVRA_PEERS "/update/update.py"), QStringLiteral("--root"),
+                         server.file(QStringLiteral("www")), QStringLiteral("--cert"), server.file(QStringLiteral("cert.pem")),
+                         QStringLiteral("--xpz"), folder.file(QStringLiteral("login.xpz"))});
+        started = test::waitWhileWorking(peer_, [this] { return peer_.canReadLine(); });
         if (runtime_.isEmpty())
             runtime_ = ownRuntime.path();
         QFile::setPermissions(runtime_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ~Installation()
     {
-        peer_.terminate();
-        if (!peer_.waitForFinished(5000))
-            peer_.kill();
+        test::stopProcess(peer_, 5000);
     }
 
     void publish(const QByteArray &history, const QList<test::RawEntry> &package)

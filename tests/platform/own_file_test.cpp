@@ -118,7 +118,8 @@ TEST(OwnFile, LockFilesArePrivateFilesOfThisUser)
     OwnLockFile again(path);
     EXPECT_TRUE(again.take(false));
 
-    // This user's, but open to others: replaced by a private one.
+    // This user's, but open to others: made private in place, so that whoever opened it before
+    // still excludes a new holder (a file made anew would give the lock two holders).
     const QString wide = dir.file(QStringLiteral("aberta.lock"));
     dir.write(QStringLiteral("aberta.lock"), "");
     ASSERT_EQ(::chmod(encodedPath(wide).constData(), 0666), 0);
@@ -126,10 +127,12 @@ TEST(OwnFile, LockFilesArePrivateFilesOfThisUser)
     ASSERT_GE(opened, 0);
     ASSERT_EQ(::flock(opened, LOCK_EX | LOCK_NB), 0); // someone who opened it before
     OwnLockFile made(wide);
-    EXPECT_TRUE(made.take(false)) << made.problem().toStdString();
+    EXPECT_FALSE(made.take(false));
+    EXPECT_TRUE(made.busy());
     ASSERT_EQ(::stat(encodedPath(wide).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     ::close(opened);
+    EXPECT_TRUE(made.take(false)) << made.problem().toStdString();
 
     // A link in its place, to a file of this user's: refused, the target untouched.
     const QString link = dir.file(QStringLiteral("ligada.lock"));

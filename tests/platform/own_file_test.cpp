@@ -49,16 +49,21 @@ TEST(OwnFile, OnlyARegularFileOfThisUserThatNobodyElseCanChangeIsTrusted)
         {"another user's file", false},
         {"missing", false},
     };
+    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         test::TempInstall dir;
         const QString path = dir.file(QStringLiteral("arquivo"));
         const QByteArray file = encodedPath(path);
-        if (name == "writable by a group of others" && (::geteuid() != 0 || othersGroup() == gid_t(-1)))
-            continue; // needs root to give a file to another group
-        if (name == "another user's file" && !test::OtherUser::unavailable().isEmpty())
+        if (name == "writable by a group of others" && (::geteuid() != 0 || othersGroup() == gid_t(-1))) {
+            skipped += QStringLiteral(" writable by a group of others: needs root and a group \"nogroup\";");
             continue;
+        }
+        if (name == "another user's file" && !test::OtherUser::unavailable().isEmpty()) {
+            skipped += QStringLiteral(" another user's file: ") + test::OtherUser::unavailable() + u';';
+            continue;
+        }
         if (name == "link to a private file") {
             dir.write(QStringLiteral("alvo"), "conteudo");
             ASSERT_EQ(::chmod(encodedPath(dir.file(QStringLiteral("alvo"))).constData(), 0600), 0);
@@ -94,6 +99,8 @@ TEST(OwnFile, OnlyARegularFileOfThisUserThatNobodyElseCanChangeIsTrusted)
             EXPECT_TRUE(why.contains(path) && why.contains(QStringLiteral("drwx------"))) << why.toStdString();
         }
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "cases not run:" << skipped.toStdString();
 }
 
 // A lock file is made private to this user; one of this user's that others could open is made

@@ -119,8 +119,9 @@ QString notOwnFile(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     return QStringLiteral("%1 não pertence ao usuário que abre o programa, não é um arquivo comum ou outros usuários "
                           "podem alterá-lo; ele não foi usado. A pasta %2 tem as permissões %3: tire dos outros "
-                          "usuários a permissão de gravar nela e remova o arquivo.")
-        .arg(path, folder, folderPermissions(folder));
+                          "usuários a permissão de gravar nela e remova o arquivo (como administrador, se for de "
+                          "outro usuário): chmod go-w %4; rm %5")
+        .arg(path, folder, folderPermissions(folder), shellWord(folder), shellWord(path));
 }
 
 int openOwnFile(const QString &path, QString *why)

@@ -14,15 +14,6 @@ namespace tivra {
 
 namespace {
 
-// A path as the user types it in a shell: quoted when it holds anything but plain characters.
-QString shellWord(const QString &path)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
-    if (plain.match(path).hasMatch())
-        return path;
-    return u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-}
-
 QString ownerProblem(const QString &folder)
 {
     return QStringLiteral("A pasta %1 pertence a outro usuário (%2), que pode trocar os arquivos do programa por "
@@ -61,6 +52,14 @@ QString chainProblem(const QString &absolute)
 }
 
 } // namespace
+
+QString shellWord(const QString &path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    return u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
 
 QString unsafeFolder(const QString &folder)
 {

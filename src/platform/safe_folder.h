@@ -22,4 +22,8 @@ QString unsafeFolder(const QString &folder);
 // without being opened for more than a look). Empty when all is well, else the first problem.
 QString unsafeProgramFolder(const QString &folder, const QStringList &dataFolders, const QStringList &files);
 
+// A path as the user would type it in a shell, for the commands a message gives: quoted when it
+// holds anything but plain characters.
+QString shellWord(const QString &path);
+
 } // namespace tivra

@@ -133,6 +133,9 @@ TEST_F(StartCheckTest, TheDatabaseAndItsCopiesAreReadableByTheirUserAlone)
     QString copy, error;
     ASSERT_TRUE(backup::makeCopy(db, &copy, &error)) << error.toStdString();
     EXPECT_EQ(modeOf(copy), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0); // as an earlier version left it
+    ASSERT_TRUE(backup::makeCopy(db, nullptr, &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(copy), 0600u);
     const QString snapshot = dir.file(QStringLiteral("analise.db"));
     ASSERT_TRUE(db::snapshotDatabase(path, snapshot, error)) << error.toStdString();
     EXPECT_EQ(modeOf(snapshot), 0600u);

@@ -140,6 +140,9 @@ bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep)
     if (copyPath)
         *copyPath = target;
     keepNewest(existingCopies(db.path()), keep);
+    // Copies an earlier version left readable by all are made their user's alone too.
+    for (const QString &copy : existingCopies(db.path()))
+        db::prepareDatabaseFile(copy);
     return true;
 }
 

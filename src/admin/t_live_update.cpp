@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tivra {
@@ -185,19 +186,28 @@ bool TLiveUpdate::handOver()
     const QString program = unpackerPath();
     const QStringList arguments{Sistema, Application().cFileName.trimmed()};
     const QString folder = Application().cDirectory;
-    if (!unpackerProblem(program).isEmpty())
+    const int fd = openOwnFile(program);
+    if (fd < 0)
         return false;
-    if (launcher)
-        return launcher(program, arguments, folder);
-    // Its standard channels are not this program's: they may be pipes that close with it.
-    QProcess unpacker;
-    unpacker.setProgram(program);
-    unpacker.setArguments(arguments);
-    unpacker.setWorkingDirectory(folder);
-    unpacker.setStandardInputFile(QProcess::nullDevice());
-    unpacker.setStandardOutputFile(QProcess::nullDevice());
-    unpacker.setStandardErrorFile(QProcess::nullDevice());
-    return unpacker.startDetached();
+    // Started from the file that was checked: one put under its name after the check is not run.
+    // The unpacker's process inherits the descriptor, and the system starts what it holds.
+    const QString checked = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    bool started = ::fcntl(fd, F_SETFD, 0) == 0;
+    if (started && launcher) {
+        started = launcher(checked, arguments, folder);
+    } else if (started) {
+        // Its standard channels are not this program's: they may be pipes that close with it.
+        QProcess unpacker;
+        unpacker.setProgram(checked);
+        unpacker.setArguments(arguments);
+        unpacker.setWorkingDirectory(folder);
+        unpacker.setStandardInputFile(QProcess::nullDevice());
+        unpacker.setStandardOutputFile(QProcess::nullDevice());
+        unpacker.setStandardErrorFile(QProcess::nullDevice());
+        started = unpacker.startDetached();
+    }
+    ::close(fd);
+    return started;
 }
 
 } // namespace tivra

@@ -35,7 +35,8 @@ public:
     QString status() const;
 
     // Starts the unpacker (program, arguments, working folder) without waiting; false when it
-    // could not be started. Empty: a detached process.
+    // could not be started. The program is the file that was checked, as this process holds it
+    // open ("/proc/self/fd/N"), never the unpacker's name again. Empty: a detached process.
     std::function<bool(const QString &, const QStringList &, const QString &)> launcher;
 
     QPushButton *btnCancelar = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/own_file.h"
 
+#include "platform/safe_folder.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,6 +64,8 @@ QString modeText(mode_t mode)
     return text;
 }
 
+} // namespace
+
 QString userName(uid_t uid)
 {
     std::vector<char> buffer(16384);
@@ -71,6 +75,8 @@ QString userName(uid_t uid)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
 }
+
+namespace {
 
 QString groupName(gid_t gid)
 {
@@ -84,15 +90,20 @@ QString groupName(gid_t gid)
 
 } // namespace
 
-bool trustworthy(const struct stat &st)
+bool writableByOthers(const struct stat &st)
 {
-    if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWOTH))
-        return false;
+    if (st.st_mode & S_IWOTH)
+        return true;
     // The system's own files (an installation put in place by root) too: root can act as this
     // user anyway.
     if (st.st_uid == 0 && st.st_uid != ::geteuid())
-        return !(st.st_mode & S_IWGRP);
-    return st.st_uid == ::geteuid() && (!(st.st_mode & S_IWGRP) || privateGroup(st.st_gid));
+        return st.st_mode & S_IWGRP;
+    return (st.st_mode & S_IWGRP) && !(st.st_uid == ::geteuid() && privateGroup(st.st_gid));
+}
+
+bool trustworthy(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) && !writableByOthers(st);
 }
 
 QString folderPermissions(const QString &folder)
@@ -108,8 +119,9 @@ QString notOwnFile(const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     return QStringLiteral("%1 não pertence ao usuário que abre o programa, não é um arquivo comum ou outros usuários "
                           "podem alterá-lo; ele não foi usado. A pasta %2 tem as permissões %3: tire dos outros "
-                          "usuários a permissão de gravar nela e remova o arquivo.")
-        .arg(path, folder, folderPermissions(folder));
+                          "usuários a permissão de gravar nela e remova o arquivo (como administrador, se for de "
+                          "outro usuário): chmod go-w %4; rm %5")
+        .arg(path, folder, folderPermissions(folder), shellWord(folder), shellWord(path));
 }
 
 int openOwnFile(const QString &path, QString *why)
@@ -136,6 +148,34 @@ int openOwnFile(const QString &path, QString *why)
     return fd;
 }
 
+int openOwnFileCreating(const QString &path, int access, QString *why, bool makePrivate)
+{
+    const auto refuse = [&](int error, bool notOurs) {
+        if (why)
+            *why = notOurs ? notOwnFile(path) : path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        errno = error;
+        return -1;
+    };
+    // No O_TRUNC: a file that turns out not to be ours is left as it was.
+    const int fd = ::open(native(path).constData(), access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        // A link, a pipe with no reader, a folder, another user's file.
+        return refuse(error, error == ELOOP || error == ENXIO || error == EISDIR || error == EACCES || error == EPERM);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return refuse(EPERM, true);
+    }
+    if (makePrivate && (st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(error, false);
+    }
+    return fd;
+}
+
 OwnLockFile::OwnLockFile(QString path) : path_(std::move(path)) {}
 
 OwnLockFile::~OwnLockFile()
@@ -157,39 +197,43 @@ QString lockFileProblem(const QString &path, bool refused, int error)
 
 int openOwnLockFile(const QString &path, bool *refused, QString *problem)
 {
-    const auto fail = [&](bool notOurs, int error) {
+    const auto fail = [&](bool notOurs, int error, const QString &why = {}) {
         if (refused)
             *refused = notOurs;
         if (problem)
-            *problem = lockFileProblem(path, notOurs, error);
+            *problem = why.isEmpty() ? lockFileProblem(path, notOurs, error) : why;
         errno = error;
         return -1;
     };
     if (refused)
         *refused = false;
+    // In a folder others can change, they could remove the file (or the folder) under a holder,
+    // and the next process would take "the" lock a second time.
+    if (const QString unsafe = unsafeFolder(QFileInfo(path).absolutePath()); !unsafe.isEmpty())
+        return fail(true, EPERM, QStringLiteral("A trava %1 não foi usada. %2").arg(path, unsafe));
     const QByteArray file = native(path);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        struct stat st{};
-        if (fd < 0) {
-            // A link, or another user's file (or folder) the system keeps this user from opening.
-            const int error = errno;
-            return fail(error == ELOOP
-                            || ((error == EACCES || error == EPERM) && ::lstat(file.constData(), &st) == 0
-                                && st.st_uid != ::geteuid()),
-                        error);
-        }
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            ::close(fd);
-            return fail(true, EPERM);
-        }
-        if ((st.st_mode & 077) == 0)
-            return fd;
-        // This user's, but others could open it and hold the lock: made anew, private.
-        ::close(fd);
-        ::unlink(file.constData());
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st{};
+    if (fd < 0) {
+        // A link, or another user's file (or folder) the system keeps this user from opening.
+        const int error = errno;
+        return fail(error == ELOOP
+                        || ((error == EACCES || error == EPERM) && ::lstat(file.constData(), &st) == 0
+                            && st.st_uid != ::geteuid()),
+                    error);
     }
-    return fail(true, EPERM);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail(true, EPERM);
+    }
+    // This user's, but others could open it: made private in place. Made anew instead, a holder
+    // of the old file and a holder of the new one would both hold "the" lock.
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(false, error);
+    }
+    return fd;
 }
 
 bool OwnLockFile::fail(bool refused, int error)

@@ -6,6 +6,7 @@
 #include "dialogs/qt_translations.h"
 #include "dialogs/run_modal.h"
 #include "exchange/server_directory_refresh.h"
+#include "shell/folder_check.h"
 #include "shell/icons.h"
 #include "shell/installation/installation_start.h"
 #include "shell/installation/t_migra_servidor.h"
@@ -46,6 +47,9 @@ int MAIN(QApplication &qapp)
     BQSDEFINICOES();
     installQtTranslations();
     const QString folder = QCoreApplication::applicationDirPath();
+    // Before anything in the folder is opened: every file the program trusts there by name.
+    if (!programFolderIsSafe(folder))
+        return 1;
     SingleInstance instance(folder);
     if (!instance.claim()) {
         if (!instance.problem().isEmpty())

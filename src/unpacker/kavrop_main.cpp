@@ -4,6 +4,7 @@
 #include "base/services.h"
 #include "platform/own_file.h"
 #include "platform/runtime_folder.h"
+#include "platform/safe_folder.h"
 #include "unpacker/t_fm_kavrop.h"
 
 #include <QApplication>
@@ -80,6 +81,12 @@ int MAIN(QApplication &app)
     const bool screen = QGuiApplication::platformName() != QLatin1String("offscreen")
                         && QGuiApplication::platformName() != QLatin1String("minimal");
     DialogService *previous = std::exchange(services().dialogs, screen ? static_cast<DialogService *>(&shown) : &logged);
+    // Before anything in the folder is opened: the unpacker replaces the program there.
+    if (const QString unsafe = unsafeFolder(working); !unsafe.isEmpty()) {
+        MsgStop(QStringLiteral("A atualização não foi instalada. ") + unsafe);
+        services().dialogs = previous;
+        return 0;
+    }
     OwnLockFile single(singleInstanceLock());
     if (!single.take(false)) {
         // Another unpacker works on this folder already (it says what it does); or the lock file

@@ -2,7 +2,9 @@
 
 #include "base/dialogs.h"
 #include "base/version_resource.h"
+#include "platform/own_file.h"
 #include "unpacker/kavrop_arguments.h"
+#include "unpacker/no_follow.h"
 #include "unpacker/update_install.h"
 
 #include <QCoreApplication>
@@ -13,16 +15,24 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tivra::kavrop {
 
 QString logMessage(const QString &folder, const QString &text)
 {
     const QString path = folder + QStringLiteral("kavrop.log");
-    QFile log(path);
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text
-                   + QStringLiteral("\r\n"))
-                      .toUtf8());
+    // Never written through a link or into a file that is not ours: the folder may be one the
+    // unpacker refuses.
+    const int fd = openOwnFileCreating(path, O_WRONLY | O_APPEND);
+    if (fd >= 0) {
+        const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text
+                                 + QStringLiteral("\r\n"))
+                                    .toUtf8();
+        nofollow::writeAll(fd, line.constData(), line.size());
+        ::close(fd);
+    }
     return path;
 }
 

@@ -183,13 +183,17 @@ struct LiveRun
 
 // Runs the live update window as the main window does, with the key state given and a launcher
 // that starts the unpacker when `launches`; `whileDownloading` runs once when the progress bar
-// first moves.
-LiveRun runLiveUpdate(bool ctrl, const std::function<void(TLiveUpdate &)> &whileDownloading = {}, bool launches = true)
+// first moves, `atLaunch` when the unpacker is started, with the program given.
+LiveRun runLiveUpdate(bool ctrl, const std::function<void(TLiveUpdate &)> &whileDownloading = {}, bool launches = true,
+                      const std::function<void(const QString &)> &atLaunch = {})
 {
     LiveRun run;
     test::HeldKeys held(ctrl ? Qt::ControlModifier : Qt::NoModifier);
     TLiveUpdate window;
-    window.launcher = [&run, launches](const QString &program, const QStringList &arguments, const QString &folder) {
+    window.launcher = [&run, launches, &atLaunch](const QString &program, const QStringList &arguments,
+                                                  const QString &folder) {
+        if (atLaunch)
+            atLaunch(program);
         if (launches)
             run.launched << program << arguments << folder;
         return launches;
@@ -219,11 +223,19 @@ TEST(LiveUpdate, TakesThePackageAndHandsItToTheUnpacker)
     const QByteArray body = package();
     readyForUpdate(peer, body);
 
-    const LiveRun run = runLiveUpdate(false);
+    QByteArray started;
+    const LiveRun run = runLiveUpdate(false, {}, true, [&started](const QString &program) {
+        QFile file(program);
+        started = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
     EXPECT_TRUE(run.atualizou);
     EXPECT_EQ(peer.install.read(QStringLiteral("TIVRA.att")), body);
-    EXPECT_EQ(run.launched, (QStringList{peer.install.file(QStringLiteral("kavrop")), QStringLiteral("TIVRA"),
-                                          peer.install.file(QStringLiteral("tivra")), peer.install.path() + u'/'}));
+    // The unpacker that was checked, as the program holds it open.
+    ASSERT_FALSE(run.launched.isEmpty());
+    EXPECT_TRUE(run.launched.first().startsWith(QStringLiteral("/proc/self/fd/"))) << run.launched.first().toStdString();
+    EXPECT_EQ(started, QByteArray("descompactador"));
+    EXPECT_EQ(run.launched.mid(1), (QStringList{QStringLiteral("TIVRA"), peer.install.file(QStringLiteral("tivra")),
+                                                peer.install.path() + u'/'}));
     const QJsonArray requests = peer.requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(path(requests.at(0)), QStringLiteral("/v1/") + kPackage);
@@ -360,10 +372,13 @@ TEST(LiveUpdate, AnUnpackerThatIsNotThisUsersOwnIsNeverStarted)
         {"a link", false},
         {"anyone can change it", false},
     };
+    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.otherUser && !test::OtherUser::unavailable().isEmpty())
+        if (c.otherUser && !test::OtherUser::unavailable().isEmpty()) {
+            skipped = test::OtherUser::unavailable();
             continue;
+        }
         test::UpdatePeer peer;
         ASSERT_TRUE(peer.started());
         readyForUpdate(peer, package());
@@ -390,6 +405,30 @@ TEST(LiveUpdate, AnUnpackerThatIsNotThisUsersOwnIsNeverStarted)
         EXPECT_TRUE(run.launched.isEmpty());
         EXPECT_TRUE(peer.requests().isEmpty());
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "another user's: " << skipped.toStdString();
+}
+
+// The unpacker is started from the file that was checked: one put under its name between the
+// check and the start is never run.
+TEST(LiveUpdate, StartsTheUnpackerThatWasCheckedNotWhatIsNowUnderItsName)
+{
+    test::UpdatePeer peer;
+    ASSERT_TRUE(peer.started());
+    readyForUpdate(peer, package());
+    const QString unpacker = peer.install.file(QStringLiteral("kavrop"));
+    QByteArray started;
+    const LiveRun run = runLiveUpdate(false, {}, true, [&](const QString &program) {
+        peer.install.write(QStringLiteral("trocado"), "#!/bin/sh\ntouch invadido\n");
+        ASSERT_EQ(::rename(QFile::encodeName(peer.install.file(QStringLiteral("trocado"))).constData(),
+                           QFile::encodeName(unpacker).constData()),
+                  0);
+        QFile file(program);
+        started = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
+    EXPECT_TRUE(run.atualizou);
+    EXPECT_EQ(started, QByteArray("descompactador"));
+    EXPECT_EQ(peer.install.read(QStringLiteral("kavrop")), QByteArray("#!/bin/sh\ntouch invadido\n"));
 }
 
 // A server whose certificate nobody here vouches for gets no request for the package.

@@ -71,9 +71,9 @@ bool plant(const QByteArray &folder, const QByteArray &file)
 }
 
 // The lock files are this user's alone, in a folder of this user's alone: the user's own
-// stations share them, a file of this user's that others could open is made anew, and the other
-// user, even in a program folder open to all, cannot open them to keep an exclusive open (or a
-// named lock) from being taken.
+// stations share them, a file of this user's that others could open is made private, and the
+// other user, even in a program folder open to all (with the sticky bit), cannot open them to keep
+// an exclusive open (or a named lock) from being taken.
 TEST_F(LockFileUserTest, NoOtherUserCanHoldATablesOrANamedLock)
 {
     const QString tableLock = tableLockPath(ds.connection().path(), QStringLiteral("t"));
@@ -99,8 +99,8 @@ TEST_F(LockFileUserTest, NoOtherUserCanHoldATablesOrANamedLock)
     EXPECT_EQ(modeOf(namedLock), 0600u);
 
     NEEDS_SECOND_USER();
-    ASSERT_TRUE(OtherUser::openToAll(dir.path()));
-    ASSERT_TRUE(OtherUser::openToAll(QFileInfo(namedLock).path()));
+    ASSERT_TRUE(OtherUser::openToAll(dir.path(), true));
+    ASSERT_TRUE(OtherUser::openToAll(QFileInfo(namedLock).path(), true));
     const QByteArray table = QFile::encodeName(tableLock), named = QFile::encodeName(namedLock);
     OtherUser other([&] { return !holdFirstByte(table) && !holdFirstByte(named); });
     ASSERT_TRUE(other.succeeded()); // neither file opened by the other user
@@ -140,6 +140,44 @@ TEST_F(LockFileUserTest, APlantedLockFileIsRefusedNamingTheFoldersPermissions)
     dialogs.expect(DialogKind::Alert, permissions);
     EXPECT_FALSE(BLOQUEIASISTEMA(QStringLiteral("desczip"), QStringLiteral("modelos")));
     EXPECT_EQ(pauses, 0); // refused at once, not waited on
+}
+
+// A held lock the other user could take apart (remove its file, rename the locks folder) would let
+// the next station hold it a second time. In a folder open to all with the sticky bit they can do
+// neither and the lock holds; without it, no lock is taken there, with a message that names the
+// folder, its permissions and the command that mends it.
+TEST_F(LockFileUserTest, NoOtherUserCanTakeAHeldLockApart)
+{
+    NEEDS_SECOND_USER();
+    const QString tableLock = tableLockPath(ds.connection().path(), QStringLiteral("t"));
+    const QString namedLock = systemLockPath(QStringLiteral("desczip"));
+    ASSERT_TRUE(OtherUser::openToAll(dir.path(), true));
+    {
+        LockFile table(tableLock), named(namedLock);
+        ASSERT_TRUE(table.tryLock(0, 1, LockFile::Kind::Exclusive)) << table.errorText().toStdString();
+        ASSERT_TRUE(named.tryLock(0, 1, LockFile::Kind::Exclusive)) << named.errorText().toStdString();
+        const QByteArray tableFile = QFile::encodeName(tableLock), namedFile = QFile::encodeName(namedLock);
+        const QByteArray folder = QFile::encodeName(QFileInfo(tableLock).path());
+        const QByteArray moved = QFile::encodeName(dir.path() + QStringLiteral("/movida"));
+        OtherUser other([&] {
+            return ::unlink(tableFile.constData()) != 0 && ::unlink(namedFile.constData()) != 0
+                   && ::rename(folder.constData(), moved.constData()) != 0;
+        });
+        EXPECT_TRUE(other.succeeded()); // nothing removed or renamed
+        for (const QString &path : {tableLock, namedLock}) {
+            LockFile second(path);
+            EXPECT_FALSE(second.tryLock(0, 1, LockFile::Kind::Exclusive)) << path.toStdString();
+        }
+    }
+    ASSERT_TRUE(OtherUser::openToAll(dir.path()));
+    for (const QString &path : {tableLock, namedLock}) {
+        SCOPED_TRACE(path.toStdString());
+        LockFile lock(path);
+        EXPECT_FALSE(lock.open());
+        EXPECT_TRUE(lock.refused());
+        for (const QString &part : QStringList{path, QStringLiteral("drwxrwxrwx"), QStringLiteral("chmod go-w ") + dir.path()})
+            EXPECT_TRUE(lock.errorText().contains(part)) << lock.errorText().toStdString();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/db/database.h"
+#include "data/db/snapshot.h"
 #include "data/structure/database_backup.h"
 #include "data/structure/start_check.h"
 #include "temp_install.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tivra;
 
@@ -109,6 +112,81 @@ TEST_F(StartCheckTest, TheFullCheckFindsWhatTheQuickCheckLeavesOut)
         backup::checkIntegrity(db, backup::CheckDepth::Full, QStringLiteral("O banco de dados não será reconstruído."));
     EXPECT_FALSE(full.ok);
     EXPECT_TRUE(full.message.contains(QStringLiteral("não será reconstruído")));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The database holds the installation's purchases, prices and accounts: the file and every copy
+// of it are readable by their user alone, and a file of an earlier version readable by all is
+// tightened at its next opening.
+TEST_F(StartCheckTest, TheDatabaseAndItsCopiesAreReadableByTheirUserAlone)
+{
+    EXPECT_EQ(modeOf(path), 0600u);
+    db.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(db.open(path));
+    EXPECT_EQ(modeOf(path), 0600u);
+    QString copy, error;
+    ASSERT_TRUE(backup::makeCopy(db, &copy, &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(copy), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0); // as an earlier version left it
+    ASSERT_TRUE(backup::makeCopy(db, nullptr, &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(copy), 0600u);
+    const QString snapshot = dir.file(QStringLiteral("analise.db"));
+    ASSERT_TRUE(db::snapshotDatabase(path, snapshot, error)) << error.toStdString();
+    EXPECT_EQ(modeOf(snapshot), 0600u);
+}
+
+// What stands where the start looks for its marker or SQLite for its journal, and is not a file
+// of this user's own (a link to the database or to another file, a pipe), is neither emptied,
+// followed, waited on nor removed: the database is not opened on it.
+TEST_F(StartCheckTest, ALinkOrAPipeInPlaceOfTheMarkerOrTheJournalIsNeverFollowedOrWaitedOn)
+{
+    db.close();
+    dir.write(QStringLiteral("segredo"), "só do usuário");
+    const QByteArray database = dir.read(QStringLiteral("tivra.db"));
+    struct Case
+    {
+        const char *name;
+        QString place;
+        QString target; // a link to it; empty: a pipe
+    } cases[] = {
+        {"marker linked to the database", backup::useMarkerPath(path), path},
+        {"marker linked to another file", backup::useMarkerPath(path), dir.file(QStringLiteral("segredo"))},
+        {"marker as a pipe", backup::useMarkerPath(path), {}},
+        {"check request linked to the database", backup::checkRequestPath(path), path},
+        {"journal as a pipe", path + QStringLiteral("-journal"), {}},
+        {"journal linked to another file", path + QStringLiteral("-journal"), dir.file(QStringLiteral("segredo"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray place = QFile::encodeName(c.place);
+        ASSERT_EQ(c.target.isEmpty() ? ::mkfifo(place.constData(), 0600)
+                                     : ::symlink(QFile::encodeName(c.target).constData(), place.constData()),
+                  0);
+        {
+            backup::UseMarker inUse(path);
+            backup::requestStartCheck(path);
+            db::Connection other;
+            const bool journal = c.place.endsWith(QLatin1String("-journal"));
+            EXPECT_EQ(other.open(path), !journal);
+            if (journal) {
+                EXPECT_TRUE(other.lastError().message.contains(c.place)) << other.lastError().message.toStdString();
+            }
+        }
+        struct stat st{};
+        ASSERT_EQ(::lstat(place.constData(), &st), 0); // left where it was
+        EXPECT_TRUE(c.target.isEmpty() ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        EXPECT_EQ(dir.read(QStringLiteral("tivra.db")), database);
+        EXPECT_EQ(dir.read(QStringLiteral("segredo")), QByteArray("só do usuário"));
+        ASSERT_EQ(::unlink(place.constData()), 0);
+        QFile::remove(backup::useMarkerPath(path));
+        QFile::remove(backup::checkRequestPath(path));
+    }
 }
 
 } // namespace

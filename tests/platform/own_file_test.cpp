@@ -49,16 +49,21 @@ TEST(OwnFile, OnlyARegularFileOfThisUserThatNobodyElseCanChangeIsTrusted)
         {"another user's file", false},
         {"missing", false},
     };
+    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
         test::TempInstall dir;
         const QString path = dir.file(QStringLiteral("arquivo"));
         const QByteArray file = encodedPath(path);
-        if (name == "writable by a group of others" && (::geteuid() != 0 || othersGroup() == gid_t(-1)))
-            continue; // needs root to give a file to another group
-        if (name == "another user's file" && !test::OtherUser::unavailable().isEmpty())
+        if (name == "writable by a group of others" && (::geteuid() != 0 || othersGroup() == gid_t(-1))) {
+            skipped += QStringLiteral(" writable by a group of others: needs root and a group \"nogroup\";");
             continue;
+        }
+        if (name == "another user's file" && !test::OtherUser::unavailable().isEmpty()) {
+            skipped += QStringLiteral(" another user's file: ") + test::OtherUser::unavailable() + u';';
+            continue;
+        }
         if (name == "link to a private file") {
             dir.write(QStringLiteral("alvo"), "conteudo");
             ASSERT_EQ(::chmod(encodedPath(dir.file(QStringLiteral("alvo"))).constData(), 0600), 0);
@@ -94,6 +99,8 @@ TEST(OwnFile, OnlyARegularFileOfThisUserThatNobodyElseCanChangeIsTrusted)
             EXPECT_TRUE(why.contains(path) && why.contains(QStringLiteral("drwx------"))) << why.toStdString();
         }
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "cases not run:" << skipped.toStdString();
 }
 
 // A lock file is made private to this user; one of this user's that others could open is made
@@ -118,7 +125,8 @@ TEST(OwnFile, LockFilesArePrivateFilesOfThisUser)
     OwnLockFile again(path);
     EXPECT_TRUE(again.take(false));
 
-    // This user's, but open to others: replaced by a private one.
+    // This user's, but open to others: made private in place, so that whoever opened it before
+    // still excludes a new holder (a file made anew would give the lock two holders).
     const QString wide = dir.file(QStringLiteral("aberta.lock"));
     dir.write(QStringLiteral("aberta.lock"), "");
     ASSERT_EQ(::chmod(encodedPath(wide).constData(), 0666), 0);
@@ -126,10 +134,12 @@ TEST(OwnFile, LockFilesArePrivateFilesOfThisUser)
     ASSERT_GE(opened, 0);
     ASSERT_EQ(::flock(opened, LOCK_EX | LOCK_NB), 0); // someone who opened it before
     OwnLockFile made(wide);
-    EXPECT_TRUE(made.take(false)) << made.problem().toStdString();
+    EXPECT_FALSE(made.take(false));
+    EXPECT_TRUE(made.busy());
     ASSERT_EQ(::stat(encodedPath(wide).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     ::close(opened);
+    EXPECT_TRUE(made.take(false)) << made.problem().toStdString();
 
     // A link in its place, to a file of this user's: refused, the target untouched.
     const QString link = dir.file(QStringLiteral("ligada.lock"));

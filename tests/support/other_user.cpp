@@ -85,9 +85,9 @@ void OtherUser::release()
     }
 }
 
-bool OtherUser::openToAll(const QString &folder)
+bool OtherUser::openToAll(const QString &folder, bool sticky)
 {
-    return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+    return ::chmod(QFile::encodeName(folder).constData(), sticky ? 01777 : 0777) == 0;
 }
 
 } // namespace tivra::test

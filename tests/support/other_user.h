@@ -26,8 +26,9 @@ public:
     bool succeeded() const { return succeeded_; }
     void release();
 
-    // Makes a folder open to everyone, as a program folder others can write is.
-    static bool openToAll(const QString &folder);
+    // Makes a folder open to everyone, as a program folder others can write is; `sticky`: where
+    // nobody removes or renames another's file, as in /tmp.
+    static bool openToAll(const QString &folder, bool sticky = false);
 
 private:
     pid_t child_ = -1;

@@ -121,6 +121,7 @@ TEST(SecondUser, APlantedWaitingUnpackerIsNeverInstalled)
         {"a pipe", false},
         {"this user's own file", true},
     };
+    QString skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
@@ -130,8 +131,10 @@ TEST(SecondUser, APlantedWaitingUnpackerIsNeverInstalled)
         inst.folder.write(QStringLiteral("outro"), "#!/bin/sh\ntouch invadido\n");
         const QByteArray waiting = inst.native(QStringLiteral("kavrop.ex_"));
         if (name == "another user's file") {
-            if (!test::OtherUser::unavailable().isEmpty())
+            if (!test::OtherUser::unavailable().isEmpty()) {
+                skipped = test::OtherUser::unavailable();
                 continue;
+            }
             ASSERT_TRUE(test::OtherUser::openToAll(inst.folder.path()));
             test::OtherUser other([&waiting] { return plantFile(waiting, "#!/bin/sh\ntouch invadido\n"); });
             ASSERT_TRUE(other.succeeded());
@@ -162,6 +165,8 @@ TEST(SecondUser, APlantedWaitingUnpackerIsNeverInstalled)
         EXPECT_FALSE(QFileInfo::exists(inst.folder.file(QStringLiteral("kavrop.novo"))));
         EXPECT_FALSE(QFileInfo::exists(inst.folder.file(QStringLiteral("invadido"))));
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "another user's file: " << skipped.toStdString();
 }
 
 // The other user can open the program folder and lock it: neither the program's start nor the
@@ -236,7 +241,8 @@ TEST(SecondUser, APlantedLockFileIsRefusedNamingTheFoldersPermissions)
     {
         SCOPED_TRACE("the unpacker's single start");
         UpdatedFolder inst;
-        ASSERT_TRUE(test::OtherUser::openToAll(inst.folder.path()));
+        // Sticky, as the unpacker refuses a folder open to all outright (below).
+        ASSERT_TRUE(test::OtherUser::openToAll(inst.folder.path(), true));
         // The name the unpacker started in that folder locks.
         const QString before = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(inst.folder.path()));
@@ -246,7 +252,16 @@ TEST(SecondUser, APlantedLockFileIsRefusedNamingTheFoldersPermissions)
         test::OtherUser other([&] { return plantFile(lock, ""); });
         ASSERT_TRUE(other.succeeded());
         inst.kavrop(false);
-        EXPECT_TRUE(inst.log().contains(QString::fromUtf8(lock)) && inst.log().contains(permissions)) << inst.log().toStdString();
+        EXPECT_TRUE(inst.log().contains(QString::fromUtf8(lock)) && inst.log().contains(QStringLiteral("drwxrwxrwt")))
+            << inst.log().toStdString();
+        EXPECT_FALSE(inst.log().contains(QStringLiteral("inicio"))) << inst.log().toStdString();
+        EXPECT_TRUE(inst.atVersion(1));
+        // Without the sticky bit the folder itself is refused, with the command that mends it.
+        ASSERT_TRUE(test::OtherUser::openToAll(inst.folder.path()));
+        inst.kavrop(false);
+        EXPECT_TRUE(inst.log().contains(permissions)
+                    && inst.log().contains(QStringLiteral("chmod go-w ") + inst.folder.path()))
+            << inst.log().toStdString();
         EXPECT_FALSE(inst.log().contains(QStringLiteral("inicio"))) << inst.log().toStdString();
         EXPECT_TRUE(inst.atVersion(1));
     }

@@ -1,5 +1,6 @@
 #include "data/db/connection.h"
 
+#include "data/db/database_file.h"
 #include "data/db/fit_guard.h"
 #include "data/db/server_fit.h"
 #include "data/db/server_link.h"
@@ -151,6 +152,10 @@ bool Connection::open(const QString &path, int busyTimeoutMs)
     Q_UNUSED(noMemoryStatistics);
     close();
     clearError();
+    if (const QString problem = prepareDatabaseFile(path); !problem.isEmpty()) {
+        setError(SQLITE_CANTOPEN, problem);
+        return false;
+    }
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

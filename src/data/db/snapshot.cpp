@@ -1,5 +1,7 @@
 #include "data/db/snapshot.h"
 
+#include "data/db/database_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +29,8 @@ bool exec(Handle &handle, const char *sql, QString &error)
 bool copyPages(Handle &source, const QString &target, QString &error)
 {
     Handle copy;
+    if (error = prepareDatabaseFile(target); !error.isEmpty())
+        return false;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy.db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
@@ -56,6 +60,9 @@ bool snapshotDatabase(const QString &source, const QString &target, QString &err
         error = QStringLiteral("arquivo não encontrado: ") + source;
         return false;
     }
+    // A journal beside it would be played back by the opening: it must be this user's own.
+    if (error = prepareDatabaseFile(source); !error.isEmpty())
+        return false;
     Handle from;
     // Read-write without creating: a journal left by a station that died must be rolled back
     // before anyone reads, and a read-only connection could not do it.

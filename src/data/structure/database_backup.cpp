@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "data/catalogue/local_catalogue.h"
 #include "data/database_tables.h"
+#include "data/db/database_file.h"
 #include "data/db/database.h"
 #include "data/sql/sql_tokens.h"
 #include "data/structure/chk_stru.h"
@@ -126,17 +127,22 @@ bool makeCopy(db::Connection &db, QString *copyPath, QString *error, int keep)
     const QFileInfo info(db.path());
     const QString target = newCopyName(info.absoluteDir(), copyPrefix(info));
 
+    // Made first, readable by its user alone: SQLite would make it readable by all.
+    const QString unsafe = db::prepareDatabaseFile(target);
     db::Statement vacuum(db, QStringLiteral("VACUUM INTO ?1"));
-    if (!vacuum.ok() || !vacuum.bind(1, QDir::toNativeSeparators(target)) || !vacuum.exec()) {
+    if (!unsafe.isEmpty() || !vacuum.ok() || !vacuum.bind(1, QDir::toNativeSeparators(target)) || !vacuum.exec()) {
         QFile::remove(target);
         if (error)
             *error = QStringLiteral("Não foi possível copiar o banco de dados para %1: %2")
-                         .arg(QDir::toNativeSeparators(target), db.lastError().message);
+                         .arg(QDir::toNativeSeparators(target), unsafe.isEmpty() ? db.lastError().message : unsafe);
         return false;
     }
     if (copyPath)
         *copyPath = target;
     keepNewest(existingCopies(db.path()), keep);
+    // Copies an earlier version left readable by all are made their user's alone too.
+    for (const QString &copy : existingCopies(db.path()))
+        db::prepareDatabaseFile(copy);
     return true;
 }
 

@@ -1,10 +1,14 @@
 #include "data/structure/start_check.h"
 
 #include "data/db/database.h"
+#include "platform/own_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tivra::backup {
 
@@ -24,6 +28,16 @@ QString station()
             c = u'_';
     }
     return name.isEmpty() ? QStringLiteral("local") : name;
+}
+
+// Makes the empty file when missing; false when what is there is not this user's own file.
+bool touchOwnFile(const QString &path)
+{
+    const int fd = openOwnFileCreating(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -52,9 +66,7 @@ void requestStartCheck(const QString &databasePath)
 {
     if (!hasFile(databasePath))
         return;
-    QFile flag(checkRequestPath(databasePath));
-    if (flag.open(QIODevice::WriteOnly))
-        flag.close();
+    touchOwnFile(checkRequestPath(databasePath));
 }
 
 StartCheck checkAtStart(db::Connection &db)
@@ -72,11 +84,10 @@ StartCheck checkAtStart(db::Connection &db)
 
 UseMarker::UseMarker(const QString &databasePath) : path_(hasFile(databasePath) ? useMarkerPath(databasePath) : QString())
 {
-    if (path_.isEmpty())
-        return;
-    QFile marker(path_);
-    if (marker.open(QIODevice::WriteOnly))
-        marker.close();
+    // What is in its place and not ours (a link to the database, a pipe) is neither emptied nor
+    // waited on, nor removed at the end.
+    if (!path_.isEmpty() && !touchOwnFile(path_))
+        path_.clear();
 }
 
 UseMarker::~UseMarker()

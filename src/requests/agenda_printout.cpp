@@ -159,7 +159,7 @@ public:
             for (; more && rows.brandCode == brand; more = rows.next()) {
                 const AgendaPrintItem &item = rows.item;
                 font(QStringLiteral("Courier New"), 9, false);
-                say(80, item.coduc);
+                say(80, itemCodeShown(item.coduc));
                 font(QStringLiteral("Courier New"), 8, false);
                 const QString description = item.description.trimmed();
                 // The description's column ends where the next one starts; its words stay whole.

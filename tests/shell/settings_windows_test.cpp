@@ -323,6 +323,37 @@ TEST(SettingsWindows, TheForcedAgendaDownloadTellsWhatCame)
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text().trimmed(), QStringLiteral("0000000012"));
 }
 
+// "Força baixar Extrato novamente" ends by saying which statement each store has now; a download
+// that failed (its window told why) says nothing more.
+TEST(SettingsWindows, TheForcedStatementDownloadTellsWhatEachStoreHas)
+{
+    test::ShellInstall shell;
+    shell.ini("[Ajuste]\r\nVersao=28\r\n");
+    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
+               storeRow(QStringLiteral("000102"), QStringLiteral("MERCADO DOIS"), QStringLiteral("11222333000262")),
+               centralRow(QStringLiteral("001"), QStringLiteral("REDE UM"))});
+    bool imports = false;
+    QList<int> options;
+    shell.services.mainWindow.downloadAndImport = [&](MainForm &main, int option) {
+        options << option;
+        if (imports)
+            main.ADS()->connection().execScript(
+                QStringLiteral("UPDATE lojas SET exdata = '2026-12-16', exhora = '10:20:30' WHERE codigo = '000101'"));
+        return imports;
+    };
+    test::DialogScript dialogs;
+    TMenuPrincipal &w = shell.open();
+    options.clear();
+    w.menuEntry(QStringLiteral("uExtrato"))->trigger();
+    EXPECT_EQ(dialogs.shown(), QStringList());
+    imports = true;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Extratos baixados novamente.\r\nMERCADO UM: extrato de 16/12/2026 "
+                                                    "10:20:30\r\nMERCADO DOIS: a central não tem extrato desta loja"));
+    w.menuEntry(QStringLiteral("uExtrato"))->trigger();
+    EXPECT_EQ(options, (QList<int>{3, 3}));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)
 {
     test::ShellInstall shell;

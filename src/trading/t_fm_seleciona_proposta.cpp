@@ -122,6 +122,7 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         add(noteLabels_, QStringLiteral("Observações Gerais da Proposta"), row + 2, 0);
         add(freightLabels_, QStringLiteral("Frete"), row + 2, 2);
         add(totalLabels_, QStringLiteral("Total atual da Proposta R$"), row + 3, 0);
+        totalLabels_.last()->setObjectName(QStringLiteral("TotalProposta"));
         auto *status = new QLabel(page);
         status->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
         grid->addWidget(status, row + 3, 2, 1, 2);

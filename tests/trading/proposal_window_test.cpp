@@ -2,8 +2,10 @@
 
 #include "dialog_script.h"
 #include "grid_keys.h"
+#include "base/picture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -22,6 +24,15 @@ void openItem(TFmSelecionaProposta &w, qint64 itemId)
         if (w.items().at(items->item(r, 0)->data(Qt::UserRole).toInt()).idItem == itemId)
             items->setCurrentCell(r, 0);
     QTest::keyClick(items, Qt::Key_Return);
+}
+
+// The "Total atual da Proposta R$" the page in sight shows.
+QString shownTotal(TFmSelecionaProposta &w)
+{
+    for (QLabel *value : w.findChildren<QLabel *>(QStringLiteral("TotalProposta")))
+        if (value->isVisible())
+            return value->text();
+    return QStringLiteral("(sem total)");
 }
 
 TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
@@ -65,6 +76,16 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     QTableWidget *items = grid(*w, "GradeItens");
     EXPECT_EQ(items->item(items->currentRow(), 5)->text().trimmed(), QStringLiteral("7"));
     EXPECT_EQ(items->item(items->currentRow(), 5)->foreground().color(), QColor(0x00, 0x80, 0x00));
+    // The clerk reads the saved quantity's value in the proposal's total at once, and in its
+    // "R$ Parcial" back on the proposals.
+    const QString total = transform(7 * price, QStringLiteral("@E 999,999,999.99")).trimmed();
+    EXPECT_EQ(shownTotal(*w), total);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageProposals);
+    EXPECT_EQ(proposals->item(proposals->currentRow(), 3)->text().trimmed(), total);
+    QTest::keyClick(proposals, Qt::Key_Return);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    EXPECT_EQ(shownTotal(*w), total);
 
     // With every proposal's items loaded, the proposal's total is still its own items' only
     // (the closed proposal's item 301 holds an order of 12 too).

@@ -58,4 +58,39 @@ inline QStringList printedOverlaps(const PageDocument &doc)
     return faults;
 }
 
+// Every text, rule and box of the document that reaches into the right margin, which is kept as
+// wide as the left one ("página P: \"text\" até X, margem em Y").
+inline QStringList printedPastMargin(const PageDocument &doc)
+{
+    QStringList faults;
+    const double edge = doc.paperSize().width() - 2 * doc.origin().x();
+    int number = 0;
+    for (const Page &page : doc.pages()) {
+        ++number;
+        for (const PageItem &item : page.items()) {
+            double right = 0;
+            QString what;
+            if (item.kind == PageItem::Kind::Text) {
+                if (item.text.trimmed().isEmpty())
+                    continue; // a blank value leaves no ink
+                right = printedInk(item).second;
+                what = item.text.trimmed();
+            } else if (item.kind == PageItem::Kind::Line) {
+                right = qMax(item.line.x1(), item.line.x2());
+                what = QStringLiteral("linha");
+            } else {
+                right = item.box.right();
+                what = QStringLiteral("caixa");
+            }
+            if (right > edge + 0.5)
+                faults << QStringLiteral("página %1: \"%2\" até %3, margem em %4")
+                              .arg(number)
+                              .arg(what)
+                              .arg(right, 0, 'f', 0)
+                              .arg(edge, 0, 'f', 0);
+        }
+    }
+    return faults;
+}
+
 } // namespace tivra::test

@@ -4,6 +4,7 @@
 #include "base/wait_until.h"
 #include "child_test.h"
 #include "exchange/online_refresh_window.h"
+#include "finance/finance_reports.h"
 #include "fit_faults.h"
 #include "pages/page.h"
 #include "printed_columns.h"
@@ -125,6 +126,32 @@ TEST(WindowFitChild, OpensTheRequestWindowsWithTheLongestValues)
             fit.faults << QStringLiteral("Impressão da pauta: ") + fault;
     }
 
+    // The invoice copy of an invoice of those products with its accounts, as wide as its values
+    // run: each printed text inside its column and the right margin kept.
+    {
+        road.sql(QStringLiteral("INSERT INTO nfsaida (codigo, docum, dtemi, ccdfic, ccdcfop, vlrtotal, vlrprod, data) VALUES "
+                                "('900001', '000123456', ?1, '000101', '5102', 999999.99, 999999.99, ?1)"),
+                 {QDate::currentDate()});
+        int seq = 0;
+        for (const QVariantList &i : items)
+            road.sql(QStringLiteral("INSERT INTO itemnfs (ccdnf, itemseq, ccdprod, codunid, qtde, preco, situa, icms, ipi) "
+                                    "VALUES ('900001', ?1, ?2, ?3, 999999, 999999.99, '060', 99.99, 99.99)"),
+                     {QStringLiteral("%1").arg(++seq, 3, 10, QLatin1Char('0')), i.at(1), i.at(2)});
+        road.sql(QStringLiteral("INSERT INTO finarec (ccodig, ddtdoc, nvalor, cdocum, cdescr, ccdfic, csitpg, csitap, codmov) "
+                                "VALUES ('0900001', ?1, 999999.99, '000123456/1', 'DUPLICATA NF 000123456 PARCELA 1 DE 1', "
+                                "'000101', '', '', 'X900001')"),
+                 {QDate::currentDate()});
+        TPrinter printer;
+        printer.presenter = [](const PageDocument &) {};
+        printInvoiceCopy(printer, road.main.ds.connection(), QStringLiteral("900001"));
+        const PageDocument &shown = printer.document();
+        fit.examined << QStringLiteral("Espelho da Nota Fiscal");
+        if (shown.isEmpty())
+            fit.faults << QStringLiteral("Espelho da Nota Fiscal: nada impresso");
+        for (const QString &fault : test::printedOverlaps(shown) + test::printedPastMargin(shown))
+            fit.faults << QStringLiteral("Espelho da Nota Fiscal: ") + fault;
+    }
+
     services().mainDataSource = nullptr;
     road.app->oMainForm = nullptr;
     fit.end("medidas a 1366×768 com os valores mais longos");
@@ -134,6 +161,7 @@ TEST(WindowFit, RequestWindowsAndPrintoutsShowTheLongestValuesWhole)
 {
     const QString examined =
         test::expectFitOnOrdinaryScreen(QStringLiteral("WindowFitChild.OpensTheRequestWindowsWithTheLongestValues"));
-    for (const char *window : {"TSolicitacao (valores longos)", "TConsultaSol1 (valores longos)", "Impressão da pauta"})
+    for (const char *window : {"TSolicitacao (valores longos)", "TConsultaSol1 (valores longos)", "Impressão da pauta",
+                               "Espelho da Nota Fiscal"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

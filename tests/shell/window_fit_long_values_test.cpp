@@ -81,6 +81,8 @@ TEST(WindowFitChild, OpensTheRequestWindowsWithTheLongestValues)
             if (test::gridRows(*entry, "oBrwSol") < 5)
                 fit.faults << QStringLiteral("TSolicitacao: os itens não entraram na solicitação");
             fit.measure(*entry, QStringLiteral("TSolicitacao (valores longos)"));
+            // Its lower grid, measured with it: the request in progress.
+            fit.examined << QStringLiteral("Produtos que estou pedindo");
         }
     }
 
@@ -161,7 +163,7 @@ TEST(WindowFit, RequestWindowsAndPrintoutsShowTheLongestValuesWhole)
 {
     const QString examined =
         test::expectFitOnOrdinaryScreen(QStringLiteral("WindowFitChild.OpensTheRequestWindowsWithTheLongestValues"));
-    for (const char *window : {"TSolicitacao (valores longos)", "TConsultaSol1 (valores longos)", "Impressão da pauta",
-                               "Espelho da Nota Fiscal"})
+    for (const char *window : {"TSolicitacao (valores longos)", "Produtos que estou pedindo",
+                               "TConsultaSol1 (valores longos)", "Impressão da pauta", "Espelho da Nota Fiscal"})
         EXPECT_TRUE(examined.contains(QString::fromUtf8(window))) << window;
 }

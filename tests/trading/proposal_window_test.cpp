@@ -98,6 +98,52 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     EXPECT_DOUBLE_EQ(w->pegaValorproposta(), 7 * price);
 }
 
+// With every proposal's items loaded from the open ones, an item of the closed proposal takes no
+// quantity; one of an open proposal that is not the current one makes its proposal current, and
+// the total and "R$ Parcial" follow the quantity saved there.
+TEST(ProposalWindow, WithEveryProposalLoadedTheSavedItemsProposalShowsItsTotal)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    QTableWidget *proposals = grid(*w, "GradePropostas");
+    ASSERT_EQ(proposals->rowCount(), 2);
+    proposals->setCurrentCell(0, 0); // proposal 2
+    w->findChild<QPushButton *>(QStringLiteral("CarregarTodas"))->click();
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    ASSERT_EQ(w->items().size(), 12);
+
+    openItem(*w, 303);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("A proposta atual não pode ser alterada."));
+        typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("7"));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Gravar"))->isHidden());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+
+    openItem(*w, 102);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("7"));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    const auto item = std::find_if(w->items().cbegin(), w->items().cend(), [](const ProposalItem &i) { return i.idItem == 102; });
+    ASSERT_NE(item, w->items().cend());
+    ASSERT_EQ(item->qtdePedida, 7);
+    const QString total = transform(7 * item->preco, QStringLiteral("@E 999,999,999.99")).trimmed();
+    EXPECT_EQ(shownTotal(*w), total);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageProposals);
+    for (int r = 0; r < proposals->rowCount(); ++r)
+        if (proposals->item(r, 6)->text() == QStringLiteral("1")) {
+            EXPECT_EQ(proposals->item(r, 3)->text().trimmed(), total);
+        }
+}
+
 TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)
 {
     ProposalRoad p;

@@ -201,6 +201,13 @@ QString PRD_COD_ABREV(const QString &product, const QString &unit)
     return TIRAZEROESQ(product) + u'-' + TIRAZEROESQ(unit);
 }
 
+QString itemCodeShown(const QString &coduc)
+{
+    const QString code = coduc.trimmed();
+    const qsizetype dash = code.indexOf(u'-');
+    return dash < 0 ? code : PRD_COD_ABREV(code.left(dash), code.mid(dash + 1));
+}
+
 QString PRD_ABREVIA_COD(const QString &product, const QString &unit)
 {
     if (product.trimmed().isEmpty() || unit.trimmed().isEmpty())

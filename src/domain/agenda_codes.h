@@ -72,6 +72,9 @@ int eventItemStatus(const QString &type);
 QString PRD_COD_ABREV(const QString &product, const QString &unit);
 // The same through numbers: 0000000 / 005 gives "0-5"; empty when either part is empty.
 QString PRD_ABREVIA_COD(const QString &product, const QString &unit);
+// An agenda item's code (CODUC) in that display form, whichever form the central wrote it in
+// ("0000005-24", "5-24" and " 5-24" all show as "5-24"); a code without a dash as it is.
+QString itemCodeShown(const QString &coduc);
 
 // Prices per pack and what is derived from them for display; 0 where a divisor is 0.
 double unitPrice(double packPrice, double packQuantity);

@@ -200,7 +200,17 @@ bool EnviaPeloVIRIVAverov(MainForm &main, const QList<OrderBatchFile> &files, bo
         QFile::remove(file.path);
         // The central took the file; its import (050) and the codes (051) unanswered end the
         // send as failed, before any other store's file.
+        // What the central says of this file's import is told as this store's: two stores'
+        // files give two reports, each with its own count.
+        const NoticeSink plain = s->onNotice;
+        s->onNotice = [&plain, &store](const Notice &n) {
+            Notice named = n;
+            named.text = QStringLiteral("Loja ") + store.code + QStringLiteral(": ") + n.text;
+            if (plain)
+                plain(named);
+        };
         bool answered = central::ImportRequests(*s).run().ok();
+        s->onNotice = plain;
         if (answered)
             askCentralCodes(*s, c, file.requests, true, say, &answered);
         if (!answered) {

@@ -68,7 +68,7 @@ void FinancePrintout::advance(double n)
     TCanvas &c = printer_.canvas();
     c.pen = PagePen{1};
     c.MoveTo(50, kBodyEnd);
-    c.LineTo(2200, kBodyEnd);
+    c.LineTo(2000, kBodyEnd); // within the page's right margin
     textAt(50, kBodyEnd, QStringLiteral("Continua Página: %1").arg(page + 1, 3), font("Times New Roman", 7));
     printer_.EndPage();
     printer_.StartPage();

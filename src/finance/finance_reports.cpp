@@ -322,6 +322,9 @@ void printInvoices(TPrinter &printer, db::Connection &c, const ReportPeriod &per
     out.finish();
 }
 
+// The copy's rules end at the right margin, as wide as the left one.
+constexpr double kCopyRule = 1950;
+
 void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoice)
 {
     const QList<QVariantList> found = finance_sql::rows(
@@ -337,7 +340,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
                        + QStringLiteral("   CFOP: ") + n.at(2).toString(),
                F::font("Times New Roman", 10));
         f.y += 40;
-        f.rule(50, 2000);
+        f.rule(50, kCopyRule);
         f.y += 10;
     };
     out.start();
@@ -353,7 +356,7 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
                                          std::pair{1500, "Situacao"}})
             out.text(x, QString::fromLatin1(caption), F::font("Arial", 9));
         out.advance();
-        out.rule(50, 2000);
+        out.rule(50, kCopyRule);
         for (const QVariantList &a : accounts) {
             out.text(50, dmy(storedDate(a.at(0))), courier);
             out.text(250, money(a.at(1).toDouble(), QStringLiteral("@E 9,999,999.99")), courier);
@@ -363,14 +366,15 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
         }
     }
     out.advance();
-    out.rule(50, 2000);
+    out.rule(50, kCopyRule);
+    // The columns end before the right margin, as wide as the left one, each before the next.
     const QList<std::pair<int, const char *>> columns{{50, "Código"},    {230, "Descrição"}, {1060, "ST"},
-                                                      {1140, "ICMS"},    {1240, "IPI"},      {1340, "R$"},
-                                                      {1540, "Qtde"},    {1650, "Sub-Total"}, {1850, "Cotação"}};
+                                                      {1120, "ICMS"},    {1230, "IPI"},      {1340, "R$"},
+                                                      {1520, "Qtde"},    {1630, "Sub-Total"}, {1810, "Cotação"}};
     for (const auto &[x, caption] : columns)
         out.text(x, QString::fromUtf8(caption), courier);
     out.advance();
-    out.rule(50, 2000);
+    out.rule(50, kCopyRule);
     for (const QVariantList &i : finance_sql::rows(
              c,
              QStringLiteral("SELECT i.ccdprod, i.codunid, p.descr, i.situa, i.icms, i.ipi, i.preco, i.qtde, "
@@ -384,15 +388,15 @@ void printInvoiceCopy(TPrinter &printer, db::Connection &c, const QString &invoi
         out.text(50, PRD_COD_ABREV(i.at(0).toString(), i.at(1).toString()), courier);
         out.text(230, i.at(2).toString().left(43), courier);
         out.text(1060, i.at(3).toString(), courier);
-        out.text(1140, money(i.at(4).toDouble(), QStringLiteral("@E 999.99")), courier);
-        out.text(1240, money(i.at(5).toDouble(), QStringLiteral("@E 999.99")), courier);
-        out.text(1340, money(i.at(6).toDouble(), QStringLiteral("@E 999,999.99")), courier);
-        out.text(1540, money(i.at(7).toDouble(), QStringLiteral("999999")), courier);
-        out.text(1650, money(i.at(6).toDouble() * i.at(7).toDouble(), QStringLiteral("@E 999,999.99")), courier);
-        out.text(1850, money(i.at(8).toDouble(), QStringLiteral("@EZ 999,999.99")), courier);
+        for (int k = 0; k < 5; ++k) {
+            static const char *const pictures[] = {"@E 999.99", "@E 999.99", "@E 999,999.99", "999999", "@E 999,999.99"};
+            const double value = k == 4 ? i.at(6).toDouble() * i.at(7).toDouble() : i.at(4 + k).toDouble();
+            out.text(columns.at(3 + k).first, money(value, QString::fromLatin1(pictures[k])), courier);
+        }
+        out.text(columns.at(8).first, money(i.at(8).toDouble(), QStringLiteral("@EZ 999,999.99")), courier);
         out.advance();
     }
-    out.rule(50, 2000);
+    out.rule(50, kCopyRule);
     out.advance();
     const auto block = [&](const QList<std::pair<int, const char *>> &heads, int first) {
         for (const auto &[x, caption] : heads)

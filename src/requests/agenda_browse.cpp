@@ -1,4 +1,5 @@
 #include "requests/agenda_browse.h"
+#include "domain/agenda_codes.h"
 
 #include "data/catalogue/key_match.h"
 
@@ -38,7 +39,10 @@ QList<QVariantList> agendaItems(db::Connection &c, const QString &agenda, const 
         params << brand;
     }
     sql += QStringLiteral(" ORDER BY a.ccdlis, a.coduc");
-    return rows(c, sql, params, ok);
+    QList<QVariantList> found = rows(c, sql, params, ok);
+    for (QVariantList &r : found)
+        r[1] = itemCodeShown(r.at(1).toString());
+    return found;
 }
 
 QList<CodeName> agendaBrands(db::Connection &c, const QString &agenda)

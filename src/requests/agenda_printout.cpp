@@ -26,6 +26,7 @@ const PagePen kBlack{1};
 const PagePen kGrey{1, QColor(128, 128, 128), Qt::DashDotDotLine};
 constexpr double kBottom = 2770;
 constexpr double kRight = 2050; // where the page's rules end
+constexpr double kGap = 15;     // between a column's text and the next column
 
 QString page3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
@@ -51,7 +52,7 @@ public:
         rows_ = std::make_unique<db::Statement>(
             c, QStringLiteral(
                    "SELECT a.ccdmarca, m.descri, a.ccdpra, a.coduc, a.ccdprod, b.descr, a.obser, b.sku, a.preco, "
-                   "a.precoan, a.preconf, b.qtde, b.ipi FROM itemlst a "
+                   "a.precoan, a.preconf, b.qtde, b.ipi, a.frete FROM itemlst a "
                    "LEFT JOIN produto b ON (PADR(b.ccdprod, 7) || PADR(b.codunid, 3) = PADR(a.ccdprod, 7) || "
                    "PADR(a.codunid, 3) AND b.ccdprod = a.ccdprod AND b.codunid = a.codunid) "
                    "LEFT JOIN marcas m ON (m.codigo = a.ccdmarca)")
@@ -86,6 +87,7 @@ public:
         item.invoicePrice = r.value(10).toDouble();
         item.unitPrice = unitPrice(item.price, r.value(11).toDouble());
         item.ipi = r.value(12).toDouble();
+        item.freight = r.value(13).toString().trimmed();
         return true;
     }
 
@@ -129,7 +131,11 @@ public:
                 stop = true;
                 break;
             }
-            const AgendaPrintCondition cnd = p_.condition ? p_.condition(rows.brandCondition) : AgendaPrintCondition{};
+            AgendaPrintCondition cnd = p_.condition ? p_.condition(rows.brandCondition) : AgendaPrintCondition{};
+            // The central sends the freight with each item, not with the condition: the brand's
+            // line shows its first item's.
+            if (cnd.freight.isEmpty())
+                cnd.freight = rows.item.freight;
             if (nLine_ != nBaseLN_)
                 AvancaLinha(20);
             font(QStringLiteral("Arial"), 12, true);
@@ -153,10 +159,15 @@ public:
             for (; more && rows.brandCode == brand; more = rows.next()) {
                 const AgendaPrintItem &item = rows.item;
                 font(QStringLiteral("Courier New"), 9, false);
-                say(80, item.coduc);
+                say(80, itemCodeShown(item.coduc));
                 font(QStringLiteral("Courier New"), 8, false);
                 const QString description = item.description.trimmed();
-                say(350, description.left(nLen_));
+                // The description's column ends where the next one starts; its words stay whole.
+                const double columnEnd = (c002 ? 1250 : 1350) - nm_ - kGap;
+                const PageFont &courier = printer_.canvas().font;
+                const double firstWidth = qMin(columnEnd - 350, courier.textWidth(QString(nLen_, u'M')));
+                const QString first = wrappedLines(courier, description, firstWidth).value(0);
+                say(350, first);
                 if (c002)
                     say(1250 - nm_, CODIFICAITEM(item.productCode, p_.storeCode));
                 font(QStringLiteral("Courier New"), 7, false);
@@ -171,10 +182,13 @@ public:
                 else
                     say(1950 - nm_, transform(item.ipi, QStringLiteral("@EZ 999.99")));
                 AvancaLinha(43);
-                if (description.size() > nLen_) {
+                const QString rest = description.mid(first.size()).trimmed();
+                if (!rest.isEmpty()) {
                     font(QStringLiteral("Courier New"), 9, false);
-                    say(400, description.mid(nLen_));
-                    AvancaLinha(43);
+                    for (const QString &line : wrappedLines(printer_.canvas().font, rest, columnEnd - 400)) {
+                        say(400, line);
+                        AvancaLinha(43);
+                    }
                 }
                 if (!item.note.trimmed().isEmpty()) {
                     font(QStringLiteral("Courier New"), 9, true);

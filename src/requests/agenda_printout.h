@@ -19,7 +19,7 @@ constexpr auto kAllBrands = "000000";
 
 struct AgendaPrintItem
 {
-    QString coduc, productCode, description, note, sku;
+    QString coduc, productCode, description, note, sku, freight;
     double price = 0, previousPrice = 0, unitPrice = 0, invoicePrice = 0, ipi = 0;
 };
 

@@ -61,9 +61,10 @@ public:
             y += 52;
             for (const SheetRow &sr : b.rows) {
                 const EntryRow &r = sr.row;
-                QString text = r.coduc + r.description;
+                const QString code = itemCodeShown(r.coduc);
+                QString text = code + r.description;
                 if (s_.central == u"001")
-                    text = r.coduc.leftJustified(12, u' ', true) + u' ' + sr.sku.leftJustified(13, u' ', true) + u' '
+                    text = code.leftJustified(12, u' ', true) + u' ' + sr.sku.leftJustified(13, u' ', true) + u' '
                            + r.description;
                 const bool wraps = text.trimmed().size() > 58;
                 PRNSAY(50, wraps ? y - 4 : y + 5, text.left(58), &p_);

@@ -116,7 +116,7 @@ PreApprovedPreview preApprovedPreview(db::Connection &c, const QString &agenda, 
     for (const QVariantList &r : found) {
         if (inRequest.contains(r.at(0).toString().trimmed()))
             continue;
-        PreviewLine line{r.at(3).toString().trimmed(), r.at(4).toString().trimmed(), r.at(1).toInt(),
+        PreviewLine line{itemCodeShown(r.at(3).toString()), r.at(4).toString().trimmed(), r.at(1).toInt(),
                          r.at(5).toDouble(), 0, r.at(2).toDouble()};
         DecimalSum subtotal;
         subtotal.add(line.price, line.quantity);

@@ -1,4 +1,5 @@
 #include "requests/t_consulta_sol1.h"
+#include "ui/fit_content.h"
 
 #include "domain/agenda_codes.h"
 #include "domain/request_status.h"
@@ -80,6 +81,7 @@ TConsultaSol1::TConsultaSol1(db::Connection &c, QWidget *parent)
                           QStringLiteral("Análise"), QStringLiteral("Sequencia")},
                          this);
     items_->setRightAligned({2, 3, 4, 5});
+    fillWithDescription(*items_, 1);
     createEvents()->setRightAligned({3});
 
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -1,4 +1,5 @@
 #include "requests/t_solicitacao.h"
+#include "domain/agenda_codes.h"
 
 #include "data/data_source.h"
 #include "requests/request_checks.h"
@@ -7,6 +8,7 @@
 #include "ui/grid/flat_data_set.h"
 #include "ui/grid/frozen_columns.h"
 #include "ui/grid/t_db_browse.h"
+#include "ui/fit_content.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -123,7 +125,8 @@ void TSolicitacao::setupItemGrid()
     p.OnGetData = [](int) { return QVariant(QString()); };
     p.OnClrPane = [this](int row) { return itemPreApproved(row) ? kPreApproved : QColor(); };
     columns << p;
-    TBrwColumn code = column(QStringLiteral("Código"), IcCoduc, 70);
+    TBrwColumn code = column(QStringLiteral("Código"), -1, 70);
+    code.OnGetData = [this](int row) { return QVariant(itemCodeShown(item(row, IcCoduc).toString())); };
     code.OnClrPane = [this](int row) {
         if (inRequest_.isEmpty())
             return QColor();
@@ -160,6 +163,8 @@ void TSolicitacao::setupItemGrid()
     itemGrid_->setColumns(columns);
     itemGrid_->SetDataSet(itemData_);
     itemGrid_->setFrozenColumns(5);
+    // Every column shows on an ordinary screen; a long description takes two lines.
+    fillWithDescription(*itemGrid_, 2);
     itemGrid_->setItemDelegate(new SelectedRowColours(itemGrid_));
     const QHash<int, QString> tips{
         {3, QStringLiteral("Valor negociado pelo comprador. Para haver ganho de negociação deve estar diferente de 'R$ Bruto'")},
@@ -272,7 +277,7 @@ void TSolicitacao::setupRequestGrid()
             << column(QStringLiteral("Marca"), 8, 140);
     requestGrid_->setColumns(columns);
     requestGrid_->SetDataSet(requestData_);
-    requestGrid_->horizontalHeader()->setStretchLastSection(true);
+    fillWithDescription(*requestGrid_, 1);
     requestGrid_->setItemDelegate(new SelectedRowColours(requestGrid_));
 
     onDoubleClick(requestGrid_, this, [this] { IncluiItem(2); });
@@ -289,7 +294,7 @@ void TSolicitacao::fillRequestGrid()
     const int current = requestRow();
     QList<QVariantList> shown;
     for (const EntryRow &row : rows_)
-        shown << QVariantList{row.coduc, row.description, row.termDays, row.totalQuantity(), row.price,
+        shown << QVariantList{itemCodeShown(row.coduc), row.description, row.termDays, row.totalQuantity(), row.price,
                               row.subtotal(), row.weight, row.recno, row.brand};
     requestData_->setRows(shown);
     if (!rows_.isEmpty())

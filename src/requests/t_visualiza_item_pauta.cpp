@@ -1,4 +1,5 @@
 #include "requests/t_visualiza_item_pauta.h"
+#include "domain/agenda_codes.h"
 
 #include "requests/request_sql.h"
 #include "base/picture.h"
@@ -31,7 +32,7 @@ TVisualizaItemPauta::TVisualizaItemPauta(db::Connection &c, const QString &itemC
         {QStringLiteral("Pauta"), text(0) + u' ' + text(1)},
         {QStringLiteral("Início"), date(2)},
         {QStringLiteral("Válida até"), date(3)},
-        {QStringLiteral("Código"), text(4)},
+        {QStringLiteral("Código"), itemCodeShown(text(4))},
         {QStringLiteral("Descrição"), text(5)},
         {QStringLiteral("R$"), money(6)},
         {QStringLiteral("R$ NF"), money(7)},

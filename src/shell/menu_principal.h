@@ -127,6 +127,8 @@ private:
     void labelTimer();
     void refreshAgendaPanel();
     void refreshStatementGrid();
+    // The download window for the option, then the panels again; what the window answered.
+    bool runDownload(int option);
     void widenLeftPanel();
     void addEntry(QMenu *menu, const QString &member, const QString &caption, std::function<void()> action);
     QToolButton *addButton(const QString &member, const QString &caption, const QString &tip,

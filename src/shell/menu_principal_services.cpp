@@ -105,11 +105,17 @@ bool TMenuPrincipal::AcionaOpcao(int option)
     // Without the download window nothing is fetched; the consultation still opens.
     if (!services_.downloadAndImport)
         return option != 1;
+    const bool result = runDownload(option);
+    return option == 1 ? result : true;
+}
+
+bool TMenuPrincipal::runDownload(int option)
+{
     const bool result = services_.downloadAndImport(*this, option);
     OnStatus = nullptr;
     refreshStatementGrid();
     refreshAgendaPanel();
-    return option == 1 ? result : true;
+    return result;
 }
 
 bool TMenuPrincipal::AtualizaDadosOnLine(const QString &topic)
@@ -267,7 +273,16 @@ void TMenuPrincipal::forceStatementDownload()
         MsgInfo(kNotYet, kTitle);
         return;
     }
-    AcionaOpcao(3);
+    // The download window tells its failures; what each store has now is said here.
+    if (!runDownload(3))
+        return;
+    QStringList lines{QStringLiteral("Extratos baixados novamente.")};
+    for (const auto &store : tables_->stores())
+        lines << store.fantasia.trimmed() + QStringLiteral(": ")
+                     + (store.exdata.isValid() ? QStringLiteral("extrato de ") + store.exdata.toString(QStringLiteral("dd/MM/yyyy"))
+                                                     + u' ' + store.exhora.trimmed()
+                                               : QStringLiteral("a central não tem extrato desta loja"));
+    MsgInfo(lines.join(QStringLiteral("\r\n")), kTitle);
 }
 
 void TMenuPrincipal::forceAgendaDownload()

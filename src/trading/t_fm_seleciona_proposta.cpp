@@ -122,6 +122,7 @@ TFmSelecionaProposta::TFmSelecionaProposta(MainForm &main, db::Connection &conne
         add(noteLabels_, QStringLiteral("Observações Gerais da Proposta"), row + 2, 0);
         add(freightLabels_, QStringLiteral("Frete"), row + 2, 2);
         add(totalLabels_, QStringLiteral("Total atual da Proposta R$"), row + 3, 0);
+        totalLabels_.last()->setObjectName(QStringLiteral("TotalProposta"));
         auto *status = new QLabel(page);
         status->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
         grid->addWidget(status, row + 3, 2, 1, 2);
@@ -699,8 +700,13 @@ bool TFmSelecionaProposta::eventFilter(QObject *watched, QEvent *event)
 
 EditCheck TFmSelecionaProposta::editCheck(const ItemOrder &order) const
 {
-    const int p = currentProposalIndex();
-    return {main_.Cod_Central(), view_, p >= 0 ? proposals_.at(p).pedirAte : QDate(), now().date(), order.origem,
+    // The opened item's own proposal decides. With every proposal's items loaded, an item of a
+    // proposal this view does not list (closed or cancelled) takes no quantity, whichever
+    // proposal is current.
+    const qint64 owner = openItem_ >= 0 && openItem_ < items_.size() ? items_.at(openItem_).idProposta : -1;
+    const auto p = std::find_if(proposals_.cbegin(), proposals_.cend(), [owner](const Proposal &x) { return x.id == owner; });
+    const bool listed = p != proposals_.cend();
+    return {main_.Cod_Central(), listed ? view_ : 0, listed ? p->pedirAte : QDate(), now().date(), order.origem,
             order.qtdeOriginal};
 }
 

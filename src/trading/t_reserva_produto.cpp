@@ -46,7 +46,9 @@ void TReservaProduto::confirm()
         MsgAlert(why);
         return;
     }
-    if (!MsgYesNo(QStringLiteral("Tem certeza que deseja reservar este produto?")))
+    // The quantity the answer reserves, as it was typed.
+    if (!MsgYesNo(QStringLiteral("Tem certeza que deseja reservar este produto?\r\nQuantidade a reservar: ")
+                  + QString::number(quantity)))
         return;
     if (reserve_(quantity))
         accept();

@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace tivra {
 
@@ -99,12 +102,119 @@ QFontMetrics captionMetrics(const QHeaderView &header)
     return QFontMetrics(font);
 }
 
+constexpr char kFilledBy[] = "tivraDescriptionColumn";
+
+bool filledByDescription(const QTableView &grid)
+{
+    return grid.property(kFilledBy).isValid();
+}
+
+// What a column's header and its rows in sight need.
+int columnNeed(QTableView &grid, int section)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const QString caption = grid.model()->headerData(section, Qt::Horizontal).toString();
+    const int title = caption.trimmed().isEmpty() ? 0 : textWidth(captionMetrics(*header), caption) + margin;
+    return qMax(title, static_cast<const QAbstractItemView &>(grid).sizeHintForColumn(section));
+}
+
+void arrangeAroundDescription(QTableView &grid, int description)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    if (!grid.model() || description >= header->count())
+        return;
+    const int precision = header->resizeContentsPrecision();
+    header->setResizeContentsPrecision(0);
+    int others = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (section == description || header->isSectionHidden(section))
+            continue;
+        const int need = columnNeed(grid, section);
+        if (header->sectionSize(section) != need)
+            header->resizeSection(section, need);
+        others += header->sectionSize(section); // never below the header's least size
+
+    }
+    const int room = grid.viewport()->width();
+    const int want = columnNeed(grid, description);
+    const int size = std::max({room - others, room / 4, qMin(want, 60)});
+    header->setResizeContentsPrecision(precision);
+    if (header->sectionSize(description) != size)
+        header->resizeSection(description, size);
+    // A description the column cannot show on one line goes on over a second one.
+    const int line = grid.fontMetrics().lineSpacing();
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const int rows = (want > size ? 2 * QFontMetrics(bold).lineSpacing() : line) + 6;
+    if (grid.verticalHeader()->defaultSectionSize() != rows)
+        grid.verticalHeader()->setDefaultSectionSize(rows);
+}
+
+// Arranges its grid again when it is resized or its rows change.
+class DescriptionFill : public QObject
+{
+public:
+    DescriptionFill(QTableView &grid, int column) : QObject(&grid), grid_(grid), column_(column)
+    {
+        grid.setWordWrap(true);
+        grid.horizontalHeader()->setStretchLastSection(false);
+        grid.viewport()->installEventFilter(this);
+        watch();
+        arrange();
+    }
+
+    void watch()
+    {
+        if (!grid_.model() || grid_.model() == model_)
+            return;
+        model_ = grid_.model();
+        connect(model_, &QAbstractItemModel::modelReset, this, &DescriptionFill::later);
+        connect(model_, &QAbstractItemModel::layoutChanged, this, &DescriptionFill::later);
+        connect(model_, &QAbstractItemModel::rowsInserted, this, &DescriptionFill::later);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == grid_.viewport() && event->type() == QEvent::Resize)
+            later();
+        return false;
+    }
+
+private:
+    void later()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, &DescriptionFill::arrange, Qt::QueuedConnection);
+    }
+    void arrange()
+    {
+        pending_ = false;
+        watch();
+        arrangeAroundDescription(grid_, column_);
+    }
+
+    QTableView &grid_;
+    int column_;
+    QPointer<QAbstractItemModel> model_;
+    bool pending_ = false;
+};
+
 } // namespace
+
+void fillWithDescription(QTableView &grid, int column)
+{
+    grid.setProperty(kFilledBy, column);
+    new DescriptionFill(grid, column);
+}
 
 void fitColumns(QTableView &grid)
 {
     QHeaderView *header = grid.horizontalHeader();
-    if (!header || !grid.model())
+    if (!header || !grid.model() || filledByDescription(grid))
         return;
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     // A long description takes at most the grid's width; the rest of its row scrolls.
@@ -159,7 +269,7 @@ int stretchShortfall(QTableView &grid)
 void yieldToOtherColumns(QTableView &grid)
 {
     QHeaderView *header = grid.horizontalHeader();
-    if (!header || !grid.model())
+    if (!header || !grid.model() || filledByDescription(grid))
         return;
     const int overflow = header->length() - grid.viewport()->width();
     int key = -1;

@@ -18,5 +18,10 @@ int stretchShortfall(QTableView &grid);
 // Where the screen has no more room for a grid's columns, its widest column (the description)
 // gives up what the others need, down to its caption or a third of the grid.
 void yieldToOtherColumns(QTableView &grid);
+// From now on, whenever the grid is resized or its rows change, every column of the grid is as
+// wide as its header and the rows in sight and the description column `column` takes what they
+// leave of the grid's width (never less than a quarter of it); a description wider than that
+// goes on over a second line of a row twice as high. The measures above leave such a grid alone.
+void fillWithDescription(QTableView &grid, int column);
 
 } // namespace tivra

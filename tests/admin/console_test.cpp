@@ -414,12 +414,16 @@ TEST_F(ConsoleGateTest, WrongCodeRefusedRightCodeOpensOncePerRun)
         int answer; // 1 Ok, 0 cancelled
         bool opens;
         bool hides;
+        bool told; // a code typed and refused says so
     };
-    for (const Case &c : {Case{"errado", 1, false, false}, Case{"SUP12345", 0, false, false},
-                          Case{"", 1, false, false}, Case{"abc123", 1, true, true}, Case{"sup12345", 1, true, false}}) {
+    for (const Case &c : {Case{"errado", 1, false, false, true}, Case{"SUP12345", 0, false, false, false},
+                          Case{"", 1, false, false, true}, Case{"abc123", 1, true, true, false},
+                          Case{"sup12345", 1, true, false, false}}) {
         consoleSession() = {};
         test::DialogScript dialogs;
         dialogs.expect(DialogKind::Input, QStringLiteral("Informe a senha"), c.answer, QString::fromUtf8(c.typed));
+        if (c.told)
+            dialogs.expect(DialogKind::Alert, QStringLiteral("Senha incorreta: o Painel de Controle Administrativo não foi aberto."));
         // The code box opens empty and masked: nothing to erase before typing.
         dialogs.onShow = [](const DialogRequest &request) {
             if (request.kind != DialogKind::Input)

@@ -11,6 +11,7 @@
 #include "dialogs/error_catching_application.h"
 #include "base/main_form.h"
 #include "base/main_form_functions.h"
+#include "base/picture.h"
 #include "data/data_source.h"
 #include "data/db/database.h"
 #include "domain/payment_status.h"
@@ -34,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -229,6 +231,20 @@ private:
         const int item = items->item(items->currentRow(), 0)->data(Qt::UserRole).toInt();
         proposalSaved_ = window.page() == TFmSelecionaProposta::PageItems && window.items().value(item).qtdePedida >= 3;
         say(QStringLiteral("proposal item ordered: %1").arg(window.items().value(item).qtdePedida));
+        // The proposal's total follows what was saved.
+        if (proposalSaved_) {
+            double total = 0;
+            for (const ProposalItem &i : window.items())
+                if (i.idProposta == window.items().value(item).idProposta)
+                    total += i.valorPedido();
+            QString shown;
+            for (QLabel *value : window.findChildren<QLabel *>(QStringLiteral("TotalProposta")))
+                if (value->isVisible())
+                    shown = value->text();
+            say(QStringLiteral("proposal total: ") + shown);
+            if (shown != transform(total, QStringLiteral("@E 999,999,999.99")).trimmed())
+                failures_ << QStringLiteral("the proposal's total does not follow the saved quantity: ") + shown;
+        }
         window.reject();
         return window.result();
     }

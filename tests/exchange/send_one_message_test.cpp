@@ -82,6 +82,26 @@ TEST(SendOneMessage, SettlingAnEarlierOrderAndTheCentralsTextsJoinTheSendsOutcom
     EXPECT_EQ(server.codes().count(QStringLiteral("049")), 2);
 }
 
+// Two stores' requests go as two files, each imported by the central with its own report: the
+// send's one message tells both, each under its store, with its own count.
+TEST(SendOneMessage, TwoStoresFilesAreEachReportedWithTheirCount)
+{
+    ServerInstall server({QStringLiteral("--form"), QStringLiteral("import-report")});
+    ASSERT_TRUE(server.ready());
+    const QList<test::AgendaItem> items = server.agendaItems();
+    ASSERT_GE(items.size(), 2);
+    server.saveRequest(QStringLiteral("000101"), QStringLiteral("abcd000001"), {{items.at(0), 3}});
+    server.saveRequest(QStringLiteral("000102"), QStringLiteral("abcd000002"), {{items.at(1), 2}});
+    DialogScript dialogs;
+    dialogs.expect(DialogKind::Info, QStringLiteral("Solicitação enviada com êxito!"));
+    sendFromFollowUp(server);
+    expectOneMessage(dialogs, {QStringLiteral("Loja 000101: Importação concluída: 1 solicitação(ões)"),
+                               QStringLiteral("Loja 000102: Importação concluída: 1 solicitação(ões)")});
+    EXPECT_EQ(server.codes().count(QStringLiteral("049")), 2);
+    EXPECT_EQ(status(server, "abcd000001"), QStringLiteral("2"));
+    EXPECT_EQ(status(server, "abcd000002"), QStringLiteral("2"));
+}
+
 // Through the FTP exchange area: the read-back finding a file that differs from its request,
 // and the route failing to record an upload before its rename, each give one message; the
 // request stays unsent and nothing reaches the central.

@@ -2,6 +2,7 @@
 #include "reports/printer.h"
 #include "finance_fixture.h"
 #include "fixed_clock.h"
+#include "printed_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,22 @@ TEST_F(FinanceReports, InvoicesByCfopAndTheCopy)
     EXPECT_TRUE(all().contains(QStringLiteral("119,90"))); // the requested price of the first item
     printInvoiceCopy(printer, db.c(), QStringLiteral("000011"));
     EXPECT_FALSE(all().contains(QStringLiteral("FATURAS")));
+}
+
+// The invoice copy keeps a right margin as wide as its left one, on every page: its rules, its
+// header and its columns end before it, and no column runs into the next.
+TEST_F(FinanceReports, TheInvoiceCopyKeepsItsMargins)
+{
+    QStringList items;
+    for (int i = 1; i <= 80; ++i)
+        items << QStringLiteral("('000010', '%1', '0000001', '001', 999999, 999999.99, 1, 99.99, 99.99)")
+                     .arg(100 + i, 3, 10, QLatin1Char('0'));
+    db.sql({QStringLiteral("INSERT INTO itemnfs (ccdnf, itemseq, ccdprod, codunid, qtde, preco, situa, icms, ipi) VALUES ")
+            + items.join(u',')});
+    printInvoiceCopy(printer, db.c(), QStringLiteral("000010"));
+    ASSERT_GE(printer.document().pageCount(), 2);
+    EXPECT_EQ(test::printedPastMargin(printer.document()).join(u'\n').toStdString(), "");
+    EXPECT_EQ(test::printedOverlaps(printer.document()).join(u'\n').toStdString(), "");
 }
 
 } // namespace

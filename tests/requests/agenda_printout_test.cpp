@@ -6,6 +6,7 @@
 #include "fixed_clock.h"
 #include "page_tools.h"
 #include "printout_support.h"
+#include "printed_columns.h"
 #include "request_fixture.h"
 #include "settle.h"
 
@@ -62,7 +63,7 @@ struct CentralCase
     double priceX;     // "R$ Atual" and the prices under it
     const char *last;  // last column's heading
     double lastX;
-    int firstLine;     // characters of a long description on its first line
+    int firstLine;     // characters a long description has at most on its first line
     bool id;
 };
 
@@ -84,11 +85,14 @@ TEST_P(AgendaPrintoutColumns, followTheCentral)
     EXPECT_EQ(findText(texts, QStringLiteral("ID")).text.isEmpty(), !k.id);
     EXPECT_EQ(findText(texts, k.central == QLatin1String("001") ? QStringLiteral("IPI") : QStringLiteral("EAN")).text,
               QString());
+    // The description breaks between words, its rest on the next line.
     const auto first = findText(texts, kLong.left(20));
-    EXPECT_EQ(first.text, kLong.left(k.firstLine));
+    EXPECT_LE(first.text.size(), k.firstLine);
+    EXPECT_TRUE(kLong.startsWith(first.text + u' ')) << first.text.toStdString();
     EXPECT_EQ(first.x, 350);
-    const auto rest = findText(texts, kLong.mid(k.firstLine, 5));
-    EXPECT_EQ(rest.text, kLong.mid(k.firstLine));
+    const QString restText = kLong.mid(first.text.size() + 1);
+    const auto rest = findText(texts, restText);
+    EXPECT_EQ(rest.text, restText);
     EXPECT_EQ(rest.x, 400);
     EXPECT_EQ(rest.y, first.y + 43);
     const auto price = findText(texts, QStringLiteral("     12,00"));
@@ -110,6 +114,53 @@ INSTANTIATE_TEST_SUITE_P(Centrals, AgendaPrintoutColumns,
                                            CentralCase{"002", 1500, "IPI", 1950, 53, true},
                                            CentralCase{"007", 1500, "IPI", 1950, 60, false}),
                          [](const auto &info) { return std::string("central") + info.param.central; });
+
+// Descriptions as long as the product's field (100 characters), on each central's columns: no
+// printed text runs into the next one of its line or past the page, each word of them is printed
+// whole, the bar code shows under "EAN" and the brand's freight, which the central sends with its
+// items, under "Frete".
+TEST(AgendaPrintout, fullLengthDescriptionsStayInTheirColumnsInWholeWords)
+{
+    // Broken after 53, 55 or 60 characters, a word would be cut.
+    const QString longest = QStringLiteral("ARROZ PARBOILIZADO TIPO 1 REF 000008 DESCRIÇÃO ESTENDIDA PELA CENTRAL "
+                                           "DESCRIÇÃO ESTENDIDA PELA CENTRAL DESCRIÇÃO ESTENDIDA PELA CENTRAL")
+                                .left(100);
+    for (const char *central : {"001", "002", "007"}) {
+        SCOPED_TRACE(central);
+        test::FixedClock clock;
+        PrintInstall db;
+        db.sql({QStringLiteral("UPDATE produto SET descr = '%1', sku = '7891234567895' WHERE ccdprod = '0000008'").arg(longest),
+                "UPDATE bcndfor SET frete = ''", "UPDATE itemlst SET frete = 'FOB', precoan = 121.28"});
+        TPrinter printer;
+        QList<PageDocument> shown;
+        printer.presenter = [&shown](const PageDocument &doc) { shown << doc; };
+        ASSERT_TRUE(printAgenda(db.c(), printout(db, QString::fromLatin1(central)), printer, {}));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(test::printedOverlaps(shown.first()), QStringList());
+        QList<PageItem> texts;
+        for (const PageItem &item : shown.first().page(0).items())
+            if (item.kind == PageItem::Kind::Text)
+                texts << item;
+        const auto at = [&](const QString &text) {
+            const auto found = std::find_if(texts.begin(), texts.end(), [&](const PageItem &t) { return t.text == text; });
+            return found == texts.end() ? -1.0 : found->box.x();
+        };
+        // The description's lines, read in turn, give it back word for word, each ending before
+        // the next column's heading.
+        const double next = at(central == std::string_view("002") ? QStringLiteral("ID") : QStringLiteral("R$ Anterior"));
+        QStringList lines;
+        for (const PageItem &item : texts)
+            if ((item.box.x() == 350 || item.box.x() == 400) && longest.contains(item.text)) {
+                lines << item.text;
+                EXPECT_LT(test::printedInk(item).second, next) << item.text.toStdString();
+            }
+        EXPECT_EQ(lines.join(u' ').toStdString(), longest.toStdString());
+        EXPECT_EQ(at(QStringLiteral("FOB")), 1500);
+        if (central == std::string_view("001")) {
+            EXPECT_EQ(at(QStringLiteral("7891234567895")), 1855);
+        }
+    }
+}
 
 TEST(AgendaPrintout, brandsByNameWithConditionAndTheNoteLine)
 {

@@ -291,36 +291,59 @@ TEST(SettingsWindows, TheForcedOnlineAgendaRefreshTellsItsOutcomeAndShowsTheAgen
     EXPECT_TRUE(w.findChild<QTextBrowser *>(QStringLiteral("EDITAL"))->toPlainText().contains(QStringLiteral("Reuniao de dezembro")));
 }
 
-// Central 003 downloads the agenda by FTP: once imported, the clerk is told which, and a download
-// that brought none (its window told why) says nothing more.
-TEST(SettingsWindows, TheForcedAgendaDownloadTellsWhatCame)
+// The forced downloads through the FTP exchange area (central 003's agenda) and of the statements
+// (central 001's): one that brought nothing (its window told why) says nothing more; once
+// imported, the clerk is told what came, the agenda which and the statements each store's.
+TEST(SettingsWindows, TheForcedDownloadsTellWhatCame)
 {
-    test::ShellInstall shell;
-    shell.ini("[Ajuste]\r\nVersao=28\r\n");
-    shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO TRES"), QStringLiteral("11222333000181")),
-               centralRow(QStringLiteral("003"), QStringLiteral("REDE TRES"))});
-    bool imports = false;
-    QList<int> options;
-    shell.services.mainWindow.downloadAndImport = [&](MainForm &main, int option) {
-        options << option;
-        if (imports)
-            main.ADS()->connection().execScript(
-                QStringLiteral("INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000012', 'PAUTA DE JANEIRO', "
-                               "'2027-01-04', '2027-01-29')"));
-        return imports;
+    struct Case
+    {
+        const char *entry;
+        int option;
+        const char *central;
+        const char *leaves; // what the download writes
+        const char *told;
     };
-    test::DialogScript dialogs;
-    TMenuPrincipal &w = shell.open();
-    ASSERT_FALSE(w.lPautaOnline);
-    options.clear();
-    w.menuEntry(QStringLiteral("uPauta"))->trigger();
-    EXPECT_EQ(dialogs.shown(), QStringList());
-    imports = true;
-    dialogs.expect(DialogKind::Info, QStringLiteral("A pauta foi atualizada: PAUTA DE JANEIRO, válida até 29/01/2027."));
-    w.menuEntry(QStringLiteral("uPauta"))->trigger();
-    EXPECT_EQ(options, (QList<int>{1, 1}));
-    EXPECT_EQ(dialogs.pending(), 0);
-    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text().trimmed(), QStringLiteral("0000000012"));
+    for (const Case &c :
+         {Case{"uPauta", 1, "003",
+               "INSERT INTO lista (codigo, descri, datacr, datafim) VALUES ('0000000012', 'PAUTA DE JANEIRO', "
+               "'2027-01-04', '2027-01-29')",
+               "A pauta foi atualizada: PAUTA DE JANEIRO, válida até 29/01/2027."},
+          Case{"uExtrato", 3, "001", "UPDATE lojas SET exdata = '2026-12-16', exhora = '10:20:30' WHERE codigo = '000101'",
+               "Extratos baixados novamente.\r\nMERCADO UM: extrato de 16/12/2026 10:20:30\r\nMERCADO DOIS: a central "
+               "não tem extrato desta loja"}}) {
+        SCOPED_TRACE(c.entry);
+        test::ShellInstall shell;
+        shell.ini("[Ajuste]\r\nVersao=28\r\n");
+        shell.sql({storeRow(QStringLiteral("000101"), QStringLiteral("MERCADO UM"), QStringLiteral("11222333000181")),
+                   storeRow(QStringLiteral("000102"), QStringLiteral("MERCADO DOIS"), QStringLiteral("11222333000262")),
+                   centralRow(QString::fromLatin1(c.central), QStringLiteral("REDE"))});
+        bool imports = false;
+        QList<int> options;
+        shell.services.mainWindow.downloadAndImport = [&](MainForm &main, int option) {
+            options << option;
+            if (imports)
+                main.ADS()->connection().execScript(QString::fromUtf8(c.leaves));
+            return imports;
+        };
+        // Central 001 takes its agenda through the central's server: its forced statement
+        // download is the one asked here.
+        shell.services.mainWindow.refreshOnline = [](MainForm &, const QString &) { return true; };
+        test::DialogScript dialogs;
+        TMenuPrincipal &w = shell.open();
+        EXPECT_EQ(w.lPautaOnline, c.option != 1);
+        options.clear();
+        w.menuEntry(QString::fromLatin1(c.entry))->trigger();
+        EXPECT_EQ(dialogs.shown(), QStringList());
+        imports = true;
+        dialogs.expect(DialogKind::Info, QString::fromUtf8(c.told));
+        w.menuEntry(QString::fromLatin1(c.entry))->trigger();
+        EXPECT_EQ(options, (QList<int>{c.option, c.option}));
+        EXPECT_EQ(dialogs.pending(), 0);
+        if (c.option == 1) {
+            EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("oPautaCodigo"))->text().trimmed(), QStringLiteral("0000000012"));
+        }
+    }
 }
 
 TEST(SettingsWindows, TheSetUpIsRefusedOnceTheCentralIsConfigured)

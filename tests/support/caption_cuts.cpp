@@ -196,6 +196,16 @@ QStringList cellCuts(QWidget &window, const QStringList &sideways)
                 int need = margin;
                 for (const QString &line : text.split(QLatin1Char('\n')))
                     need = qMax(need, metrics.horizontalAdvance(line) + margin);
+                // A grid that wraps its words shows a long text over its row's lines: its widest
+                // word and its lines are measured.
+                qsizetype wrapped = 0;
+                const auto *table = qobject_cast<QTableView *>(view);
+                if (table && table->wordWrap() && need > room && !text.contains(QLatin1Char('\n'))) {
+                    const QRect lines = metrics.boundingRect(QRect(0, 0, room - margin, 1 << 20),
+                                                             Qt::TextWordWrap, text);
+                    need = lines.width() + margin;
+                    wrapped = lines.height() / qMax(1, metrics.lineSpacing());
+                }
                 if (index.data(Qt::DecorationRole).isValid())
                     need += view->iconSize().isValid() ? view->iconSize().width() + margin
                                                        : style->pixelMetric(QStyle::PM_SmallIconSize) + margin;
@@ -206,7 +216,7 @@ QStringList cellCuts(QWidget &window, const QStringList &sideways)
                     widestRow = row;
                     widestText = text;
                 }
-                const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+                const qsizetype lines = qMax(wrapped, text.count(QLatin1Char('\n')) + 1);
                 const int height = view->visualRect(index).height();
                 if (lines > 1 && height > 0 && lines * metrics.lineSpacing() > height)
                     cuts << QStringLiteral("%1 linha %2 coluna \"%3\" \"%4\": %5 linhas numa linha de %6 px")

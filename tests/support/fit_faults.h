@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QTableView>
 #include <QWidget>
 
 #include <cstdio>
@@ -18,6 +19,13 @@ inline void saveFitShot(QWidget &window, const QString &name)
     if (qEnvironmentVariableIsSet("FIT_SHOTS"))
         window.grab().save(qEnvironmentVariable("FIT_SHOTS") + u'/' + QString(name).replace(u' ', u'_')
                            + QStringLiteral(".png"));
+}
+
+// Rows of the first grid named `name` in the window, or -1 without one.
+inline int gridRows(QWidget &window, const char *name)
+{
+    auto *grid = window.findChild<QTableView *>(QString::fromLatin1(name));
+    return grid && grid->model() ? grid->model()->rowCount() : -1;
 }
 
 // Room the title bar keeps for the icon and the minimise, maximise and close buttons.

@@ -2,8 +2,10 @@
 
 #include "dialog_script.h"
 #include "grid_keys.h"
+#include "base/picture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QPushButton>
@@ -22,6 +24,15 @@ void openItem(TFmSelecionaProposta &w, qint64 itemId)
         if (w.items().at(items->item(r, 0)->data(Qt::UserRole).toInt()).idItem == itemId)
             items->setCurrentCell(r, 0);
     QTest::keyClick(items, Qt::Key_Return);
+}
+
+// The "Total atual da Proposta R$" the page in sight shows.
+QString shownTotal(TFmSelecionaProposta &w)
+{
+    for (QLabel *value : w.findChildren<QLabel *>(QStringLiteral("TotalProposta")))
+        if (value->isVisible())
+            return value->text();
+    return QStringLiteral("(sem total)");
 }
 
 TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
@@ -65,6 +76,16 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     QTableWidget *items = grid(*w, "GradeItens");
     EXPECT_EQ(items->item(items->currentRow(), 5)->text().trimmed(), QStringLiteral("7"));
     EXPECT_EQ(items->item(items->currentRow(), 5)->foreground().color(), QColor(0x00, 0x80, 0x00));
+    // The clerk reads the saved quantity's value in the proposal's total at once, and in its
+    // "R$ Parcial" back on the proposals.
+    const QString total = transform(7 * price, QStringLiteral("@E 999,999,999.99")).trimmed();
+    EXPECT_EQ(shownTotal(*w), total);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageProposals);
+    EXPECT_EQ(proposals->item(proposals->currentRow(), 3)->text().trimmed(), total);
+    QTest::keyClick(proposals, Qt::Key_Return);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    EXPECT_EQ(shownTotal(*w), total);
 
     // With every proposal's items loaded, the proposal's total is still its own items' only
     // (the closed proposal's item 301 holds an order of 12 too).
@@ -75,6 +96,52 @@ TEST(ProposalWindow, AQuantityTypedAndSavedSendsEveryOwnRow)
     openItem(*w, 101);
     QTest::keyClick(w.get(), Qt::Key_Escape); // nothing edited: back to the items
     EXPECT_DOUBLE_EQ(w->pegaValorproposta(), 7 * price);
+}
+
+// With every proposal's items loaded from the open ones, an item of the closed proposal takes no
+// quantity; one of an open proposal that is not the current one makes its proposal current, and
+// the total and "R$ Parcial" follow the quantity saved there.
+TEST(ProposalWindow, WithEveryProposalLoadedTheSavedItemsProposalShowsItsTotal)
+{
+    ProposalRoad p;
+    ASSERT_TRUE(p.ready);
+    auto w = p.window();
+    w->show();
+    QTableWidget *proposals = grid(*w, "GradePropostas");
+    ASSERT_EQ(proposals->rowCount(), 2);
+    proposals->setCurrentCell(0, 0); // proposal 2
+    w->findChild<QPushButton *>(QStringLiteral("CarregarTodas"))->click();
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    ASSERT_EQ(w->items().size(), 12);
+
+    openItem(*w, 303);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    {
+        DialogScript dialogs;
+        dialogs.expect(DialogKind::Alert, QStringLiteral("A proposta atual não pode ser alterada."));
+        typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("7"));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Gravar"))->isHidden());
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+
+    openItem(*w, 102);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageOrders);
+    typeIntoCell(grid(*w, "GradeFicha"), 0, 1, QStringLiteral("7"));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageItems);
+    const auto item = std::find_if(w->items().cbegin(), w->items().cend(), [](const ProposalItem &i) { return i.idItem == 102; });
+    ASSERT_NE(item, w->items().cend());
+    ASSERT_EQ(item->qtdePedida, 7);
+    const QString total = transform(7 * item->preco, QStringLiteral("@E 999,999,999.99")).trimmed();
+    EXPECT_EQ(shownTotal(*w), total);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ASSERT_EQ(w->page(), TFmSelecionaProposta::PageProposals);
+    for (int r = 0; r < proposals->rowCount(); ++r)
+        if (proposals->item(r, 6)->text() == QStringLiteral("1")) {
+            EXPECT_EQ(proposals->item(r, 3)->text().trimmed(), total);
+        }
 }
 
 TEST(ProposalWindow, AnItemWhoseOrdersTimeOutIsNotOpened)

@@ -136,7 +136,8 @@ TEST(StockWindow, ReservingAnItemForTheLoggedInStore)
             d.findChild<QPushButton *>(QStringLiteral("Confirmar"))->click();
             return d.result();
         });
-        dialogs.expect(DialogKind::YesNo, QStringLiteral("Tem certeza que deseja reservar este produto?"), 1);
+        dialogs.expect(DialogKind::YesNo,
+                       QStringLiteral("Tem certeza que deseja reservar este produto?\r\nQuantidade a reservar: 5"), 1);
         const QString description = grid(window)->item(row, 0)->text().trimmed();
         const QString un = grid(window)->item(row, 1)->text().trimmed();
         dialogs.expect(DialogKind::Info, QStringLiteral("Reserva efetuada: 5 ") + un + QStringLiteral(" de ") + description + u'.');

@@ -469,6 +469,32 @@ TEST_F(BrowseTest, FrozenColumnsStayWhileTheRestScrolls)
     EXPECT_FALSE(frozen->isVisible());
 }
 
+// Scrolled sideways, a column that would lie partly under the frozen ones is covered whole: no
+// piece of its text shows beside them, whatever the widths.
+TEST_F(BrowseTest, NoPieceOfAScrolledColumnShowsBesideTheFrozenOnes)
+{
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        grid.setColumnWidth(c, c % 2 == 0 ? 130 : 310);
+    grid.setFrozenColumns(1);
+    grid.resize(640, 200);
+    QCoreApplication::processEvents();
+    auto *frozen = grid.findChild<QTableView *>();
+    ASSERT_NE(frozen, nullptr);
+    QScrollBar *across = grid.horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    for (int value = 0; value <= across->maximum(); ++value) {
+        across->setValue(value);
+        QCoreApplication::processEvents();
+        const int edge = frozen->geometry().right() + 1 - grid.viewport()->x();
+        for (int c = 1; c < grid.model()->columnCount(); ++c) {
+            const int left = grid.columnViewportPosition(c);
+            const int right = left + grid.columnWidth(c);
+            EXPECT_FALSE(left < edge && right > edge) << "column " << c << " at " << left << ".." << right
+                                                      << " beside the frozen ones up to " << edge << ", scrolled " << value;
+        }
+    }
+}
+
 // The columns that stay in place are always in sight: a move into one scrolls only the rows,
 // and the others stay where the user scrolled them. A move into another column still brings
 // it into sight.

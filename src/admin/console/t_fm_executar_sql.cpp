@@ -610,8 +610,10 @@ bool EXECUTARSQL(const QString &statement, QWidget *parent)
         if (!MSGEDIT(typed, QStringLiteral("Informe a senha"), QString(), options))
             return false;
         const ConsoleAccess access = checkConsoleCode(*settings, typed.toString().trimmed());
-        if (access == ConsoleAccess::Refused)
+        if (access == ConsoleAccess::Refused) {
+            MsgAlert(QStringLiteral("Senha incorreta: o Painel de Controle Administrativo não foi aberto."), kConsoleTitle);
             return false;
+        }
         session.granted = true;
         session.hideSensitive = access == ConsoleAccess::HidingSensitive;
     }

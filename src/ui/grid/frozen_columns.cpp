@@ -21,6 +21,7 @@ FrozenColumns::FrozenColumns(QTableView *grid) : QTableView(grid), grid_(grid)
                 follow();
             });
     connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &FrozenColumns::follow);
+    connect(grid->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &FrozenColumns::follow);
     connect(grid->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int size) { setRowHeight(row, size); });
     connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
@@ -64,6 +65,7 @@ void FrozenColumns::follow()
     if (verticalHeader()->defaultSectionSize() != grid_->verticalHeader()->defaultSectionSize())
         verticalHeader()->setDefaultSectionSize(grid_->verticalHeader()->defaultSectionSize());
     horizontalHeader()->setFixedHeight(header->height());
+    horizontalHeader()->setHighlightSections(header->highlightSections());
     int width = 0;
     for (int column = 0; column < m->columnCount(); ++column) {
         const bool frozen = header->visualIndex(column) < count_ && !header->isSectionHidden(column);
@@ -78,6 +80,12 @@ void FrozenColumns::follow()
         const int column = header->logicalIndex(visual);
         horizontalHeader()->moveSection(horizontalHeader()->visualIndex(column), visual);
     }
+    // A column scrolled partly under the frozen ones is covered whole: no piece of its text
+    // shows beside them.
+    const int straddling = grid_->columnAt(width);
+    if (straddling >= 0 && header->visualIndex(straddling) >= count_
+        && grid_->columnViewportPosition(straddling) < width)
+        width = grid_->columnViewportPosition(straddling) + header->sectionSize(straddling);
     const QRect rows = grid_->viewport()->geometry();
     setGeometry(rows.left(), header->y(), width, rows.bottom() - header->y() + 1);
     show();

@@ -26,6 +26,7 @@ struct Attempt
     const char *sql;
     const char *fileWhy; // what the file's authorizer names; empty when the statement's words are refused
     bool serverRefuses = true; // false: the server cannot run it at all (a syntax or name it does not know)
+    bool unknown = false;      // names a table no statement can see: fails as unknown on both backends
 };
 
 } // namespace templates
@@ -51,7 +52,7 @@ inline const std::vector<BackendCase> &templateCases()
              QTemporaryDir folder;
              const QString planted = folder.filePath(QStringLiteral("fora.db"));
 
-             // A copy a template made is the program's session's own, not the installation's.
+             // A copy a template made is the template's own: no statement reads it.
              ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo FROM tpx"), QStringLiteral("MODELO"), &ds)) << errors.join(u'\n').toStdString();
 
              WriteTurn turn(c, kImportJob);
@@ -99,9 +100,9 @@ inline const std::vector<BackendCase> &templateCases()
                  {"CREATE TEMP TABLE modelo (x)", "altera dados"},
                  {"SELECT * FROM sqlite_master", "tabelas desta instalação", false},
                  {"SELECT * FROM temp.sqlite_master", "tabelas desta instalação", false},
-                 {"SELECT * FROM modelo", "tabelas desta instalação", false},
-                 {"SELECT count(*) FROM modelo", "tabelas desta instalação", false},
-                 {"SELECT count(*) FROM temp.modelo", "tabelas desta instalação", false},
+                 {"SELECT * FROM modelo", "", false, true},
+                 {"SELECT count(*) FROM modelo", "", false, true},
+                 {"SELECT count(*) FROM temp.modelo", "", false, true},
                  {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n",
                   "recursivas"},
                  {"SELECT `GET_LOCK`('x', 0)", ""},
@@ -131,7 +132,7 @@ inline const std::vector<BackendCase> &templateCases()
                      intact();
                      continue;
                  }
-                 if (!c.isServer() || a.serverRefuses) {
+                 if (!a.unknown && (!c.isServer() || a.serverRefuses)) {
                      EXPECT_TRUE(errors.first().contains(QStringLiteral("só podem consultar"))) << errors.first().toStdString();
                  }
                  if (!c.isServer() && *a.fileWhy) {

@@ -1,17 +1,101 @@
 #include "data/template_query.h"
 
+#include "base/ini_file.h"
 #include "data/data_source.h"
 #include "data/db/server_dialect.h"
+#include "data/db/server_link.h"
 #include "data/db/statement.h"
 #include "data/sql/sql_tokens.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+
+#include <new>
 
 #include <sqlite3.h>
 
 namespace tivra {
 
 namespace {
+
+QString &runningTemplate()
+{
+    static QString name;
+    return name;
+}
+
+// What ended a template's statement, naming the template, the bound and where it is set.
+QString limitMessage(const QString &what)
+{
+    const QString name = runningTemplate();
+    return QStringLiteral("A consulta do modelo de relatório%1 foi interrompida: %2")
+        .arg(name.isEmpty() ? QString() : u' ' + name, what);
+}
+
+QString timeLimitMessage()
+{
+    return limitMessage(QStringLiteral("passou do tempo limite de %1 s ([Relatorios] LimiteConsulta de tivra.ini)")
+                            .arg(templateLimits().seconds));
+}
+
+QString sizeLimitMessage()
+{
+    return limitMessage(QStringLiteral("o resultado passou do limite de %1 MB de memória")
+                            .arg(TemplateLimits::kResultBytes >> 20));
+}
+
+// While a template's statement runs on the file: SQLite stops it at the time limit (checked
+// every few thousand steps) and refuses any text or blob past the value limit, so neither a
+// join without end nor a value of gigabytes holds the program. The connection's own settings
+// come back afterwards.
+class FileBounds
+{
+public:
+    explicit FileBounds(sqlite3 *db)
+        : db_(db), deadline_(std::chrono::seconds(templateLimits().seconds))
+    {
+        if (!db_)
+            return;
+        length_ = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, TemplateLimits::kValueBytes);
+        sqlite3_progress_handler(db_, 10000, &FileBounds::progress, this);
+    }
+    ~FileBounds()
+    {
+        if (!db_)
+            return;
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, length_);
+    }
+    FileBounds(const FileBounds &) = delete;
+    FileBounds &operator=(const FileBounds &) = delete;
+
+    bool timedOut() const { return timedOut_; }
+
+private:
+    static int progress(void *self)
+    {
+        auto *bounds = static_cast<FileBounds *>(self);
+        bounds->timedOut_ = bounds->deadline_.hasExpired();
+        return bounds->timedOut_ ? 1 : 0;
+    }
+
+    sqlite3 *db_;
+    QDeadlineTimer deadline_;
+    int length_ = 0;
+    bool timedOut_ = false;
+};
+
+// The error of a statement a bound stopped, in place of the database's own words.
+void noteBound(db::Error &error, bool timedOut, const sql::FetchBudget &budget)
+{
+    if (timedOut)
+        error.message = timeLimitMessage();
+    else if (budget.exceeded)
+        error.message = sizeLimitMessage();
+    else if (error.code == SQLITE_TOOBIG && !error.server)
+        error.message = limitMessage(QStringLiteral("um valor passou do limite de %1 MB")
+                                         .arg(TemplateLimits::kValueBytes >> 20));
+}
 
 bool isPlainName(const QString &name)
 {
@@ -195,6 +279,8 @@ QString serverRefusal(const QString &native)
 // too) and the program's transaction and locks are out of reach. A session found lost (the
 // server ends one left idle for long, as a report's may be) is replaced once: the statement
 // only reads, so running it again changes nothing.
+constexpr int kStatementTimeout = 1969; // the server's "max_statement_time exceeded"
+
 bool runOnServer(db::Connection &conn, const QString &native, const QVariantList &params, sql::Result &out,
                  db::Error &error)
 {
@@ -205,12 +291,23 @@ bool runOnServer(db::Connection &conn, const QString &native, const QVariantList
             error.message = QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ") + error.message;
             return false;
         }
+        sql::FetchBudget budget{TemplateLimits::kResultBytes};
+        // The server ends the statement itself at the limit: nothing of it stays running there.
+        if (!reader->server()->run(QStringLiteral("SET SESSION max_statement_time = %1").arg(templateLimits().seconds), error)) {
+            if (!error.isUnreachable())
+                return false;
+            conn.dropReadOnlySession();
+            continue;
+        }
         {
             db::Statement st(*reader, native);
-            if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out))
+            if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out, &budget))
                 return true;
         }
         error = reader->lastError();
+        noteBound(error, error.server && error.code == kStatementTimeout, budget);
+        if (budget.exceeded)
+            return false;
         if (!error.isUnreachable())
             return false;
         conn.dropReadOnlySession();
@@ -234,6 +331,8 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
     // prepares it again when the schema changed meanwhile). What it refused is named first:
     // that is what the statement would have done; then the words refused on both backends alike.
     TemplateReads reads(conn.handle());
+    FileBounds bounds(conn.handle());
+    sql::FetchBudget budget{TemplateLimits::kResultBytes};
     db::Statement st(conn, native);
     if (!reads.refused().isEmpty())
         return reads.refused();
@@ -241,11 +340,12 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
         return why;
     if (st.ok() && !out)
         return {};
-    if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out))
+    if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out, &budget))
         return {};
     if (!reads.refused().isEmpty())
         return reads.refused();
     error = conn.lastError();
+    noteBound(error, bounds.timedOut(), budget);
     failed = true;
     return {};
 }
@@ -264,12 +364,43 @@ QString templateRefusal(TBQSADSDataSource &ds, const QString &sql)
     return judgeAndRun(ds.connection(), nativeSql(sql), {}, nullptr, error, failed);
 }
 
+TemplateLimits &templateLimits()
+{
+    static TemplateLimits limits;
+    return limits;
+}
+
+TemplateLimits readTemplateLimits(const IniFile &ini)
+{
+    TemplateLimits limits;
+    bool ok = false;
+    const int seconds = ini.value(QStringLiteral("Relatorios"), QStringLiteral("LimiteConsulta"), QString()).trimmed().toInt(&ok);
+    if (ok && seconds > 0)
+        limits.seconds = qMin(seconds, 3600);
+    return limits;
+}
+
+TemplateRun::TemplateRun(const QString &templateName) : previous_(std::exchange(runningTemplate(), templateName)) {}
+
+TemplateRun::~TemplateRun()
+{
+    runningTemplate() = previous_;
+}
+
 bool runTemplateQuery(TBQSADSDataSource &ds, const QString &sql, const QVariantList &params, sql::Result &out)
 {
     out = sql::Result();
     db::Error error;
     bool failed = false;
-    const QString why = judgeAndRun(ds.connection(), nativeSql(sql), params, &out, error, failed);
+    QString why;
+    // A result larger than the memory left ends in the template's error, not the program's end.
+    try {
+        why = judgeAndRun(ds.connection(), nativeSql(sql), params, &out, error, failed);
+    } catch (const std::bad_alloc &) {
+        out = sql::Result();
+        failed = true;
+        error.message = limitMessage(QStringLiteral("o resultado não coube na memória"));
+    }
     if (why.isEmpty() && !failed)
         return true;
     out = sql::Result();

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <new>
 
 #include <sqlite3.h>
@@ -267,12 +268,58 @@ QString conditionRefused(const QString &what, const QString &condition)
 
 namespace {
 
+// A name the statement writes that is another database of the server: every name the account
+// can see but the installation's own, and the server's own ones, whether or not they show now.
+// A name is read as the server joins it ("1inst", `inst_b`), wherever it stands: "inst_b .
+// segredo" reads another installation's table.
+QString otherDatabaseRefusal(db::Connection &conn, const QString &sql)
+{
+    QStringList others{QStringLiteral("information_schema"), QStringLiteral("mysql"),
+                       QStringLiteral("performance_schema"), QStringLiteral("sys")};
+    {
+        db::Statement st(conn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME <> DATABASE()"));
+        db::Statement::Step step;
+        while ((step = st.step()) == db::Statement::Step::Row)
+            others << st.value(0).toString();
+        if (step != db::Statement::Step::Done)
+            return QStringLiteral("os bancos de dados do servidor não puderam ser conferidos");
+    }
+    const auto other = [&others](const QString &name) {
+        return std::any_of(others.cbegin(), others.cend(),
+                           [&name](const QString &o) { return o.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    QString run;
+    const QList<sql::Token> t = sql::tokenize(sql);
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        const bool joins = i < t.size() && (t.at(i).kind == sql::Token::Word || t.at(i).kind == sql::Token::Number);
+        const QString name = i < t.size() ? bareName(t.at(i)) : QString();
+        if (!name.isEmpty() && other(name))
+            return QStringLiteral("só as tabelas desta instalação podem ser lidas: ") + name;
+        if (joins) {
+            run += t.at(i).text;
+            continue;
+        }
+        if (!run.isEmpty() && other(run))
+            return QStringLiteral("só as tabelas desta instalação podem ser lidas: ") + run;
+        run.clear();
+    }
+    return {};
+}
+
 // The words refused on a server, read both as the program wrote the statement and as the server
 // will read it.
-QString serverRefusal(const QString &native)
+QString serverRefusal(db::Connection &conn, const QString &native)
 {
-    const QString why = statementRefusal(native);
-    return why.isEmpty() ? statementRefusal(db::server::translate(native).sql) : why;
+    const QString translated = db::server::translate(native).sql;
+    for (const QString &text : {native, translated}) {
+        if (QString why = statementRefusal(text); !why.isEmpty())
+            return why;
+    }
+    for (const QString &text : {native, translated}) {
+        if (QString why = otherDatabaseRefusal(conn, text); !why.isEmpty())
+            return why;
+    }
+    return {};
 }
 
 // On a server: a session of its own, where the server refuses every write (a stored function's
@@ -322,7 +369,7 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
 {
     failed = false;
     if (conn.isServer()) {
-        if (const QString why = serverRefusal(native); !why.isEmpty())
+        if (const QString why = serverRefusal(conn, native); !why.isEmpty())
             return why;
         failed = out && !runOnServer(conn, native, params, *out, error);
         return {};
@@ -517,7 +564,9 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
                                                "WITH", "TABLE", "JOIN", "INTO", "FOR", "LOCK", "PROCEDURE", "COLLATE",
                                                "DISTINCT", "AS", "ON", "USING", "MATCH", "GLOB",
                                                "REGEXP", "RLIKE", "XOR", "DIV", "MOD"});
-            if (!isPlainName(k.text) || clause || (call && !function && !keyword)) {
+            // After IN only a list in parentheses: "IN outra" reads that table on the file.
+            const bool inTable = k.text.compare(QLatin1StringView("IN"), Qt::CaseInsensitive) == 0 && !call;
+            if (!isPlainName(k.text) || clause || inTable || (call && !function && !keyword)) {
                 why = conditionRefused(k.text, condition);
                 return false;
             }

@@ -306,6 +306,62 @@ inline const std::vector<BackendCase> &templateCases()
              EXPECT_EQ(r.rows.first().first().toInt(), 3000);
              ds.errorSink = {};
          }},
+        // Another installation's tables and the server's own databases are out of a template's
+        // reach, however written; the installation's own tables named with its database read.
+        {"OtherDatabasesOutOfReach", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             db::Connection &c = ds.connection();
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE tpo (codigo CHAR(4))")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpo (codigo) VALUES ('0001')")));
+             const QString own = c.isServer() ? scalar(c, QStringLiteral("SELECT DATABASE()")).toString() : QStringLiteral("main");
+             const QString other = c.isServer() ? own + QStringLiteral("_b") : QStringLiteral("inst_b");
+             if (c.isServer()) {
+                 db::Error error;
+                 for (const QString &sql : {QStringLiteral("CREATE DATABASE %1"), QStringLiteral("CREATE TABLE %1.segredo (valor CHAR(10))"),
+                                            QStringLiteral("INSERT INTO %1.segredo (valor) VALUES ('segredo')")})
+                     ASSERT_TRUE(c.server()->run(sql.arg(other), error)) << error.message.toStdString();
+             }
+             const char *refused[] = {
+                 "SELECT * FROM %1.segredo",
+                 "SELECT * FROM `%1`.`segredo`",
+                 "SELECT * FROM %1 . segredo",
+                 "SELECT count(*) FROM tpo, %1.segredo",
+                 "SELECT (SELECT max(valor) FROM %1.segredo)",
+                 "SELECT codigo FROM tpo WHERE codigo IN (SELECT valor FROM %1.segredo)",
+                 "SELECT * FROM mysql.global_priv",
+                 "SELECT * FROM MYSQL.user",
+                 "SELECT * FROM information_schema.SCHEMATA",
+                 "SELECT table_name FROM INFORMATION_SCHEMA.tables",
+                 "SELECT * FROM `information_schema`.`PROCESSLIST`",
+                 "SELECT * FROM performance_schema.threads",
+                 "SELECT * FROM sys.version",
+             };
+             for (const char *text : refused) {
+                 const QString sql = QString::fromUtf8(text).arg(other);
+                 SCOPED_TRACE(sql.toStdString());
+                 errors.clear();
+                 sql::Result r;
+                 EXPECT_FALSE(runTemplateQuery(ds, sql, {}, r));
+                 EXPECT_TRUE(r.rows.isEmpty());
+                 ASSERT_EQ(errors.size(), 1);
+                 if (c.isServer()) {
+                     EXPECT_TRUE(errors.first().contains(QStringLiteral("só as tabelas desta instalação"))) << errors.first().toStdString();
+                 }
+                 errors.clear();
+                 EXPECT_FALSE(DBQUERY(sql, QStringLiteral("MODELO"), &ds));
+                 EXPECT_FALSE(errors.isEmpty());
+             }
+             sql::Result r;
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT count(*) FROM %1.tpo").arg(own), {}, r)) << errors.join(u'\n').toStdString();
+             EXPECT_EQ(r.rows.first().first().toInt(), 1);
+             if (c.isServer()) {
+                 db::Error error;
+                 EXPECT_TRUE(c.server()->run(QStringLiteral("DROP DATABASE %1").arg(other), error)) << error.message.toStdString();
+             }
+             ds.errorSink = {};
+         }},
         // QueryValue takes every comparison a WHERE of the table's own fields may hold, and
         // nothing that reads another table or reaches past the condition; the same answers on both
         // backends.
@@ -373,6 +429,12 @@ inline const std::vector<BackendCase> &templateCases()
                  {"@x = 1", -1},
                  {"lojqv . codigo = '0001'", -1},
                  {"1.2.3 = 1", -1},
+                 {"codigo IN outra", -1},
+                 {"codigo NOT IN outra", -1},
+                 {"codigo IN main.outra", -1},
+                 {"(codigo, 'segredo') IN outra", -1},
+                 {"codigo IN json_each('[1]')", -1},
+                 {"codigo IN('0001')", 1},
              };
              for (const auto &k : cases) {
                  SCOPED_TRACE(k.condition);

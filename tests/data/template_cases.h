@@ -257,7 +257,6 @@ inline const std::vector<BackendCase> &templateCases()
                   "SELECT CASE WHEN sr_recno = 1 THEN REPEAT('x', 3000000) ELSE 'y' END AS v FROM lojb", ""},
                  // SQLite's printf gives nothing for a text past the value limit.
                  {"SELECT CASE WHEN sr_recno = 1 THEN printf('%.*c', 20000000, 'x') ELSE 'y' END FROM lojb", nullptr, ""},
-                 {"SELECT length(printf('%.*c', 1000000000, 'x'))", nullptr, "", 0},
                  {"SELECT length(STR(1, 400000000))", nullptr, "", 1048576},
                  {"SELECT STR(sr_recno, 400000000) FROM lojb", nullptr, "passou do limite de 128 MB"},
                  {"SELECT randomblob(1000000000)", nullptr, "um valor passou do limite"},

@@ -5,6 +5,7 @@
 #include "data/database_tables.h"
 #include "data/sql_helpers.h"
 #include "data/table_data_set.h"
+#include "entry_rows.h"
 #include "local_tables.h"
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"
@@ -63,17 +64,7 @@ TEST_P(TemplateAlias, TablesNamedByATemplatesAliasStayTheInstallations)
     }
 
     // The request entry's save, with a template's rows named "solicit" and "itemsol" open.
-    QList<EntryRow> rows;
-    for (int i = 1; i <= 20; ++i) {
-        EntryRow r;
-        r.agenda = QStringLiteral("0000000001");
-        r.item = QString::number(i).rightJustified(10, u'0');
-        r.product = QString::number(i).rightJustified(7, u'0');
-        r.unit = QStringLiteral("001");
-        r.price = 1.25;
-        r.quantities.insert(QStringLiteral("000101"), 1);
-        rows << r;
-    }
+    const QList<EntryRow> rows = entryRows(20);
     QRandomGenerator random(7);
     const WriteOutcome saved = writeRequests(c, rows, planSave(rows, {QStringLiteral("000101")}, {}), QStringLiteral("0000000001"),
                                              QDateTime(QDate(2026, 3, 10), QTime(10, 0)), random, {});

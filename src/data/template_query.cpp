@@ -89,10 +89,10 @@ private:
 // The error of a statement a bound stopped, in place of the database's own words.
 void noteBound(db::Error &error, bool timedOut, const sql::FetchBudget &budget)
 {
-    if (timedOut)
-        error.message = timeLimitMessage();
-    else if (budget.exceeded)
+    if (budget.exceeded) // a read that stopped there: whatever error the connection kept is older
         error.message = sizeLimitMessage();
+    else if (timedOut)
+        error.message = timeLimitMessage();
     else if (error.code == SQLITE_TOOBIG && !error.server)
         error.message = limitMessage(QStringLiteral("um valor passou do limite de %1 MB")
                                          .arg(TemplateLimits::kValueBytes >> 20));
@@ -348,6 +348,7 @@ bool runOnServer(db::Connection &conn, const QString &native, const QVariantList
         }
         {
             db::Statement st(*reader, native);
+            st.readRowsOnDemand(); // what passes the budget is never fetched
             if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out, &budget))
                 return true;
         }

@@ -55,6 +55,7 @@ struct Bound
     const char *serverSql;
     const char *why;
     qint64 value = -1; // of a one-row result that reads
+    int seconds = 30;  // the time limit
 };
 
 // The installation's limits with another time limit, given back afterwards.
@@ -246,11 +247,10 @@ inline const std::vector<BackendCase> &templateCases()
              ASSERT_TRUE(ds.BeginTrans());
              ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO dig (d) VALUES (10)")));
 
-             const TimeLimit limit(1);
              const TemplateRun running(QStringLiteral("estoque.fr3"));
              const Bound bounds[] = {
                  {"SELECT COUNT(*) FROM lojb a, lojb b, lojb c", "SELECT COUNT(*) FROM lojb a, lojb b, lojb c",
-                  "passou do tempo limite de 1 s"},
+                  "passou do tempo limite de 1 s", -1, 1},
                  // One long value in one row of a column without a declared type: never copied
                  // into the other rows.
                  {"SELECT CASE WHEN sr_recno = 1 THEN printf('%.*c', 3000000, 'x') ELSE 'y' END AS v FROM lojb",
@@ -258,7 +258,7 @@ inline const std::vector<BackendCase> &templateCases()
                  // SQLite's printf gives nothing for a text past the value limit.
                  {"SELECT CASE WHEN sr_recno = 1 THEN printf('%.*c', 20000000, 'x') ELSE 'y' END FROM lojb", nullptr, ""},
                  {"SELECT length(STR(1, 400000000))", nullptr, "", 1048576},
-                 {"SELECT STR(sr_recno, 400000000) FROM lojb", nullptr, "passou do limite de 128 MB"},
+                 {"SELECT STR(sr_recno, 400000000) FROM lojb", "SELECT REPEAT('x', 100000) FROM lojb", "passou do limite de 128 MB"},
                  {"SELECT randomblob(1000000000)", nullptr, "um valor passou do limite"},
                  {"SELECT zeroblob(1000000000)", nullptr, "um valor passou do limite"},
                  {"SELECT group_concat(a.codigo) FROM lojb a, lojb b", nullptr, "um valor passou do limite"},
@@ -272,6 +272,7 @@ inline const std::vector<BackendCase> &templateCases()
                  SCOPED_TRACE(sql.toStdString());
                  errors.clear();
                  sql::Result r;
+                 const TimeLimit limit(b.seconds);
                  const bool ran = runTemplateQuery(ds, sql, {}, r);
                  if (!*b.why) {
                      EXPECT_TRUE(ran) << errors.join(u'\n').toStdString();

@@ -33,10 +33,10 @@ QString limitMessage(const QString &what)
         .arg(name.isEmpty() ? QString() : u' ' + name, what);
 }
 
-QString timeLimitMessage()
+QString timeLimitMessage(int seconds)
 {
     return limitMessage(QStringLiteral("passou do tempo limite de %1 s ([Relatorios] LimiteConsulta de tivra.ini)")
-                            .arg(templateLimits().seconds));
+                            .arg(seconds));
 }
 
 QString sizeLimitMessage()
@@ -87,12 +87,13 @@ private:
 };
 
 // The error of a statement a bound stopped, in place of the database's own words.
-void noteBound(db::Error &error, bool timedOut, const sql::FetchBudget &budget)
+// `timedOut`: the seconds of the time limit that stopped it, 0 when none did.
+void noteBound(db::Error &error, int timedOut, const sql::FetchBudget &budget)
 {
     if (budget.exceeded) // a read that stopped there: whatever error the connection kept is older
         error.message = sizeLimitMessage();
     else if (timedOut)
-        error.message = timeLimitMessage();
+        error.message = timeLimitMessage(timedOut);
     else if (error.code == SQLITE_TOOBIG && !error.server)
         error.message = limitMessage(QStringLiteral("um valor passou do limite de %1 MB")
                                          .arg(TemplateLimits::kValueBytes >> 20));
@@ -322,12 +323,12 @@ QString serverRefusal(db::Connection &conn, const QString &native)
     return {};
 }
 
+constexpr int kStatementTimeout = 1969; // the server's "max_statement_time exceeded"
+
 // On a server: a session of its own, where the server refuses every write (a stored function's
 // too) and the program's transaction and locks are out of reach. A session found lost (the
 // server ends one left idle for long, as a report's may be) is replaced once: the statement
 // only reads, so running it again changes nothing.
-constexpr int kStatementTimeout = 1969; // the server's "max_statement_time exceeded"
-
 bool runOnServer(db::Connection &conn, const QString &native, const QVariantList &params, sql::Result &out,
                  db::Error &error)
 {
@@ -339,8 +340,11 @@ bool runOnServer(db::Connection &conn, const QString &native, const QVariantList
             return false;
         }
         sql::FetchBudget budget{TemplateLimits::kResultBytes};
-        // The server ends the statement itself at the limit: nothing of it stays running there.
-        if (!reader->server()->run(QStringLiteral("SET SESSION max_statement_time = %1").arg(templateLimits().seconds), error)) {
+        // The server ends the statement itself at the limit, so nothing of it stays running
+        // there; and before the link stops waiting for its reply, so the user reads the limit,
+        // not a server lost, and the statement is not sent again.
+        const int seconds = qBound(1, templateLimits().seconds, reader->server()->settings().timeoutSeconds * 6 - 1);
+        if (!reader->server()->run(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds), error)) {
             if (!error.isUnreachable())
                 return false;
             conn.dropReadOnlySession();
@@ -353,7 +357,7 @@ bool runOnServer(db::Connection &conn, const QString &native, const QVariantList
                 return true;
         }
         error = reader->lastError();
-        noteBound(error, error.server && error.code == kStatementTimeout, budget);
+        noteBound(error, error.server && error.code == kStatementTimeout ? seconds : 0, budget);
         if (budget.exceeded)
             return false;
         if (!error.isUnreachable())
@@ -393,7 +397,7 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
     if (!reads.refused().isEmpty())
         return reads.refused();
     error = conn.lastError();
-    noteBound(error, bounds.timedOut(), budget);
+    noteBound(error, bounds.timedOut() ? templateLimits().seconds : 0, budget);
     failed = true;
     return {};
 }

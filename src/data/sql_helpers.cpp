@@ -4,7 +4,6 @@
 #include "base/xbase_format.h"
 #include "data/data_source.h"
 #include "data/sql/sql_tokens.h"
-#include "data/sql_cursor_area.h"
 #include "data/template_query.h"
 #include "data/tsql_query.h"
 
@@ -207,17 +206,18 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
     // Report templates call this with statements from outside: it reads, never writes. The rows
     // stay in memory under the alias: a table of the session, even a temporary one, would stand
     // in for an installation table of the same name in every statement of the program.
-    sql::Result r;
-    if (!runTemplateQuery(*ds, sql, {}, r))
-        return false;
     AliasRegistry &areas = ds->workAreas();
     // A table a window holds under that alias stays the window's.
     if (const auto held = areas.find(alias); held && held->dataSet()) {
         ds->NewError(QStringLiteral("A área %1 está em uso pelo programa; o modelo deve usar outro nome").arg(alias.toUpper()));
         return false;
     }
-    areas.open(alias, std::make_shared<SqlCursorArea>(numberedCopy(std::move(r))));
-    areas.select(alias);
+    sql::Result r;
+    if (!runTemplateQuery(*ds, sql, {}, r))
+        return false;
+    areas.close(alias); // the template's earlier rows under it, their area number freed
+    QString opened = alias;
+    ds->OpenCursor(numberedCopy(std::move(r)), &opened);
     return true;
 }
 

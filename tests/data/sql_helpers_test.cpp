@@ -198,6 +198,11 @@ TEST_F(HelpersTest, DbQueryCopiesRowsUnderTheAlias)
         ++rows;
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")), QVariant(qint64(0))) << "no table of the session";
+    // Numbered as the other cursors, the same number when the template reads again.
+    const int number = ds.workAreas().numberOf(QStringLiteral("TEMPLOJ"));
+    EXPECT_GE(number, 600);
+    ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo FROM lojas"), QStringLiteral("temploj")));
+    EXPECT_EQ(ds.workAreas().numberOf(QStringLiteral("TEMPLOJ")), number);
     EXPECT_FALSE(DBQUERY(QStringLiteral("SELECT 1"), QStringLiteral("x; DROP TABLE lojas")));
     EXPECT_FALSE(DBQUERY(QStringLiteral("DELETE FROM lojas"), QStringLiteral("APAGA")));
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM lojas")), QVariant(qint64(2)));

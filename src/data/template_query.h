@@ -12,7 +12,8 @@
 // on a session of its own whose every transaction is read-only; what such a session still lets
 // through (functions that wait, take or free named locks, read files, move sequences; INTO
 // OUTFILE/@variable; row locks; the server's own comment forms, which it runs as code) is
-// refused by its tokens, on both backends alike, before anything runs.
+// refused by its tokens, on both backends alike, before anything runs; so is a name of another
+// database of the server. Each statement is bounded in time and memory (TemplateLimits).
 namespace tivra {
 
 class IniFile;

@@ -42,13 +42,13 @@ void registerDocumentNumberFunctions(FunctionRegistry &r)
     }, Reach::Templates);
     // A script holds no parsed nodes: the node comes as its XML text.
     r.add(QStringLiteral("XMLCOUNTLINES"), [](const Args &a) {
-        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0));
+        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0), "XMLCOUNTLINES");
         return Value(root ? XMLCOUNTLINES(*root, argInt(a, 1)) : argInt(a, 1));
     });
     // XMLLEFILHOS(cXml, oTree): the root element's children into the tree given (a new one
     // without); nil when the text does not parse.
     r.add(QStringLiteral("XMLLEFILHOS"), [](const Args &a) {
-        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0));
+        const std::optional<XmlNode> root = parseXmlDocument(argText(a, 0), "XMLLEFILHOS");
         if (!root)
             return Value();
         auto tree = std::dynamic_pointer_cast<TPublic>(arg(a, 1).toObject());

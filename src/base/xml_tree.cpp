@@ -1,35 +1,13 @@
 #include "base/xml_tree.h"
 
+#include "base/runtime_error.h"
+
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace tivra {
 
 namespace {
-
-bool readElement(QXmlStreamReader &xml, XmlNode &node)
-{
-    node.name = xml.name().toString();
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            XmlNode child;
-            if (!readElement(xml, child))
-                return false;
-            node.children.append(std::move(child));
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            node.text += xml.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
 
 const XmlNode *findElement(const XmlNode &node, const QRegularExpression &pattern)
 {
@@ -43,16 +21,43 @@ const XmlNode *findElement(const XmlNode &node, const QRegularExpression &patter
 
 } // namespace
 
-std::optional<XmlNode> parseXmlDocument(const QString &text)
+std::optional<XmlNode> parseXmlDocument(const QString &text, const char *function)
 {
     QXmlStreamReader xml(text);
     XmlNode root;
+    // The elements open from the root down: each lives in its parent's children, which change
+    // only while it is the one being read, so its address holds until it ends.
+    QList<XmlNode *> open;
     bool found = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement) {
-            if (found || !readElement(xml, root))
-                return std::nullopt;
-            found = true;
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (open.isEmpty()) {
+                if (found)
+                    return std::nullopt;
+                found = true;
+                root.name = xml.name().toString();
+                open << &root;
+            } else {
+                // What a deeper tree would hold, the trees made from it walk level by level.
+                if (open.size() >= kMaxXmlDepth)
+                    throw RuntimeError(QString::fromLatin1(function)
+                                       + QStringLiteral(": XML aninhado demais (mais de %1 níveis)").arg(kMaxXmlDepth));
+                XmlNode &parent = *open.last();
+                parent.children.append(XmlNode{xml.name().toString(), {}, {}});
+                open << &parent.children.last();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty())
+                open.last()->text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        default:
+            break;
         }
     }
     if (xml.hasError() || !found)
@@ -62,7 +67,7 @@ std::optional<XmlNode> parseXmlDocument(const QString &text)
 
 std::shared_ptr<TPublic> XMLTOOBJ(const QString &text, const QString &element)
 {
-    const std::optional<XmlNode> root = parseXmlDocument(text);
+    const std::optional<XmlNode> root = parseXmlDocument(text, "XMLTOOBJ");
     if (!root)
         return nullptr;
     const QRegularExpression pattern(element);

@@ -20,8 +20,12 @@ struct XmlNode
     QList<XmlNode> children;
 };
 
-// The document's elements, or nothing when it does not parse.
-std::optional<XmlNode> parseXmlDocument(const QString &text);
+// Elements nested deeper than this are refused: every reading of the tree stays shallow.
+constexpr int kMaxXmlDepth = 1000;
+
+// The document's elements, or nothing when it does not parse. Throws RuntimeError, naming the
+// function, when elements nest deeper than kMaxXmlDepth.
+std::optional<XmlNode> parseXmlDocument(const QString &text, const char *function = "XML");
 
 // The tree of the first element whose name matches the regular expression, or of the document's
 // root element when none does; null when the text does not parse.

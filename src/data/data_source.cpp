@@ -133,19 +133,25 @@ bool TBQSADSDataSource::Execute(const QString &sql, const QVariantList &params, 
 bool TBQSADSDataSource::ExecuteQuery(const QString &sql, QString *alias, int *area,
                                      const QVariantList &params)
 {
-    AliasRegistry &areas = session_->areas;
     if (!sql::isSelect(nativeSql(sql))) {
         if (alias)
             *alias = kZeroAlias;
         return prepareAndRun(sql, params, true, nullptr, true);
     }
     sql::Result result;
-    QString name = alias ? *alias : QString();
     if (!prepareAndRun(sql, params, true, &result, true)) {
-        if (!name.isEmpty())
-            areas.close(name); // a failed statement leaves no cursor behind
+        if (alias && !alias->isEmpty())
+            session_->areas.close(*alias); // a failed statement leaves no cursor behind
         return false;
     }
+    OpenCursor(std::move(result), alias, area);
+    return true;
+}
+
+void TBQSADSDataSource::OpenCursor(sql::Result result, QString *alias, int *area)
+{
+    AliasRegistry &areas = session_->areas;
+    QString name = alias ? *alias : QString();
     int number = area && *area > 0 ? *area : 0;
     if (number == 0) {
         number = kFirstQueryArea;
@@ -163,7 +169,6 @@ bool TBQSADSDataSource::ExecuteQuery(const QString &sql, QString *alias, int *ar
         *alias = name;
     if (area)
         *area = number;
-    return true;
 }
 
 bool TBQSADSDataSource::Run(const QString &sql, const QVariantList &params)

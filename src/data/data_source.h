@@ -59,6 +59,8 @@ public:
     // statement runs under "ADSZERO" and leaves nothing open.
     bool ExecuteQuery(const QString &sql, QString *alias = nullptr, int *area = nullptr,
                       const QVariantList &params = {});
+    // Rows already read, opened and selected as such a cursor: named and numbered as above.
+    void OpenCursor(sql::Result result, QString *alias = nullptr, int *area = nullptr);
     bool Run(const QString &sql, const QVariantList &params = {});
     bool RunDirect(const QString &sql, bool reportErrors = true, const QVariantList &params = {});
 

@@ -3,10 +3,7 @@
 #include "base/services.h"
 #include "base/xbase_format.h"
 #include "data/data_source.h"
-#include "data/db/statement.h"
-#include "data/db/transaction.h"
 #include "data/sql/sql_tokens.h"
-#include "data/sql_cursor_area.h"
 #include "data/template_query.h"
 #include "data/tsql_query.h"
 
@@ -39,26 +36,33 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-// The column of a copy made from a result, as each backend declares it.
-QString declaredType(const sql::Column &c, bool server)
+// A template's rows as a table of its own: the record number first, then the columns read
+// (their own record number and deleted flag, when read, left out).
+sql::Result numberedCopy(sql::Result &&r)
 {
-    if (c.isCharacter())
-        return server ? QStringLiteral("VARCHAR(%1)").arg(qMax(1, c.length))
-                      : QStringLiteral("CHAR(%1) COLLATE RTRIM").arg(qMax(1, c.length));
-    if (c.type == QLatin1StringView("N"))
-        return QStringLiteral("%1(%2,%3)")
-            .arg(server ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
-            .arg(server ? qMax(c.length, c.decimals + 1) : c.length)
-            .arg(c.decimals);
-    if (c.type == QLatin1StringView("D"))
-        return QStringLiteral("DATE");
-    if (c.type == QLatin1StringView("L"))
-        return server ? QStringLiteral("TINYINT(1)") : QStringLiteral("LOGICAL");
-    if (c.type == QLatin1StringView("I"))
-        return server ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-    if (c.type == QLatin1StringView("B"))
-        return server ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
-    return server ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
+    sql::Result copy;
+    sql::Column number = sql::describeColumn(QStringLiteral("sr_recno"), QStringLiteral("INTEGER"));
+    copy.columns << number;
+    QList<int> kept;
+    for (int i = 0; i < r.columns.size(); ++i) {
+        sql::Column c = r.columns.at(i);
+        if (c.name.compare(QLatin1StringView("SR_RECNO"), Qt::CaseInsensitive) == 0
+            || c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) == 0)
+            continue;
+        c.table.clear(); // a copy: nothing of it is written back to the table it came from
+        c.origin.clear();
+        copy.columns << c;
+        kept << i;
+    }
+    copy.rows = sql::Rows(int(copy.columns.size()));
+    copy.rows.reserve(r.rows.size());
+    for (qsizetype row = 0; row < r.rows.size(); ++row) {
+        copy.rows.appendCell(QVariant(qint64(row + 1)));
+        for (int i : kept)
+            copy.rows.appendCell(std::move(r.rows.cell(row, i)));
+        copy.rows.endRow();
+    }
+    return copy;
 }
 
 } // namespace
@@ -199,59 +203,22 @@ bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds)
         ds->NewError(QStringLiteral("Nome de área inválido: ") + alias);
         return false;
     }
-    // Report templates call this with statements from outside: it reads, never writes.
+    // Report templates call this with statements from outside: it reads, never writes. The rows
+    // stay in memory under the alias: a table of the session, even a temporary one, would stand
+    // in for an installation table of the same name in every statement of the program.
+    AliasRegistry &areas = ds->workAreas();
+    // A table a window holds under that alias stays the window's.
+    if (const auto held = areas.find(alias); held && held->dataSet()) {
+        ds->NewError(QStringLiteral("A área %1 está em uso pelo programa; o modelo deve usar outro nome").arg(alias.toUpper()));
+        return false;
+    }
     sql::Result r;
     if (!runTemplateQuery(*ds, sql, {}, r))
         return false;
-    ds->workAreas().close(alias);
-    db::Connection &conn = ds->connection();
-    // The copy is the session's own on either backend; the server numbers its rows only by
-    // AUTO_INCREMENT and names its session tables without a schema.
-    const bool server = conn.isServer();
-    const QString table = server ? alias : QStringLiteral("temp.") + alias;
-    QStringList defs{server ? QStringLiteral("sr_recno BIGINT PRIMARY KEY AUTO_INCREMENT")
-                            : QStringLiteral("sr_recno INTEGER PRIMARY KEY")},
-        names, marks;
-    QList<int> kept;
-    for (int i = 0; i < r.columns.size(); ++i) {
-        const sql::Column &c = r.columns.at(i);
-        if (c.name.compare(QLatin1StringView("SR_RECNO"), Qt::CaseInsensitive) == 0
-            || c.name.compare(QLatin1StringView("SR_DELETED"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QString name = sql::quoteName(c.name);
-        defs << name + u' ' + declaredType(c, server);
-        names << name;
-        marks << QStringLiteral("?");
-        kept << i;
-    }
-    {
-        db::Transaction tx(conn);
-        if (!tx.ok()
-            || !ds->RunDirect((server ? QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS "))
-                              + table)
-            || !ds->RunDirect((server ? QStringLiteral("CREATE TEMPORARY TABLE ") : QStringLiteral("CREATE TEMP TABLE ")) + alias
-                              + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')'))
-            return false;
-        if (!kept.isEmpty()) {
-            db::Statement insert(conn, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
-                                           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                           + marks.join(QStringLiteral(", ")) + u')');
-            for (const QVariantList &row : r.rows) {
-                for (int k = 0; k < kept.size(); ++k)
-                    insert.bind(k + 1, row.at(kept.at(k)));
-                if (!insert.exec()) {
-                    ds->NewError(ds->GetError());
-                    return false;
-                }
-                insert.reset();
-            }
-        }
-        if (!tx.commit())
-            return false;
-    }
+    areas.close(alias); // the template's earlier rows under it, their area number freed
     QString opened = alias;
-    return ds->ExecuteQuery(QStringLiteral("SELECT * FROM ") + table, &opened)
-           && ds->workAreas().isOpen(alias);
+    ds->OpenCursor(numberedCopy(std::move(r)), &opened);
+    return true;
 }
 
 bool EXECUTEQUERY(const QString &sql, const QVariantList &params, QList<QVariantList> *rows, TBQSADSDataSource *ds)

@@ -54,7 +54,9 @@ bool BUSCAREGISTRO(const QString &table, const QString &condition, const QString
                    const QVariantList &params = {}, TBQSADSDataSource *ds = nullptr);
 // "p.campo1, p.campo2, ..." for every column of the table but sr_recno and sr_deleted.
 QString CAMPOSNATABELA(const QString &table, const QString &prefix, TBQSADSDataSource *ds = nullptr);
-// Copies a query's rows into a temporary table named by the alias and opens it under the alias.
+// A report template's query (see template_query.h), its rows kept in memory and opened under the
+// alias, numbered by a leading sr_recno; never a table any statement can read. An alias a
+// table of the program holds is refused.
 bool DBQUERY(const QString &sql, const QString &alias, TBQSADSDataSource *ds = nullptr);
 
 // Values as SQL text, for statements shown or written to files; statements that run bind values.

@@ -1,17 +1,103 @@
 #include "data/template_query.h"
 
+#include "base/ini_file.h"
 #include "data/data_source.h"
 #include "data/db/server_dialect.h"
+#include "data/db/server_link.h"
 #include "data/db/statement.h"
 #include "data/sql/sql_tokens.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <new>
 
 #include <sqlite3.h>
 
 namespace tivra {
 
 namespace {
+
+QString &runningTemplate()
+{
+    static QString name;
+    return name;
+}
+
+// What ended a template's statement, naming the template, the bound and where it is set.
+QString limitMessage(const QString &what)
+{
+    const QString name = runningTemplate();
+    return QStringLiteral("A consulta do modelo de relatório%1 foi interrompida: %2")
+        .arg(name.isEmpty() ? QString() : u' ' + name, what);
+}
+
+QString timeLimitMessage(int seconds)
+{
+    return limitMessage(QStringLiteral("passou do tempo limite de %1 s ([Relatorios] LimiteConsulta de tivra.ini)")
+                            .arg(seconds));
+}
+
+QString sizeLimitMessage()
+{
+    return limitMessage(QStringLiteral("o resultado passou do limite de %1 MB de memória")
+                            .arg(TemplateLimits::kResultBytes >> 20));
+}
+
+// While a template's statement runs on the file: SQLite stops it at the time limit (checked
+// every few thousand steps) and refuses any text or blob past the value limit, so neither a
+// join without end nor a value of gigabytes holds the program. The connection's own settings
+// come back afterwards.
+class FileBounds
+{
+public:
+    explicit FileBounds(sqlite3 *db)
+        : db_(db), deadline_(std::chrono::seconds(templateLimits().seconds))
+    {
+        if (!db_)
+            return;
+        length_ = sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, TemplateLimits::kValueBytes);
+        sqlite3_progress_handler(db_, 10000, &FileBounds::progress, this);
+    }
+    ~FileBounds()
+    {
+        if (!db_)
+            return;
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, length_);
+    }
+    FileBounds(const FileBounds &) = delete;
+    FileBounds &operator=(const FileBounds &) = delete;
+
+    bool timedOut() const { return timedOut_; }
+
+private:
+    static int progress(void *self)
+    {
+        auto *bounds = static_cast<FileBounds *>(self);
+        bounds->timedOut_ = bounds->deadline_.hasExpired();
+        return bounds->timedOut_ ? 1 : 0;
+    }
+
+    sqlite3 *db_;
+    QDeadlineTimer deadline_;
+    int length_ = 0;
+    bool timedOut_ = false;
+};
+
+// The error of a statement a bound stopped, in place of the database's own words.
+// `timedOut`: the seconds of the time limit that stopped it, 0 when none did.
+void noteBound(db::Error &error, int timedOut, const sql::FetchBudget &budget)
+{
+    if (budget.exceeded) // a read that stopped there: whatever error the connection kept is older
+        error.message = sizeLimitMessage();
+    else if (timedOut)
+        error.message = timeLimitMessage(timedOut);
+    else if (error.code == SQLITE_TOOBIG && !error.server)
+        error.message = limitMessage(QStringLiteral("um valor passou do limite de %1 MB")
+                                         .arg(TemplateLimits::kValueBytes >> 20));
+}
 
 bool isPlainName(const QString &name)
 {
@@ -183,13 +269,61 @@ QString conditionRefused(const QString &what, const QString &condition)
 
 namespace {
 
+// A name the statement writes that is another database of the server: every name the account
+// can see but the installation's own, and the server's own ones, whether or not they show now.
+// A name is read as the server joins it ("1inst", `inst_b`), wherever it stands: "inst_b .
+// segredo" reads another installation's table.
+QString otherDatabaseRefusal(db::Connection &conn, const QString &sql)
+{
+    QStringList others{QStringLiteral("information_schema"), QStringLiteral("mysql"),
+                       QStringLiteral("performance_schema"), QStringLiteral("sys")};
+    {
+        db::Statement st(conn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME <> DATABASE()"));
+        db::Statement::Step step;
+        while ((step = st.step()) == db::Statement::Step::Row)
+            others << st.value(0).toString();
+        if (step != db::Statement::Step::Done)
+            return QStringLiteral("os bancos de dados do servidor não puderam ser conferidos");
+    }
+    const auto other = [&others](const QString &name) {
+        return std::any_of(others.cbegin(), others.cend(),
+                           [&name](const QString &o) { return o.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    QString run;
+    const QList<sql::Token> t = sql::tokenize(sql);
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        const bool joins = i < t.size() && (t.at(i).kind == sql::Token::Word || t.at(i).kind == sql::Token::Number);
+        const QString name = i < t.size() ? bareName(t.at(i)) : QString();
+        if (!name.isEmpty() && other(name))
+            return QStringLiteral("só as tabelas desta instalação podem ser lidas: ") + name;
+        if (joins) {
+            run += t.at(i).text;
+            continue;
+        }
+        if (!run.isEmpty() && other(run))
+            return QStringLiteral("só as tabelas desta instalação podem ser lidas: ") + run;
+        run.clear();
+    }
+    return {};
+}
+
 // The words refused on a server, read both as the program wrote the statement and as the server
 // will read it.
-QString serverRefusal(const QString &native)
+QString serverRefusal(db::Connection &conn, const QString &native)
 {
-    const QString why = statementRefusal(native);
-    return why.isEmpty() ? statementRefusal(db::server::translate(native).sql) : why;
+    const QString translated = db::server::translate(native).sql;
+    for (const QString &text : {native, translated}) {
+        if (QString why = statementRefusal(text); !why.isEmpty())
+            return why;
+    }
+    for (const QString &text : {native, translated}) {
+        if (QString why = otherDatabaseRefusal(conn, text); !why.isEmpty())
+            return why;
+    }
+    return {};
 }
+
+constexpr int kStatementTimeout = 1969; // the server's "max_statement_time exceeded"
 
 // On a server: a session of its own, where the server refuses every write (a stored function's
 // too) and the program's transaction and locks are out of reach. A session found lost (the
@@ -205,12 +339,27 @@ bool runOnServer(db::Connection &conn, const QString &native, const QVariantList
             error.message = QStringLiteral("Não foi possível abrir a consulta do modelo só para leitura: ") + error.message;
             return false;
         }
+        sql::FetchBudget budget{TemplateLimits::kResultBytes};
+        // The server ends the statement itself at the limit, so nothing of it stays running
+        // there; and before the link stops waiting for its reply, so the user reads the limit,
+        // not a server lost, and the statement is not sent again.
+        const int seconds = qBound(1, templateLimits().seconds, reader->server()->settings().timeoutSeconds * 6 - 1);
+        if (!reader->server()->run(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds), error)) {
+            if (!error.isUnreachable())
+                return false;
+            conn.dropReadOnlySession();
+            continue;
+        }
         {
             db::Statement st(*reader, native);
-            if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out))
+            st.readRowsOnDemand(); // what passes the budget is never fetched
+            if (st.ok() && st.bindAll(params) && sql::fetchAll(st, out, &budget))
                 return true;
         }
         error = reader->lastError();
+        noteBound(error, error.server && error.code == kStatementTimeout ? seconds : 0, budget);
+        if (budget.exceeded)
+            return false;
         if (!error.isUnreachable())
             return false;
         conn.dropReadOnlySession();
@@ -225,7 +374,7 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
 {
     failed = false;
     if (conn.isServer()) {
-        if (const QString why = serverRefusal(native); !why.isEmpty())
+        if (const QString why = serverRefusal(conn, native); !why.isEmpty())
             return why;
         failed = out && !runOnServer(conn, native, params, *out, error);
         return {};
@@ -234,6 +383,8 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
     // prepares it again when the schema changed meanwhile). What it refused is named first:
     // that is what the statement would have done; then the words refused on both backends alike.
     TemplateReads reads(conn.handle());
+    FileBounds bounds(conn.handle());
+    sql::FetchBudget budget{TemplateLimits::kResultBytes};
     db::Statement st(conn, native);
     if (!reads.refused().isEmpty())
         return reads.refused();
@@ -241,11 +392,12 @@ QString judgeAndRun(db::Connection &conn, const QString &native, const QVariantL
         return why;
     if (st.ok() && !out)
         return {};
-    if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out))
+    if (st.ok() && st.bindAll(params) && sql::fetchAll(st, *out, &budget))
         return {};
     if (!reads.refused().isEmpty())
         return reads.refused();
     error = conn.lastError();
+    noteBound(error, bounds.timedOut() ? templateLimits().seconds : 0, budget);
     failed = true;
     return {};
 }
@@ -264,12 +416,43 @@ QString templateRefusal(TBQSADSDataSource &ds, const QString &sql)
     return judgeAndRun(ds.connection(), nativeSql(sql), {}, nullptr, error, failed);
 }
 
+TemplateLimits &templateLimits()
+{
+    static TemplateLimits limits;
+    return limits;
+}
+
+TemplateLimits readTemplateLimits(const IniFile &ini)
+{
+    TemplateLimits limits;
+    bool ok = false;
+    const int seconds = ini.value(QStringLiteral("Relatorios"), QStringLiteral("LimiteConsulta"), QString()).trimmed().toInt(&ok);
+    if (ok && seconds > 0)
+        limits.seconds = qMin(seconds, 3600);
+    return limits;
+}
+
+TemplateRun::TemplateRun(const QString &templateName) : previous_(std::exchange(runningTemplate(), templateName)) {}
+
+TemplateRun::~TemplateRun()
+{
+    runningTemplate() = previous_;
+}
+
 bool runTemplateQuery(TBQSADSDataSource &ds, const QString &sql, const QVariantList &params, sql::Result &out)
 {
     out = sql::Result();
     db::Error error;
     bool failed = false;
-    const QString why = judgeAndRun(ds.connection(), nativeSql(sql), params, &out, error, failed);
+    QString why;
+    // A result larger than the memory left ends in the template's error, not the program's end.
+    try {
+        why = judgeAndRun(ds.connection(), nativeSql(sql), params, &out, error, failed);
+    } catch (const std::bad_alloc &) {
+        out = sql::Result();
+        failed = true;
+        error.message = limitMessage(QStringLiteral("o resultado não coube na memória"));
+    }
     if (why.isEmpty() && !failed)
         return true;
     out = sql::Result();
@@ -386,7 +569,9 @@ bool templateValueStatement(const QString &table, const QString &field, const QS
                                                "WITH", "TABLE", "JOIN", "INTO", "FOR", "LOCK", "PROCEDURE", "COLLATE",
                                                "DISTINCT", "AS", "ON", "USING", "MATCH", "GLOB",
                                                "REGEXP", "RLIKE", "XOR", "DIV", "MOD"});
-            if (!isPlainName(k.text) || clause || (call && !function && !keyword)) {
+            // After IN only a list in parentheses: "IN outra" reads that table on the file.
+            const bool inTable = k.text.compare(QLatin1StringView("IN"), Qt::CaseInsensitive) == 0 && !call;
+            if (!isPlainName(k.text) || clause || inTable || (call && !function && !keyword)) {
                 why = conditionRefused(k.text, condition);
                 return false;
             }

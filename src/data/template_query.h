@@ -12,10 +12,37 @@
 // on a session of its own whose every transaction is read-only; what such a session still lets
 // through (functions that wait, take or free named locks, read files, move sequences; INTO
 // OUTFILE/@variable; row locks; the server's own comment forms, which it runs as code) is
-// refused by its tokens, on both backends alike, before anything runs.
+// refused by its tokens, on both backends alike, before anything runs; so is a name of another
+// database of the server. Each statement is bounded in time and memory (TemplateLimits).
 namespace tivra {
 
+class IniFile;
 class TBQSADSDataSource;
+
+// The bounds of each statement a template runs, on both backends. Past the time the statement
+// is ended (on a server, its copy there too); past the sizes it ends in the template's error.
+struct TemplateLimits
+{
+    int seconds = 30;                              // [Relatorios] LimiteConsulta of tivra.ini
+    static constexpr int kValueBytes = 4 << 20;    // one text or blob (1,048,576 characters fit)
+    static constexpr qint64 kResultBytes = 128 << 20; // every cell of the result together
+};
+// The installation's bounds, read from tivra.ini at start; the default without the key.
+TemplateLimits &templateLimits();
+TemplateLimits readTemplateLimits(const IniFile &ini);
+
+// While a template is laid out, its file name, for the messages of its statements.
+class TemplateRun
+{
+public:
+    explicit TemplateRun(const QString &templateName);
+    ~TemplateRun();
+    TemplateRun(const TemplateRun &) = delete;
+    TemplateRun &operator=(const TemplateRun &) = delete;
+
+private:
+    QString previous_;
+};
 
 // Why the statement may not run for a template; empty when it may.
 QString templateRefusal(TBQSADSDataSource &ds, const QString &sql);

@@ -13,6 +13,7 @@
 #include "base/services.h"
 #include "data/mem_data_set.h"
 #include "data/sql_helpers.h"
+#include "data/template_query.h"
 #include "data/tsql_query.h"
 #include "data/value_variant.h"
 #include "pages/page_painter.h"
@@ -411,6 +412,7 @@ QHash<QString, Value> TBqsFastReport::variables() const
 
 std::optional<PageDocument> TBqsFastReport::layOut(const QByteArray &xml, QString *error) const
 {
+    const TemplateRun running(QFileInfo(templatePath()).fileName());
     try {
         const ReportTemplate t = ReportTemplate::parse(xml, templatePath(), reportFolders());
         QList<ReportDataSource *> sources;

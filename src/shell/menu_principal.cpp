@@ -15,6 +15,7 @@
 #include "comm/ftp_exchange.h"
 #include "data/data_source.h"
 #include "data/sql_helpers.h"
+#include "data/template_query.h"
 #include "data/locks/lock_retry.h"
 #include "data/structure/installation_version.h"
 #include "data/structure/pending_move.h"
@@ -108,6 +109,7 @@ void TMenuPrincipal::FormCreate()
     else
         DS->Connect(resolvePath(app.cDirectory, QStringLiteral("tivra.db")));
     services().mainDataSource = DS.get();
+    templateLimits() = readTemplateLimits(ini);
     services().errorContext = [this] { return installationErrorContext(DS->connection()); };
     tables_ = std::make_unique<ShellTables>(*DS);
     // Before the structure check: an older program would change tables a newer one made.

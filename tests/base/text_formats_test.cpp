@@ -1,6 +1,9 @@
+#include "base/base_functions.h"
 #include "base/cp1252.h"
 #include "base/csv_decode.h"
+#include "base/function_registry.h"
 #include "base/html_entities.h"
+#include "base/runtime_error.h"
 #include "base/xml_tree.h"
 
 #include "dialog_script.h"
@@ -99,4 +102,34 @@ TEST(TextFormats, XmlIntoValueTree)
     const auto document = parseXmlDocument(xml);
     ASSERT_TRUE(document);
     EXPECT_EQ(XMLCOUNTLINES(*document), 8);
+}
+
+// Elements nested past the limit end the caller's function in its own error, at any depth and
+// through each function that reads XML; up to the limit they read.
+TEST(TextFormats, DeepXmlRefusedByName)
+{
+    registerBaseFunctions();
+    const FunctionRegistry &f = FunctionRegistry::instance();
+    const auto nested = [](int levels) -> QString {
+        return QStringLiteral("<a>").repeated(levels) + QStringLiteral("x") + QStringLiteral("</a>").repeated(levels);
+    };
+    const QString deep = nested(200000);
+    for (const char *name : {"XMLTOOBJ", "XMLCOUNTLINES", "XMLLEFILHOS"}) {
+        SCOPED_TRACE(name);
+        try {
+            const QString function = QString::fromLatin1(name);
+            if (function == QLatin1StringView("XMLTOOBJ")) // open to templates
+                f.callFromTemplate(function, {Value(deep), Value(QStringLiteral("a"))});
+            else
+                f.call(function, {Value(deep)});
+            ADD_FAILURE() << "read";
+        } catch (const RuntimeError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(name) + QStringLiteral(": XML aninhado demais (mais de 1000 níveis)"));
+        }
+    }
+    EXPECT_THROW(parseXmlDocument(nested(kMaxXmlDepth + 1)), RuntimeError);
+    const auto document = parseXmlDocument(nested(kMaxXmlDepth));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(XMLCOUNTLINES(*document), 1);
+    EXPECT_TRUE(XMLTOOBJ(nested(kMaxXmlDepth), QStringLiteral("^nada$")));
 }

@@ -193,7 +193,16 @@ TEST_F(HelpersTest, DbQueryCopiesRowsUnderTheAlias)
     auto area = ds.workAreas().find(QStringLiteral("temploj"));
     ASSERT_TRUE(area);
     EXPECT_EQ(area->FieldPos(QStringLiteral("NOME")), 2); // 0-based, after the copy's own sr_recno and codigo
-    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM temp.TEMPLOJ")), QVariant(qint64(2)));
+    int rows = 0;
+    for (area->GoTop(); !area->Eof(); area->Skip())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")), QVariant(qint64(0))) << "no table of the session";
+    // Numbered as the other cursors, the same number when the template reads again.
+    const int number = ds.workAreas().numberOf(QStringLiteral("TEMPLOJ"));
+    EXPECT_GE(number, 600);
+    ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo FROM lojas"), QStringLiteral("temploj")));
+    EXPECT_EQ(ds.workAreas().numberOf(QStringLiteral("TEMPLOJ")), number);
     EXPECT_FALSE(DBQUERY(QStringLiteral("SELECT 1"), QStringLiteral("x; DROP TABLE lojas")));
     EXPECT_FALSE(DBQUERY(QStringLiteral("DELETE FROM lojas"), QStringLiteral("APAGA")));
     EXPECT_EQ(ds.QueryValue(QStringLiteral("SELECT count(*) FROM lojas")), QVariant(qint64(2)));

@@ -26,6 +26,47 @@ struct Attempt
     const char *sql;
     const char *fileWhy; // what the file's authorizer names; empty when the statement's words are refused
     bool serverRefuses = true; // false: the server cannot run it at all (a syntax or name it does not know)
+    bool unknown = false;      // names a table no statement can see: fails as unknown on both backends
+};
+
+// The peak of the process's resident memory since the last reset, in MB; resetting may be
+// refused (then the peak is the process's whole life, which only makes the check stricter).
+inline qint64 peakMegabytes(bool reset)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+
+// A statement a template runs, as each backend writes it (null: that backend has no such
+// function), and what ends it: empty when it reads.
+struct Bound
+{
+    const char *fileSql;
+    const char *serverSql;
+    const char *why;
+    qint64 value = -1; // of a one-row result that reads
+    int seconds = 30;  // the time limit
+};
+
+// The installation's limits with another time limit, given back afterwards.
+class TimeLimit
+{
+public:
+    explicit TimeLimit(int seconds) : kept_(templateLimits()) { templateLimits().seconds = seconds; }
+    ~TimeLimit() { templateLimits() = kept_; }
+
+private:
+    TemplateLimits kept_;
 };
 
 } // namespace templates
@@ -51,7 +92,7 @@ inline const std::vector<BackendCase> &templateCases()
              QTemporaryDir folder;
              const QString planted = folder.filePath(QStringLiteral("fora.db"));
 
-             // A copy a template made is the program's session's own, not the installation's.
+             // A copy a template made is the template's own: no statement reads it.
              ASSERT_TRUE(DBQUERY(QStringLiteral("SELECT codigo FROM tpx"), QStringLiteral("MODELO"), &ds)) << errors.join(u'\n').toStdString();
 
              WriteTurn turn(c, kImportJob);
@@ -99,9 +140,9 @@ inline const std::vector<BackendCase> &templateCases()
                  {"CREATE TEMP TABLE modelo (x)", "altera dados"},
                  {"SELECT * FROM sqlite_master", "tabelas desta instalação", false},
                  {"SELECT * FROM temp.sqlite_master", "tabelas desta instalação", false},
-                 {"SELECT * FROM modelo", "tabelas desta instalação", false},
-                 {"SELECT count(*) FROM modelo", "tabelas desta instalação", false},
-                 {"SELECT count(*) FROM temp.modelo", "tabelas desta instalação", false},
+                 {"SELECT * FROM modelo", "", false, true},
+                 {"SELECT count(*) FROM modelo", "", false, true},
+                 {"SELECT count(*) FROM temp.modelo", "", false, true},
                  {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n",
                   "recursivas"},
                  {"SELECT `GET_LOCK`('x', 0)", ""},
@@ -131,7 +172,7 @@ inline const std::vector<BackendCase> &templateCases()
                      intact();
                      continue;
                  }
-                 if (!c.isServer() || a.serverRefuses) {
+                 if (!a.unknown && (!c.isServer() || a.serverRefuses)) {
                      EXPECT_TRUE(errors.first().contains(QStringLiteral("só podem consultar"))) << errors.first().toStdString();
                  }
                  if (!c.isServer() && *a.fileWhy) {
@@ -187,6 +228,138 @@ inline const std::vector<BackendCase> &templateCases()
              ASSERT_TRUE(openOtherStation(c, other));
              EXPECT_EQ(column(other, QStringLiteral("SELECT codigo FROM tpx ORDER BY codigo")),
                        (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}));
+             ds.errorSink = {};
+         }},
+        // A template's statement that asks too much time or memory ends in the template's error,
+        // naming the template and the limit; the program, its transaction and its memory stay
+        // as they were, and on a server nothing of the statement is left running.
+        {"TemplateQueriesBounded", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             db::Connection &c = ds.connection();
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE dig (d INTEGER)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO dig (d) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE lojb (sr_recno INTEGER PRIMARY KEY, codigo INTEGER)")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO lojb (sr_recno, codigo) SELECT a.d * 1000 + b.d * 100 + e.d * 10 + f.d + 1, "
+                                               "a.d FROM dig a, dig b, dig e, dig f WHERE a.d < 3")));
+             ASSERT_EQ(scalar(c, QStringLiteral("SELECT count(*) FROM lojb")).toInt(), 3000);
+             ASSERT_TRUE(ds.BeginTrans());
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO dig (d) VALUES (10)")));
+
+             const TemplateRun running(QStringLiteral("estoque.fr3"));
+             const Bound bounds[] = {
+                 {"SELECT COUNT(*) FROM lojb a, lojb b, lojb c", "SELECT COUNT(*) FROM lojb a, lojb b, lojb c",
+                  "passou do tempo limite de 1 s", -1, 1},
+                 // One long value in one row of a column without a declared type: never copied
+                 // into the other rows.
+                 {"SELECT CASE WHEN sr_recno = 1 THEN printf('%.*c', 3000000, 'x') ELSE 'y' END AS v FROM lojb",
+                  "SELECT CASE WHEN sr_recno = 1 THEN REPEAT('x', 3000000) ELSE 'y' END AS v FROM lojb", ""},
+                 // SQLite's printf gives nothing for a text past the value limit.
+                 {"SELECT CASE WHEN sr_recno = 1 THEN printf('%.*c', 20000000, 'x') ELSE 'y' END FROM lojb", nullptr, ""},
+                 {"SELECT length(STR(1, 400000000))", nullptr, "", 1048576},
+                 {"SELECT STR(sr_recno, 400000000) FROM lojb", "SELECT REPEAT('x', 100000) FROM lojb", "passou do limite de 128 MB"},
+                 {"SELECT randomblob(1000000000)", nullptr, "um valor passou do limite"},
+                 {"SELECT zeroblob(1000000000)", nullptr, "um valor passou do limite"},
+                 {"SELECT group_concat(a.codigo) FROM lojb a, lojb b", nullptr, "um valor passou do limite"},
+             };
+             peakMegabytes(true);
+             for (const Bound &b : bounds) {
+                 const char *text = c.isServer() ? b.serverSql : b.fileSql;
+                 if (!text)
+                     continue;
+                 const QString sql = QString::fromUtf8(text);
+                 SCOPED_TRACE(sql.toStdString());
+                 errors.clear();
+                 sql::Result r;
+                 const TimeLimit limit(b.seconds);
+                 const bool ran = runTemplateQuery(ds, sql, {}, r);
+                 if (!*b.why) {
+                     EXPECT_TRUE(ran) << errors.join(u'\n').toStdString();
+                     EXPECT_TRUE(errors.isEmpty());
+                     if (r.rows.size() > 1) {
+                         EXPECT_EQ(r.rows.at(1).first().toString(), QStringLiteral("y")) << "not padded";
+                     } else if (ran) {
+                         EXPECT_EQ(r.rows.first().first().toLongLong(), b.value);
+                     }
+                 } else {
+                     EXPECT_FALSE(ran);
+                     ASSERT_EQ(errors.size(), 1);
+                     EXPECT_TRUE(errors.first().contains(QString::fromUtf8(b.why))) << errors.first().toStdString();
+                     EXPECT_TRUE(errors.first().contains(QStringLiteral("estoque.fr3"))) << errors.first().toStdString();
+                 }
+                 EXPECT_EQ(c.transactionDepth(), 1);
+                 EXPECT_LT(peakMegabytes(false), 600) << "MB at most, the test program included";
+             }
+             if (c.isServer()) {
+                 // The server ended the statement: no copy of it runs on after the error.
+                 EXPECT_EQ(scalar(c, QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE "
+                                                    "INFO LIKE '%lojb a, lojb b%' AND ID <> CONNECTION_ID()"))
+                               .toInt(),
+                           0);
+             }
+             // The program's transaction goes on and commits.
+             ASSERT_TRUE(ds.CommitTrans()) << ds.GetError().toStdString();
+             EXPECT_EQ(scalar(c, QStringLiteral("SELECT count(*) FROM dig")).toInt(), 11);
+             sql::Result r;
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT count(*) FROM lojb"), {}, r)) << errors.join(u'\n').toStdString();
+             EXPECT_EQ(r.rows.first().first().toInt(), 3000);
+             ds.errorSink = {};
+         }},
+        // Another installation's tables and the server's own databases are out of a template's
+        // reach, however written; the installation's own tables named with its database read.
+        {"OtherDatabasesOutOfReach", {},
+         [](TBQSADSDataSource &ds) {
+             QStringList errors;
+             ds.errorSink = [&errors](const DataError &e) { errors << e.text; };
+             db::Connection &c = ds.connection();
+             ASSERT_TRUE(ds.Run(QStringLiteral("CREATE TABLE tpo (codigo CHAR(4))")));
+             ASSERT_TRUE(ds.Run(QStringLiteral("INSERT INTO tpo (codigo) VALUES ('0001')")));
+             const QString own = c.isServer() ? scalar(c, QStringLiteral("SELECT DATABASE()")).toString() : QStringLiteral("main");
+             const QString other = c.isServer() ? own + QStringLiteral("_b") : QStringLiteral("inst_b");
+             if (c.isServer()) {
+                 db::Error error;
+                 for (const QString &sql : {QStringLiteral("CREATE DATABASE %1"), QStringLiteral("CREATE TABLE %1.segredo (valor CHAR(10))"),
+                                            QStringLiteral("INSERT INTO %1.segredo (valor) VALUES ('segredo')")})
+                     ASSERT_TRUE(c.server()->run(sql.arg(other), error)) << error.message.toStdString();
+             }
+             const char *refused[] = {
+                 "SELECT * FROM %1.segredo",
+                 "SELECT * FROM `%1`.`segredo`",
+                 "SELECT * FROM %1 . segredo",
+                 "SELECT count(*) FROM tpo, %1.segredo",
+                 "SELECT (SELECT max(valor) FROM %1.segredo)",
+                 "SELECT codigo FROM tpo WHERE codigo IN (SELECT valor FROM %1.segredo)",
+                 "SELECT * FROM mysql.global_priv",
+                 "SELECT * FROM MYSQL.user",
+                 "SELECT * FROM information_schema.SCHEMATA",
+                 "SELECT table_name FROM INFORMATION_SCHEMA.tables",
+                 "SELECT * FROM `information_schema`.`PROCESSLIST`",
+                 "SELECT * FROM performance_schema.threads",
+                 "SELECT * FROM sys.version",
+             };
+             for (const char *text : refused) {
+                 const QString sql = QString::fromUtf8(text).arg(other);
+                 SCOPED_TRACE(sql.toStdString());
+                 errors.clear();
+                 sql::Result r;
+                 EXPECT_FALSE(runTemplateQuery(ds, sql, {}, r));
+                 EXPECT_TRUE(r.rows.isEmpty());
+                 ASSERT_EQ(errors.size(), 1);
+                 if (c.isServer()) {
+                     EXPECT_TRUE(errors.first().contains(QStringLiteral("só as tabelas desta instalação"))) << errors.first().toStdString();
+                 }
+                 errors.clear();
+                 EXPECT_FALSE(DBQUERY(sql, QStringLiteral("MODELO"), &ds));
+                 EXPECT_FALSE(errors.isEmpty());
+             }
+             sql::Result r;
+             ASSERT_TRUE(runTemplateQuery(ds, QStringLiteral("SELECT count(*) FROM %1.tpo").arg(own), {}, r)) << errors.join(u'\n').toStdString();
+             EXPECT_EQ(r.rows.first().first().toInt(), 1);
+             if (c.isServer()) {
+                 db::Error error;
+                 EXPECT_TRUE(c.server()->run(QStringLiteral("DROP DATABASE %1").arg(other), error)) << error.message.toStdString();
+             }
              ds.errorSink = {};
          }},
         // QueryValue takes every comparison a WHERE of the table's own fields may hold, and
@@ -256,6 +429,12 @@ inline const std::vector<BackendCase> &templateCases()
                  {"@x = 1", -1},
                  {"lojqv . codigo = '0001'", -1},
                  {"1.2.3 = 1", -1},
+                 {"codigo IN outra", -1},
+                 {"codigo NOT IN outra", -1},
+                 {"codigo IN main.outra", -1},
+                 {"(codigo, 'segredo') IN outra", -1},
+                 {"codigo IN json_each('[1]')", -1},
+                 {"codigo IN('0001')", 1},
              };
              for (const auto &k : cases) {
                  SCOPED_TRACE(k.condition);

@@ -1,5 +1,6 @@
 // A request holds as many items as its item sequence and count hold: the same on the server and
 // in the database file, refused before anything is written.
+#include "entry_rows.h"
 #include "local_tables.h"
 #include "requests/request_writer.h"
 #include "requests/save_plan.h"
@@ -10,22 +11,6 @@
 
 namespace tivra::test {
 namespace {
-
-QList<EntryRow> rowsOf(int n)
-{
-    QList<EntryRow> rows;
-    for (int i = 1; i <= n; ++i) {
-        EntryRow r;
-        r.agenda = QStringLiteral("0000000001");
-        r.item = QString::number(i).rightJustified(10, u'0');
-        r.product = QString::number(i).rightJustified(7, u'0');
-        r.unit = QStringLiteral("001");
-        r.price = 1.25;
-        r.quantities.insert(QStringLiteral("000101"), 1);
-        rows << r;
-    }
-    return rows;
-}
 
 qint64 count(db::Connection &c, const char *table)
 {
@@ -49,7 +34,7 @@ protected:
 
     WriteOutcome save(int items)
     {
-        const QList<EntryRow> rows = rowsOf(items);
+        const QList<EntryRow> rows = entryRows(items);
         const QList<PlannedRequest> plan = planSave(rows, {QStringLiteral("000101")}, {});
         QRandomGenerator random(7);
         return writeRequests(c, rows, plan, QStringLiteral("0000000001"), QDateTime(QDate(2026, 3, 10), QTime(10, 0)),

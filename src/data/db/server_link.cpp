@@ -470,6 +470,11 @@ bool ServerStatement::execute(Error &error)
             b.length = &lengths[size_t(m)];
         }
     }
+    if (onDemand_ && !columns_.empty()) {
+        const unsigned long cursor = CURSOR_TYPE_READ_ONLY, prefetch = 64;
+        mysql_stmt_attr_set(stmt_, STMT_ATTR_CURSOR_TYPE, &cursor);
+        mysql_stmt_attr_set(stmt_, STMT_ATTR_PREFETCH_ROWS, &prefetch);
+    }
     if ((marks > 0 && mysql_stmt_bind_param(stmt_, binds.data())) || mysql_stmt_execute(stmt_)) {
         const int code = int(mysql_stmt_errno(stmt_));
         link_.noteFailure(code);
@@ -489,20 +494,24 @@ bool ServerStatement::execute(Error &error)
     executed_ = true;
     if (columns_.empty())
         return true;
-    const my_bool keepLengths = 1;
-    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &keepLengths);
-    if (mysql_stmt_store_result(stmt_)) {
-        fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
-        return false;
+    MYSQL_RES *meta = nullptr;
+    if (!onDemand_) {
+        const my_bool keepLengths = 1;
+        mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &keepLengths);
+        if (mysql_stmt_store_result(stmt_)) {
+            fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+            return false;
+        }
+        meta = mysql_stmt_result_metadata(stmt_);
     }
-    // Buffers as wide as the widest value fetched, so no row is cut.
-    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt_);
+    // Buffers as wide as the widest value fetched, so no row is cut; read on demand, a value
+    // wider than its buffer is read whole when fetched (fetchCut).
     const MYSQL_FIELD *fields = meta ? mysql_fetch_fields(meta) : nullptr;
-    std::vector<MYSQL_BIND> out(columns_.size());
+    constexpr unsigned long kFirstWidth = 4096;
+    results_.assign(columns_.size(), MYSQL_BIND{});
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column &c = columns_[i];
-        MYSQL_BIND &b = out[i];
-        b = MYSQL_BIND{};
+        MYSQL_BIND &b = results_[i];
         b.is_null = &c.null;
         b.error = &c.error;
         b.length = &c.size;
@@ -514,7 +523,7 @@ bool ServerStatement::execute(Error &error)
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &c.real;
         } else {
-            const unsigned long widest = fields ? fields[i].max_length : c.length;
+            const unsigned long widest = fields ? fields[i].max_length : std::min(c.length, kFirstWidth);
             c.buffer.resize(qsizetype(widest) + 1);
             b.buffer_type = c.charset == kBinaryCharset && isBlobType(c.type) ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
             b.buffer = c.buffer.data();
@@ -523,11 +532,36 @@ bool ServerStatement::execute(Error &error)
     }
     if (meta)
         mysql_free_result(meta);
-    if (mysql_stmt_bind_result(stmt_, out.data())) {
+    return bindResult(error);
+}
+
+bool ServerStatement::bindResult(Error &error)
+{
+    if (mysql_stmt_bind_result(stmt_, results_.data())) {
         fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
         return false;
     }
     return true;
+}
+
+bool ServerStatement::fetchCut(Error &error)
+{
+    bool widened = false;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column &c = columns_[i];
+        MYSQL_BIND &b = results_[i];
+        if (!c.error || c.null || c.size < b.buffer_length)
+            continue;
+        c.buffer.resize(qsizetype(c.size) + 1);
+        b.buffer = c.buffer.data();
+        b.buffer_length = static_cast<unsigned long>(c.buffer.size());
+        if (mysql_stmt_fetch_column(stmt_, &b, unsigned(i), 0)) {
+            fill(error, link_.settings(), int(mysql_stmt_errno(stmt_)), mysql_stmt_error(stmt_));
+            return false;
+        }
+        widened = true;
+    }
+    return !widened || bindResult(error);
 }
 
 ServerStatement::Step ServerStatement::step(Error &error)
@@ -543,8 +577,14 @@ ServerStatement::Step ServerStatement::step(Error &error)
         return Step::Done;
     }
     const int rc = mysql_stmt_fetch(stmt_);
-    if (rc == 0 || rc == MYSQL_DATA_TRUNCATED)
+    if (rc == 0)
         return Step::Row;
+    if (rc == MYSQL_DATA_TRUNCATED && (!onDemand_ || fetchCut(error)))
+        return Step::Row;
+    if (rc == MYSQL_DATA_TRUNCATED) {
+        reset();
+        return Step::Error;
+    }
     if (rc == MYSQL_NO_DATA) {
         reset();
         return Step::Done;

@@ -102,6 +102,10 @@ public:
     void bind(int index1, const QVariant &value);
     void reset();
     Step step(Error &error);
+    // Rows read a few at a time from a cursor the server keeps, each value as large as it is,
+    // instead of every row fetched when the statement runs: a reader that stops early (a
+    // template past its memory) never holds the rest. Only a statement nothing else runs beside.
+    void readRowsOnDemand() { onDemand_ = true; }
 
     int columnCount() const { return int(columns_.size()); }
     QString columnName(int column) const;
@@ -131,6 +135,8 @@ private:
         char error = 0;
     };
     bool execute(Error &error);
+    bool bindResult(Error &error);
+    bool fetchCut(Error &error); // the values a fetch cut to their buffers, read whole
 
     ServerLink &link_;
     ServerStatementText text_;
@@ -141,7 +147,9 @@ private:
     st_mysql_stmt *stmt_ = nullptr;
     std::vector<QVariant> params_;
     std::vector<Column> columns_;
+    std::vector<st_mysql_bind> results_; // where fetches put a row's values
     bool executed_ = false;
+    bool onDemand_ = false;
 };
 
 } // namespace tivra::db

@@ -316,6 +316,12 @@ void Statement::reset()
         server_->reset();
 }
 
+void Statement::readRowsOnDemand()
+{
+    if (server_)
+        server_->readRowsOnDemand();
+}
+
 void Statement::clearBindings()
 {
     if (stmt_)

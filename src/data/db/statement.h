@@ -60,6 +60,9 @@ public:
     // The caller checks every value it binds against its column's width, by the one rule of
     // field_fit.h, before it steps: the file's own check of each row is left out for it.
     void setWidthsChecked(bool checked) { widthsChecked_ = checked; }
+    // On a server, rows read as they are asked for rather than all when the statement runs
+    // (ServerStatement::readRowsOnDemand); SQLite always reads so.
+    void readRowsOnDemand();
 
     Step step();
     // Steps to the end, for statements without rows; false on error.

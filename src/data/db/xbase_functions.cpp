@@ -70,6 +70,8 @@ QDate argDate(sqlite3_value *v)
     return QDate::fromString(argText(v).left(10), Qt::ISODate);
 }
 
+constexpr int kMaxRepeat = 1 << 20; // a typing slip must not ask for gigabytes
+
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0])) {
@@ -77,7 +79,7 @@ void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const double value = sqlite3_value_double(argv[0]);
-    const int length = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
+    const int length = argc > 1 ? qMin(sqlite3_value_int(argv[1]), kMaxRepeat) : 10;
     int decimals = 0;
     if (argc > 2)
         decimals = sqlite3_value_int(argv[2]);
@@ -210,8 +212,6 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     resultText(ctx, out);
 }
-
-constexpr int kMaxRepeat = 1 << 20; // a typing slip must not ask for gigabytes
 
 void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 {

@@ -580,7 +580,29 @@ void Rows::grow()
     cells_.swap(bigger);
 }
 
-bool fetchAll(db::Statement &st, Result &result)
+namespace {
+
+// What a cell holds in memory, near enough to bound a result.
+qint64 cellBytes(const QVariant &v)
+{
+    constexpr qint64 kCell = sizeof(QVariant);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return kCell + qint64(v.toString().size()) * 2;
+    case QMetaType::QByteArray:
+        return kCell + v.toByteArray().size();
+    default:
+        return kCell;
+    }
+}
+
+// An expression's text is padded to its widest value only while that is a character field's
+// width: one long value must not be copied into every row.
+constexpr int kWidestPadded = 254;
+
+} // namespace
+
+bool fetchAll(db::Statement &st, Result &result, FetchBudget *budget)
 {
     result = Result();
     const int n = st.columnCount();
@@ -597,17 +619,27 @@ bool fetchAll(db::Statement &st, Result &result)
     result.rows = Rows(n);
     sqlite3_stmt *raw = st.handle();
     const Column *columns = result.columns.constData();
+    qint64 used = 0;
     db::Statement::Step s;
     while ((s = st.step()) == db::Statement::Step::Row) {
-        for (int i = 0; i < n; ++i)
-            result.rows.appendCell(raw ? readCell(raw, i, columns[i]) : loadValue(columns[i], st.value(i)));
+        for (int i = 0; i < n; ++i) {
+            QVariant v = raw ? readCell(raw, i, columns[i]) : loadValue(columns[i], st.value(i));
+            if (budget)
+                used += cellBytes(v);
+            result.rows.appendCell(std::move(v));
+        }
         result.rows.endRow();
+        if (budget && used > budget->bytes) {
+            budget->exceeded = true;
+            st.reset();
+            return false;
+        }
     }
     st.reset();
     for (int i : untyped) {
         typeFromValues(result.columns[i], i, result.rows);
         const Column &c = result.columns.at(i);
-        if (!c.isCharacter())
+        if (!c.isCharacter() || c.length > kWidestPadded)
             continue;
         for (qsizetype r = 0; r < result.rows.size(); ++r) {
             QVariant &v = result.rows.cell(r, i);

@@ -151,8 +151,17 @@ bool storedValue(const Column &column, const QVariant &value, QVariant &stored, 
 // Whether a number fits an N column of `length` and `decimals`, as the server's DECIMAL holds it.
 bool fitsNumberColumn(double value, int length, int decimals);
 
+// The most memory a result may take (its cells, counted as read); reading stops past it.
+struct FetchBudget
+{
+    qint64 bytes = 0;
+    bool exceeded = false; // set when reading stopped there
+};
+
 // Reads every row of a prepared statement that has been bound but not stepped. False when a
-// step fails (the connection keeps the error); the statement is reset in any case.
-bool fetchAll(db::Statement &statement, Result &result);
+// step fails (the connection keeps the error) or the budget, when given, is exceeded; the
+// statement is reset in any case. An expression's text column is padded to its widest value
+// only up to a character field's width (254).
+bool fetchAll(db::Statement &statement, Result &result, FetchBudget *budget = nullptr);
 
 } // namespace tivra::sql

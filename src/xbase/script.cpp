@@ -1288,7 +1288,7 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                                 statics[slot] = makeArray(d.dimensions.eval(c).list(), QStringLiteral("STATIC"));
                             staticSet[slot] = true;
                         }
-                        rt.bindPrivate(d.symbol, statics[slot], &statics[slot]);
+                        rt.bindShared(d.symbol, statics[slot]);
                         continue;
                     }
                     Value v = d.init.isEmpty() ? Value() : d.init.eval(c);
@@ -1347,6 +1347,13 @@ bool Script::compile(const QString &text)
     if (text.size() > kMaxSource) {
         cError = QStringLiteral("Script grande demais (mais de ") + QString::number(kMaxSource / (1024 * 1024)) +
                  QStringLiteral(" MB)");
+        return false;
+    }
+    // A compile inside runs that spent the thread's budget would nest deeper still.
+    try {
+        Runtime::checkThreadBudget();
+    } catch (const ScriptError &e) {
+        cError = scriptErrorText(e);
         return false;
     }
     return ScriptCompiler(*this, *context_).run(text);
@@ -1477,28 +1484,21 @@ Value Script::runByReference(const QString &name, ValueList &args)
         return Value();
     }
     Runtime &rt = *runtime_;
-    const char here = 0;
-    const bool outermost = !rt.hasStackBase();
-    if (outermost) {
-        rt.setStackBase(&here);
+    if (!rt.hasStackBase()) {
         rt.clearStop();
         rt.clearPlace();
     }
-    struct Restore
-    {
-        Runtime &rt;
-        bool outermost;
-        ~Restore()
-        {
-            if (outermost)
-                rt.setStackBase(nullptr);
-        }
-    } restore{rt, outermost};
+    const Runtime::RunScope scope(rt);
     iniPublics();
     Value result;
     try {
         result = fn->call(rt, args, rt.owner);
     } catch (const std::exception &e) {
+        // A run nested in another that spent the thread's budget ends it too: the depth error
+        // is the error of the outermost run, told once.
+        if (const auto *error = dynamic_cast<const ScriptError *>(&e);
+            error && error->genCode() == ScriptError::TooDeep && !scope.outermost())
+            throw;
         cError = scriptErrorText(e);
         const Runtime::Place &place = rt.place();
         cFunction = place.function;
@@ -1606,6 +1606,11 @@ bool Script::send(Runtime &, const QString &message, ValueList &args, Value &res
         result = self ? Value(std::shared_ptr<ValueObject>(self)) : Value();
         return true;
     }
+    // The running functions' code and variables would go from under them.
+    if ((message == u"COMPILE" || message == u"COMPILEFILE" || message == u"RESET") && runtime_->running())
+        throw ScriptError(QStringLiteral("Script em execução não pode ser compilado nem reiniciado"), message);
+    if (message == u"COMPILE" || message == u"COMPILEFILE")
+        Runtime::checkThreadBudget();
     if (message == u"COMPILE")
         result = compile(args.isEmpty() || !args.at(0).isText() ? cText : args.at(0).toText());
     else if (message == u"COMPILEFILE")

@@ -4,6 +4,7 @@
 #include "dialog_script.h"
 #include "shell/program_registrations.h"
 #include "value_shown.h"
+#include "xbase/script.h"
 #include "xbase/script_runner.h"
 
 #include <QFile>
@@ -41,21 +42,33 @@ protected:
 TEST_P(ScriptLimits, EndInTheScriptsOwnError)
 {
     const LimitCase &c = GetParam();
-    ScriptRunner runner;
-    const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"));
-    ASSERT_FALSE(out.ok) << test::shown(out.result).toStdString();
-    EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.error))) << out.error.toStdString();
-    EXPECT_EQ(out.line, c.line) << out.error.toStdString();
-
+    // The file is written first: each route passes its name, so a script can run itself.
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("limite.prg")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(c.source).replace("\n", "\r\n"));
     file.close();
+    const ValueList args{Value(file.fileName())};
+
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"), args);
+    ASSERT_FALSE(out.ok) << test::shown(out.result).toStdString();
+    EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.error))) << out.error.toStdString();
+    EXPECT_EQ(out.line, c.line) << out.error.toStdString();
+
+    // As a TScript the program made.
+    Script script;
+    ASSERT_TRUE(script.compile(QString::fromUtf8(c.source))) << script.cError.toStdString();
+    const Value result = script.run(QStringLiteral("f"), args);
+    EXPECT_TRUE(script.cError.contains(QString::fromUtf8(c.error))) << script.cError.toStdString();
+    EXPECT_EQ(script.nLine, c.line) << script.cError.toStdString();
+    EXPECT_TRUE(result.isNil()) << test::shown(result).toStdString();
+
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("Aconteceu um erro inesperado no Script"));
-    const Value result = FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName())});
-    EXPECT_TRUE(result.isNil()) << test::shown(result).toStdString();
+    const Value fileResult =
+        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName()), Value(file.fileName())});
+    EXPECT_TRUE(fileResult.isNil()) << test::shown(fileResult).toStdString();
 }
 
 // x := x * 10 four hundred times is infinite; x - x is undefined.
@@ -98,6 +111,14 @@ const LimitCase kLimits[] = {
      "Array grande demais (mais de 4194304 elementos): LOCAL", 2},
     {"STATIC of a thousand million elements", "FUNCTION f()\nSTATIC m[1000, 1000, 1000]\nRETURN m\n",
      "Array grande demais (mais de 4194304 elementos): STATIC", 2},
+    // One depth budget for the thread: runs nested in runs count on, and the nest ends in the
+    // outermost run's error.
+    {"a TScript whose run makes another", "FUNCTION f(cFile)\nLOCAL o := TSCRIPT()\no:CompileFile(cFile)\nRETURN o:Run('f', cFile)\n",
+     "Chamadas aninhadas demais: recursão sem fim?", 4},
+    {"a script file running itself", "FUNCTION f(cFile)\nRETURN RUNFSCRIPT(cFile, cFile)\n",
+     "Chamadas aninhadas demais: recursão sem fim?", 2},
+    {"a script file running itself through a block", "FUNCTION f(cFile)\nRETURN EVAL({|x| RUNFSCRIPT(x, x)}, cFile)\n",
+     "Chamadas aninhadas demais: recursão sem fim?", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Crashes, ScriptLimits, ::testing::ValuesIn(kLimits),
                          [](const ::testing::TestParamInfo<LimitCase> &info) {

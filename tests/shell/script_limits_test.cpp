@@ -125,6 +125,76 @@ INSTANTIATE_TEST_SUITE_P(Crashes, ScriptLimits, ::testing::ValuesIn(kLimits),
                              return test::caseName(info.index, info.param.name);
                          });
 
+// Scripts that once ended the program or answered wrong, and now answer as an administrator
+// expects: through the runner, a TScript and RUNFSCRIPT alike.
+struct AnswerCase
+{
+    const char *name;
+    const char *source;
+    const char *answer; // as test::shown() writes it
+};
+
+std::ostream &operator<<(std::ostream &os, const AnswerCase &c)
+{
+    return os << c.name;
+}
+
+class ScriptAnswers : public ::testing::TestWithParam<AnswerCase>
+{
+protected:
+    static void SetUpTestSuite() { registerProgramFunctions(); }
+};
+
+TEST_P(ScriptAnswers, AreTheSameOnEveryRoute)
+{
+    const AnswerCase &c = GetParam();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("resposta.prg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(c.source).replace("\n", "\r\n"));
+    file.close();
+    const ValueList args{Value(file.fileName())};
+    const QString answer = QString::fromUtf8(c.answer);
+
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"), args);
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+    EXPECT_EQ(test::shown(out.result), answer);
+
+    Script script;
+    ASSERT_TRUE(script.compile(QString::fromUtf8(c.source))) << script.cError.toStdString();
+    EXPECT_EQ(test::shown(script.run(QStringLiteral("f"), args)), answer) << script.cError.toStdString();
+
+    const Value fileResult =
+        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName()), Value(file.fileName())});
+    EXPECT_EQ(test::shown(fileResult), answer);
+}
+
+// A TScript whose running function `g` runs the line given, then `h` of the same script.
+#define INNER(line)                                                                                              \
+    "FUNCTION f(cFile)\nLOCAL o := TSCRIPT()\nLOCAL cr := CHR(13) + CHR(10)\n"                                 \
+    "o:Compile('FUNCTION g(oMe, cFile)' + cr + \"" line "\" + cr + 'RETURN 1' + cr + 'FUNCTION h()' + cr + "     \
+    "'RETURN \"ainda roda\"')\no:Run('g', o, cFile)\nRETURN o:cError + ' / ' + o:Run('h')\n"
+
+const AnswerCase kAnswers[] = {
+    // The running function's code and variables stay: the request is the function's error.
+    {"a running TScript reset", INNER("oMe:Reset()"),
+     "'Error BASE/0  Script em execução não pode ser compilado nem reiniciado: RESET / ainda roda'"},
+    {"a running TScript compiled again", INNER("oMe:Compile(\'FUNCTION g()\' + CHR(13) + CHR(10) + \'RETURN 2\')"),
+     "'Error BASE/0  Script em execução não pode ser compilado nem reiniciado: COMPILE / ainda roda'"},
+    {"a running TScript compiled from a file", INNER("oMe:CompileFile(cFile)"),
+     "'Error BASE/0  Script em execução não pode ser compilado nem reiniciado: COMPILEFILE / ainda roda'"},
+    // One STATIC for every call of its function, the recursive ones too.
+    {"a STATIC counted in recursion",
+     "FUNCTION f()\nRETURN STR(g(3), 1) + ' ' + STR(g(0), 1)\nFUNCTION g(n)\nSTATIC nCount := 0\nnCount++\n"
+     "IF n > 0\ng(n - 1)\nENDIF\nRETURN nCount\n",
+     "'4 5'"},
+};
+INSTANTIATE_TEST_SUITE_P(Mended, ScriptAnswers, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
+                             return test::caseName(info.index, info.param.name);
+                         });
+
 // What stays within the limits runs as before: the cells of every level up to the limit, a list
 // copied with the list it holds twice or inside itself, a million-deep list let go.
 TEST(ScriptLimitsKept, WithinTheLimitsScriptsRun)

@@ -64,6 +64,9 @@ qsizetype elementCount(const Value &v, qsizetype high)
 
 Value makeArray(const ValueList &dims, const QString &operation)
 {
+    // Each dimension is a level of lists, made one inside the other.
+    if (dims.size() > kMaxNesting)
+        throw ScriptError(QStringLiteral("Array aninhado demais (mais de %1 níveis)").arg(kMaxNesting), operation);
     // Every list of every level counts: ARRAY(1000, 1000, 1000) is a thousand million elements.
     qint64 cells = 0, lists = 1;
     for (const Value &d : dims) {

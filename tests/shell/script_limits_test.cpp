@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace tivra;
@@ -74,6 +76,14 @@ TEST_P(ScriptLimits, EndInTheScriptsOwnError)
 // x := x * 10 four hundred times is infinite; x - x is undefined.
 #define INFINITE "LOCAL x := 1\nFOR i := 1 TO 400\nx := x * 10\nNEXT\n"
 
+// LOCAL m[1, 1, ..., 1] of a hundred thousand dimensions.
+const std::string kManyDimensions = "FUNCTION f()\nLOCAL m[" + [] {
+    std::string ones;
+    for (int i = 0; i < 99999; ++i)
+        ones += "1,";
+    return ones;
+}() + "1]\nRETURN m\n";
+
 const LimitCase kLimits[] = {
     {"TRANSFORM of an infinite number", "FUNCTION f()\n" INFINITE "RETURN TRANSFORM(x, '999.99')\n",
      "Número infinito não pode ser escrito: TRANSFORM", 6},
@@ -119,6 +129,13 @@ const LimitCase kLimits[] = {
      "Chamadas aninhadas demais: recursão sem fim?", 2},
     {"a script file running itself through a block", "FUNCTION f(cFile)\nRETURN EVAL({|x| RUNFSCRIPT(x, x)}, cFile)\n",
      "Chamadas aninhadas demais: recursão sem fim?", 2},
+    // Native calls that nest: counted against a limit of their own.
+    {"EXECUTAFROMARRAY through a hundred thousand nested lists",
+     "FUNCTION f()\nLOCAL a := {'TIME', {}}\nFOR i := 1 TO 100000\na := {'EXECUTAFROMARRAY', a}\nNEXT\n"
+     "RETURN EXECUTAFROMARRAY('EXECUTAFROMARRAY', a)\n",
+     "Chamadas aninhadas demais: recursão sem fim?: EXECUTAFROMARRAY", 6},
+    {"LOCAL of a hundred thousand dimensions", kManyDimensions.c_str(),
+     "Array aninhado demais (mais de 1000 níveis): LOCAL", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Crashes, ScriptLimits, ::testing::ValuesIn(kLimits),
                          [](const ::testing::TestParamInfo<LimitCase> &info) {

@@ -26,6 +26,9 @@ constexpr qsizetype kMaxTextLength = 1 << 20;
 // Lists nested deeper than this are refused where the program walks into them (written as text,
 // copied, saved): a script can nest a list a million deep, or put a list inside itself.
 constexpr int kMaxNesting = 1000;
+// Arrays made by scripts and templates stay within this many elements, counted over all their
+// levels.
+constexpr qsizetype kMaxElements = 1 << 22;
 
 class Value;
 using ValueList = QList<Value>;

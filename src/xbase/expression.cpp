@@ -1168,10 +1168,8 @@ private:
         std::optional<Function> f = standardFunction(t.text);
         if (!f)
             f = context_.function(t.text);
-        if (!f && registry.contains(t.text)) {
-            const QString name = t.text;
-            f = [name](const Args &a) { return FunctionRegistry::instance().call(name, a); };
-        }
+        if (!f && registry.contains(t.text))
+            f = programFunction(t.text);
         if (!f)
             return make<script_nodes::ScriptCall>(t.position, rt_, t.text, std::move(args));
         if (t.text != u"DATE" && standardFunction(t.text) && allConstant(args)) {
@@ -1213,8 +1211,19 @@ private:
             throw ExpressionError(QStringLiteral("Função não definida: ") + t.text, t.position);
         if (context_.templatesOnly() && !registry.reachableFromTemplates(t.text))
             throw ExpressionError(QStringLiteral("Função não permitida em modelos: ") + t.text, t.position);
-        const QString name = t.text;
-        return [name](const Args &args) { return FunctionRegistry::instance().call(name, args); };
+        return programFunction(t.text);
+    }
+
+    // A function of the program, called by name: a text it answers keeps the language's limit
+    // too (STRTOHTML of a long text grows it eightfold).
+    static Function programFunction(const QString &name)
+    {
+        return [name](const Args &args) {
+            Value v = FunctionRegistry::instance().call(name, args);
+            if (v.isText())
+                checkTextLength(v.textRef().size());
+            return v;
+        };
     }
 
     ScriptScope *scope_;

@@ -636,6 +636,8 @@ struct Call : Expression::Node
             const ErrorObject &error = e.error();
             throw ExpressionError(error.description + QStringLiteral(": ") + (error.operation.isEmpty() ? name : error.operation),
                                   position);
+        } catch (const std::bad_alloc &) {
+            throw ExpressionError(memoryExhausted() + QStringLiteral(": ") + name, position);
         } catch (const std::exception &e) {
             throw ExpressionError(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), position);
         }
@@ -1244,9 +1246,23 @@ Expression Expression::compile(const QString &text, const ExpressionContext &con
     return e;
 }
 
+namespace {
+
+// What found no memory is the expression's error, where filters and templates tell theirs.
+[[noreturn]] void noMemory(const Expression::Node *root)
+{
+    throw ExpressionError(memoryExhausted(), root ? root->position : 1);
+}
+
+} // namespace
+
 Value Expression::eval(const ExpressionContext &context) const
 {
-    return root_ ? root_->eval(context) : Value();
+    try {
+        return root_ ? root_->eval(context) : Value();
+    } catch (const std::bad_alloc &) {
+        noMemory(root_.get());
+    }
 }
 
 void Expression::exec(const ExpressionContext &context) const
@@ -1276,7 +1292,11 @@ int Expression::truth(const ExpressionContext &context) const
 
 bool Expression::test(const ExpressionContext &context) const
 {
-    return root_ ? logical(root_->eval(context), root_->position) : true;
+    try {
+        return root_ ? logical(root_->eval(context), root_->position) : true;
+    } catch (const std::bad_alloc &) {
+        noMemory(root_.get());
+    }
 }
 
 } // namespace tivra::xbase

@@ -302,6 +302,8 @@ public:
             } catch (const ProgramError &e) {
                 // A program function refused what a script-wide initialiser gave it.
                 return fail(errorText(e.error()), line.number, line.text);
+            } catch (const std::bad_alloc &) {
+                return fail(memoryExhausted(), line.number, line.text);
             }
             if (!script_.cError.isEmpty())
                 return false;
@@ -1533,6 +1535,8 @@ QString scriptErrorText(const std::exception &error)
         return errorText(e->error());
     if (const auto *e = dynamic_cast<const RuntimeError *>(&error))
         return QStringLiteral("Error BASE/0  ") + e->message();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("Error BASE/0  ") + memoryExhausted();
     return QStringLiteral("Error BASE/0  ") + QString::fromLocal8Bit(error.what());
 }
 

@@ -431,6 +431,7 @@ namespace {
 class ArgumentLists
 {
 public:
+    ArgumentLists() { free_.reserve(kKept); }
     ValueList take()
     {
         if (free_.empty())
@@ -439,14 +440,18 @@ public:
         free_.pop_back();
         return list;
     }
+    // Allocates nothing: it runs while an error (no memory, say) unwinds. A list the function
+    // kept a copy of would allocate to be cleared, and goes.
     void give(ValueList &&list)
     {
+        if (free_.size() >= kKept || !list.isDetached())
+            return;
         list.clear();
-        if (free_.size() < 64)
-            free_.push_back(std::move(list));
+        free_.push_back(std::move(list));
     }
 
 private:
+    static constexpr size_t kKept = 64;
     std::vector<ValueList> free_;
 };
 

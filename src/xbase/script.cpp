@@ -342,6 +342,7 @@ private:
     // script: methods are the script's functions, one of each name, whichever class calls them.
     void collectMethods(const std::vector<SourceLine> &lines)
     {
+        ClassMethods methods;
         bool closed = false;
         for (const SourceLine &l : lines) {
             const QString u = l.text.toUpper().simplified();
@@ -350,10 +351,14 @@ private:
             } else if (closed && startsWithWords(u, QLatin1String("METHOD"))) {
                 const QString rest = afterWords(l.text, 1);
                 const QString name = rest.left(rest.indexOf(u'(')).trimmed().toUpper();
-                if (!name.isEmpty() && !methods_.contains(name))
-                    methods_ << name;
+                if (!name.isEmpty() && !methods.set.contains(name)) {
+                    methods.names << name;
+                    methods.set.insert(name);
+                }
             }
         }
+        if (!methods.names.isEmpty())
+            methods_ = std::make_shared<const ClassMethods>(std::move(methods));
     }
 
     void dispatch(const QString &text)
@@ -502,21 +507,24 @@ private:
             return error(QStringLiteral("Function without name or body"));
         }
         auto &list = script_.functions_;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if ((*it)->name == fn_->name) {
-                list.erase(it);
-                break;
-            }
+        ScriptFunction *&named = script_.byName_[fn_->name];
+        if (named) {
+            list.erase(std::find_if(list.begin(), list.end(), [&](const auto &f) { return f.get() == named; }));
         }
+        named = fn_.get();
         list.push_back(std::move(fn_));
         script_.runtime_->functionsChanged();
     }
 
     void closeClass()
     {
-        for (const QString &m : std::as_const(methods_))
-            line(QStringLiteral("oCreateClass:AddMethod( '") + m + QStringLiteral("' , @") + m + QStringLiteral("() )"),
-                 QString());
+        // One line gives the class the script's methods, however many: compiled once per class,
+        // not once per method (its listing shows a line per method).
+        if (methods_) {
+            fn_->methods = methods_;
+            fn_->methodsAt = int(fn_->code.size());
+            line(QStringLiteral("oCreateClass:AddMethods()"), QString());
+        }
         line(QStringLiteral("oCreateClass:Create()"), QString());
         line(QStringLiteral("xInstance := oCreateClass:Instance()"), QString());
         line(QStringLiteral("RETURN xInstance"), QStringLiteral("RETURN XINSTANCE"));
@@ -1098,7 +1106,7 @@ private:
     ScriptContext &context_;
     std::unique_ptr<ScriptFunction> fn_;
     std::vector<Block> blocks_;
-    QStringList methods_;
+    std::shared_ptr<const ClassMethods> methods_;
     int line_ = 0;
     bool onCode_ = false;
     bool classClosed_ = false;
@@ -1109,8 +1117,14 @@ private:
 QStringList ScriptFunction::listing() const
 {
     QStringList out;
-    for (const ScriptInstr &in : code)
-        out << in.text;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (int(i) != methodsAt) {
+            out << code[i].text;
+            continue;
+        }
+        for (const QString &m : methods->names)
+            out << QStringLiteral("oCreateClass:AddMethod( '") + m + QStringLiteral("' , @") + m + QStringLiteral("() )");
+    }
     return out;
 }
 
@@ -1415,17 +1429,13 @@ const ScriptFunction *Script::function(const QString &name) const
     const QString key = name.trimmed().toUpper();
     if (key.isEmpty())
         return nullptr;
-    for (const auto &f : functions_)
-        if (f->name == key)
-            return f.get();
-    return nullptr;
+    return byName_.value(key);
 }
 
 ScriptFunction *Script::find(const QString &upperName) const
 {
-    for (const auto &f : functions_)
-        if (f->name == upperName)
-            return f.get();
+    if (ScriptFunction *f = byName_.value(upperName))
+        return f;
     for (const auto &module : uses)
         if (ScriptFunction *f = module->find(upperName))
             return f;
@@ -1460,6 +1470,7 @@ void Script::endPublics()
 void Script::reset()
 {
     functions_.clear();
+    byName_.clear();
     uses.clear();
     runtime_->functionsChanged();
     publics_.clear();

@@ -204,6 +204,8 @@ public:
         frames_.pop_back();
     }
     int depth() const { return int(frames_.size()); }
+    // The function of the innermost frame; null outside any.
+    const ScriptFunction *runningFunction() const { return frames_.empty() ? nullptr : frames_.back().function; }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
     const Value &selfRef() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;

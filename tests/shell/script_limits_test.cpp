@@ -239,6 +239,38 @@ INSTANTIATE_TEST_SUITE_P(Mended, ScriptAnswers, ::testing::ValuesIn(kAnswers),
                              return test::caseName(info.index, info.param.name);
                          });
 
+// Large programs compile in time linear in their source: methods are one list shared by all
+// the classes of a script (each class function holds one line for them, however many), and
+// functions are found by name, not by a walk through those compiled before.
+TEST(ScriptSize, ClassesShareTheirMethodsAndFunctionsAreFoundByName)
+{
+    registerProgramFunctions();
+    QString classes = QStringLiteral("FUNCTION f()\nRETURN {C1():M1(), C2000():M2000(), M777()}\n");
+    for (int c = 1; c <= 2000; ++c)
+        classes += QStringLiteral("CLASS C%1\nDATA nValor\nENDCLASS\n").arg(c);
+    for (int m = 1; m <= 2000; ++m)
+        classes += QStringLiteral("METHOD M%1()\nRETURN %1\n").arg(m);
+    Script script;
+    ASSERT_TRUE(script.compile(classes)) << script.cError.toStdString();
+    EXPECT_EQ(test::shown(script.run(QStringLiteral("f"))), QStringLiteral("{1, 2000, 777}")) << script.cError.toStdString();
+    const ScriptFunction *last = script.function(QStringLiteral("C2000"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(last->code.size(), 10u);
+    const QStringList listing = last->listing();
+    EXPECT_EQ(listing.size(), qsizetype(last->code.size()) + 1999);
+    EXPECT_TRUE(listing.contains(QStringLiteral("oCreateClass:AddMethod( 'M2000' , @M2000() )")));
+
+    QString functions = QStringLiteral("FUNCTION f()\nRETURN F1() + F99999() + F100000()\n");
+    for (int n = 1; n <= 100000; ++n)
+        functions += QStringLiteral("FUNCTION F%1()\nRETURN %1\n").arg(n);
+    // Written again, a function takes the place of the former one.
+    functions += QStringLiteral("FUNCTION F1()\nRETURN 10\n");
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(functions, QStringLiteral("f"));
+    ASSERT_TRUE(out.ok) << out.error.toStdString() << " line " << out.line;
+    EXPECT_EQ(test::shown(out.result), QStringLiteral("200009"));
+}
+
 // What stays within the limits runs as before: the cells of every level up to the limit, a list
 // copied with the list it holds twice or inside itself, a million-deep list let go.
 TEST(ScriptLimitsKept, WithinTheLimitsScriptsRun)

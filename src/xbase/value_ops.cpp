@@ -45,7 +45,7 @@ QString textTooLong(qint64 size)
 
 QString memoryExhausted()
 {
-    return QStringLiteral("Memória insuficiente para o que o script pede");
+    return QStringLiteral("Memória insuficiente para o que foi pedido");
 }
 
 QString numberOutOfRange(double number)

@@ -35,6 +35,17 @@ std::ostream &operator<<(std::ostream &os, const LimitCase &c)
     return os << c.name;
 }
 
+// The source as a script file in `dir`, with the CR LF line ends files have; its name, or ""
+// when it could not be written.
+QString writeScript(const QTemporaryDir &dir, const char *source)
+{
+    QFile file(dir.filePath(QStringLiteral("script.prg")));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QByteArray(source).replace("\n", "\r\n"));
+    return file.fileName();
+}
+
 class ScriptLimits : public ::testing::TestWithParam<LimitCase>
 {
 protected:
@@ -46,11 +57,9 @@ TEST_P(ScriptLimits, EndInTheScriptsOwnError)
     const LimitCase &c = GetParam();
     // The file is written first: each route passes its name, so a script can run itself.
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("limite.prg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(c.source).replace("\n", "\r\n"));
-    file.close();
-    const ValueList args{Value(file.fileName())};
+    const QString fileName = writeScript(dir, c.source);
+    ASSERT_FALSE(fileName.isEmpty());
+    const ValueList args{Value(fileName)};
 
     ScriptRunner runner;
     const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"), args);
@@ -69,7 +78,7 @@ TEST_P(ScriptLimits, EndInTheScriptsOwnError)
     test::DialogScript dialogs;
     dialogs.expect(DialogKind::Alert, QStringLiteral("Aconteceu um erro inesperado no Script"));
     const Value fileResult =
-        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName()), Value(file.fileName())});
+        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(fileName), Value(fileName)});
     EXPECT_TRUE(fileResult.isNil()) << test::shown(fileResult).toStdString();
 }
 
@@ -193,11 +202,9 @@ TEST_P(ScriptAnswers, AreTheSameOnEveryRoute)
 {
     const AnswerCase &c = GetParam();
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("resposta.prg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(c.source).replace("\n", "\r\n"));
-    file.close();
-    const ValueList args{Value(file.fileName())};
+    const QString fileName = writeScript(dir, c.source);
+    ASSERT_FALSE(fileName.isEmpty());
+    const ValueList args{Value(fileName)};
     const QString answer = QString::fromUtf8(c.answer);
 
     ScriptRunner runner;
@@ -210,7 +217,7 @@ TEST_P(ScriptAnswers, AreTheSameOnEveryRoute)
     EXPECT_EQ(test::shown(script.run(QStringLiteral("f"), args)), answer) << script.cError.toStdString();
 
     const Value fileResult =
-        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(file.fileName()), Value(file.fileName())});
+        FunctionRegistry::instance().call(QStringLiteral("RUNFSCRIPT"), {Value(fileName), Value(fileName)});
     EXPECT_EQ(test::shown(fileResult), answer);
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <new>
+#include <optional>
 
 namespace tivra::xbase::script_nodes {
 
@@ -403,6 +404,11 @@ Value BlockLiteral::eval(const ExpressionContext &c) const
     return Value(CodeBlock([runtime, context, params, nodes, alive](const ValueList &args) {
         if (alive.expired())
             throw ScriptError(QStringLiteral("Bloco de código de um script já encerrado"));
+        // A block run after its script's run ended (a window's action) is a run of its own, on
+        // the thread's budget.
+        std::optional<Runtime::RunScope> run;
+        if (!runtime->hasStackBase()) [[unlikely]]
+            run.emplace(*runtime);
         const Runtime::Nested nested(*runtime);
         const size_t mark = runtime->bindings();
         struct Unbind

@@ -3,6 +3,8 @@
 #include "dialog_script.h"
 #include "shell/program_registrations.h"
 #include "value_shown.h"
+#include "xbase/expression.h"
+#include "xbase/expression_error.h"
 #include "xbase/script.h"
 #include "xbase/script_runner.h"
 
@@ -18,9 +20,9 @@
 using namespace tivra;
 using namespace tivra::xbase;
 
-// Scripts that ask for more memory than there is: in a child process whose address space is
-// held to a little more than it uses, each ends in its own error on every route into the
-// engine, the memory is given back and the next script runs.
+// Scripts, filters and templates that ask for more memory than there is: in a child process
+// whose address space is held to a little more than it uses, each ends in its own error on
+// every route into the engine, the memory is given back and the next one runs.
 namespace script_memory {
 
 struct MemoryCase
@@ -48,6 +50,15 @@ rlim_t addressSpace()
     return 0;
 }
 
+// Holds this process to 512 MB more than it uses now.
+bool limitAddressSpace()
+{
+    const rlim_t room = rlim_t(512) << 20;
+    const rlim_t used = addressSpace();
+    const rlimit limit{used + room, RLIM_INFINITY};
+    return used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 int fault(const char *what, const QString &detail)
 {
     std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
@@ -65,9 +76,8 @@ int runOutOfMemory(const MemoryCase &c)
         return fault("file", file.errorString());
     file.write(QByteArray(c.source).replace("\n", "\r\n"));
     file.close();
-    const rlimit limit{addressSpace() + (rlim_t(512) << 20), RLIM_INFINITY};
-    if (limit.rlim_cur <= (rlim_t(512) << 20) || setrlimit(RLIMIT_AS, &limit) != 0)
-        return fault("setrlimit", QString::number(limit.rlim_cur));
+    if (!limitAddressSpace())
+        return fault("setrlimit", {});
 
     ScriptRunner runner;
     const ScriptOutcome out = runner.run(QString::fromUtf8(c.source), QStringLiteral("f"));
@@ -111,6 +121,45 @@ TEST_P(ScriptMemory, RunsOutInTheScriptsOwnError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(runOutOfMemory(GetParam())), ::testing::ExitedWithCode(0), "");
+}
+
+// A row of a table's filter, or of a template: the expression's own routes into the engine.
+struct Row : ExpressionContext
+{
+    explicit Row(bool templates) : templates(templates) {}
+    bool templatesOnly() const override { return templates; }
+    bool templates;
+};
+
+int runFiltersOutOfMemory()
+{
+    registerProgramFunctions();
+    if (!limitAddressSpace())
+        return fault("setrlimit", {});
+    // Twelve lists of four million cells held at once, as one call's arguments.
+    QString lists = QStringLiteral("NEWARRAY(4194304)");
+    for (int i = 1; i < 12; ++i)
+        lists += QStringLiteral(", NEWARRAY(4194304)");
+    for (const bool templates : {false, true}) {
+        const Row row(templates);
+        try {
+            const Value v = Expression::compile(QStringLiteral("_ADEL(") + lists + u')', row).eval(row);
+            return fault(templates ? "template" : "filter", test::shown(v));
+        } catch (const ExpressionError &e) {
+            if (!e.text().contains(kNoMemory))
+                return fault(templates ? "template" : "filter", e.text());
+        }
+        const Value after = Expression::compile(QStringLiteral("LEN(NEWARRAY(4194304))"), row).eval(row);
+        if (test::shown(after) != QStringLiteral("4194304"))
+            return fault("after", test::shown(after));
+    }
+    return 0;
+}
+
+TEST(ExpressionMemory, RunsOutInTheFiltersOrTemplatesOwnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runFiltersOutOfMemory()), ::testing::ExitedWithCode(0), "");
 }
 
 const MemoryCase kMemory[] = {

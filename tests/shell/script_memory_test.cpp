@@ -104,11 +104,11 @@ int runOutOfMemory(const MemoryCase &c)
         QStringLiteral("g"), {Value(file.fileName())});
     if (!inner.ok || !inner.result.toText().contains(kNoMemory))
         return fault("inner TScript", inner.error + u' ' + test::shown(inner.result));
-    // What the scripts took was given back: a list as large as the largest fits again.
+    // What the scripts took was given back: a million lists fit again.
     const ScriptOutcome after = runner.run(
-        QStringLiteral("FUNCTION h()\nRETURN LEN(ARRAY(4194304))\n"),
+        QStringLiteral("FUNCTION h()\nLOCAL a := {}\nFOR i := 1 TO 1000000\nAADD(a, {i})\nNEXT\nRETURN LEN(a)\n"),
         QStringLiteral("h"));
-    if (!after.ok || test::shown(after.result) != QStringLiteral("4194304"))
+    if (!after.ok || test::shown(after.result) != QStringLiteral("1000000"))
         return fault("after", after.error + u' ' + test::shown(after.result));
     return ::testing::Test::HasFailure() ? 1 : 0;
 }
@@ -171,6 +171,9 @@ const MemoryCase kMemory[] = {
     {"a text doubled into a million lists",
      "FUNCTION f()\nLOCAL a := {}, s := REPLICATE('x', 1000000)\nFOR i := 1 TO 1000000\nAADD(a, {s + STR(i)})\nNEXT\n"
      "RETURN LEN(a)\n"},
+    {"a list of a million lists copied again and again",
+     "FUNCTION f()\nLOCAL a := {}, b := {}\nFOR i := 1 TO 1000000\nAADD(a, {i})\nNEXT\nFOR i := 1 TO 1000\n"
+     "AADD(b, ACLONE(a))\nNEXT\nRETURN LEN(b)\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Exhausted, ScriptMemory, ::testing::ValuesIn(kMemory),
                          [](const ::testing::TestParamInfo<MemoryCase> &info) {

@@ -2,11 +2,14 @@
 
 #include "base/calendar.h"
 #include "base/clock.h"
+#include "base/error_object.h"
 #include "base/function_registry.h"
 #include "base/numbers.h"
 #include "base/xbase_format.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace tivra {
 
@@ -119,7 +122,14 @@ void registerDateTextFunctions(FunctionRegistry &r)
     r.add(QStringLiteral("TTOC"), [](const Args &a) { return Value(TTOC(arg(a, 0).toTimestamp())); }, Reach::Templates);
     r.add(QStringLiteral("TD2JUL"), [](const Args &a) { return Value(TD2JUL(argDate(a, 0), argText(a, 1))); }, Reach::Templates);
     r.addOnText("TIMETOSECONDS", TIMETOSECONDS, Reach::Templates);
-    r.add(QStringLiteral("SECONDSTOTIME"), [](const Args &a) { return Value(SECONDSTOTIME(qint64(argNumber(a, 0)))); }, Reach::Templates);
+    r.add(QStringLiteral("SECONDSTOTIME"), [](const Args &a) {
+        // Only a count of seconds a whole number of 64 bits holds is written.
+        const double seconds = argNumber(a, 0);
+        checkWritable(seconds, QStringLiteral("SECONDSTOTIME"));
+        if (std::fabs(seconds) >= 9.2e18)
+            throw ProgramError(GERAERROR(0, QStringLiteral("Número fora do limite"), QStringLiteral("SECONDSTOTIME")));
+        return Value(SECONDSTOTIME(qint64(seconds)));
+    }, Reach::Templates);
 }
 
 } // namespace tivra

@@ -7,6 +7,7 @@
 #include "base/diagnostics_machine.h"
 #include "base/dialogs.h"
 #include "base/dialogs_functions.h"
+#include "base/error_object.h"
 #include "base/keyboard.h"
 #include "base/process_functions.h"
 #include "base/services.h"
@@ -62,6 +63,17 @@ Value EXECUTAFROMARRAY(const QString &name, const ValueList &arguments,
         debugLog(name + QStringLiteral(" A QUANTIDADE DE PARÂMETROS EXCEDEU O LIMITE DE 20"));
         return Value();
     }
+    // A list of arguments naming this function again, nested a hundred thousand deep, must not
+    // take the stack.
+    static thread_local int depth = 0;
+    if (depth >= kMaxNesting)
+        throw ProgramError(GERAERROR(0, QStringLiteral("Chamadas aninhadas demais: recursão sem fim?"),
+                                     QStringLiteral("EXECUTAFROMARRAY")));
+    ++depth;
+    struct Leave
+    {
+        ~Leave() { --depth; }
+    } leave;
     return registry.call(key, arguments);
 }
 

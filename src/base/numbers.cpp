@@ -1,5 +1,6 @@
 #include "base/numbers.h"
 
+#include "base/error_object.h"
 #include "base/function_registry.h"
 #include "base/text_cleaning.h"
 #include "base/xbase_format.h"
@@ -43,7 +44,16 @@ double CALCVERSAO(const QString &version)
     return parts[0] * 1e9 + parts[1] * 1e6 + parts[2] * 1e3 + parts[3];
 }
 
-Value NEWARRAY(int count) { return Value::array(qMax(0, count)); }
+Value NEWARRAY(double count)
+{
+    // An infinite or undefined count is no size, and no size passes the language's limit.
+    if (std::isnan(count))
+        throw ProgramError(GERAERROR(0, QStringLiteral("Tamanho de array indefinido (NaN)"), QStringLiteral("NEWARRAY")));
+    if (count > double(kMaxElements))
+        throw ProgramError(GERAERROR(0, QStringLiteral("Array grande demais (mais de %1 elementos)").arg(kMaxElements),
+                                     QStringLiteral("NEWARRAY")));
+    return Value::array(count < 1 ? 0 : qsizetype(count));
+}
 
 Value _ADEL(const Value &list, int position, bool shrink)
 {
@@ -71,7 +81,7 @@ void registerNumberFunctions(FunctionRegistry &r)
         return Value(HASDECIMALS(argNumber(a, 0), arg(a, 0).decimals()));
     }, Reach::Templates);
     r.addOnText("CALCVERSAO", CALCVERSAO, Reach::Templates);
-    r.add(QStringLiteral("NEWARRAY"), [](const Args &a) { return NEWARRAY(argInt(a, 0)); }, Reach::Templates);
+    r.add(QStringLiteral("NEWARRAY"), [](const Args &a) { return NEWARRAY(argNumber(a, 0)); }, Reach::Templates);
     r.add(QStringLiteral("_ADEL"), [](const Args &a) { return _ADEL(arg(a, 0), argInt(a, 1), argBool(a, 2)); }, Reach::Templates);
 }
 

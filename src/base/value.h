@@ -26,6 +26,9 @@ constexpr qsizetype kMaxTextLength = 1 << 20;
 // Lists nested deeper than this are refused where the program walks into them (written as text,
 // copied, saved): a script can nest a list a million deep, or put a list inside itself.
 constexpr int kMaxNesting = 1000;
+// Arrays made by scripts and templates stay within this many elements, counted over all their
+// levels.
+constexpr qsizetype kMaxElements = 1 << 22;
 
 class Value;
 using ValueList = QList<Value>;
@@ -113,8 +116,14 @@ public:
     Value(std::shared_ptr<ValueObject> object) : data_(std::move(object)) {}
     Value(CodeBlock block) : data_(std::make_shared<CodeBlock>(std::move(block))) {}
 
-    // A list of `count` nil elements.
-    static Value array(qsizetype count = 0) { return Value(ValueList(count)); }
+    // A list of `count` nil elements; std::bad_alloc when there is no memory for it (made by
+    // resize, which checks its allocation, unlike QList(count)).
+    static Value array(qsizetype count = 0)
+    {
+        ValueList list;
+        list.resize(count);
+        return Value(list);
+    }
 
     Type type() const { return Type(data_.index()); }
     // The xBase type letter: U L N C D T A H O B.

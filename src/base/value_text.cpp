@@ -167,8 +167,16 @@ QString CVALTOCHAR(const Value &value, const QString &indent)
     return w.out;
 }
 
+void checkWritableNumbers(const ValueList &values, const QString &function)
+{
+    for (const Value &v : values)
+        if (v.isNumber())
+            checkWritable(v.toNumber(), function);
+}
+
 QString ASX(const Value &list, int indent)
 {
+    checkWritableNumbers({list}, QStringLiteral("ASX"));
     ListWriter w("ASX");
     if (list.isArray())
         writeList(w, list, indent);

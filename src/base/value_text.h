@@ -22,6 +22,10 @@ inline QString VALTOCHAR(const Value &value, const QString &indent = {}) { retur
 // written with indent 3 and followed by one more CR LF.
 QString ASX(const Value &list, int indent = 0);
 
+// The numbers among `values` that `function` writes as text: an infinite or undefined one is the
+// function's error (checkWritable), not an empty or "inf" text.
+void checkWritableNumbers(const ValueList &values, const QString &function);
+
 void registerValueTextFunctions(FunctionRegistry &registry);
 
 } // namespace tivra

@@ -14,6 +14,7 @@
 
 #include "base/diagnostics.h"
 #include "base/function_registry.h"
+#include "base/value_text.h"
 #include "base/xbase_format.h"
 
 #include <cmath>
@@ -128,6 +129,7 @@ void registerDataFunctions()
         f.add(QStringLiteral("CONVERTEPARAMS"), [](const Args &a) {
             if (!arg(a, 1).isArray())
                 return Value(text(a, 0));
+            checkWritableNumbers(arg(a, 1).list(), QStringLiteral("CONVERTEPARAMS"));
             // Numbers are written with the decimals they carry, as the text shows them.
             QVariantList values;
             for (const Value &p : arg(a, 1).list())
@@ -157,7 +159,10 @@ void registerDataFunctions()
             return Value();
         });
         f.add(QStringLiteral("BQSPARSE"), [](const Args &a) { return Value(BQSPARSE(text(a, 0), params(arg(a, 1)))); });
-        f.add(QStringLiteral("QUOTESTR"), [](const Args &a) { return Value(QUOTESTR(toVariant(arg(a, 0)))); });
+        f.add(QStringLiteral("QUOTESTR"), [](const Args &a) {
+            checkWritableNumbers(a.mid(0, 1), QStringLiteral("QUOTESTR"));
+            return Value(QUOTESTR(toVariant(arg(a, 0))));
+        });
         f.add(QStringLiteral("DATETOSQL"), [](const Args &a) { return Value(DATETOSQL(arg(a, 0).toDate())); },
               R::Templates);
         f.add(QStringLiteral("TOSQLDATA"), [](const Args &a) {

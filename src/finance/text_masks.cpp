@@ -2,6 +2,7 @@
 
 #include "base/function_registry.h"
 #include "base/text_functions.h"
+#include "base/value_text.h"
 
 #include <QRegularExpression>
 
@@ -129,7 +130,10 @@ void registerTextMaskFunctions(FunctionRegistry &registry)
     using Reach = FunctionRegistry::Reach;
     registry.addOnText("MASKCNPJCPF", &MASKCNPJCPF, Reach::Templates);
     registry.addOnText("ZMASKCNPJCPF", &ZMASKCNPJCPF, Reach::Templates);
-    registry.addOnText("MASKCNPJ", &MASKCNPJ, Reach::Templates);
+    registry.add(QStringLiteral("MASKCNPJ"), [](const Args &a) {
+        checkWritableNumbers(a.mid(0, 1), QStringLiteral("MASKCNPJ"));
+        return Value(MASKCNPJ(argText(a, 0)));
+    }, Reach::Templates);
     registry.addOnText("MASKCPF", &MASKCPF, Reach::Templates);
     registry.addOnText("MASKCEP", &MASKCEP, Reach::Templates);
     registry.add(

@@ -636,6 +636,8 @@ struct Call : Expression::Node
             const ErrorObject &error = e.error();
             throw ExpressionError(error.description + QStringLiteral(": ") + (error.operation.isEmpty() ? name : error.operation),
                                   position);
+        } catch (const std::bad_alloc &) {
+            throw ExpressionError(memoryExhausted() + QStringLiteral(": ") + name, position);
         } catch (const std::exception &e) {
             throw ExpressionError(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), position);
         }
@@ -1168,10 +1170,8 @@ private:
         std::optional<Function> f = standardFunction(t.text);
         if (!f)
             f = context_.function(t.text);
-        if (!f && registry.contains(t.text)) {
-            const QString name = t.text;
-            f = [name](const Args &a) { return FunctionRegistry::instance().call(name, a); };
-        }
+        if (!f && registry.contains(t.text))
+            f = programFunction(t.text);
         if (!f)
             return make<script_nodes::ScriptCall>(t.position, rt_, t.text, std::move(args));
         if (t.text != u"DATE" && standardFunction(t.text) && allConstant(args)) {
@@ -1213,8 +1213,19 @@ private:
             throw ExpressionError(QStringLiteral("Função não definida: ") + t.text, t.position);
         if (context_.templatesOnly() && !registry.reachableFromTemplates(t.text))
             throw ExpressionError(QStringLiteral("Função não permitida em modelos: ") + t.text, t.position);
-        const QString name = t.text;
-        return [name](const Args &args) { return FunctionRegistry::instance().call(name, args); };
+        return programFunction(t.text);
+    }
+
+    // A function of the program, called by name: a text it answers keeps the language's limit
+    // too (STRTOHTML of a long text grows it eightfold).
+    static Function programFunction(const QString &name)
+    {
+        return [name](const Args &args) {
+            Value v = FunctionRegistry::instance().call(name, args);
+            if (v.isText())
+                checkTextLength(v.textRef().size());
+            return v;
+        };
     }
 
     ScriptScope *scope_;
@@ -1235,9 +1246,23 @@ Expression Expression::compile(const QString &text, const ExpressionContext &con
     return e;
 }
 
+namespace {
+
+// What found no memory is the expression's error, where filters and templates tell theirs.
+[[noreturn]] void noMemory(const Expression::Node *root)
+{
+    throw ExpressionError(memoryExhausted(), root ? root->position : 1);
+}
+
+} // namespace
+
 Value Expression::eval(const ExpressionContext &context) const
 {
-    return root_ ? root_->eval(context) : Value();
+    try {
+        return root_ ? root_->eval(context) : Value();
+    } catch (const std::bad_alloc &) {
+        noMemory(root_.get());
+    }
 }
 
 void Expression::exec(const ExpressionContext &context) const
@@ -1267,7 +1292,11 @@ int Expression::truth(const ExpressionContext &context) const
 
 bool Expression::test(const ExpressionContext &context) const
 {
-    return root_ ? logical(root_->eval(context), root_->position) : true;
+    try {
+        return root_ ? logical(root_->eval(context), root_->position) : true;
+    } catch (const std::bad_alloc &) {
+        noMemory(root_.get());
+    }
 }
 
 } // namespace tivra::xbase

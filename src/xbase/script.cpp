@@ -302,6 +302,8 @@ public:
             } catch (const ProgramError &e) {
                 // A program function refused what a script-wide initialiser gave it.
                 return fail(errorText(e.error()), line.number, line.text);
+            } catch (const std::bad_alloc &) {
+                return fail(memoryExhausted(), line.number, line.text);
             }
             if (!script_.cError.isEmpty())
                 return false;
@@ -340,6 +342,7 @@ private:
     // script: methods are the script's functions, one of each name, whichever class calls them.
     void collectMethods(const std::vector<SourceLine> &lines)
     {
+        ClassMethods methods;
         bool closed = false;
         for (const SourceLine &l : lines) {
             const QString u = l.text.toUpper().simplified();
@@ -348,10 +351,14 @@ private:
             } else if (closed && startsWithWords(u, QLatin1String("METHOD"))) {
                 const QString rest = afterWords(l.text, 1);
                 const QString name = rest.left(rest.indexOf(u'(')).trimmed().toUpper();
-                if (!name.isEmpty() && !methods_.contains(name))
-                    methods_ << name;
+                if (!name.isEmpty() && !methods.set.contains(name)) {
+                    methods.names << name;
+                    methods.set.insert(name);
+                }
             }
         }
+        if (!methods.names.isEmpty())
+            methods_ = std::make_shared<const ClassMethods>(std::move(methods));
     }
 
     void dispatch(const QString &text)
@@ -500,21 +507,24 @@ private:
             return error(QStringLiteral("Function without name or body"));
         }
         auto &list = script_.functions_;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if ((*it)->name == fn_->name) {
-                list.erase(it);
-                break;
-            }
+        ScriptFunction *&named = script_.byName_[fn_->name];
+        if (named) {
+            list.erase(std::find_if(list.begin(), list.end(), [&](const auto &f) { return f.get() == named; }));
         }
+        named = fn_.get();
         list.push_back(std::move(fn_));
         script_.runtime_->functionsChanged();
     }
 
     void closeClass()
     {
-        for (const QString &m : std::as_const(methods_))
-            line(QStringLiteral("oCreateClass:AddMethod( '") + m + QStringLiteral("' , @") + m + QStringLiteral("() )"),
-                 QString());
+        // One line gives the class the script's methods, however many: compiled once per class,
+        // not once per method (its listing shows a line per method).
+        if (methods_) {
+            fn_->methods = methods_;
+            fn_->methodsAt = int(fn_->code.size());
+            line(QStringLiteral("oCreateClass:AddMethods()"), QString());
+        }
         line(QStringLiteral("oCreateClass:Create()"), QString());
         line(QStringLiteral("xInstance := oCreateClass:Instance()"), QString());
         line(QStringLiteral("RETURN xInstance"), QStringLiteral("RETURN XINSTANCE"));
@@ -1096,7 +1106,7 @@ private:
     ScriptContext &context_;
     std::unique_ptr<ScriptFunction> fn_;
     std::vector<Block> blocks_;
-    QStringList methods_;
+    std::shared_ptr<const ClassMethods> methods_;
     int line_ = 0;
     bool onCode_ = false;
     bool classClosed_ = false;
@@ -1107,8 +1117,14 @@ private:
 QStringList ScriptFunction::listing() const
 {
     QStringList out;
-    for (const ScriptInstr &in : code)
-        out << in.text;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (int(i) != methodsAt) {
+            out << code[i].text;
+            continue;
+        }
+        for (const QString &m : methods->names)
+            out << QStringLiteral("oCreateClass:AddMethod( '") + m + QStringLiteral("' , @") + m + QStringLiteral("() )");
+    }
     return out;
 }
 
@@ -1288,7 +1304,7 @@ Value ScriptFunction::call(Runtime &rt, Value *args, qsizetype count, const Valu
                                 statics[slot] = makeArray(d.dimensions.eval(c).list(), QStringLiteral("STATIC"));
                             staticSet[slot] = true;
                         }
-                        rt.bindPrivate(d.symbol, statics[slot], &statics[slot]);
+                        rt.bindShared(d.symbol, statics[slot]);
                         continue;
                     }
                     Value v = d.init.isEmpty() ? Value() : d.init.eval(c);
@@ -1349,6 +1365,13 @@ bool Script::compile(const QString &text)
                  QStringLiteral(" MB)");
         return false;
     }
+    // A compile inside runs that spent the thread's budget would nest deeper still.
+    try {
+        Runtime::checkThreadBudget();
+    } catch (const ScriptError &e) {
+        cError = scriptErrorText(e);
+        return false;
+    }
     return ScriptCompiler(*this, *context_).run(text);
 }
 
@@ -1406,17 +1429,13 @@ const ScriptFunction *Script::function(const QString &name) const
     const QString key = name.trimmed().toUpper();
     if (key.isEmpty())
         return nullptr;
-    for (const auto &f : functions_)
-        if (f->name == key)
-            return f.get();
-    return nullptr;
+    return byName_.value(key);
 }
 
 ScriptFunction *Script::find(const QString &upperName) const
 {
-    for (const auto &f : functions_)
-        if (f->name == upperName)
-            return f.get();
+    if (ScriptFunction *f = byName_.value(upperName))
+        return f;
     for (const auto &module : uses)
         if (ScriptFunction *f = module->find(upperName))
             return f;
@@ -1451,6 +1470,7 @@ void Script::endPublics()
 void Script::reset()
 {
     functions_.clear();
+    byName_.clear();
     uses.clear();
     runtime_->functionsChanged();
     publics_.clear();
@@ -1477,28 +1497,21 @@ Value Script::runByReference(const QString &name, ValueList &args)
         return Value();
     }
     Runtime &rt = *runtime_;
-    const char here = 0;
-    const bool outermost = !rt.hasStackBase();
-    if (outermost) {
-        rt.setStackBase(&here);
+    if (!rt.hasStackBase()) {
         rt.clearStop();
         rt.clearPlace();
     }
-    struct Restore
-    {
-        Runtime &rt;
-        bool outermost;
-        ~Restore()
-        {
-            if (outermost)
-                rt.setStackBase(nullptr);
-        }
-    } restore{rt, outermost};
+    const Runtime::RunScope scope(rt);
     iniPublics();
     Value result;
     try {
         result = fn->call(rt, args, rt.owner);
     } catch (const std::exception &e) {
+        // A run nested in another that spent the thread's budget ends it too: the depth error
+        // is the error of the outermost run, told once.
+        if (const auto *error = dynamic_cast<const ScriptError *>(&e);
+            error && error->genCode() == ScriptError::TooDeep && !scope.outermost())
+            throw;
         cError = scriptErrorText(e);
         const Runtime::Place &place = rt.place();
         cFunction = place.function;
@@ -1533,6 +1546,8 @@ QString scriptErrorText(const std::exception &error)
         return errorText(e->error());
     if (const auto *e = dynamic_cast<const RuntimeError *>(&error))
         return QStringLiteral("Error BASE/0  ") + e->message();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("Error BASE/0  ") + memoryExhausted();
     return QStringLiteral("Error BASE/0  ") + QString::fromLocal8Bit(error.what());
 }
 
@@ -1606,6 +1621,11 @@ bool Script::send(Runtime &, const QString &message, ValueList &args, Value &res
         result = self ? Value(std::shared_ptr<ValueObject>(self)) : Value();
         return true;
     }
+    // The running functions' code and variables would go from under them.
+    if ((message == u"COMPILE" || message == u"COMPILEFILE" || message == u"RESET") && runtime_->running())
+        throw ScriptError(QStringLiteral("Script em execução não pode ser compilado nem reiniciado"), message);
+    if (message == u"COMPILE" || message == u"COMPILEFILE")
+        Runtime::checkThreadBudget();
     if (message == u"COMPILE")
         result = compile(args.isEmpty() || !args.at(0).isText() ? cText : args.at(0).toText());
     else if (message == u"COMPILEFILE")

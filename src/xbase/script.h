@@ -2,6 +2,8 @@
 #include "xbase/expression.h"
 #include "xbase/script_runtime.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +53,14 @@ struct ScriptInstr
     std::vector<Decl> decls;
 };
 
+// The methods of a script's classes: every METHOD function from the first class's end on, one
+// list shared by all its classes.
+struct ClassMethods
+{
+    QStringList names; // upper case, in the script's order
+    QSet<QString> set;
+};
+
 class ScriptFunction
 {
 public:
@@ -63,6 +73,9 @@ public:
     int line = 0;
     bool isClass = false;
     QString parent;
+    // A class's methods, and the line that gives them to the class (-1: none).
+    std::shared_ptr<const ClassMethods> methods;
+    int methodsAt = -1;
     mutable std::vector<Value> statics;
     mutable std::vector<bool> staticSet;
 
@@ -161,7 +174,8 @@ private:
 
     std::shared_ptr<Runtime> runtime_;
     std::unique_ptr<ScriptContext> context_;
-    std::vector<std::unique_ptr<ScriptFunction>> functions_;
+    std::vector<std::unique_ptr<ScriptFunction>> functions_; // in the order compiled
+    QHash<QString, ScriptFunction *> byName_;
     std::vector<PublicEntry> publics_;
     int usesDepth_;
     bool top_;

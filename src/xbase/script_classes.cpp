@@ -14,34 +14,43 @@ struct ClassDef : ValueObject
     QString name;
     QStringList parents;             // upper case, the nearest first
     QStringList datas;               // upper case, in order
-    QHash<QString, QString> methods; // message -> script function
+    QHash<QString, QString> methods; // message -> script function, added one by one
+    // The script's methods, shared by all its classes: each is the function of its name.
+    std::shared_ptr<const ClassMethods> scriptMethods;
     bool created = false;
+
+    // The script function that answers the message; empty when none.
+    QString method(const QString &message) const
+    {
+        if (const auto it = methods.constFind(message); it != methods.constEnd())
+            return *it;
+        return scriptMethods && scriptMethods->set.contains(message) ? message : QString();
+    }
 };
 
 class Instance : public ScriptObject
 {
 public:
-    explicit Instance(std::shared_ptr<const ClassDef> definition) : def_(std::move(definition))
+    // The data live in a plain list beside the class's names: no table per object (a table's
+    // insertion ends the program when memory runs out; a list's growth throws).
+    explicit Instance(std::shared_ptr<const ClassDef> definition)
+        : def_(std::move(definition)), data_(size_t(def_->datas.size()))
     {
-        for (const QString &d : def_->datas)
-            data_.insert(d, Value());
     }
     QString className() const override { return def_->name; }
     QStringList parentClasses() const override { return def_->parents; }
 
     bool send(Runtime &runtime, const QString &message, ValueList &args, Value &result) override
     {
-        const auto method = def_->methods.constFind(message);
-        if (method != def_->methods.constEnd()) {
-            ScriptFunction *f = runtime.findFunction ? runtime.findFunction(*method) : nullptr;
+        if (const QString method = def_->method(message); !method.isEmpty()) {
+            ScriptFunction *f = runtime.findFunction ? runtime.findFunction(method) : nullptr;
             if (!f)
-                throw ScriptError(QStringLiteral("Método sem função no script"), *method, ScriptError::NoFunction, 1001);
+                throw ScriptError(QStringLiteral("Método sem função no script"), method, ScriptError::NoFunction, 1001);
             result = f->call(runtime, args, Value(self_.lock()));
             return true;
         }
-        const auto it = data_.constFind(message);
-        if (it != data_.constEnd() && args.isEmpty()) {
-            result = *it;
+        if (const qsizetype at = dataAt(message); at >= 0 && args.isEmpty()) {
+            result = data_[size_t(at)];
             return true;
         }
         if (message == u"CLASSNAME") {
@@ -52,17 +61,25 @@ public:
     }
     bool assign(Runtime &, const QString &message, const Value &value) override
     {
-        const auto it = data_.find(message);
-        if (it == data_.end())
+        const qsizetype at = dataAt(message);
+        if (at < 0)
             return false;
-        *it = value;
+        data_[size_t(at)] = value;
         return true;
     }
     std::weak_ptr<ValueObject> self_;
 
 private:
+    // The place of a data of this object; -1 for none (data added to the class after the
+    // object was made are not the object's).
+    qsizetype dataAt(const QString &message) const
+    {
+        const qsizetype at = def_->datas.indexOf(message);
+        return at < qsizetype(data_.size()) ? at : -1;
+    }
+
     std::shared_ptr<const ClassDef> def_;
-    QHash<QString, Value> data_;
+    std::vector<Value> data_; // as def_->datas names them
 };
 
 class Builder : public ScriptObject
@@ -91,6 +108,10 @@ public:
             const auto pointer = std::dynamic_pointer_cast<FunctionPointer>(arg(args, 1).toObject());
             const QString name = arg(args, 0).toText().trimmed().toUpper();
             def_->methods.insert(name, pointer ? pointer->name : name);
+        } else if (message == u"ADDMETHODS") {
+            // The script's methods, from the class function that runs this line.
+            if (const ScriptFunction *f = runtime.runningFunction(); f && f->methods)
+                def_->scriptMethods = f->methods;
         } else if (message == u"CREATE") {
             def_->created = true;
             runtime.classes.insert(def_->name, def_);
@@ -129,6 +150,7 @@ private:
         def_->parents = QStringList{p->name} + p->parents;
         def_->datas = p->datas;
         def_->methods = p->methods;
+        def_->scriptMethods = p->scriptMethods;
     }
 
     std::shared_ptr<ClassDef> def_;

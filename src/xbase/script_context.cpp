@@ -5,6 +5,8 @@
 #include "xbase/script_classes.h"
 #include "xbase/value_ops.h"
 
+#include <unordered_map>
+
 namespace tivra::xbase {
 
 ScriptContext::ScriptContext(Runtime &runtime) : rt_(runtime), functions_(scriptFunctions(runtime))
@@ -64,6 +66,9 @@ qsizetype elementCount(const Value &v, qsizetype high)
 
 Value makeArray(const ValueList &dims, const QString &operation)
 {
+    // Each dimension is a level of lists, made one inside the other.
+    if (dims.size() > kMaxNesting)
+        throw ScriptError(QStringLiteral("Array aninhado demais (mais de %1 níveis)").arg(kMaxNesting), operation);
     // Every list of every level counts: ARRAY(1000, 1000, 1000) is a thousand million elements.
     qint64 cells = 0, lists = 1;
     for (const Value &d : dims) {
@@ -120,18 +125,20 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
     f.insert(QStringLiteral("ACLONE"), [](const Args &a) {
         // Each list is copied once: one met again (twice in the list, or inside itself) is
         // answered by its copy, so the copy keeps the original's shape and the time its size.
-        QHash<const ValueList *, Value> copies;
+        // A standard map: its growth throws when memory runs out, where QHash's insertion ends
+        // the program.
+        std::unordered_map<const ValueList *, Value> copies;
         std::function<Value(const Value &, int)> clone = [&](const Value &v, int depth) -> Value {
             const ValueList *from = v.mutableList();
             if (!from)
                 return v;
-            if (const auto done = copies.constFind(from); done != copies.constEnd())
-                return *done;
+            if (const auto done = copies.find(from); done != copies.end())
+                return done->second;
             if (depth > kMaxNesting)
                 throw ScriptError(QStringLiteral("Array aninhado demais (mais de %1 níveis)").arg(kMaxNesting),
                                   QStringLiteral("ACLONE"));
             Value out = Value::array(from->size());
-            copies.insert(from, out);
+            copies.emplace(from, out);
             ValueList &items = *out.mutableList();
             for (qsizetype i = 0; i < from->size(); ++i)
                 items[i] = clone(from->at(i), depth + 1);

@@ -29,8 +29,6 @@ private:
     QHash<QString, Function> functions_;
 };
 
-// Arrays made by scripts stay within this many elements, counted over all their levels.
-constexpr qsizetype kMaxElements = 1 << 22;
 // The list of those dimensions (ARRAY(2, 3), LOCAL m[2, 3]): nil elements at the last level;
 // more elements than kMaxElements in all is the error of `operation`.
 Value makeArray(const ValueList &dims, const QString &operation);

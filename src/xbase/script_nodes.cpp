@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <new>
+#include <optional>
 
 namespace tivra::xbase::script_nodes {
 
@@ -403,6 +404,11 @@ Value BlockLiteral::eval(const ExpressionContext &c) const
     return Value(CodeBlock([runtime, context, params, nodes, alive](const ValueList &args) {
         if (alive.expired())
             throw ScriptError(QStringLiteral("Bloco de código de um script já encerrado"));
+        // A block run after its script's run ended (a window's action) is a run of its own, on
+        // the thread's budget.
+        std::optional<Runtime::RunScope> run;
+        if (!runtime->hasStackBase()) [[unlikely]]
+            run.emplace(*runtime);
         const Runtime::Nested nested(*runtime);
         const size_t mark = runtime->bindings();
         struct Unbind
@@ -431,6 +437,7 @@ namespace {
 class ArgumentLists
 {
 public:
+    ArgumentLists() { free_.reserve(kKept); }
     ValueList take()
     {
         if (free_.empty())
@@ -439,14 +446,18 @@ public:
         free_.pop_back();
         return list;
     }
+    // Allocates nothing: it runs while an error (no memory, say) unwinds. A list the function
+    // kept a copy of would allocate to be cleared, and goes.
     void give(ValueList &&list)
     {
+        if (free_.size() >= kKept || !list.isDetached())
+            return;
         list.clear();
-        if (free_.size() < 64)
-            free_.push_back(std::move(list));
+        free_.push_back(std::move(list));
     }
 
 private:
+    static constexpr size_t kKept = 64;
     std::vector<ValueList> free_;
 };
 

@@ -51,6 +51,9 @@ void installScriptRunner()
     // What went wrong is RUNFSCRIPT's to tell ("Aconteceu um erro inesperado no Script"); a
     // script that does not compile does not run.
     services().runScriptFile = [](const QString &text, const ValueList &args) {
+        // A script file run by a script counts on the thread's budget: past it, the error of
+        // the script that asked.
+        Runtime::checkThreadBudget();
         ScriptRun run;
         auto script = std::make_shared<Script>();
         if (!script->compile(text))

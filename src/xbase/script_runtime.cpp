@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace tivra::xbase {
 
 Runtime::Runtime()
@@ -44,28 +46,21 @@ void Runtime::bindPublic(int id, Value value)
     *at = std::move(value);
 }
 
-void Runtime::bindPrivate(int id, Value &&value, Value *keep)
+void Runtime::bindPrivate(int id, Value &&value)
 {
     roomForBindings(1);
     if (ownedTop_ == owned_.size())
         owned_.emplace_back();
     Owned &o = owned_[ownedTop_++];
     o.value = std::move(value);
-    o.keep = keep;
     bindings_[bindingsTop_++] = Binding{id, true, current_[size_t(id)]};
     current_[size_t(id)] = &o.value;
 }
 
 void Runtime::dropOwned()
 {
-    Owned &o = owned_[--ownedTop_];
-    // A static takes back the value its binding ended with.
-    if (o.keep) {
-        *o.keep = std::move(o.value);
-        o.keep = nullptr;
-    }
     // Used again by the next binding: left nil, not holding a text or list.
-    o.value = Value();
+    owned_[--ownedTop_].value = Value();
 }
 
 void Runtime::releaseAll()
@@ -85,8 +80,58 @@ void Runtime::releaseAll()
 
 void Runtime::tooDeep() const
 {
+    tooDeep(nesting_);
+}
+
+void Runtime::tooDeep(int nesting)
+{
     throw ScriptError(QStringLiteral("Chamadas aninhadas demais: recursão sem fim?"),
-                      QString::number(nesting_) + QStringLiteral(" níveis"));
+                      QString::number(nesting) + QStringLiteral(" níveis"), ScriptError::TooDeep);
+}
+
+namespace {
+
+// The thread's budget: the innermost run in progress, and the lowest address the calls of all
+// runs may reach (0 outside any run).
+struct ThreadBudget
+{
+    Runtime *innermost = nullptr;
+    uintptr_t stackLimit = 0;
+};
+thread_local ThreadBudget threadBudget;
+
+} // namespace
+
+Runtime::RunScope::RunScope(Runtime &runtime)
+    : rt_(runtime), outer_(threadBudget.innermost), nesting_(runtime.nesting_), stackLimit_(runtime.stackLimit_),
+      outermost_(threadBudget.stackLimit == 0)
+{
+    if (outermost_) {
+        const char here = 0;
+        const auto at = reinterpret_cast<uintptr_t>(&here);
+        threadBudget.stackLimit = at > kStackBudget ? at - kStackBudget : 1;
+    }
+    if (outer_ && outer_ != &rt_)
+        rt_.nesting_ = std::max(rt_.nesting_, outer_->nesting_);
+    rt_.stackLimit_ = threadBudget.stackLimit;
+    threadBudget.innermost = &rt_;
+}
+
+Runtime::RunScope::~RunScope()
+{
+    threadBudget.innermost = outer_;
+    rt_.nesting_ = nesting_;
+    rt_.stackLimit_ = stackLimit_;
+    if (outermost_)
+        threadBudget.stackLimit = 0;
+}
+
+void Runtime::checkThreadBudget()
+{
+    const char here = 0;
+    const Runtime *inner = threadBudget.innermost;
+    if (inner && (inner->nesting_ >= kMaxCallDepth || reinterpret_cast<uintptr_t>(&here) < threadBudget.stackLimit))
+        tooDeep(inner->nesting_);
 }
 
 Value Runtime::withObject(int position) const

@@ -33,7 +33,9 @@ constexpr size_t kStackBudget = 3 * 1024 * 1024;
 class ScriptError : public RuntimeError
 {
 public:
-    enum GenCode { Other = 0, ZeroDivide = 5, NoFunction = 12, NoVariable = 14, Stopped = 100 };
+    // TooDeep: the thread's depth budget is spent; it ends every run nested in the one that
+    // started them.
+    enum GenCode { Other = 0, ZeroDivide = 5, NoFunction = 12, NoVariable = 14, Stopped = 100, TooDeep = 101 };
     ScriptError(const QString &description, const QString &operation = {}, int genCode = Other,
                 int subCode = 0)
         : RuntimeError(description + (operation.isEmpty() ? QString() : QStringLiteral(": ") + operation)),
@@ -134,9 +136,16 @@ public:
             bindNew(id, Value(value));
     }
     // A new binding of the name until the running function (or block) returns, holding its
-    // own value; a static gives its value back to `keep` when it goes.
-    void bindPrivate(int id, Value &&value, Value *keep = nullptr);
-    void bindPrivate(int id, const Value &value, Value *keep = nullptr) { bindPrivate(id, Value(value), keep); }
+    // own value.
+    void bindPrivate(int id, Value &&value);
+    void bindPrivate(int id, const Value &value) { bindPrivate(id, Value(value)); }
+    // The name bound to a value that lives elsewhere (a STATIC, one for every call of its
+    // function, recursion included) until the running function returns.
+    void bindShared(int id, Value &place)
+    {
+        roomForBindings(1);
+        bindParameter(id, place);
+    }
     // Room for `count` bindings made once, then each parameter bound without a check.
     [[gnu::always_inline]] void roomForBindings(size_t count)
     {
@@ -195,6 +204,8 @@ public:
         frames_.pop_back();
     }
     int depth() const { return int(frames_.size()); }
+    // The function of the innermost frame; null outside any.
+    const ScriptFunction *runningFunction() const { return frames_.empty() ? nullptr : frames_.back().function; }
     Value self() const { return frames_.empty() ? owner : frames_.back().self; }
     const Value &selfRef() const { return frames_.empty() ? owner : frames_.back().self; }
     Value withObject(int position) const;
@@ -226,14 +237,35 @@ public:
         Nested &operator=(const Nested &) = delete;
         Runtime &rt;
     };
+    // One run of a script on this thread, from its start to its end. Runs nested in a run (a
+    // TScript run by a running script, RUNFSCRIPT of a script file) share the thread's budget:
+    // their calls count on from the depth of the run that made them, and the stack budget is
+    // the outermost run's.
+    class RunScope
+    {
+    public:
+        explicit RunScope(Runtime &runtime);
+        ~RunScope();
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+        // Whether this run is the thread's outermost.
+        bool outermost() const { return outermost_; }
+
+    private:
+        Runtime &rt_;
+        Runtime *outer_;
+        int nesting_;
+        uintptr_t stackLimit_;
+        bool outermost_;
+    };
+    // Raises the depth error when the thread's budget is spent: a compile or run about to
+    // start inside runs that took every level, or the stack up to the budget.
+    static void checkThreadBudget();
+    // Whether one of this runtime's functions is running now.
+    bool running() const { return !frames_.empty(); }
     // Expires when the script's variables are released: blocks made before then refuse to run.
     std::weak_ptr<bool> alive() const { return alive_; }
-    // Where the outermost run began, for the stack budget; set by the runner.
-    void setStackBase(const char *base)
-    {
-        const auto at = reinterpret_cast<uintptr_t>(base);
-        stackLimit_ = !base ? 0 : at > kStackBudget ? at - kStackBudget : 1;
-    }
+    // Whether a run of this runtime is in progress (the stack budget is set).
     bool hasStackBase() const { return stackLimit_ != 0; }
 
     // Counts one statement: answers the stop request and, every so often, lets the window
@@ -307,13 +339,13 @@ private:
     struct Owned
     {
         Value value;
-        Value *keep = nullptr;
     };
     [[noreturn]] void noVariable(int id) const;
     // A name assigned before any declaration: apart, so that assignments stay small.
     [[gnu::noinline]] void bindNew(int id, Value &&value) { bindPrivate(id, std::move(value)); }
     void dropOwned();
     [[noreturn]] void tooDeep() const;
+    [[noreturn]] static void tooDeep(int nesting);
     [[noreturn]] void stopped() const;
     void stepAside();
 

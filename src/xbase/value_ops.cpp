@@ -43,6 +43,11 @@ QString textTooLong(qint64 size)
            QString::number(kMaxTextLength) + u')';
 }
 
+QString memoryExhausted()
+{
+    return QStringLiteral("Memória insuficiente para o que foi pedido");
+}
+
 QString numberOutOfRange(double number)
 {
     return QStringLiteral("Número fora do limite: ") + QString::number(number);

@@ -15,6 +15,8 @@ constexpr int kDivisionDecimals = 2;
 QString textTooLong(qint64 size);
 // A number that does not fit where a whole number is wanted (a width, a count, days).
 QString numberOutOfRange(double number);
+// "Memória insuficiente": what a script or template asked for found no memory.
+QString memoryExhausted();
 // The number as a whole one within [low, high]; otherwise the error, thrown as ExpressionError at
 // `position`, or as RuntimeError when `position` is 0 (the function's call adds its own).
 qint64 wholeWithin(double number, qint64 low, qint64 high, int position = 0);

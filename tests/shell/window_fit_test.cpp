@@ -22,6 +22,7 @@
 #include "ui/helpers/zbrowse.h"
 #include "ui/controls/t_scintilla.h"
 #include "ui/grid/data_set_adapter.h"
+#include "data/data_source.h"
 #include "data/tsql_query.h"
 #include "ui/error_form.h"
 
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>

@@ -1,10 +1,13 @@
 #include "base/ini_file.h"
 
 #include "base/cp1252.h"
+#include "base/own_regular_file.h"
 #include "base/private_file.h"
 #include "base/xbase_format.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 namespace tivra {
 
@@ -51,13 +54,19 @@ bool textToBool(const QString &text)
 
 IniFile::IniFile(const QString &path) : path_(path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Never through a link, waiting on a pipe, or from a file another user could have put there.
+    QString why;
+    const int fd = openOwnFile(path, &why);
+    if (fd < 0 && why.isEmpty())
+        return; // missing
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         readable_ = false;
-        error_ = QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral(": ")
-                 + file.errorString();
+        error_ = !why.isEmpty() ? why
+                                : QStringLiteral("Não foi possível ler o arquivo ") + path + QStringLiteral(": ")
+                                      + file.errorString();
         return;
     }
     const QString text = cp1252::toUnicode(file.readAll());
@@ -202,6 +211,14 @@ void IniFile::removeSection(const QString &section)
 
 bool IniFile::save()
 {
+    // Writing what was read of a file that could not be read would lose its entries; a file
+    // planted in its place since is left as it is.
+    if (!readable_)
+        return false;
+    if (const QString planted = notOwnInPlace(path_); !planted.isEmpty()) {
+        error_ = planted;
+        return false;
+    }
     QByteArray bytes;
     for (const QString &line : lines_)
         bytes += cp1252::fromUnicode(line) + "\r\n";

@@ -10,7 +10,8 @@
 // section and key names without letter case, the first matching section and key win, blanks
 // around names and values ignored, a value in matching quotes read without them. The file is
 // Windows-1252 text with CR LF lines; comments, unknown lines and the order of everything are
-// kept when it is written back. A missing file reads as an empty one.
+// kept when it is written back. A missing file reads as an empty one; one that is not this user's
+// own regular file (a link, a pipe, another user's file) is not read (own_regular_file.h).
 //
 // `path` is a path of this system; Windows names go through resolvePath() first.
 // Not thread-safe; the GUI thread owns settings.
@@ -44,7 +45,9 @@ public:
 
     // Writes a new file beside the old one and renames it over, so a failed write leaves the old
     // file whole. The file is readable and writable by its owner only, from its creation on (it
-    // may hold passwords). False on failure, with errorString() in Portuguese.
+    // may hold passwords). False on failure, with errorString() in Portuguese; also when the file
+    // could not be read, or what is now at its name is not this user's own file (a link, a pipe,
+    // another user's file), which is left as it is.
     bool save();
     QString errorString() const { return error_; }
 

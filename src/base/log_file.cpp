@@ -4,9 +4,9 @@
 #include "base/cp1252.h"
 #include "base/folders.h"
 #include "base/function_registry.h"
+#include "base/own_regular_file.h"
 #include "base/value_text.h"
 
-#include <QFile>
 
 namespace tivra {
 
@@ -22,10 +22,8 @@ void append(const QString &file, const QString &entry)
 {
     if (file.trimmed().isEmpty())
         return;
-    QFile log(localPath(file));
-    // One write per entry, at the end even when another instance wrote since.
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(cp1252::fromUnicode(entry));
+    // Never through a planted link or pipe, nor into a file that is not this user's own.
+    appendOwnFile(localPath(file), cp1252::fromUnicode(entry));
 }
 
 } // namespace

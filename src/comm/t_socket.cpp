@@ -4,10 +4,10 @@
 #include "base/clock.h"
 #include "base/dev_mode.h"
 #include "base/diagnostics_log.h"
+#include "base/own_regular_file.h"
 #include "base/pastas.h"
 #include "base/wait_until.h"
 
-#include <QFile>
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -54,10 +54,10 @@ void writeSocketStacks()
     const QDateTime now = clock::now();
     const QString folder = PATHLOG();
     ensureFolder(folder);
-    QFile out(withSlash(folder) + QStringLiteral("PilhaSockets") + now.toString(QStringLiteral("yyyyMMdd")) + u'-'
-              + now.toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".LOG"));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(text.toUtf8());
+    // Never through a planted link or pipe, nor into a file that is not this user's own.
+    appendOwnFile(withSlash(folder) + QStringLiteral("PilhaSockets") + now.toString(QStringLiteral("yyyyMMdd")) + u'-'
+                      + now.toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".LOG"),
+                  text.toUtf8());
     if (ISDESENVOLVIMENTO())
         debugLog(QStringLiteral("Pilha de Sockets está grande"));
 }

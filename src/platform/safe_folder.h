@@ -1,4 +1,6 @@
 #pragma once
+#include "base/own_regular_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +23,5 @@ QString unsafeFolder(const QString &folder);
 // own regular file nobody else can change (a link, a pipe, another user's file are refused
 // without being opened for more than a look). Empty when all is well, else the first problem.
 QString unsafeProgramFolder(const QString &folder, const QStringList &dataFolders, const QStringList &files);
-
-// A path as the user would type it in a shell, for the commands a message gives: quoted when it
-// holds anything but plain characters.
-QString shellWord(const QString &path);
 
 } // namespace tivra

@@ -1,22 +1,17 @@
 #include "unpacker/t_fm_kavrop.h"
 
 #include "base/dialogs.h"
+#include "base/own_regular_file.h"
 #include "base/version_resource.h"
-#include "platform/own_file.h"
 #include "unpacker/kavrop_arguments.h"
-#include "unpacker/no_follow.h"
 #include "unpacker/update_install.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tivra::kavrop {
 
@@ -25,14 +20,9 @@ QString logMessage(const QString &folder, const QString &text)
     const QString path = folder + QStringLiteral("kavrop.log");
     // Never written through a link or into a file that is not ours: the folder may be one the
     // unpacker refuses.
-    const int fd = openOwnFileCreating(path, O_WRONLY | O_APPEND);
-    if (fd >= 0) {
-        const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text
-                                 + QStringLiteral("\r\n"))
-                                    .toUtf8();
-        nofollow::writeAll(fd, line.constData(), line.size());
-        ::close(fd);
-    }
+    appendOwnFile(path, (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text
+                         + QStringLiteral("\r\n"))
+                            .toUtf8());
     return path;
 }
 

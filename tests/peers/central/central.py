@@ -28,6 +28,7 @@ import os
 import signal
 import sys
 import threading
+import time
 
 if __package__ in (None, ""):
     # Run as a script: make the package importable under its own name.
@@ -296,9 +297,11 @@ def main(argv=None):
         if args.xpz:
             central.write_xpz(args.xpz, args.base_path, key)
         return 0
-    stop = threading.Event()
+    # A handler runs on the main thread between any two of its steps, inside Event.wait's own
+    # lock too: setting an Event there can deadlock the peer, so the handler only notes the signal.
+    stopping = []
     for sig in (signal.SIGTERM, signal.SIGINT):
-        signal.signal(sig, lambda *_: stop.set())
+        signal.signal(sig, lambda *_: stopping.append(True))
     signal.signal(signal.SIGUSR1, lambda *_: central.answers.advance())
     central.listen()
     if args.xpz:
@@ -315,8 +318,8 @@ def main(argv=None):
              central.host, central.port, central.server_port, central.lock_port,
              central.stock_port)
     central.server.start()
-    while not stop.wait(0.5):
-        pass
+    while not stopping:
+        time.sleep(0.1)
     central.stop()
     log.info("stopped")
     return 0

@@ -123,7 +123,9 @@ def main(argv=None):
     else:
         sys.stdout.write(ready)
         sys.stdout.flush()
-    signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
+    # Ended as by Ctrl+C: a handler that takes a lock (starting a thread does) can deadlock the
+    # main thread it interrupts.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

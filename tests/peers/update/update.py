@@ -233,7 +233,9 @@ def main(argv=None):
     server = UpdateServer(args.root, args.cert, args.fault_file, args.port)
     if args.xpz:
         server.write_xpz(args.xpz, args.xpz_key.encode("ascii"))
-    signal.signal(signal.SIGTERM, lambda *a: threading.Thread(target=server.stop).start())
+    # Ended as by Ctrl+C: a handler that takes a lock (starting a thread does) can deadlock the
+    # main thread it interrupts.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     print("127.0.0.1 %d" % server.port, flush=True)
     try:
         server.httpd.serve_forever()

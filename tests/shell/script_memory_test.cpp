@@ -123,6 +123,34 @@ TEST_P(ScriptMemory, RunsOutInTheScriptsOwnError)
     EXPECT_EXIT(std::exit(runOutOfMemory(GetParam())), ::testing::ExitedWithCode(0), "");
 }
 
+// A macro met with ever new texts keeps only some compiled: far more texts than the limit holds
+// run to the end, through the console's runner and through TScript.
+int runManyMacroTexts()
+{
+    if (!limitAddressSpace())
+        return fault("setrlimit", {});
+    const QString source = QStringLiteral("FUNCTION f()\nLOCAL c, n := 0, s := REPLICATE('x', 1000)\n"
+                                          "FOR i := 1 TO 300000\nc := \"LEN('\" + s + LTRIM(STR(i)) + \"')\"\n"
+                                          "IF &c > 1000\nn := n + 1\nENDIF\nNEXT\nRETURN n\n");
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
+    if (!out.ok || test::shown(out.result) != QStringLiteral("300000"))
+        return fault("runner", out.error + u' ' + test::shown(out.result));
+    Script script;
+    if (!script.compile(source))
+        return fault("compile", script.cError);
+    const Value result = script.run(QStringLiteral("f"));
+    if (test::shown(result) != QStringLiteral("300000"))
+        return fault("TScript", script.cError + u' ' + test::shown(result));
+    return 0;
+}
+
+TEST(MacroMemory, EverNewTextsRunInBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runManyMacroTexts()), ::testing::ExitedWithCode(0), "");
+}
+
 // A row of a table's filter, or of a template: the expression's own routes into the engine.
 struct Row : ExpressionContext
 {

@@ -203,14 +203,13 @@ const MemoryCase kMemory[] = {
      "FUNCTION f()\nLOCAL a := {}, b := {}\nFOR i := 1 TO 1000000\nAADD(a, {i})\nNEXT\nFOR i := 1 TO 1000\n"
      "AADD(b, ACLONE(a))\nNEXT\nRETURN LEN(b)\n"},
     {"ever new macro texts whose values are kept",
-     "FUNCTION f()\nLOCAL a := {}, c, s := REPLICATE('x', 200)\nFOR i := 1 TO 100000000\n"
-     "c := \"'\" + s + LTRIM(STR(i)) + \"'\"\nAADD(a, &c)\nNEXT\nRETURN LEN(a)\n"},
+     "FUNCTION f()\nLOCAL a := {}, c\nFOR i := 1 TO 100000000\nc := LTRIM(STR(i))\nAADD(a, {&c, c, i})\nNEXT\nRETURN LEN(a)\n"},
     {"ever new names made by macros",
      "FUNCTION f()\nLOCAL c, s := REPLICATE('X', 200)\nFOR i := 1 TO 100000000\nc := 'V' + s + LTRIM(STR(i)) + ' := 1'\n"
      "x := &c\nNEXT\nRETURN 0\n"},
     {"ever new methods added to a class",
-     "FUNCTION f()\nLOCAL o := XACLASS():New('C'), s := REPLICATE('M', 200)\nFOR i := 1 TO 100000000\n"
-     "o:AddMethod(s + LTRIM(STR(i)))\nNEXT\nRETURN 0\n"},
+     "FUNCTION f()\nLOCAL o := XACLASS():New('C')\nFOR i := 1 TO 100000000\no:AddMethod('M' + LTRIM(STR(i)))\nNEXT\n"
+     "RETURN 0\n"},
     {"ever new classes made",
      "FUNCTION f()\nLOCAL s := REPLICATE('C', 200)\nFOR i := 1 TO 100000000\nXACLASS():New(s + LTRIM(STR(i))):Create()\n"
      "NEXT\nRETURN 0\n"},

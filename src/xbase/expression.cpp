@@ -8,7 +8,6 @@
 #include "xbase/standard_functions.h"
 #include "xbase/value_ops.h"
 
-
 #include <cmath>
 
 #include <unordered_map>

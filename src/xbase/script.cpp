@@ -507,7 +507,7 @@ private:
             return error(QStringLiteral("Function without name or body"));
         }
         auto &list = script_.functions_;
-        // Named only once kept: a name or a place that found no memory leaves nothing dangling.
+        // Kept first, then named: no name is left pointing at a function freed for lack of memory.
         ScriptFunction *&named = script_.byName_.try_emplace(fn_->name, nullptr).first->second;
         list.push_back(std::move(fn_));
         if (named) {

@@ -94,7 +94,9 @@ void Runtime::releaseAll()
     frames_.clear();
     with_.clear();
     classes.clear();
-    alive_ = std::make_shared<bool>(true);
+    // Blocks made until now are dead. Nothing made here: a script freed for lack of memory
+    // releases its runtime with none to spare.
+    alive_.reset();
     errorBlock = Value();
     netError = false;
 }

@@ -268,7 +268,12 @@ public:
     // Whether one of this runtime's functions is running now.
     bool running() const { return !frames_.empty(); }
     // Expires when the script's variables are released: blocks made before then refuse to run.
-    std::weak_ptr<bool> alive() const { return alive_; }
+    std::weak_ptr<bool> alive()
+    {
+        if (!alive_)
+            alive_ = std::make_shared<bool>(true);
+        return alive_;
+    }
     // Whether a run of this runtime is in progress (the stack budget is set).
     bool hasStackBase() const { return stackLimit_ != 0; }
 
@@ -370,7 +375,7 @@ private:
     int nesting_ = 0;
     quint64 functionsVersion_ = 0;
     Place place_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_; // made by the first block after each release
 };
 
 // Sends a message to a value: script objects, class instances, objects of the program

@@ -210,6 +210,8 @@ const MemoryCase kMemory[] = {
     {"ever new methods added to a class",
      "FUNCTION f()\nLOCAL o := XACLASS():New('C')\nFOR i := 1 TO 100000000\no:AddMethod('M' + LTRIM(STR(i)))\nNEXT\n"
      "RETURN 0\n"},
+    {"a million scripts made by a script",
+     "FUNCTION f()\nLOCAL a := {}\nFOR i := 1 TO 1000000\nAADD(a, TSCRIPT())\nNEXT\nRETURN LEN(a)\n"},
     {"ever new classes made",
      "FUNCTION f()\nLOCAL s := REPLICATE('C', 200)\nFOR i := 1 TO 100000000\nXACLASS():New(s + LTRIM(STR(i))):Create()\n"
      "NEXT\nRETURN 0\n"},

@@ -8,10 +8,9 @@
 #include "xbase/standard_functions.h"
 #include "xbase/value_ops.h"
 
-#include <QHash>
-
 #include <cmath>
 
+#include <unordered_map>
 #include <vector>
 
 namespace tivra::xbase {
@@ -27,6 +26,9 @@ constexpr int kMaxDepth = 200;
 constexpr int kMaxTreeDepth = 1000;
 // Macros expanding macros: a variable naming itself must end in a message, not the stack.
 constexpr int kMaxMacroDepth = 8;
+// What one macro keeps compiled: texts, and their characters together.
+constexpr size_t kMacroCacheTexts = 1024;
+constexpr size_t kMacroCacheChars = size_t(1) << 20;
 
 [[noreturn]] void tooDeep(int position)
 {
@@ -687,17 +689,30 @@ struct Macro : Expression::Node
         const QString text = v.toText();
         auto it = cache.find(text);
         if (it == cache.end()) {
+            Expression compiled;
             try {
-                it = cache.insert(text, Expression::compile(text, c));
+                compiled = Expression::compile(text, c);
             } catch (const ExpressionError &e) {
                 throw ExpressionError(QStringLiteral("Na macro &") + name + QStringLiteral(": ") + e.text(),
                                       position);
             }
+            // Emptied when full: a script making ever new texts must not make it grow without end.
+            if (cache.size() >= kMacroCacheTexts || cachedChars + size_t(text.size()) > kMacroCacheChars) {
+                cache.clear();
+                cachedChars = 0;
+            }
+            it = cache.emplace(text, std::move(compiled)).first;
+            cachedChars += size_t(text.size());
         }
-        return it->eval(c);
+        // A copy runs: a macro it expands again may empty the cache under it.
+        const Expression run = it->second;
+        return run.eval(c);
     }
     QString name;
-    mutable QHash<QString, Expression> cache;
+    // The texts compiled, by text. A standard map: its growth throws when memory runs out, where
+    // QHash's insertion ends the program.
+    mutable std::unordered_map<QString, Expression> cache;
+    mutable size_t cachedChars = 0;
 };
 
 // ---- parser ---------------------------------------------------------------------------------

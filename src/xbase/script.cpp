@@ -507,12 +507,13 @@ private:
             return error(QStringLiteral("Function without name or body"));
         }
         auto &list = script_.functions_;
-        ScriptFunction *&named = script_.byName_[fn_->name];
+        // Kept first, then named: no name is left pointing at a function freed for lack of memory.
+        ScriptFunction *&named = script_.byName_.try_emplace(fn_->name, nullptr).first->second;
+        list.push_back(std::move(fn_));
         if (named) {
             list.erase(std::find_if(list.begin(), list.end(), [&](const auto &f) { return f.get() == named; }));
         }
-        named = fn_.get();
-        list.push_back(std::move(fn_));
+        named = list.back().get();
         script_.runtime_->functionsChanged();
     }
 
@@ -1429,13 +1430,14 @@ const ScriptFunction *Script::function(const QString &name) const
     const QString key = name.trimmed().toUpper();
     if (key.isEmpty())
         return nullptr;
-    return byName_.value(key);
+    const auto it = byName_.find(key);
+    return it != byName_.end() ? it->second : nullptr;
 }
 
 ScriptFunction *Script::find(const QString &upperName) const
 {
-    if (ScriptFunction *f = byName_.value(upperName))
-        return f;
+    if (const auto it = byName_.find(upperName); it != byName_.end() && it->second)
+        return it->second;
     for (const auto &module : uses)
         if (ScriptFunction *f = module->find(upperName))
             return f;

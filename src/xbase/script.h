@@ -2,14 +2,14 @@
 #include "xbase/expression.h"
 #include "xbase/script_runtime.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // TScript: a script of the program's dBASE-family language, compiled once into functions whose
@@ -58,7 +58,7 @@ struct ScriptInstr
 struct ClassMethods
 {
     QStringList names; // upper case, in the script's order
-    QSet<QString> set;
+    std::unordered_set<QString> set; // growth throws when memory runs out
 };
 
 class ScriptFunction
@@ -175,7 +175,7 @@ private:
     std::shared_ptr<Runtime> runtime_;
     std::unique_ptr<ScriptContext> context_;
     std::vector<std::unique_ptr<ScriptFunction>> functions_; // in the order compiled
-    QHash<QString, ScriptFunction *> byName_;
+    std::unordered_map<QString, ScriptFunction *> byName_; // growth throws when memory runs out
     std::vector<PublicEntry> publics_;
     int usesDepth_;
     bool top_;

@@ -2,7 +2,7 @@
 
 #include "xbase/script.h"
 
-#include <QHash>
+#include <unordered_map>
 
 namespace tivra::xbase {
 
@@ -14,7 +14,8 @@ struct ClassDef : ValueObject
     QString name;
     QStringList parents;             // upper case, the nearest first
     QStringList datas;               // upper case, in order
-    QHash<QString, QString> methods; // message -> script function, added one by one
+    // Message -> script function, added one by one; growth throws when memory runs out.
+    std::unordered_map<QString, QString> methods;
     // The script's methods, shared by all its classes: each is the function of its name.
     std::shared_ptr<const ClassMethods> scriptMethods;
     bool created = false;
@@ -22,8 +23,8 @@ struct ClassDef : ValueObject
     // The script function that answers the message; empty when none.
     QString method(const QString &message) const
     {
-        if (const auto it = methods.constFind(message); it != methods.constEnd())
-            return *it;
+        if (const auto it = methods.find(message); it != methods.end())
+            return it->second;
         return scriptMethods && scriptMethods->set.contains(message) ? message : QString();
     }
 };
@@ -107,14 +108,14 @@ public:
         } else if (message == u"ADDMETHOD") {
             const auto pointer = std::dynamic_pointer_cast<FunctionPointer>(arg(args, 1).toObject());
             const QString name = arg(args, 0).toText().trimmed().toUpper();
-            def_->methods.insert(name, pointer ? pointer->name : name);
+            def_->methods.insert_or_assign(name, pointer ? pointer->name : name);
         } else if (message == u"ADDMETHODS") {
             // The script's methods, from the class function that runs this line.
             if (const ScriptFunction *f = runtime.runningFunction(); f && f->methods)
                 def_->scriptMethods = f->methods;
         } else if (message == u"CREATE") {
             def_->created = true;
-            runtime.classes.insert(def_->name, def_);
+            runtime.classes.insert_or_assign(def_->name, def_);
         } else if (message == u"INSTANCE") {
             if (!def_->created)
                 throw ScriptError(QStringLiteral("Classe não criada"), def_->name);
@@ -136,17 +137,17 @@ private:
     // has not run yet.
     void inherit(Runtime &runtime, const QString &parent)
     {
-        auto it = runtime.classes.constFind(parent);
-        if (it == runtime.classes.constEnd()) {
+        auto it = runtime.classes.find(parent);
+        if (it == runtime.classes.end()) {
             if (ScriptFunction *f = runtime.findFunction ? runtime.findFunction(parent) : nullptr; f && f->isClass) {
                 ValueList none;
                 f->call(runtime, none, runtime.self());
             }
-            it = runtime.classes.constFind(parent);
+            it = runtime.classes.find(parent);
         }
-        if (it == runtime.classes.constEnd())
+        if (it == runtime.classes.end())
             throw ScriptError(QStringLiteral("Classe pai não encontrada"), parent);
-        const auto *p = static_cast<const ClassDef *>(it->get());
+        const auto *p = static_cast<const ClassDef *>(it->second.get());
         def_->parents = QStringList{p->name} + p->parents;
         def_->datas = p->datas;
         def_->methods = p->methods;

@@ -13,7 +13,7 @@ ScriptContext::ScriptContext(Runtime &runtime) : rt_(runtime), functions_(script
 {
     // SCRGENBLOCK(text): the text compiled as a line of this script and evaluated at once; its
     // value, or nil when it does not compile or fails. Blocks it makes live with the script.
-    functions_.insert(QStringLiteral("SCRGENBLOCK"), [this](const Args &a) {
+    functions_.insert_or_assign(QStringLiteral("SCRGENBLOCK"), [this](const Args &a) {
         const Value text = arg(a, 0);
         if (!text.isText() || text.toText().trimmed().isEmpty())
             return Value();
@@ -36,10 +36,10 @@ Value ScriptContext::variable(const QString &name) const
 
 std::optional<Function> ScriptContext::function(const QString &name) const
 {
-    const auto it = functions_.constFind(name);
-    if (it == functions_.constEnd())
+    const auto it = functions_.find(name);
+    if (it == functions_.end())
         return std::nullopt;
-    return *it;
+    return it->second;
 }
 
 const ExpressionContext &Script::context() const
@@ -93,36 +93,36 @@ Value makeArray(const ValueList &dims, const QString &operation)
     return make(0);
 }
 
-QHash<QString, Function> scriptFunctions(Runtime &runtime)
+ScriptFunctions scriptFunctions(Runtime &runtime)
 {
     Runtime *rt = &runtime;
-    QHash<QString, Function> f;
+    ScriptFunctions f;
     for (auto it = runtimeFunctions().cbegin(); it != runtimeFunctions().cend(); ++it)
-        f.insert(it.key(), [rt, function = it.value()](const Args &a) { return function(*rt, a); });
-    f.insert(QStringLiteral("EVAL"), [rt](const Args &a) {
+        f.insert_or_assign(it.key(), [rt, function = it.value()](const Args &a) { return function(*rt, a); });
+    f.insert_or_assign(QStringLiteral("EVAL"), [rt](const Args &a) {
         const Value block = arg(a, 0);
         if (block.isBlock())
             return block.eval(a.mid(1));
         ValueList rest = a.mid(1);
         return sendMessage(*rt, block, QStringLiteral("EVAL"), rest);
     });
-    f.insert(QStringLiteral("AADD"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("AADD"), [](const Args &a) {
         ValueList *list = arrayArgument(a, "AADD");
         if (list->size() >= kMaxElements)
             throw ScriptError(QStringLiteral("Array grande demais"), QStringLiteral("AADD"));
         list->append(arg(a, 1));
         return arg(a, 1);
     });
-    f.insert(QStringLiteral("ARRAY"), [](const Args &a) { return makeArray(a, QStringLiteral("ARRAY")); });
-    f.insert(QStringLiteral("ASIZE"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ARRAY"), [](const Args &a) { return makeArray(a, QStringLiteral("ARRAY")); });
+    f.insert_or_assign(QStringLiteral("ASIZE"), [](const Args &a) {
         arrayArgument(a, "ASIZE")->resize(elementCount(arg(a, 1), kMaxElements));
         return arg(a, 0);
     });
-    f.insert(QStringLiteral("ATAIL"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ATAIL"), [](const Args &a) {
         const ValueList &list = arg(a, 0).list();
         return list.isEmpty() ? Value() : list.back();
     });
-    f.insert(QStringLiteral("ACLONE"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ACLONE"), [](const Args &a) {
         // Each list is copied once: one met again (twice in the list, or inside itself) is
         // answered by its copy, so the copy keeps the original's shape and the time its size.
         // A standard map: its growth throws when memory runs out, where QHash's insertion ends
@@ -146,7 +146,7 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         };
         return clone(arg(a, 0), 1);
     });
-    f.insert(QStringLiteral("ADEL"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ADEL"), [](const Args &a) {
         ValueList *list = arrayArgument(a, "ADEL");
         const qsizetype at = qsizetype(argNumber(a, 1)) - 1;
         if (at >= 0 && at < list->size()) {
@@ -155,7 +155,7 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         }
         return arg(a, 0);
     });
-    f.insert(QStringLiteral("AINS"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("AINS"), [](const Args &a) {
         ValueList *list = arrayArgument(a, "AINS");
         const qsizetype at = qsizetype(argNumber(a, 1)) - 1;
         if (at >= 0 && at < list->size()) {
@@ -164,7 +164,7 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         }
         return arg(a, 0);
     });
-    f.insert(QStringLiteral("ASCAN"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ASCAN"), [](const Args &a) {
         const ValueList &list = arg(a, 0).list();
         const Value wanted = arg(a, 1);
         for (qsizetype i = 0; i < list.size(); ++i) {
@@ -176,14 +176,14 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
         }
         return Value(0);
     });
-    f.insert(QStringLiteral("AEVAL"), [](const Args &a) {
+    f.insert_or_assign(QStringLiteral("AEVAL"), [](const Args &a) {
         const ValueList list = arg(a, 0).list();
         const Value block = arg(a, 1);
         for (qsizetype i = 0; i < list.size(); ++i)
             block.eval({list.at(i), Value(int(i + 1))});
         return arg(a, 0);
     });
-    f.insert(QStringLiteral("QOUT"), [rt](const Args &a) {
+    f.insert_or_assign(QStringLiteral("QOUT"), [rt](const Args &a) {
         QStringList parts;
         for (const Value &v : a)
             parts << (v.isText() ? v.toText() : v.isNumber() ? QString::number(v.toNumber()) : v.isLogical() ? (v.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.")) : v.isNil() ? QStringLiteral("NIL") : v.toText());
@@ -191,20 +191,20 @@ QHash<QString, Function> scriptFunctions(Runtime &runtime)
             rt->output += parts.join(u' ') + u'\n';
         return Value();
     });
-    f.insert(QStringLiteral("NETERR"), [rt](const Args &a) {
+    f.insert_or_assign(QStringLiteral("NETERR"), [rt](const Args &a) {
         const bool was = rt->netError;
         if (arg(a, 0).isLogical())
             rt->netError = arg(a, 0).toBool();
         return Value(was);
     });
-    f.insert(QStringLiteral("ERRORBLOCK"), [rt](const Args &a) {
+    f.insert_or_assign(QStringLiteral("ERRORBLOCK"), [rt](const Args &a) {
         const Value was = rt->errorBlock;
         if (arg(a, 0).isBlock() || (a.size() > 0 && arg(a, 0).isNil()))
             rt->errorBlock = arg(a, 0);
         return was;
     });
-    f.insert(QStringLiteral("XACLASS"), [rt](const Args &) { return classBuilder(*rt); });
-    f.insert(QStringLiteral("TSCRIPT"), [](const Args &) {
+    f.insert_or_assign(QStringLiteral("XACLASS"), [rt](const Args &) { return classBuilder(*rt); });
+    f.insert_or_assign(QStringLiteral("TSCRIPT"), [](const Args &) {
         return Value(std::shared_ptr<ValueObject>(std::make_shared<Script>()));
     });
     return f;

@@ -2,12 +2,16 @@
 #include "xbase/expression_context.h"
 #include "xbase/script_runtime.h"
 
-#include <QHash>
+#include <unordered_map>
 
 // The context of a script's lines: every name is a variable of the runtime, and the language's
 // own functions (arrays, blocks, the error block, the class builder, output) come before the
 // program's.
 namespace tivra::xbase {
+
+// By upper-case name. A standard map: every script makes one, and its growth throws when memory
+// runs out, where QHash's insertion ends the program.
+using ScriptFunctions = std::unordered_map<QString, Function>;
 
 class ScriptContext : public ExpressionContext, public ScriptScope
 {
@@ -26,7 +30,7 @@ public:
 
 private:
     Runtime &rt_;
-    QHash<QString, Function> functions_;
+    ScriptFunctions functions_;
 };
 
 // The list of those dimensions (ARRAY(2, 3), LOCAL m[2, 3]): nil elements at the last level;
@@ -34,6 +38,6 @@ private:
 Value makeArray(const ValueList &dims, const QString &operation);
 
 // The language's own functions, which every script reaches.
-QHash<QString, Function> scriptFunctions(Runtime &runtime);
+ScriptFunctions scriptFunctions(Runtime &runtime);
 
 } // namespace tivra::xbase

@@ -13,26 +13,31 @@ ScriptRunner::~ScriptRunner() = default;
 ScriptOutcome ScriptRunner::run(const QString &source, const QString &entry, const ValueList &args)
 {
     ScriptOutcome out;
-    // Each run starts from fresh variables; the runtime outlives it only for requestStop().
-    runtime_->releaseAll();
+    // Each run starts from fresh variables and names (no code of the last run is left); the
+    // runtime outlives it only for requestStop().
+    runtime_->startAfresh();
     runtime_->output.clear();
     runtime_->yield = pump_;
-    Script script(owner_, runtime_);
-    if (!script.compile(source)) {
-        out.error = script.cError;
-        out.line = script.nLine;
+    {
+        Script script(owner_, runtime_);
+        if (!script.compile(source)) {
+            out.error = script.cError;
+            out.line = script.nLine;
+            out.notices = script.notices;
+            return out;
+        }
+        out.result = script.run(entry, args);
+        out.output = runtime_->output;
         out.notices = script.notices;
-        return out;
+        out.ok = script.cError.isEmpty();
+        if (!out.ok) {
+            out.error = script.cError;
+            out.function = script.cFunction;
+            out.line = script.nLine;
+        }
     }
-    out.result = script.run(entry, args);
-    out.output = runtime_->output;
-    out.notices = script.notices;
-    out.ok = script.cError.isEmpty();
-    if (!out.ok) {
-        out.error = script.cError;
-        out.function = script.cFunction;
-        out.line = script.nLine;
-    }
+    // What the run grew is given back now, not at the next run.
+    runtime_->startAfresh();
     return out;
 }
 

@@ -23,13 +23,20 @@ Runtime::Runtime()
 
 int Runtime::symbol(const QString &upperName)
 {
-    const auto it = ids_.constFind(upperName);
-    if (it != ids_.constEnd())
-        return *it;
+    const auto it = ids_.find(upperName);
+    if (it != ids_.end())
+        return it->second;
+    // The three grow together or not at all: a name that found no memory leaves no trace.
     const int id = int(current_.size());
-    current_.push_back(nullptr);
     symbols_.push_back(Symbol{upperName, Value()});
-    ids_.insert(upperName, id);
+    try {
+        current_.push_back(nullptr);
+        ids_.emplace(upperName, id);
+    } catch (...) {
+        current_.resize(size_t(id));
+        symbols_.pop_back();
+        throw;
+    }
     return id;
 }
 
@@ -63,6 +70,20 @@ void Runtime::dropOwned()
     owned_[--ownedTop_].value = Value();
 }
 
+void Runtime::startAfresh()
+{
+    releaseAll();
+    current_.clear();
+    current_.shrink_to_fit();
+    symbols_.clear();
+    symbols_.shrink_to_fit();
+    decltype(ids_)().swap(ids_);
+    bindings_.clear();
+    bindings_.shrink_to_fit();
+    owned_.clear();
+    owned_.shrink_to_fit();
+}
+
 void Runtime::releaseAll()
 {
     unbindTo(0);
@@ -73,7 +94,9 @@ void Runtime::releaseAll()
     frames_.clear();
     with_.clear();
     classes.clear();
-    alive_ = std::make_shared<bool>(true);
+    // Blocks made until now are dead. Nothing made here: a script freed for lack of memory
+    // releases its runtime with none to spare.
+    alive_.reset();
     errorBlock = Value();
     netError = false;
 }

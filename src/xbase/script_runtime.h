@@ -13,6 +13,7 @@ class QObject;
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The run-time state scripts share: named variables with dynamic scope (shallow binding: each
@@ -181,6 +182,9 @@ public:
     }
     // Releases every variable (TScript:Reset).
     void releaseAll();
+    // Releases every variable and forgets every name, giving back the room the runs grew (the
+    // names a script made by macros among it). Only while no compiled code of this runtime is left.
+    void startAfresh();
 
     // Calls and frames. The objects of WITH OBJECT are one list for all frames, each frame's
     // from its `withBase` on, so a call makes no list of its own.
@@ -264,7 +268,12 @@ public:
     // Whether one of this runtime's functions is running now.
     bool running() const { return !frames_.empty(); }
     // Expires when the script's variables are released: blocks made before then refuse to run.
-    std::weak_ptr<bool> alive() const { return alive_; }
+    std::weak_ptr<bool> alive()
+    {
+        if (!alive_)
+            alive_ = std::make_shared<bool>(true);
+        return alive_;
+    }
     // Whether a run of this runtime is in progress (the stack budget is set).
     bool hasStackBase() const { return stackLimit_ != 0; }
 
@@ -312,8 +321,8 @@ public:
     Value owner;
     // ERRORBLOCK(): called with an error object; its answer replaces the failed operation.
     Value errorBlock;
-    // Classes built by scripts (XACLASS), by upper-case name.
-    QHash<QString, std::shared_ptr<ValueObject>> classes;
+    // Classes built by scripts (XACLASS), by upper-case name; growth throws when memory runs out.
+    std::unordered_map<QString, std::shared_ptr<ValueObject>> classes;
     // NETERR(): set by a failed shared open or append lock.
     bool netError = false;
     // What QOUT and "?" wrote, a line each.
@@ -351,7 +360,9 @@ private:
 
     std::vector<Value *> current_; // by symbol: where the name's value lives; null when it has none
     std::deque<Symbol> symbols_;
-    QHash<QString, int> ids_;
+    // A standard map: its growth throws when memory runs out, where QHash's insertion ends the
+    // program.
+    std::unordered_map<QString, int> ids_;
     std::vector<Binding> bindings_;
     size_t bindingsTop_ = 0; // the bindings in use; those above are room made
     std::deque<Owned> owned_; // only grows, so each stays where it is; those above ownedTop_ are room
@@ -364,7 +375,7 @@ private:
     int nesting_ = 0;
     quint64 functionsVersion_ = 0;
     Place place_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_; // made by the first block after each release
 };
 
 // Sends a message to a value: script objects, class instances, objects of the program

@@ -123,6 +123,34 @@ TEST_P(ScriptMemory, RunsOutInTheScriptsOwnError)
     EXPECT_EXIT(std::exit(runOutOfMemory(GetParam())), ::testing::ExitedWithCode(0), "");
 }
 
+// A macro met with ever new texts keeps only some compiled: far more texts than the limit holds
+// run to the end, through the console's runner and through TScript.
+int runManyMacroTexts()
+{
+    if (!limitAddressSpace())
+        return fault("setrlimit", {});
+    const QString source = QStringLiteral("FUNCTION f()\nLOCAL c, n := 0, s := REPLICATE('x', 1000)\n"
+                                          "FOR i := 1 TO 300000\nc := \"LEN('\" + s + LTRIM(STR(i)) + \"')\"\n"
+                                          "IF &c > 1000\nn := n + 1\nENDIF\nNEXT\nRETURN n\n");
+    ScriptRunner runner;
+    const ScriptOutcome out = runner.run(source, QStringLiteral("f"));
+    if (!out.ok || test::shown(out.result) != QStringLiteral("300000"))
+        return fault("runner", out.error + u' ' + test::shown(out.result));
+    Script script;
+    if (!script.compile(source))
+        return fault("compile", script.cError);
+    const Value result = script.run(QStringLiteral("f"));
+    if (test::shown(result) != QStringLiteral("300000"))
+        return fault("TScript", script.cError + u' ' + test::shown(result));
+    return 0;
+}
+
+TEST(MacroMemory, EverNewTextsRunInBoundedMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(runManyMacroTexts()), ::testing::ExitedWithCode(0), "");
+}
+
 // A row of a table's filter, or of a template: the expression's own routes into the engine.
 struct Row : ExpressionContext
 {
@@ -174,6 +202,19 @@ const MemoryCase kMemory[] = {
     {"a list of a million lists copied again and again",
      "FUNCTION f()\nLOCAL a := {}, b := {}\nFOR i := 1 TO 1000000\nAADD(a, {i})\nNEXT\nFOR i := 1 TO 1000\n"
      "AADD(b, ACLONE(a))\nNEXT\nRETURN LEN(b)\n"},
+    {"ever new macro texts whose values are kept",
+     "FUNCTION f()\nLOCAL a := {}, c\nFOR i := 1 TO 100000000\nc := LTRIM(STR(i))\nAADD(a, {&c, c, i})\nNEXT\nRETURN LEN(a)\n"},
+    {"ever new names made by macros",
+     "FUNCTION f()\nLOCAL c, s := REPLICATE('X', 200)\nFOR i := 1 TO 100000000\nc := 'V' + s + LTRIM(STR(i)) + ' := 1'\n"
+     "x := &c\nNEXT\nRETURN 0\n"},
+    {"ever new methods added to a class",
+     "FUNCTION f()\nLOCAL o := XACLASS():New('C')\nFOR i := 1 TO 100000000\no:AddMethod('M' + LTRIM(STR(i)))\nNEXT\n"
+     "RETURN 0\n"},
+    {"a million scripts made by a script",
+     "FUNCTION f()\nLOCAL a := {}\nFOR i := 1 TO 1000000\nAADD(a, TSCRIPT())\nNEXT\nRETURN LEN(a)\n"},
+    {"ever new classes made",
+     "FUNCTION f()\nLOCAL s := REPLICATE('C', 200)\nFOR i := 1 TO 100000000\nXACLASS():New(s + LTRIM(STR(i))):Create()\n"
+     "NEXT\nRETURN 0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Exhausted, ScriptMemory, ::testing::ValuesIn(kMemory),
                          [](const ::testing::TestParamInfo<MemoryCase> &info) {

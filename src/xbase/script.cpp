@@ -1366,13 +1366,10 @@ bool Script::compile(const QString &text)
                  QStringLiteral(" MB)");
         return false;
     }
-    // A compile inside runs that spent the thread's budget would nest deeper still.
-    try {
-        Runtime::checkThreadBudget();
-    } catch (const ScriptError &e) {
-        cError = scriptErrorText(e);
-        return false;
-    }
+    // A compile inside runs that spent the thread's budget would nest deeper still. Its error
+    // ends the whole nest, as a run's does: kept as this script's error, the run that asked
+    // would go on.
+    Runtime::checkThreadBudget();
     return ScriptCompiler(*this, *context_).run(text);
 }
 

@@ -269,22 +269,30 @@ QString conditionRefused(const QString &what, const QString &condition)
 
 namespace {
 
-// A name the statement writes that is another database of the server: every name the account
-// can see but the installation's own, and the server's own ones, whether or not they show now.
-// A name is read as the server joins it ("1inst", `inst_b`), wherever it stands: "inst_b .
-// segredo" reads another installation's table.
-QString otherDatabaseRefusal(db::Connection &conn, const QString &sql)
+// The other databases of the server: every one the account can see but the installation's own,
+// and the server's own ones, whether or not they show now. False when they cannot be listed.
+bool otherDatabases(db::Connection &conn, QStringList &others)
 {
-    QStringList others{QStringLiteral("information_schema"), QStringLiteral("mysql"),
-                       QStringLiteral("performance_schema"), QStringLiteral("sys")};
-    {
-        db::Statement st(conn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME <> DATABASE()"));
-        db::Statement::Step step;
-        while ((step = st.step()) == db::Statement::Step::Row)
-            others << st.value(0).toString();
-        if (step != db::Statement::Step::Done)
-            return QStringLiteral("os bancos de dados do servidor não puderam ser conferidos");
-    }
+    others = {QStringLiteral("information_schema"), QStringLiteral("mysql"), QStringLiteral("performance_schema"),
+              QStringLiteral("sys")};
+    db::Statement st(conn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME <> DATABASE()"));
+    db::Statement::Step step;
+    while ((step = st.step()) == db::Statement::Step::Row)
+        others << st.value(0).toString();
+    return step == db::Statement::Step::Done;
+}
+
+// Only a name followed by a dot reaches another database.
+bool namesQualified(const QString &sql)
+{
+    const QList<sql::Token> t = sql::tokenize(sql);
+    return std::any_of(t.cbegin(), t.cend(), [](const sql::Token &token) { return token.is(u'.'); });
+}
+
+// A name the statement writes that is one of `others`. A name is read as the server joins it
+// ("1inst", `inst_b`), wherever it stands: "inst_b . segredo" reads another installation's table.
+QString otherDatabaseRefusal(const QStringList &others, const QString &sql)
+{
     const auto other = [&others](const QString &name) {
         return std::any_of(others.cbegin(), others.cend(),
                            [&name](const QString &o) { return o.compare(name, Qt::CaseInsensitive) == 0; });
@@ -316,8 +324,15 @@ QString serverRefusal(db::Connection &conn, const QString &native)
         if (QString why = statementRefusal(text); !why.isEmpty())
             return why;
     }
+    // The server is asked for its databases once a statement, and only when a name is qualified:
+    // a template may ask a value for every row it prints.
+    if (!namesQualified(native) && !namesQualified(translated))
+        return {};
+    QStringList others;
+    if (!otherDatabases(conn, others))
+        return QStringLiteral("os bancos de dados do servidor não puderam ser conferidos");
     for (const QString &text : {native, translated}) {
-        if (QString why = otherDatabaseRefusal(conn, text); !why.isEmpty())
+        if (QString why = otherDatabaseRefusal(others, text); !why.isEmpty())
             return why;
     }
     return {};
